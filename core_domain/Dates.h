@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDate>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zp {
+
+// Calendar dates are local days written "YYYY-MM-DD"; they compare correctly as text.
+std::string isoDate(const QDate& date);
+std::string isoDate(int year, int month, int day);
+
+// Accepts unpadded parts ("2025-1-5"); refuses anything that is not a real calendar day.
+std::optional<QDate> parseIsoDate(std::string_view text);
+
+// Calendar arithmetic; text that is not a date comes back unchanged.
+std::string shiftIsoDate(std::string_view date, std::int64_t days);
+std::string previousIsoDate(std::string_view date);
+
+// Today's local date, read from the program clock.
+std::string today();
+
+// Local instant of the date's midnight plus the minute; minutes past 1439 roll into later days.
+std::optional<std::int64_t> remindAtMillis(std::string_view date, std::int64_t minuteOfDay);
+
+// Throws InvalidArgumentError naming the argument when the text is not a calendar day.
+void requireCalendarDate(std::string_view value, const std::string& argumentName = "date");
+
+// Local hour * 60 + minute of an instant.
+int minuteOfDayNow(std::int64_t millis);
+
+// ISO weekday of a date: 1 = Monday ... 7 = Sunday.
+int isoWeekday(const QDate& date);
+
+} // namespace zp
