@@ -1,0 +1,82 @@
+#include "core_db/ZenPlotDatabase.h"
+
+namespace zp {
+
+std::string schemaEntityName(const SchemaEntity& e) {
+    if (auto t = std::get_if<TableBase*>(&e)) return (*t)->actualTableName();
+    return std::get<const IndexSpec*>(e)->name;
+}
+
+ZenPlotDatabase::ZenPlotDatabase(std::filesystem::path path, DatabaseOptions options)
+    : Database(std::move(path), std::move(options)) {
+    using K = DeletePropagation::Kind;
+    setDeletePropagation({
+        {"project", K::Update, "todo"},
+        {"todo", K::Update, "plan_item"},
+        {"habit", K::Delete, "habit_checkin"},
+        {"habit", K::Delete, "habit_score"},
+        {"project", K::Delete, "project_milestone"},
+        {"project", K::Delete, "project_increment"},
+        {"plan_item", K::Update, "project_increment"},
+        {"recurring_task", K::Delete, "recurring_occurrence"},
+        {"plan_item", K::Update, "recurring_occurrence"},
+    });
+}
+
+ZenPlotDatabase::~ZenPlotDatabase() = default;
+
+#define ZP_ACCESSOR(accessor, Def)                                          \
+    Def##Table& ZenPlotDatabase::accessor() {                               \
+        if (!accessor##_) accessor##_ = std::make_unique<Def##Table>(*this); \
+        return *accessor##_;                                                \
+    }
+ZP_REGISTRY_TABLES(ZP_ACCESSOR)
+#undef ZP_ACCESSOR
+
+std::vector<TableBase*> ZenPlotDatabase::allTables() {
+    std::vector<TableBase*> out;
+#define ZP_LIST(accessor, Def) out.push_back(&accessor());
+    ZP_REGISTRY_TABLES(ZP_LIST)
+#undef ZP_LIST
+    return out;
+}
+
+std::vector<SchemaEntity> ZenPlotDatabase::allSchemaEntities() {
+    std::vector<SchemaEntity> out;
+    for (auto* t : allTables()) out.emplace_back(t);
+#define ZP_LIST(name) out.emplace_back(&name());
+    ZP_REGISTRY_INDICES(ZP_LIST)
+#undef ZP_LIST
+    return out;
+}
+
+TableBase* ZenPlotDatabase::tableNamed(std::string_view sqlName) {
+    for (auto* t : allTables())
+        if (t->actualTableName() == sqlName) return t;
+    return nullptr;
+}
+
+void ZenPlotDatabase::createAllEntities() {
+    for (const auto& e : allSchemaEntities()) {
+        if (auto t = std::get_if<TableBase*>(&e)) executeScript((*t)->createTableStatement());
+        else executeScript(std::get<const IndexSpec*>(e)->sql + ";");
+    }
+}
+
+void ZenPlotDatabase::onUpgrade(int from, int to) {
+    throw StateError("未实现的迁移路径：v" + std::to_string(from) + " → v" + std::to_string(to));
+}
+
+void ZenPlotDatabase::runSchemaStep() {
+    int stored = static_cast<int>(select("PRAGMA user_version;").front().integer("user_version"));
+    if (stored == 0) transaction([&] { createAllEntities(); });
+    else if (stored != schemaVersion) onUpgrade(stored, schemaVersion);
+    beforeOpen();
+    if (stored != schemaVersion) executeScript("PRAGMA user_version = 14;");
+}
+
+std::unique_ptr<ZenPlotDatabase> openZenPlotDatabase(const std::filesystem::path& file) {
+    return std::make_unique<ZenPlotDatabase>(file);
+}
+
+} // namespace zp

@@ -1,0 +1,316 @@
+#include "core_db/sql/Database.h"
+
+#include "core_db/sql/SqliteException.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace zp {
+
+SqliteException::SqliteException(int extendedCode, const std::string& message, const std::string& sql)
+    : ZenPlotException("SqliteException(" + std::to_string(extendedCode) + "): " + message +
+                       (sql.empty() ? "" : ", SQL: " + sql)),
+      extendedCode_(extendedCode), message_(message) {}
+
+namespace {
+
+[[noreturn]] void fail(sqlite3* db, int rc, std::string_view sql) {
+    int code = db ? sqlite3_extended_errcode(db) : rc;
+    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    throw SqliteException(code, msg, std::string(sql));
+}
+
+void bind(sqlite3* db, sqlite3_stmt* st, const Params& params, std::string_view sql) {
+    int n = sqlite3_bind_parameter_count(st);
+    if (n != static_cast<int>(params.size()))
+        throw ZenPlotException("statement takes " + std::to_string(n) + " values, got " +
+                               std::to_string(params.size()) + ": " + std::string(sql));
+    for (int i = 0; i < n; ++i) {
+        const SqlValue& v = params[i];
+        int rc = SQLITE_OK;
+        if (std::holds_alternative<std::monostate>(v)) rc = sqlite3_bind_null(st, i + 1);
+        else if (auto x = std::get_if<std::int64_t>(&v)) rc = sqlite3_bind_int64(st, i + 1, *x);
+        else if (auto d = std::get_if<double>(&v)) rc = sqlite3_bind_double(st, i + 1, *d);
+        else if (auto s = std::get_if<std::string>(&v))
+            rc = sqlite3_bind_text64(st, i + 1, s->data(), s->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        else if (auto b = std::get_if<Bytes>(&v))
+            rc = sqlite3_bind_blob64(st, i + 1, b->data(), b->size(), SQLITE_TRANSIENT);
+        if (rc != SQLITE_OK) fail(db, rc, sql);
+    }
+}
+
+SqlValue columnValue(sqlite3_stmt* st, int i) {
+    switch (sqlite3_column_type(st, i)) {
+    case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(st, i));
+    case SQLITE_FLOAT: return sqlite3_column_double(st, i);
+    case SQLITE_TEXT: {
+        auto p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        return std::string(p, sqlite3_column_bytes(st, i));
+    }
+    case SQLITE_BLOB: {
+        auto p = static_cast<const std::uint8_t*>(sqlite3_column_blob(st, i));
+        return Bytes(p, p + sqlite3_column_bytes(st, i));
+    }
+    default: return std::monostate{};
+    }
+}
+
+} // namespace
+
+Database::Database(std::filesystem::path path, DatabaseOptions options)
+    : path_(std::move(path)), options_(std::move(options)) {}
+
+Database::~Database() {
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+void Database::applyConnectionPragmas(sqlite3* raw) {
+    for (const char* sql : {"PRAGMA foreign_keys = ON;", "PRAGMA busy_timeout = 5000;", "PRAGMA synchronous = NORMAL;"}) {
+        char* err = nullptr;
+        int rc = sqlite3_exec(raw, sql, nullptr, nullptr, &err);
+        if (rc != SQLITE_OK) {
+            std::string msg = err ? err : sqlite3_errstr(rc);
+            sqlite3_free(err);
+            throw SqliteException(sqlite3_extended_errcode(raw), msg, sql);
+        }
+    }
+    // Some file systems refuse write-ahead logging; the file keeps its old journal mode then.
+    sqlite3_exec(raw, "PRAGMA journal_mode = WAL;", nullptr, nullptr, nullptr);
+}
+
+void Database::ensureOpen() {
+    if (closed_) throw StateError("数据库已关闭");
+    if (schemaError_) std::rethrow_exception(schemaError_);
+    if (db_) return;
+
+    if (path_.has_parent_path()) {
+        std::error_code ec;
+        std::filesystem::create_directories(path_.parent_path(), ec);
+    }
+    sqlite3* raw = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path_.string().c_str(), &raw, flags, options_.vfs.empty() ? nullptr : options_.vfs.c_str());
+    if (rc != SQLITE_OK) {
+        std::string msg = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+        int code = raw ? sqlite3_extended_errcode(raw) : rc;
+        sqlite3_close_v2(raw);
+        throw SqliteException(code, "cannot open " + path_.string() + ": " + msg);
+    }
+    sqlite3_extended_result_codes(raw, 1);
+    try {
+        applyConnectionPragmas(raw);
+    } catch (...) {
+        sqlite3_close_v2(raw);
+        throw;
+    }
+    db_ = raw;
+    sqlite3_update_hook(db_, &Database::updateHook, this);
+
+    opening_ = true;
+    try {
+        runSchemaStep();
+    } catch (...) {
+        // Kept: every later statement on this object fails the same way, without another try.
+        schemaError_ = std::current_exception();
+        opening_ = false;
+        pending_.clear();
+        throw;
+    }
+    opening_ = false;
+    pending_.clear();
+}
+
+sqlite3* Database::handle() {
+    ensureOpen();
+    return db_;
+}
+
+sqlite3_stmt* Database::prepare(std::string_view sql, bool& cached) {
+    std::string key(sql);
+    auto it = cache_.find(key);
+    if (it != cache_.end() && !sqlite3_stmt_busy(it->second)) {
+        cached = true;
+        return it->second;
+    }
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK) fail(db_, rc, sql);
+    if (!st) throw ZenPlotException("empty statement");
+    if (it == cache_.end()) {
+        cache_.emplace(std::move(key), st);
+        cached = true;
+    } else {
+        cached = false;
+    }
+    return st;
+}
+
+std::vector<Row> Database::run(std::string_view sql, const Params& params, bool wantRows) {
+    ensureOpen();
+    bool cached = false;
+    sqlite3_stmt* st = prepare(sql, cached);
+    struct Reset {
+        sqlite3_stmt* st;
+        bool cached;
+        ~Reset() {
+            if (cached) {
+                sqlite3_reset(st);
+                sqlite3_clear_bindings(st);
+            } else {
+                sqlite3_finalize(st);
+            }
+        }
+    } reset{st, cached};
+
+    bind(db_, st, params, sql);
+    std::vector<Row> rows;
+    std::shared_ptr<std::vector<std::string>> names;
+    while (true) {
+        int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) {
+            if (depth_ == 0) pending_.clear();
+            fail(db_, rc, sql);
+        }
+        if (!wantRows) continue;
+        int n = sqlite3_column_count(st);
+        if (!names) {
+            names = std::make_shared<std::vector<std::string>>();
+            for (int i = 0; i < n; ++i) names->emplace_back(sqlite3_column_name(st, i));
+        }
+        std::vector<SqlValue> values;
+        values.reserve(n);
+        for (int i = 0; i < n; ++i) values.push_back(columnValue(st, i));
+        rows.emplace_back(names, std::move(values));
+    }
+    if (depth_ == 0 && !opening_) flushChanges();
+    return rows;
+}
+
+int Database::execute(std::string_view sql, const Params& params) {
+    run(sql, params, false);
+    return sqlite3_changes(db_);
+}
+
+void Database::executeScript(std::string_view sql) {
+    ensureOpen();
+    std::string text(sql);
+    char* err = nullptr;
+    int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        std::string msg = err ? err : sqlite3_errstr(rc);
+        sqlite3_free(err);
+        if (depth_ == 0) pending_.clear();
+        throw SqliteException(sqlite3_extended_errcode(db_), msg, text);
+    }
+    if (depth_ == 0 && !opening_) flushChanges();
+}
+
+std::vector<Row> Database::select(std::string_view sql, const Params& params) { return run(sql, params, true); }
+
+std::optional<Row> Database::selectFirst(std::string_view sql, const Params& params) {
+    auto rows = select(sql, params);
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
+}
+
+std::int64_t Database::lastInsertRowId() {
+    ensureOpen();
+    return sqlite3_last_insert_rowid(db_);
+}
+
+void Database::begin() {
+    ensureOpen();
+    if (depth_ == 0) {
+        run("BEGIN IMMEDIATE", {}, false);
+    } else {
+        run("SAVEPOINT zp_" + std::to_string(depth_), {}, false);
+        savepointMarks_.push_back(pending_);
+    }
+    ++depth_;
+}
+
+void Database::commit() {
+    if (depth_ == 1) {
+        run("COMMIT", {}, false);
+        depth_ = 0;
+        if (!opening_) flushChanges();
+    } else {
+        run("RELEASE zp_" + std::to_string(depth_ - 1), {}, false);
+        savepointMarks_.pop_back();
+        --depth_;
+    }
+}
+
+void Database::rollback() {
+    if (depth_ == 0 || !db_) return;
+    if (depth_ == 1) {
+        // A failed statement may already have ended the transaction.
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        depth_ = 0;
+        pending_.clear();
+        savepointMarks_.clear();
+    } else {
+        std::string name = "zp_" + std::to_string(depth_ - 1);
+        sqlite3_exec(db_, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+        pending_ = std::move(savepointMarks_.back());
+        savepointMarks_.pop_back();
+        --depth_;
+    }
+}
+
+void Database::noteChange(const char* table, bool isDelete) {
+    std::string name(table);
+    pending_.insert(name);
+    if (!isDelete) return;
+    for (const auto& rule : propagation_)
+        if (rule.onTable == name) pending_.insert(rule.target);
+}
+
+void Database::flushChanges() {
+    if (pending_.empty()) return;
+    TableSet tables;
+    tables.swap(pending_);
+    hub_.emit(tables);
+}
+
+void Database::updateHook(void* self, int op, const char*, const char* table, long long) {
+    static_cast<Database*>(self)->noteChange(table, op == SQLITE_DELETE);
+}
+
+WatchHandle Database::watch(std::string sql, Params params, TableSet tables,
+                            std::function<void(const std::vector<Row>&)> onRows) {
+    onRows(select(sql, params));
+    auto sub = hub_.listen([this, sql = std::move(sql), params = std::move(params), tables = std::move(tables),
+                            onRows = std::move(onRows)](const TableSet& changed) {
+        for (const auto& t : changed) {
+            if (tables.count(t)) {
+                // The write that woke us has committed; a failing reader must not undo that news.
+                try {
+                    onRows(select(sql, params));
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "db.watch.error=%s\n", e.what());
+                }
+                return;
+            }
+        }
+    });
+    return WatchHandle(std::move(sub));
+}
+
+void Database::close() {
+    if (closed_) return;
+    closed_ = true;
+    for (auto& [sql, st] : cache_) sqlite3_finalize(st);
+    cache_.clear();
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+}
+
+} // namespace zp

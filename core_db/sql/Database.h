@@ -1,0 +1,133 @@
+#pragma once
+
+#include "core_db/sql/ChangeHub.h"
+#include "core_db/sql/Row.h"
+
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zp {
+
+// A delete on one table also changes another through a foreign key's ON DELETE action.
+struct DeletePropagation {
+    enum class Kind { Update, Delete };
+    std::string onTable;
+    Kind countsAs;
+    std::string target;
+};
+
+struct DatabaseOptions {
+    std::string vfs; // empty: SQLite's default
+};
+
+// Re-runs a query whenever one of the tables it reads changes; alive while the handle lives.
+class WatchHandle {
+public:
+    WatchHandle() = default;
+    explicit WatchHandle(ChangeHub::Subscription s) : sub_(std::move(s)) {}
+    void cancel() { sub_.reset(); }
+
+private:
+    ChangeHub::Subscription sub_;
+};
+
+// One lazily opened SQLite connection. Every statement binds its values; none splices them
+// into the SQL text. The file is opened, set up and given its schema by the first statement.
+class Database {
+public:
+    explicit Database(std::filesystem::path path, DatabaseOptions options = {});
+    virtual ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // Runs one statement; returns the number of rows it changed.
+    int execute(std::string_view sql, const Params& params = {});
+    // Runs several statements without parameters (schema text).
+    void executeScript(std::string_view sql);
+    std::vector<Row> select(std::string_view sql, const Params& params = {});
+    std::optional<Row> selectFirst(std::string_view sql, const Params& params = {});
+    std::int64_t lastInsertRowId();
+
+    // BEGIN IMMEDIATE at depth 0, a savepoint below. A throw rolls back this level and
+    // propagates; the change hub hears only of the outermost commit.
+    template <class F> decltype(auto) transaction(F&& action);
+    bool inTransaction() const { return depth_ > 0; }
+    int transactionDepth() const { return depth_; }
+
+    ChangeHub& changeHub() { return hub_; }
+    // Runs the query now and again after each commit that changes one of the tables.
+    [[nodiscard]] WatchHandle watch(std::string sql, Params params, TableSet tables,
+                                    std::function<void(const std::vector<Row>&)> onRows);
+    // For writes the update hook cannot see: call before the statement; the table is reported
+    // when that statement (or the enclosing transaction) completes.
+    void markChanged(const std::string& table) { pending_.insert(table); }
+
+    void close();
+    bool isClosed() const { return closed_; }
+    bool isOpen() const { return db_ != nullptr; }
+
+    // The raw handle, opening the file first; for backup and checkpoint work.
+    sqlite3* handle();
+
+protected:
+    // Runs right after the file is opened, before anything else.
+    virtual void applyConnectionPragmas(sqlite3* raw);
+    // Creates or upgrades the schema; runs once per object, on the first statement.
+    virtual void runSchemaStep() {}
+    void setDeletePropagation(std::vector<DeletePropagation> rules) { propagation_ = std::move(rules); }
+
+private:
+    struct CachedStatement;
+    void ensureOpen();
+    sqlite3_stmt* prepare(std::string_view sql, bool& cached);
+    std::vector<Row> run(std::string_view sql, const Params& params, bool wantRows);
+    void begin();
+    void commit();
+    void rollback();
+    void noteChange(const char* table, bool isDelete);
+    void flushChanges();
+    static void updateHook(void* self, int op, const char* dbName, const char* table, long long rowid);
+
+    std::filesystem::path path_;
+    DatabaseOptions options_;
+    sqlite3* db_ = nullptr;
+    bool closed_ = false;
+    bool opening_ = false;
+    std::exception_ptr schemaError_;
+    int depth_ = 0;
+    TableSet pending_;
+    std::vector<TableSet> savepointMarks_;
+    std::unordered_map<std::string, sqlite3_stmt*> cache_;
+    std::vector<DeletePropagation> propagation_;
+    ChangeHub hub_;
+};
+
+template <class F> decltype(auto) Database::transaction(F&& action) {
+    begin();
+    try {
+        if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+            action();
+            commit();
+        } else {
+            auto result = action();
+            commit();
+            return result;
+        }
+    } catch (...) {
+        rollback();
+        throw;
+    }
+}
+
+} // namespace zp

@@ -1,0 +1,212 @@
+#include "core_db/ZenPlotDatabase.h"
+#include "core_db/sql/SqliteException.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <fstream>
+
+using namespace zp;
+
+namespace {
+
+std::int64_t pragma(Database& db, const std::string& name) {
+    return toInteger(db.select("PRAGMA " + name + ";").front().at(0), name);
+}
+
+// A plain database with two related tables, for the layer's own behaviour.
+class ScratchDatabase : public Database {
+public:
+    using Database::Database;
+    int schemaRuns = 0;
+
+protected:
+    void runSchemaStep() override {
+        ++schemaRuns;
+        executeScript("CREATE TABLE IF NOT EXISTS parent (id TEXT PRIMARY KEY);"
+                      "CREATE TABLE IF NOT EXISTS child (id TEXT PRIMARY KEY, parent_id TEXT "
+                      "REFERENCES parent (id) ON DELETE CASCADE);"
+                      "CREATE TABLE IF NOT EXISTS other (id TEXT PRIMARY KEY);");
+        setDeletePropagation({{"parent", DeletePropagation::Kind::Delete, "child"}});
+    }
+};
+
+} // namespace
+
+TEST(DatabaseOpen, CreatesFolderAppliesPragmasAndSchemaOnFirstStatement) {
+    test::TempDir dir;
+    auto file = dir.path() / "a" / "b" / "zenplot.db";
+    auto db = openZenPlotDatabase(file);
+    EXPECT_FALSE(std::filesystem::exists(file.parent_path())) << "making the object must not touch the file";
+
+    EXPECT_EQ(pragma(*db, "user_version"), 14);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(pragma(*db, "foreign_keys"), 1);
+    EXPECT_EQ(pragma(*db, "busy_timeout"), 5000);
+    EXPECT_EQ(pragma(*db, "synchronous"), 1);
+    EXPECT_EQ(db->select("PRAGMA journal_mode;").front().text("journal_mode"), "wal");
+
+    auto names = db->select("SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY rowid");
+    std::vector<std::string> got;
+    for (auto& r : names) got.push_back(r.text("name"));
+    std::vector<std::string> want;
+    for (auto& e : db->allSchemaEntities()) want.push_back(schemaEntityName(e));
+    EXPECT_EQ(got, want);
+}
+
+TEST(DatabaseOpen, KeepsTheOldJournalModeWhereWalIsRefused) {
+    test::TempDir dir;
+    ZenPlotDatabase db(dir.file("zenplot.db"), DatabaseOptions{"unix-none"});
+    EXPECT_EQ(db.select("PRAGMA journal_mode;").front().text("journal_mode"), "delete");
+    db.execute("INSERT INTO sync_state (id, key, created_at, updated_at, origin_device_id) VALUES ('k','k',1,1,'d')");
+    EXPECT_EQ(db.syncState().count(), 1);
+}
+
+TEST(DatabaseOpen, ReopeningACurrentFileRunsNoCreateAgain) {
+    test::TempDir dir;
+    {
+        auto db = openZenPlotDatabase(dir.file("zenplot.db"));
+        db->execute("INSERT INTO sync_state (id, key, created_at, updated_at, origin_device_id) VALUES ('k','k',1,1,'d')");
+    }
+    auto db = openZenPlotDatabase(dir.file("zenplot.db"));
+    EXPECT_EQ(db->syncState().count(), 1);
+    EXPECT_EQ(pragma(*db, "user_version"), 14);
+}
+
+TEST(DatabaseOpen, SchemaFailureIsKeptAndVersionUnchanged) {
+    test::TempDir dir;
+    auto file = dir.file("zenplot.db");
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+        sqlite3_exec(raw, "CREATE TABLE keep (x); INSERT INTO keep VALUES (1); PRAGMA user_version = 15;", nullptr,
+                     nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    auto db = openZenPlotDatabase(file);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            db->select("SELECT 1");
+            FAIL() << "a file from a newer version must not open";
+        } catch (const StateError& e) {
+            EXPECT_STREQ(e.what(), "Bad state: 未实现的迁移路径：v15 → v14");
+        }
+    }
+    db->close();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(raw, "PRAGMA user_version", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 15);
+    sqlite3_finalize(st);
+    sqlite3_close(raw);
+}
+
+TEST(DatabaseOpen, OpenFailureIsNotRemembered) {
+    test::TempDir dir;
+    auto file = dir.file("zenplot.db");
+    std::filesystem::create_directories(file); // a folder where the file should be
+    ScratchDatabase db(file);
+    EXPECT_THROW(db.select("SELECT 1"), SqliteException);
+    std::filesystem::remove(file);
+    EXPECT_NO_THROW(db.select("SELECT 1"));
+    EXPECT_EQ(db.schemaRuns, 1);
+}
+
+TEST(DatabaseOpen, StatementAfterCloseFails) {
+    test::TempDir dir;
+    ScratchDatabase db(dir.file("x.db"));
+    db.execute("INSERT INTO parent VALUES ('p')");
+    db.close();
+    EXPECT_THROW(db.select("SELECT 1"), StateError);
+    EXPECT_THROW(db.transaction([] {}), StateError);
+}
+
+TEST(Transactions, NestedFailureRollsBackOnlyItsSavepoint) {
+    test::TempDir dir;
+    ScratchDatabase db(dir.file("x.db"));
+    db.transaction([&] {
+        db.execute("INSERT INTO parent VALUES ('kept')");
+        try {
+            db.transaction([&] {
+                db.execute("INSERT INTO parent VALUES ('dropped')");
+                throw std::runtime_error("inner");
+            });
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(db.transactionDepth(), 1);
+    });
+    auto rows = db.select("SELECT id FROM parent");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text("id"), "kept");
+}
+
+TEST(Transactions, OuterFailureRollsBackEverythingAndTellsNobody) {
+    test::TempDir dir;
+    ScratchDatabase db(dir.file("x.db"));
+    db.select("SELECT 1");
+    std::vector<TableSet> heard;
+    auto sub = db.changeHub().listen([&](const TableSet& t) { heard.push_back(t); });
+
+    EXPECT_THROW(db.transaction([&] {
+        db.execute("INSERT INTO parent VALUES ('a')");
+        db.transaction([&] { db.execute("INSERT INTO other VALUES ('b')"); });
+        throw std::runtime_error("outer");
+    }), std::runtime_error);
+    EXPECT_EQ(db.select("SELECT * FROM parent").size() + db.select("SELECT * FROM other").size(), 0u);
+    EXPECT_TRUE(heard.empty());
+
+    db.transaction([&] {
+        db.execute("INSERT INTO parent VALUES ('a')");
+        db.execute("INSERT INTO other VALUES ('b')");
+        EXPECT_TRUE(heard.empty()) << "nothing is told before the outermost commit";
+    });
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], (TableSet{"other", "parent"}));
+}
+
+TEST(Transactions, ConstraintErrorInsideRollsBackAndReachesCaller) {
+    test::TempDir dir;
+    ScratchDatabase db(dir.file("x.db"));
+    EXPECT_THROW(db.transaction([&] {
+        db.execute("INSERT INTO parent VALUES ('a')");
+        db.execute("INSERT INTO parent VALUES ('a')");
+    }), SqliteException);
+    EXPECT_TRUE(db.select("SELECT * FROM parent").empty());
+    EXPECT_FALSE(db.inTransaction());
+}
+
+TEST(Watch, RerunsForItsTablesAndFollowsDeletePropagation) {
+    test::TempDir dir;
+    ScratchDatabase db(dir.file("x.db"));
+    int childRuns = 0, otherRuns = 0;
+    auto w1 = db.watch("SELECT * FROM child", {}, {"child"}, [&](const std::vector<Row>&) { ++childRuns; });
+    auto w2 = db.watch("SELECT * FROM other", {}, {"other"}, [&](const std::vector<Row>&) { ++otherRuns; });
+    EXPECT_EQ(childRuns, 1);
+    EXPECT_EQ(otherRuns, 1);
+
+    db.execute("INSERT INTO parent VALUES ('p')");
+    EXPECT_EQ(childRuns, 1) << "a write to another table leaves the watcher alone";
+    db.execute("DELETE FROM parent"); // no child rows exist, so only the rule can tell
+    EXPECT_EQ(childRuns, 2);
+    EXPECT_EQ(otherRuns, 1);
+
+    w1.cancel();
+    db.execute("INSERT INTO child VALUES ('c', NULL)");
+    EXPECT_EQ(childRuns, 2);
+}
+
+TEST(Watch, DeliversNewRowsAfterCommit) {
+    test::TempDir dir;
+    ScratchDatabase db(dir.file("x.db"));
+    std::vector<std::size_t> sizes;
+    auto w = db.watch("SELECT * FROM parent", {}, {"parent"}, [&](const std::vector<Row>& r) { sizes.push_back(r.size()); });
+    db.transaction([&] {
+        db.execute("INSERT INTO parent VALUES ('a')");
+        db.execute("INSERT INTO parent VALUES ('b')");
+    });
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{0, 2}));
+}
