@@ -27,4 +27,7 @@ InvalidArgumentError InvalidArgumentError::withMessage(std::string message) {
 StateError::StateError(std::string message)
     : ZenPlotException("Bad state: " + message), message_(std::move(message)) {}
 
+DomainValidationException::DomainValidationException(std::string message)
+    : ZenPlotException("DomainValidationException: " + message), message_(std::move(message)) {}
+
 } // namespace zp

@@ -40,4 +40,14 @@ private:
     std::string message_;
 };
 
+// A domain rule refused a value; what() is "DomainValidationException: " and the message.
+class DomainValidationException : public ZenPlotException {
+public:
+    explicit DomainValidationException(std::string message);
+    const std::string& message() const { return message_; }
+
+private:
+    std::string message_;
+};
+
 } // namespace zp
