@@ -8,33 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 using namespace zp;
 using test::ConstraintCase;
 
 namespace {
 
+// A distinct date per case, within one year for up to 336 cases.
 std::string day(int i) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "2026-%02d-%02d", 1 + i / 28, 1 + i % 28);
-    return buf;
-}
-
-// Lines of a refusal that report a missing column, as field names.
-std::vector<std::string> missingFields(const std::string& message) {
-    const std::string tail = ": 缺少必填列";
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    while (start <= message.size()) {
-        std::size_t end = message.find('\n', start);
-        std::string line = message.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
-            out.push_back(line.substr(0, line.size() - tail.size()));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
-    return out;
+    auto two = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+    return "2026-" + two(1 + i / 28) + "-" + two(1 + i % 28);
 }
 
 const std::vector<const TableSpec*> kSpecs = {
@@ -290,8 +272,8 @@ TEST_F(HabitGoalLearningTables, DeletingAHabitRemovesItsCheckinsAndScoresOnly) {
     db.execute("DELETE FROM habit WHERE id = ?", {std::string("h1")});
 
     std::vector<std::string> checkins, scores;
-    for (const auto& r : checkin.select({.orderBy = "id"})) checkins.push_back(r.id);
-    for (const auto& r : score.select({.orderBy = "id"})) scores.push_back(r.id);
+    for (const auto& r : checkin.select()) checkins.push_back(r.id);
+    for (const auto& r : score.select()) scores.push_back(r.id);
     EXPECT_EQ(checkins, std::vector<std::string>{"c3"});
     EXPECT_EQ(scores, std::vector<std::string>{"s2"});
 }
@@ -463,7 +445,8 @@ TEST_F(HabitGoalLearningTables, LearningSessionChecksAndSlotKey) {
         });
 
     // INSERT OR IGNORE of a taken slot keeps the stored row as it is.
-    auto stored = *session.selectSingle({"plan_id = 'p1' AND day = '2026-01-07' AND section_id = 'secX'", {}});
+    auto stored = *session.selectSingle(
+        {"plan_id = ? AND day = ? AND section_id = ?", {std::string("p1"), std::string("2026-01-07"), std::string("secX")}, {}, {}});
     auto again = LearningSessionCompanion::insert({.id = "ss-again", .planId = "p1", .day = "2026-01-07",
                                                    .sectionId = "secX", .minutes = 99, .sortOrder = 4,
                                                    .status = "done", .createdAt = 20, .updatedAt = 20});
@@ -517,7 +500,7 @@ TEST_F(HabitGoalLearningTables, InsertWithoutRequiredColumnsNamesEachOne) {
             c.insert();
             ADD_FAILURE() << "insert was accepted";
         } catch (const InvalidDataException& e) {
-            EXPECT_EQ(missingFields(e.what()), c.missing) << e.what();
+            EXPECT_EQ(test::missingFields(e.what()), c.missing) << e.what();
         }
     }
     for (TableBase* t : std::initializer_list<TableBase*>{&habit, &checkin, &goal, &goalLink, &category, &section,
