@@ -1,0 +1,35 @@
+#include "core_db/tables/GoalTables.h"
+
+namespace zp {
+
+ZP_DEFINE_TABLE_SPEC(Goal, "goal", ZP_GOAL_COLUMNS,
+                     "CONSTRAINT goal_kind_check CHECK (kind IN ('blueprint','brand','yearly','monthly','weekly'))",
+                     "CONSTRAINT goal_status_check CHECK (status IN ('draft','active','done','cancelled'))",
+                     "CONSTRAINT goal_horizon_check CHECK (horizon IS NULL OR horizon BETWEEN 1 AND 5)",
+                     "CONSTRAINT goal_self_score_check CHECK (self_score IS NULL OR self_score BETWEEN 0 AND 10)",
+                     "CONSTRAINT goal_quadrant_check CHECK (quadrant IS NULL OR quadrant BETWEEN 1 AND 4)",
+                     "CONSTRAINT goal_priority_abc_check CHECK (priority_abc IS NULL OR priority_abc IN ('A','B','C'))",
+                     "CONSTRAINT goal_period_end_check CHECK (period_end IS NULL OR period_end >= period_start)",
+                     "CONSTRAINT goal_archived_at_check CHECK (status = 'done' OR archived_at IS NULL)")
+
+ZP_DEFINE_TABLE_SPEC(GoalLink, "goal_link", ZP_GOAL_LINK_COLUMNS,
+                     "CONSTRAINT goal_link_target_type_check CHECK (target_type IN "
+                     "('todo','plan_item','project','increment','habit','goal'))",
+                     "CONSTRAINT goal_link_relation_check CHECK (relation IN ('serves','derives','tracks','references'))",
+                     "CONSTRAINT goal_link_no_self_check CHECK (target_type != 'goal' OR target_id != goal_id)",
+                     "CONSTRAINT goal_link_target_unique UNIQUE (goal_id, target_type, target_id)")
+
+// Partial: every reader of goals and links looks at live rows only.
+const IndexSpec idxGoalKindPeriod{"idx_goal_kind_period",
+                                  "CREATE INDEX idx_goal_kind_period ON goal (kind, period_start) WHERE deleted_at IS NULL"};
+const IndexSpec idxGoalParent{"idx_goal_parent",
+                              "CREATE INDEX idx_goal_parent ON goal (parent_id) WHERE deleted_at IS NULL"};
+const IndexSpec idxGoalDomain{"idx_goal_domain",
+                              "CREATE INDEX idx_goal_domain ON goal (domain, kind) WHERE deleted_at IS NULL"};
+const IndexSpec idxGoalLinkGoal{"idx_goal_link_goal",
+                                "CREATE INDEX idx_goal_link_goal ON goal_link (goal_id) WHERE deleted_at IS NULL"};
+const IndexSpec idxGoalLinkTarget{
+    "idx_goal_link_target",
+    "CREATE INDEX idx_goal_link_target ON goal_link (target_type, target_id) WHERE deleted_at IS NULL"};
+
+} // namespace zp
