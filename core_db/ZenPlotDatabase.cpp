@@ -1,5 +1,8 @@
 #include "core_db/ZenPlotDatabase.h"
 
+#include "core_db/LearningSeed.h"
+#include "core_db/Migrations.h"
+
 namespace zp {
 
 std::string schemaEntityName(const SchemaEntity& e) {
@@ -63,15 +66,13 @@ void ZenPlotDatabase::createAllEntities() {
     }
 }
 
-void ZenPlotDatabase::onUpgrade(int from, int to) {
-    throw StateError("未实现的迁移路径：v" + std::to_string(from) + " → v" + std::to_string(to));
-}
-
 void ZenPlotDatabase::runSchemaStep() {
     int stored = static_cast<int>(select("PRAGMA user_version;").front().integer("user_version"));
-    if (stored == 0) transaction([&] { createAllEntities(); });
-    else if (stored != schemaVersion) onUpgrade(stored, schemaVersion);
-    beforeOpen();
+    Migrations migrations(*this);
+    if (stored == 0) transaction([&] { migrations.onCreate(); });
+    else if (stored != schemaVersion) migrations.onUpgrade(stored, schemaVersion);
+    seedLearningModule(*this);
+    // Written last: a failure above leaves the old version, so the next start tries again.
     if (stored != schemaVersion) executeScript("PRAGMA user_version = 14;");
 }
 

@@ -4,6 +4,13 @@
 #include "core_db/tables/OplogTable.h"
 #include "core_db/tables/SettingsTable.h"
 #include "core_db/tables/SyncStateTable.h"
+#include "core_db/tables/CalendarTables.h"
+#include "core_db/tables/GoalTables.h"
+#include "core_db/tables/HabitTables.h"
+#include "core_db/tables/LearningPlanTables.h"
+#include "core_db/tables/LearningTables.h"
+#include "core_db/tables/SyncConflictTable.h"
+#include "core_db/tables/SyncPeerTable.h"
 
 #include <memory>
 #include <variant>
@@ -11,18 +18,54 @@
 namespace zp {
 
 // The registry: every table in creation order (accessor, table class).
-#define ZP_REGISTRY_TABLES(X) \
-    X(settings, Settings)     \
-    X(oplog, Oplog)           \
-    X(syncState, SyncState)
+#define ZP_REGISTRY_TABLES(X)                    \
+    X(settings, Settings)                        \
+    X(habit, Habit)                              \
+    X(habitCheckin, HabitCheckin)                \
+    X(habitScore, HabitScore)                    \
+    X(oplog, Oplog)                              \
+    X(syncState, SyncState)                      \
+    X(goal, Goal)                                \
+    X(goalLink, GoalLink)                        \
+    X(learningCategory, LearningCategory)        \
+    X(learningMaterial, LearningMaterial)        \
+    X(learningSection, LearningSection)          \
+    X(learningPlan, LearningPlan)                \
+    X(learningSession, LearningSession)          \
+    X(syncPeer, SyncPeer)                        \
+    X(syncConflict, SyncConflict)                \
+    X(festivalPref, FestivalPref)                \
+    X(contactEvent, ContactEvent)
 
 // Every index in creation order; each names its IndexSpec constant.
-#define ZP_REGISTRY_INDICES(X) \
-    X(idxSettingsUpdatedAt)    \
-    X(idxOplogEntity)          \
-    X(idxOplogSynced)          \
-    X(idxOplogLamport)         \
-    X(idxOplogDevice)
+#define ZP_REGISTRY_INDICES(X)         \
+    X(idxSettingsUpdatedAt)            \
+    X(idxHabitArchived)                \
+    X(idxHabitUpdatedAt)               \
+    X(idxHabitCheckinDate)             \
+    X(idxHabitCheckinUpdatedAt)        \
+    X(idxHabitScoreHabitDate)          \
+    X(idxOplogEntity)                  \
+    X(idxOplogSynced)                  \
+    X(idxOplogLamport)                 \
+    X(idxOplogDevice)                  \
+    X(idxGoalKindPeriod)               \
+    X(idxGoalParent)                   \
+    X(idxGoalDomain)                   \
+    X(idxGoalLinkGoal)                 \
+    X(idxGoalLinkTarget)               \
+    X(idxLearningCategorySort)         \
+    X(idxLearningMaterialCategory)     \
+    X(idxLearningSectionMaterial)      \
+    X(idxLearningPlanStatus)           \
+    X(idxLearningSessionPlanDay)       \
+    X(idxLearningSessionDayStatus)     \
+    X(idxSyncPeerMachine)              \
+    X(idxSyncConflictEntity)           \
+    X(idxSyncConflictPeer)             \
+    X(idxFestivalPrefUpdatedAt)        \
+    X(idxContactEventUpdatedAt)        \
+    X(idxContactEventMonthDay)
 
 using SchemaEntity = std::variant<TableBase*, const IndexSpec*>;
 std::string schemaEntityName(const SchemaEntity& e);
@@ -52,8 +95,6 @@ public:
 
 protected:
     void runSchemaStep() override;
-    virtual void onUpgrade(int from, int to);
-    virtual void beforeOpen() {}
 
 private:
 #define ZP_MEMBER(accessor, Def) std::unique_ptr<Def##Table> accessor##_;

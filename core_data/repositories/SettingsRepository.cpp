@@ -41,4 +41,14 @@ void SettingsRepository::set(const std::string& key, const std::string& value) {
                            {.changedFields = fields});
 }
 
+PriorityDisplayMode SettingsRepository::priorityDisplayMode() {
+    auto stored = get("priority_display_mode");
+    return fromCode<PriorityDisplayMode>(std::string_view(stored ? *stored : std::string()))
+        .value_or(PriorityDisplayMode::quadrant);
+}
+
+void SettingsRepository::setPriorityDisplayMode(PriorityDisplayMode mode) {
+    set("priority_display_mode", std::string(code(mode)));
+}
+
 } // namespace zp

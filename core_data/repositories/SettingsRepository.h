@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core_db/OplogWriter.h"
+#include "core_domain/Enums.h"
 
 #include <optional>
 #include <string>
@@ -16,6 +17,10 @@ public:
     std::optional<std::string> get(const std::string& key);
     // Inserts the key, or updates (and revives) its row; logged with the key and the value.
     void set(const std::string& key, const std::string& value);
+
+    // Unknown or missing stored codes read as quadrant.
+    PriorityDisplayMode priorityDisplayMode();
+    void setPriorityDisplayMode(PriorityDisplayMode mode);
 
 private:
     std::optional<Setting> rowOf(const std::string& key);

@@ -131,3 +131,12 @@ TEST_F(Settings, EndHourNotAfterStartBecomesStartPlusOne) {
     settings.set("daily_end_hour", "10");
     EXPECT_EQ(loadAppPreferences(settings).dailyEndHour, 11);
 }
+
+TEST_F(Settings, PriorityDisplayModeRoundTripsAndFallsBack) {
+    EXPECT_EQ(settings.priorityDisplayMode(), PriorityDisplayMode::quadrant);
+    settings.setPriorityDisplayMode(PriorityDisplayMode::abc);
+    EXPECT_EQ(settings.get("priority_display_mode"), "abc");
+    EXPECT_EQ(settings.priorityDisplayMode(), PriorityDisplayMode::abc);
+    settings.set("priority_display_mode", "ABC");
+    EXPECT_EQ(settings.priorityDisplayMode(), PriorityDisplayMode::quadrant);
+}

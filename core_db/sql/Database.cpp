@@ -35,7 +35,9 @@ void bind(sqlite3* db, sqlite3_stmt* st, const Params& params, std::string_view 
         else if (auto s = std::get_if<std::string>(&v))
             rc = sqlite3_bind_text64(st, i + 1, s->data(), s->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
         else if (auto b = std::get_if<Bytes>(&v))
-            rc = sqlite3_bind_blob64(st, i + 1, b->data(), b->size(), SQLITE_TRANSIENT);
+            // An empty vector has no data pointer, which SQLite would store as NULL.
+            rc = b->empty() ? sqlite3_bind_zeroblob(st, i + 1, 0)
+                            : sqlite3_bind_blob64(st, i + 1, b->data(), b->size(), SQLITE_TRANSIENT);
         if (rc != SQLITE_OK) fail(db, rc, sql);
     }
 }

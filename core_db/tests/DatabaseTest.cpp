@@ -210,3 +210,13 @@ TEST(Watch, DeliversNewRowsAfterCommit) {
     });
     EXPECT_EQ(sizes, (std::vector<std::size_t>{0, 2}));
 }
+
+TEST(Binding, EmptyBytesStayABlobNotNull) {
+    test::TempDir dir;
+    ScratchDatabase db(dir.file("x.db"));
+    db.executeScript("CREATE TABLE b (v BLOB NOT NULL);");
+    db.execute("INSERT INTO b VALUES (?)", {Bytes{}});
+    auto row = db.select("SELECT typeof(v) AS t, length(v) AS n FROM b").front();
+    EXPECT_EQ(row.text("t"), "blob");
+    EXPECT_EQ(row.integer("n"), 0);
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zp {
+
+struct LearningSectionPiece {
+    std::string id;
+    std::string title;
+    std::int64_t minutes = 0;
+
+    bool operator==(const LearningSectionPiece&) const = default;
+    std::string toString() const;
+};
+
+// Cuts a section into pieces of at most 15 minutes: ids "<id>#k", titles "<title>（k/n）".
+// A section already cut (its id holds "#") or without minutes comes back as it is.
+std::vector<LearningSectionPiece> splitLearningSection(const std::string& id, const std::string& title,
+                                                       std::int64_t minutes);
+
+} // namespace zp
