@@ -4,6 +4,13 @@
 #include "core_db/tables/OplogTable.h"
 #include "core_db/tables/SettingsTable.h"
 #include "core_db/tables/SyncStateTable.h"
+#include "core_db/tables/DayLogTable.h"
+#include "core_db/tables/PlanItemTable.h"
+#include "core_db/tables/ProjectTables.h"
+#include "core_db/tables/RecurringTables.h"
+#include "core_db/tables/ReminderTable.h"
+#include "core_db/tables/SnapshotMetaTable.h"
+#include "core_db/tables/TodoTable.h"
 #include "core_db/tables/CalendarTables.h"
 #include "core_db/tables/GoalTables.h"
 #include "core_db/tables/HabitTables.h"
@@ -18,53 +25,87 @@
 namespace zp {
 
 // The registry: every table in creation order (accessor, table class).
-#define ZP_REGISTRY_TABLES(X)                    \
-    X(settings, Settings)                        \
-    X(habit, Habit)                              \
-    X(habitCheckin, HabitCheckin)                \
-    X(habitScore, HabitScore)                    \
-    X(oplog, Oplog)                              \
-    X(syncState, SyncState)                      \
-    X(goal, Goal)                                \
-    X(goalLink, GoalLink)                        \
-    X(learningCategory, LearningCategory)        \
-    X(learningMaterial, LearningMaterial)        \
-    X(learningSection, LearningSection)          \
-    X(learningPlan, LearningPlan)                \
-    X(learningSession, LearningSession)          \
-    X(syncPeer, SyncPeer)                        \
-    X(syncConflict, SyncConflict)                \
-    X(festivalPref, FestivalPref)                \
+#define ZP_REGISTRY_TABLES(X) \
+    X(settings, Settings) \
+    X(dayLog, DayLog) \
+    X(project, Project) \
+    X(todo, Todo) \
+    X(planItem, PlanItem) \
+    X(habit, Habit) \
+    X(habitCheckin, HabitCheckin) \
+    X(habitScore, HabitScore) \
+    X(projectMilestone, ProjectMilestone) \
+    X(projectIncrement, ProjectIncrement) \
+    X(reminder, Reminder) \
+    X(oplog, Oplog) \
+    X(syncState, SyncState) \
+    X(snapshotMeta, SnapshotMeta) \
+    X(recurringTask, RecurringTask) \
+    X(recurringOccurrence, RecurringOccurrence) \
+    X(goal, Goal) \
+    X(goalLink, GoalLink) \
+    X(learningCategory, LearningCategory) \
+    X(learningMaterial, LearningMaterial) \
+    X(learningSection, LearningSection) \
+    X(learningPlan, LearningPlan) \
+    X(learningSession, LearningSession) \
+    X(syncPeer, SyncPeer) \
+    X(syncConflict, SyncConflict) \
+    X(festivalPref, FestivalPref) \
     X(contactEvent, ContactEvent)
 
 // Every index in creation order; each names its IndexSpec constant.
-#define ZP_REGISTRY_INDICES(X)         \
-    X(idxSettingsUpdatedAt)            \
-    X(idxHabitArchived)                \
-    X(idxHabitUpdatedAt)               \
-    X(idxHabitCheckinDate)             \
-    X(idxHabitCheckinUpdatedAt)        \
-    X(idxHabitScoreHabitDate)          \
-    X(idxOplogEntity)                  \
-    X(idxOplogSynced)                  \
-    X(idxOplogLamport)                 \
-    X(idxOplogDevice)                  \
-    X(idxGoalKindPeriod)               \
-    X(idxGoalParent)                   \
-    X(idxGoalDomain)                   \
-    X(idxGoalLinkGoal)                 \
-    X(idxGoalLinkTarget)               \
-    X(idxLearningCategorySort)         \
-    X(idxLearningMaterialCategory)     \
-    X(idxLearningSectionMaterial)      \
-    X(idxLearningPlanStatus)           \
-    X(idxLearningSessionPlanDay)       \
-    X(idxLearningSessionDayStatus)     \
-    X(idxSyncPeerMachine)              \
-    X(idxSyncConflictEntity)           \
-    X(idxSyncConflictPeer)             \
-    X(idxFestivalPrefUpdatedAt)        \
-    X(idxContactEventUpdatedAt)        \
+#define ZP_REGISTRY_INDICES(X) \
+    X(idxSettingsUpdatedAt) \
+    X(idxDayLogUpdatedAt) \
+    X(idxPlanItemDate) \
+    X(idxPlanItemDateStatus) \
+    X(idxPlanItemSourceTodo) \
+    X(idxPlanItemSource) \
+    X(idxPlanItemUpdatedAt) \
+    X(idxTodoStatus) \
+    X(idxTodoDueDate) \
+    X(idxTodoProject) \
+    X(idxTodoUpdatedAt) \
+    X(idxHabitArchived) \
+    X(idxHabitUpdatedAt) \
+    X(idxHabitCheckinDate) \
+    X(idxHabitCheckinUpdatedAt) \
+    X(idxHabitScoreHabitDate) \
+    X(idxProjectStatus) \
+    X(idxProjectUpdatedAt) \
+    X(idxProjectMilestoneProject) \
+    X(idxProjectMilestoneTargetDate) \
+    X(idxProjectIncrementProjectDate) \
+    X(idxProjectIncrementDate) \
+    X(idxReminderTarget) \
+    X(idxReminderRemindAt) \
+    X(idxReminderEnabled) \
+    X(idxOplogEntity) \
+    X(idxOplogSynced) \
+    X(idxOplogLamport) \
+    X(idxOplogDevice) \
+    X(idxSnapshotMetaKind) \
+    X(idxRecurringTaskActive) \
+    X(idxRecurringTaskUpdatedAt) \
+    X(idxRecurringOccurrenceDate) \
+    X(idxRecurringOccurrenceUpdatedAt) \
+    X(idxGoalKindPeriod) \
+    X(idxGoalParent) \
+    X(idxGoalDomain) \
+    X(idxGoalLinkGoal) \
+    X(idxGoalLinkTarget) \
+    X(idxLearningCategorySort) \
+    X(idxLearningMaterialCategory) \
+    X(idxLearningSectionMaterial) \
+    X(idxLearningPlanStatus) \
+    X(idxLearningSessionPlanDay) \
+    X(idxLearningSessionDayStatus) \
+    X(idxSyncPeerMachine) \
+    X(idxSyncConflictEntity) \
+    X(idxSyncConflictPeer) \
+    X(idxFestivalPrefUpdatedAt) \
+    X(idxContactEventUpdatedAt) \
     X(idxContactEventMonthDay)
 
 using SchemaEntity = std::variant<TableBase*, const IndexSpec*>;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core_db/sql/Record.h"
+
+namespace zp {
+
+// A loose item of the todo pool, or the mirror of a project task.
+#define ZP_TODO_COLUMNS(X)                                                                             \
+    X(REQ, TEXT, NOTNULL, id, "id")                                                                    \
+    X(REQ, TEXT, NOTNULL, title, "title")                                                              \
+    X(OPT, TEXT, NOTNULL, detail, "detail", .withDefault("''"))                                        \
+    X(OPT, INTEGER, NULLABLE, estMinutes, "est_minutes")                                               \
+    X(OPT, TEXT, NULLABLE, dueDate, "due_date")                                                        \
+    X(OPT, TEXT, NULLABLE, projectId, "project_id", .withInline("REFERENCES project (id) ON DELETE SET NULL")) \
+    X(OPT, TEXT, NULLABLE, quadrant, "quadrant")                                                       \
+    X(OPT, TEXT, NULLABLE, priorityAbc, "priority_abc")                                                \
+    X(OPT, TEXT, NOTNULL, status, "status", .withDefault("'open'"))                                    \
+    X(OPT, INTEGER, NULLABLE, completedAt, "completed_at")                                             \
+    ZP_SYNCED_ROW_COLUMNS(X, "1")
+
+ZP_DECLARE_TABLE(Todo, TodoData, TodoCompanion, ZP_TODO_COLUMNS)
+
+extern const IndexSpec idxTodoStatus;
+extern const IndexSpec idxTodoDueDate;
+extern const IndexSpec idxTodoProject;
+extern const IndexSpec idxTodoUpdatedAt;
+
+} // namespace zp
