@@ -1,8 +1,13 @@
-# One test executable per module, discovered by CTest.
+# One test executable per module, discovered by CTest. Widget test binaries link
+# zenplot_gui_test_support, which brings its own main; the others get the console main.
 function(zenplot_add_tests target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} zenplot_test_support GTest::gtest GTest::gmock)
+  set(main zenplot_console_test_main)
+  if("zenplot_gui_test_support" IN_LIST ARG_LIBS)
+    set(main "")
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} ${main} zenplot_test_support GTest::gtest GTest::gmock)
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Asia/Shanghai")

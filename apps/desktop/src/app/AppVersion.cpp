@@ -1,0 +1,1 @@
+#include "apps/desktop/src/app/AppVersion.h"
