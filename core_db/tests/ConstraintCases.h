@@ -58,6 +58,17 @@ inline void expectRequiredFlagsFollowDefaults(const TableSpec& spec) {
     EXPECT_TRUE(spec.columns.front().requiredOnInsert) << spec.name;
 }
 
+// Each index exists on its table with exactly its stated statement.
+inline void expectIndicesOn(Database& db, const std::vector<std::pair<const IndexSpec*, std::string>>& expected) {
+    for (const auto& [index, table] : expected) {
+        auto row = db.selectFirst("SELECT tbl_name, sql FROM sqlite_master WHERE type = 'index' AND name = ?",
+                                  {index->name});
+        ASSERT_TRUE(row.has_value()) << index->name;
+        EXPECT_EQ(row->text("tbl_name"), table) << index->name;
+        EXPECT_EQ(row->text("sql"), index->sql);
+    }
+}
+
 // Lines of a refusal that report a missing column, as field names.
 inline std::vector<std::string> missingFields(const std::string& message) {
     const std::string tail = ": 缺少必填列";

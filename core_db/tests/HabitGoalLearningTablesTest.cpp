@@ -79,13 +79,7 @@ TEST_F(HabitGoalLearningTables, IndicesExistOnTheirTablesAsStated) {
         {&idxLearningSectionMaterial, "learning_section"}, {&idxLearningPlanStatus, "learning_plan"},
         {&idxLearningSessionPlanDay, "learning_session"}, {&idxLearningSessionDayStatus, "learning_session"},
     };
-    for (const auto& [index, table] : expected) {
-        auto row = db.selectFirst("SELECT tbl_name, sql FROM sqlite_master WHERE type = 'index' AND name = ?",
-                                  {index->name});
-        ASSERT_TRUE(row.has_value()) << index->name;
-        EXPECT_EQ(row->text("tbl_name"), table) << index->name;
-        EXPECT_EQ(row->text("sql"), index->sql);
-    }
+    test::expectIndicesOn(db, expected);
 }
 
 TEST_F(HabitGoalLearningTables, CreateStatementsPinColumnOrderAndClauses) {

@@ -65,13 +65,7 @@ TEST_F(SyncCalendarTables, IndicesExistOnTheirTablesAsStated) {
         {&idxSyncConflictPeer, "sync_conflict"},      {&idxFestivalPrefUpdatedAt, "festival_pref"},
         {&idxContactEventUpdatedAt, "contact_event"}, {&idxContactEventMonthDay, "contact_event"},
     };
-    for (const auto& [index, table] : expected) {
-        auto row = db.selectFirst("SELECT tbl_name, sql FROM sqlite_master WHERE type = 'index' AND name = ?",
-                                  {index->name});
-        ASSERT_TRUE(row.has_value()) << index->name;
-        EXPECT_EQ(row->text("tbl_name"), table) << index->name;
-        EXPECT_EQ(row->text("sql"), index->sql);
-    }
+    test::expectIndicesOn(db, expected);
 }
 
 TEST_F(SyncCalendarTables, PeerCreateStatementKeepsLaterColumnsLast) {
