@@ -185,24 +185,44 @@ SnapshotInfo createDatabaseSnapshot(const fs::path& liveFile, const fs::path& ta
     std::error_code ec;
     if (!fs::exists(liveFile, ec)) throw SnapshotException("source database not found: " + liveFile.string());
     fs::path absTarget = absolutePath(target);
+    // The copy is made and checked under a temporary name: a half-written or unverified file
+    // must never stand under a snapshot's name, where listing would offer it for a restore.
+    fs::path part = absTarget;
+    part += ".part";
+    auto discardPart = [&] {
+        std::error_code ignored;
+        fs::remove(part, ignored);
+    };
     try {
         if (fs::exists(absTarget)) fs::remove(absTarget);
         if (absTarget.has_parent_path()) fs::create_directories(absTarget.parent_path());
+        if (fs::exists(part)) fs::remove(part);
         Connection c(absolutePath(liveFile).string(), SQLITE_OPEN_READWRITE);
         // Bound, never spliced: the target path is a value.
-        std::string targetText = absTarget.string();
-        c.column("VACUUM INTO ?", &targetText);
+        std::string partText = part.string();
+        c.column("VACUUM INTO ?", &partText);
     } catch (const std::exception& e) {
+        discardPart();
         throw SnapshotException(std::string("vacuum failed: ") + e.what());
     }
     SnapshotInfo info;
     try {
-        info = inspectSnapshot(absTarget);
+        info = inspectSnapshot(part);
     } catch (const std::exception& e) {
+        discardPart();
         throw SnapshotException(std::string("inspect failed: ") + e.what());
     }
-    if (!info.integrityOk)
+    if (!info.integrityOk) {
+        discardPart();
         throw SnapshotException("inspect failed: integrity_check did not return exactly \"ok\" (" + absTarget.string() + ")");
+    }
+    try {
+        fs::rename(part, absTarget);
+    } catch (const std::exception& e) {
+        discardPart();
+        throw SnapshotException(std::string("vacuum failed: ") + e.what());
+    }
+    info.path = absTarget.string();
     return info;
 }
 

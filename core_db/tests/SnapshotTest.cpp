@@ -60,7 +60,8 @@ TEST_F(Snapshots, CreateCopiesCommittedRowsWhileTheProgramKeepsItsConnection) {
     addRow(db, "a");
     addRow(db, "b");
     auto target = dir.file("snapshots") / "s1.db";
-    writeText(dir.file("old.db"), "x");
+    std::filesystem::create_directories(target.parent_path());
+    writeText(target, "an older file under the same name");
     auto info = createDatabaseSnapshot(live, target);
     EXPECT_TRUE(info.integrityOk);
     EXPECT_EQ(info.userVersion, 14);

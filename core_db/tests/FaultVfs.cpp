@@ -1,0 +1,142 @@
+#include "FaultVfs.h"
+
+#include <sqlite3.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace zp::test {
+
+namespace {
+
+sqlite3_vfs* base = nullptr;
+sqlite3_vfs shim{};
+bool registered = false;
+
+int nth[3] = {0, 0, 0};
+int seen[3] = {0, 0, 0};
+bool allWrites = false;
+
+bool shouldFail(FaultVfs::Op op) {
+    int i = static_cast<int>(op);
+    ++seen[i];
+    if (op == FaultVfs::Op::Write && allWrites) return true;
+    if (nth[i] > 0 && --nth[i] == 0) return true;
+    return false;
+}
+
+struct ShimFile {
+    sqlite3_file base;       // must come first: SQLite sees this
+    sqlite3_file* real;      // the wrapped file, allocated right after us
+};
+
+sqlite3_file* realOf(sqlite3_file* f) { return reinterpret_cast<ShimFile*>(f)->real; }
+
+int shimClose(sqlite3_file* f) {
+    int rc = realOf(f)->pMethods ? realOf(f)->pMethods->xClose(realOf(f)) : SQLITE_OK;
+    return rc;
+}
+int shimRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 off) { return realOf(f)->pMethods->xRead(realOf(f), buf, n, off); }
+int shimWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
+    if (shouldFail(FaultVfs::Op::Write)) return allWrites ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+    return realOf(f)->pMethods->xWrite(realOf(f), buf, n, off);
+}
+int shimTruncate(sqlite3_file* f, sqlite3_int64 size) { return realOf(f)->pMethods->xTruncate(realOf(f), size); }
+int shimSync(sqlite3_file* f, int flags) {
+    if (shouldFail(FaultVfs::Op::Sync)) return SQLITE_IOERR_FSYNC;
+    return realOf(f)->pMethods->xSync(realOf(f), flags);
+}
+int shimFileSize(sqlite3_file* f, sqlite3_int64* size) { return realOf(f)->pMethods->xFileSize(realOf(f), size); }
+int shimLock(sqlite3_file* f, int l) { return realOf(f)->pMethods->xLock(realOf(f), l); }
+int shimUnlock(sqlite3_file* f, int l) { return realOf(f)->pMethods->xUnlock(realOf(f), l); }
+int shimCheckReservedLock(sqlite3_file* f, int* out) { return realOf(f)->pMethods->xCheckReservedLock(realOf(f), out); }
+int shimFileControl(sqlite3_file* f, int op, void* arg) { return realOf(f)->pMethods->xFileControl(realOf(f), op, arg); }
+int shimSectorSize(sqlite3_file* f) { return realOf(f)->pMethods->xSectorSize(realOf(f)); }
+int shimDeviceCharacteristics(sqlite3_file* f) { return realOf(f)->pMethods->xDeviceCharacteristics(realOf(f)); }
+int shimShmMap(sqlite3_file* f, int pg, int sz, int ext, void volatile** pp) {
+    return realOf(f)->pMethods->xShmMap(realOf(f), pg, sz, ext, pp);
+}
+int shimShmLock(sqlite3_file* f, int off, int n, int flags) { return realOf(f)->pMethods->xShmLock(realOf(f), off, n, flags); }
+void shimShmBarrier(sqlite3_file* f) { realOf(f)->pMethods->xShmBarrier(realOf(f)); }
+int shimShmUnmap(sqlite3_file* f, int del) { return realOf(f)->pMethods->xShmUnmap(realOf(f), del); }
+int shimFetch(sqlite3_file* f, sqlite3_int64 off, int amt, void** pp) { return realOf(f)->pMethods->xFetch(realOf(f), off, amt, pp); }
+int shimUnfetch(sqlite3_file* f, sqlite3_int64 off, void* p) { return realOf(f)->pMethods->xUnfetch(realOf(f), off, p); }
+
+const sqlite3_io_methods shimMethods = {
+    3,           shimClose,  shimRead,   shimWrite,         shimTruncate,          shimSync,
+    shimFileSize, shimLock,  shimUnlock, shimCheckReservedLock, shimFileControl,   shimSectorSize,
+    shimDeviceCharacteristics, shimShmMap, shimShmLock, shimShmBarrier, shimShmUnmap, shimFetch,
+    shimUnfetch,
+};
+
+int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+    auto* sf = reinterpret_cast<ShimFile*>(file);
+    sf->real = reinterpret_cast<sqlite3_file*>(sf + 1);
+    sf->base.pMethods = nullptr;
+    if (shouldFail(FaultVfs::Op::Open)) return SQLITE_CANTOPEN;
+    int rc = base->xOpen(base, name, sf->real, flags, outFlags);
+    if (rc == SQLITE_OK || sf->real->pMethods) sf->base.pMethods = &shimMethods;
+    return rc;
+}
+
+int shimDelete(sqlite3_vfs*, const char* name, int sync) { return base->xDelete(base, name, sync); }
+int shimAccess(sqlite3_vfs*, const char* name, int flags, int* out) { return base->xAccess(base, name, flags, out); }
+int shimFullPathname(sqlite3_vfs*, const char* name, int n, char* out) { return base->xFullPathname(base, name, n, out); }
+void* shimDlOpen(sqlite3_vfs*, const char* name) { return base->xDlOpen(base, name); }
+void shimDlError(sqlite3_vfs*, int n, char* msg) { base->xDlError(base, n, msg); }
+void (*shimDlSym(sqlite3_vfs*, void* h, const char* sym))(void) { return base->xDlSym(base, h, sym); }
+void shimDlClose(sqlite3_vfs*, void* h) { base->xDlClose(base, h); }
+int shimRandomness(sqlite3_vfs*, int n, char* out) { return base->xRandomness(base, n, out); }
+int shimSleep(sqlite3_vfs*, int us) { return base->xSleep(base, us); }
+int shimCurrentTime(sqlite3_vfs*, double* t) { return base->xCurrentTime(base, t); }
+int shimGetLastError(sqlite3_vfs*, int n, char* msg) { return base->xGetLastError ? base->xGetLastError(base, n, msg) : 0; }
+int shimCurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* t) { return base->xCurrentTimeInt64(base, t); }
+
+} // namespace
+
+const char* FaultVfs::name() { return "zenplot-fault"; }
+
+void FaultVfs::registerOnce() {
+    if (registered) return;
+    base = sqlite3_vfs_find("unix");
+    shim.iVersion = 2;
+    shim.szOsFile = static_cast<int>(sizeof(ShimFile)) + base->szOsFile;
+    shim.mxPathname = base->mxPathname;
+    shim.zName = name();
+    shim.xOpen = shimOpen;
+    shim.xDelete = shimDelete;
+    shim.xAccess = shimAccess;
+    shim.xFullPathname = shimFullPathname;
+    shim.xDlOpen = shimDlOpen;
+    shim.xDlError = shimDlError;
+    shim.xDlSym = shimDlSym;
+    shim.xDlClose = shimDlClose;
+    shim.xRandomness = shimRandomness;
+    shim.xSleep = shimSleep;
+    shim.xCurrentTime = shimCurrentTime;
+    shim.xGetLastError = shimGetLastError;
+    shim.xCurrentTimeInt64 = shimCurrentTimeInt64;
+    sqlite3_vfs_register(&shim, 0);
+    registered = true;
+}
+
+void FaultVfs::installAsDefault() {
+    registerOnce();
+    sqlite3_vfs_register(&shim, 1);
+}
+
+void FaultVfs::uninstallDefault() {
+    if (!registered) return;
+    sqlite3_vfs_register(base, 1);
+}
+
+void FaultVfs::failNth(Op op, int n) { nth[static_cast<int>(op)] = n; }
+void FaultVfs::failAllWrites(bool on) { allWrites = on; }
+void FaultVfs::reset() {
+    std::memset(nth, 0, sizeof nth);
+    std::memset(seen, 0, sizeof seen);
+    allWrites = false;
+}
+int FaultVfs::count(Op op) { return seen[static_cast<int>(op)]; }
+
+} // namespace zp::test
