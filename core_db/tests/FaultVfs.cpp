@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstring>
 
 namespace zp::test {
@@ -16,10 +17,12 @@ bool registered = false;
 int nth[3] = {0, 0, 0};
 int seen[3] = {0, 0, 0};
 bool allWrites = false;
+int killAt = 0;
 
 bool shouldFail(FaultVfs::Op op) {
     int i = static_cast<int>(op);
     ++seen[i];
+    if (killAt > 0 && op != FaultVfs::Op::Open && --killAt == 0) ::raise(SIGKILL);
     if (op == FaultVfs::Op::Write && allWrites) return true;
     if (nth[i] > 0 && --nth[i] == 0) return true;
     return false;
@@ -132,10 +135,12 @@ void FaultVfs::uninstallDefault() {
 
 void FaultVfs::failNth(Op op, int n) { nth[static_cast<int>(op)] = n; }
 void FaultVfs::failAllWrites(bool on) { allWrites = on; }
+void FaultVfs::killAtNth(int n) { killAt = n; }
 void FaultVfs::reset() {
     std::memset(nth, 0, sizeof nth);
     std::memset(seen, 0, sizeof seen);
     allWrites = false;
+    killAt = 0;
 }
 int FaultVfs::count(Op op) { return seen[static_cast<int>(op)]; }
 

@@ -22,6 +22,8 @@ public:
     static void failNth(Op op, int n);
     // Every write fails, as on a full disk.
     static void failAllWrites(bool on);
+    // The process dies (SIGKILL) at the n-th write or sync from now, as on a power cut.
+    static void killAtNth(int n);
     static void reset();
     static int count(Op op); // operations seen since the last reset
 };
