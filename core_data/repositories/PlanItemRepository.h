@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core_db/OplogWriter.h"
+#include "core_domain/Enums.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zp {
+
+// An item placed at a time of day by a rule (a recurring task, a scheduled learning section).
+struct ScheduledPlanItem {
+    std::string date;
+    std::string detail;
+    std::optional<std::int64_t> estMinutes;
+    std::optional<std::string> originRef;
+    std::int64_t plannedEnd = 0;
+    std::int64_t plannedStart = 0;
+    std::optional<std::string> sourceId;
+    std::string title;
+};
+
+// A studied learning section to record in the day's plan.
+struct LearningBackfill {
+    std::string date;
+    std::string materialId;
+    std::int64_t plannedEnd = 0;
+    std::int64_t plannedStart = 0;
+    std::string sectionId;
+    std::string title;
+};
+
+// The entries of each day's plan. Lists and watches give live rows only.
+class PlanItemRepository {
+public:
+    PlanItemRepository(ZenPlotDatabase& db, OplogWriter& writer) : db_(db), writer_(writer) {}
+
+    // Ordered by created_at, then id.
+    std::vector<PlanItemData> listByDate(const std::string& date);
+    [[nodiscard]] WatchHandle watchByDate(const std::string& date,
+                                          std::function<void(const std::vector<PlanItemData>&)> onRows);
+    // Ordered by date, then created_at, then id.
+    std::vector<PlanItemData> listRange(const std::string& startDate, const std::string& endDate);
+
+    // Each returns the new item's id.
+    std::string create(const std::string& date, const std::string& title,
+                       std::optional<Quadrant> quadrant = std::nullopt);
+    std::string createScheduled(const ScheduledPlanItem& item);
+    // The new or merged item's id; none when the section is already recorded on that date.
+    std::optional<std::string> createLearningBackfill(const LearningBackfill& backfill);
+
+    void setStatus(const std::string& id, PlanStatus status);
+    void setTitle(const std::string& id, const std::string& title);
+    void setDetail(const std::string& id, const std::string& detail);
+    void setResultNote(const std::string& id, const std::string& note);
+    void setQuadrant(const std::string& id, std::optional<Quadrant> quadrant);
+
+    // Also deletes the recurring occurrences that point at the item.
+    void softDelete(const std::string& id);
+
+private:
+    struct NewItem {
+        std::string date;
+        std::string detail;
+        std::optional<std::int64_t> estMinutes;
+        std::string id;
+        std::int64_t isHabitRef = 0;
+        std::optional<std::string> quadrant;
+        std::optional<std::string> sourceId;
+        std::string sourceType;
+        std::string title;
+        std::optional<std::string> originRef;
+        std::optional<std::int64_t> plannedEnd;
+        std::optional<std::int64_t> plannedStart;
+    };
+
+    std::vector<PlanItemData> query(const std::string& where, const Params& params, const std::string& orderBy);
+    std::string insert(const NewItem& item);
+    void patch(const std::string& id, const PlanItemCompanion& change, const std::vector<std::string>& logged,
+               std::optional<std::int64_t> nowOverride = std::nullopt);
+    std::optional<PlanItemData> rowOf(const std::string& id);
+    void softDeleteOccurrencesOf(const std::string& planItemId, std::int64_t now);
+    std::optional<PlanItemData> overlappingLearningRow(const std::string& date, const std::string& materialRef,
+                                                       std::int64_t plannedStart, std::int64_t plannedEnd);
+    static std::optional<std::string> sectionIdOfOriginRef(const std::optional<std::string>& ref);
+    // "learning:<material>:<section>" split at its last ":" into ("learning:<material>", section).
+    static std::optional<std::pair<std::string, std::string>> splitLearningOriginRef(const std::string& ref);
+    // The section ids of a merged item: its own, those of its note, then the new one, each once.
+    static std::string learningSectionNote(const std::string& note, const std::optional<std::string>& ownSectionId,
+                                           const std::string& newSectionId);
+
+    ZenPlotDatabase& db_;
+    OplogWriter& writer_;
+};
+
+} // namespace zp

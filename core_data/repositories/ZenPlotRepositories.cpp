@@ -1,0 +1,12 @@
+#include "core_data/repositories/ZenPlotRepositories.h"
+
+namespace zp {
+
+ZenPlotRepositories::ZenPlotRepositories(ZenPlotDatabase& database, std::optional<std::string> deviceId)
+    : db(database),
+      writer(database, std::move(deviceId)),
+      dayLog(database, writer),
+      planItem(database, writer),
+      settings(database, writer) {}
+
+} // namespace zp

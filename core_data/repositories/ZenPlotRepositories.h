@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core_data/repositories/DayLogRepository.h"
+#include "core_data/repositories/PlanItemRepository.h"
+#include "core_data/repositories/SettingsRepository.h"
+#include "core_db/OplogWriter.h"
+
+#include <optional>
+#include <string>
+
+namespace zp {
+
+// The repositories of one open database, sharing one operation-log writer. The database is
+// owned by whoever opened it and outlives every aggregate built over it; several aggregates
+// may exist over one database, each with its own writer.
+class ZenPlotRepositories {
+public:
+    // Without a device id the writer reads (or makes) this device's id in the sync-state table.
+    explicit ZenPlotRepositories(ZenPlotDatabase& database, std::optional<std::string> deviceId = std::nullopt);
+    ZenPlotRepositories(const ZenPlotRepositories&) = delete;
+    ZenPlotRepositories& operator=(const ZenPlotRepositories&) = delete;
+
+    ZenPlotDatabase& db;
+    // Declared before the repositories, which hold references to it.
+    OplogWriter writer;
+
+    DayLogRepository dayLog;
+    PlanItemRepository planItem;
+    SettingsRepository settings;
+};
+
+} // namespace zp
