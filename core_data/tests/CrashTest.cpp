@@ -72,25 +72,30 @@ TEST(Crash, KilledWritesLoseNothingCommittedAndNeverSplitARowFromItsLog) {
     test::TempDir dir;
     auto file = dir.file("zenplot.db");
     std::mt19937 rng(20261221);
-    std::set<std::string> printed;
+    std::set<std::string> printedKeys, printedPlans;
     int kills = killPoints(150), lost = 0;
     for (int k = 0; k < kills; ++k) {
         int killAt = std::uniform_int_distribution<int>(1, 120)(rng);
         auto run = runWriter({"write", file.string(), std::to_string(killAt)});
         ASSERT_TRUE(run.killed) << "kill point " << killAt << " was never reached";
-        for (const auto& l : run.lines) printed.insert(l.substr(l.find(' ') + 1));
+        for (const auto& l : run.lines) {
+            auto cut = l.find(' ');
+            (l.substr(0, cut) == "settings" ? printedKeys : printedPlans).insert(l.substr(cut + 1));
+        }
 
         ZenPlotDatabase db(file);
         ASSERT_EQ(integrity(db), "ok") << "after kill " << k;
-        std::set<std::string> keys, ids, logged;
-        for (const auto& s : db.settings().select()) {
-            keys.insert(s.key);
-            ids.insert(s.id);
+        std::set<std::string> keys;
+        for (const auto& s : db.settings().select()) keys.insert(s.key);
+        for (const auto& key : printedKeys) lost += keys.count(key) ? 0 : 1;
+        for (const auto& id : printedPlans) lost += db.planItem().findById(id) ? 0 : 1;
+        for (const char* table : {"settings", "plan_item"}) {
+            std::set<std::string> ids, logged;
+            for (const auto& row : db.select(std::string("SELECT id FROM ") + table)) ids.insert(row.text("id"));
+            for (const auto& row : db.select("SELECT DISTINCT entity_id FROM oplog WHERE entity_table = ?", {std::string(table)}))
+                logged.insert(row.text("entity_id"));
+            ASSERT_EQ(ids, logged) << table << ": a row without its log row, or the other way round, after kill " << k;
         }
-        for (const auto& row : db.select("SELECT DISTINCT entity_id FROM oplog WHERE entity_table = 'settings'"))
-            logged.insert(row.text("entity_id"));
-        for (const auto& key : printed) lost += keys.count(key) ? 0 : 1;
-        ASSERT_EQ(ids, logged) << "a row without its log row, or the other way round, after kill " << k;
     }
     EXPECT_EQ(lost, 0);
     std::printf("crash writes: %d kills, integrity ok, %d lost\n", kills, lost);

@@ -4,7 +4,7 @@
 //   crash_writer upgrade <db> <killAt>           opens an older file (upgrading it)
 //   crash_writer snapshot <live> <target> <killAt>
 //   crash_writer restore <snapshot> <live> <killAt>
-#include "core_data/repositories/SettingsRepository.h"
+#include "core_data/repositories/ZenPlotRepositories.h"
 #include "core_db/Snapshot.h"
 #include "core_db/ZenPlotDatabase.h"
 #include "core_db/tests/FaultVfs.h"
@@ -25,12 +25,17 @@ int main(int argc, char** argv) {
     try {
         if (mode == "write") {
             ZenPlotDatabase db(argv[2]);
-            OplogWriter writer(db);
-            SettingsRepository settings(db, writer);
+            ZenPlotRepositories repos(db);
             for (int i = 0; i < 100000; ++i) {
-                std::string key = "crash-" + std::to_string(getpid()) + "-" + std::to_string(i);
-                settings.set(key, std::to_string(i));
-                std::printf("settings %s\n", key.c_str());
+                // Alternate tables so kills land in the writes of each.
+                if (i % 2 == 0) {
+                    std::string key = "crash-" + std::to_string(getpid()) + "-" + std::to_string(i);
+                    repos.settings.set(key, std::to_string(i));
+                    std::printf("settings %s\n", key.c_str());
+                } else {
+                    std::string id = repos.planItem.create("2025-01-05", "crash " + std::to_string(i));
+                    std::printf("plan_item %s\n", id.c_str());
+                }
                 std::fflush(stdout);
             }
         } else if (mode == "upgrade") {
