@@ -201,3 +201,9 @@ TEST(Fonts, NamedFamiliesResolveToTheInstalledFaces) {
     EXPECT_EQ(QFontInfo(monoFont(12)).family(), "JetBrains Mono");
     EXPECT_TRUE(QFontInfo(fontOf(serifFamilies(), 19)).family().startsWith("Noto Serif CJK"));
 }
+
+TEST(ThemeEnums, TextFormsNameTheType) {
+    EXPECT_EQ(toString(AppAccent::blue), "AppAccent.blue");
+    EXPECT_EQ(toString(DensityProfile::roomy), "DensityProfile.roomy");
+    EXPECT_EQ(std::string(code(DensityProfile::compact)), "compact");
+}
