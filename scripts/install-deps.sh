@@ -9,6 +9,7 @@ PACKAGES=(
   libsqlite3-dev nlohmann-json3-dev libssl-dev
   libmicrohttpd-dev libqrencode-dev
   libgtest-dev libgmock-dev libbenchmark-dev tzdata sqlite3
+  fonts-inter fonts-jetbrains-mono fonts-noto-cjk
 )
 
 missing=()

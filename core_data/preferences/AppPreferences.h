@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core_domain/EnumTraits.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +14,50 @@ enum class ThemeMode { system, light, dark };
 enum class AppLanguage { zh, en };
 enum class DensityProfile { compact, comfortable, roomy };
 enum class AppAccent { ink, green, blue };
+
+// Member names are the stored texts; the text forms read "AppAccent.ink" and the like.
+template <>
+struct EnumTraits<ThemeMode> {
+    static constexpr std::string_view typeName = "ThemeMode";
+    static constexpr bool hasCodes = true, missingAllowed = false, storedAsValue = false;
+    static constexpr std::array<EnumMember<ThemeMode>, 3> entries{{
+        {ThemeMode::system, "system", "system"},
+        {ThemeMode::light, "light", "light"},
+        {ThemeMode::dark, "dark", "dark"},
+    }};
+};
+
+template <>
+struct EnumTraits<AppLanguage> {
+    static constexpr std::string_view typeName = "AppLanguage";
+    static constexpr bool hasCodes = true, missingAllowed = false, storedAsValue = false;
+    static constexpr std::array<EnumMember<AppLanguage>, 2> entries{{
+        {AppLanguage::zh, "zh", "zh"},
+        {AppLanguage::en, "en", "en"},
+    }};
+};
+
+template <>
+struct EnumTraits<DensityProfile> {
+    static constexpr std::string_view typeName = "DensityProfile";
+    static constexpr bool hasCodes = true, missingAllowed = false, storedAsValue = false;
+    static constexpr std::array<EnumMember<DensityProfile>, 3> entries{{
+        {DensityProfile::compact, "compact", "compact"},
+        {DensityProfile::comfortable, "comfortable", "comfortable"},
+        {DensityProfile::roomy, "roomy", "roomy"},
+    }};
+};
+
+template <>
+struct EnumTraits<AppAccent> {
+    static constexpr std::string_view typeName = "AppAccent";
+    static constexpr bool hasCodes = true, missingAllowed = false, storedAsValue = false;
+    static constexpr std::array<EnumMember<AppAccent>, 3> entries{{
+        {AppAccent::ink, "ink", "ink"},
+        {AppAccent::green, "green", "green"},
+        {AppAccent::blue, "blue", "blue"},
+    }};
+};
 
 const char* code(ThemeMode m);
 const char* code(AppLanguage l);

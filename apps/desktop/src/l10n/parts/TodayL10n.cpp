@@ -1,0 +1,64 @@
+#include "apps/desktop/src/l10n/parts/TodayL10n.h"
+
+namespace zp {
+
+#define ZH(name, text) ZP_L10N_TEXT(TodayZhL10n, name, text)
+ZH(todayAddPlanHint, "添加计划条目…")
+ZH(todayAddManual, "+ 手写一条")
+ZH(todayPickStartTime, "选择开始时刻")
+ZH(todayAddTodo, "添加待办")
+ZH(todayAddHabit, "添加习惯")
+ZH(todayHabitLoading, "正在加载习惯…")
+ZH(todayHabitLoadFailed, "习惯速览加载失败")
+ZH(todayHabitEmpty, "所选日没有排程习惯")
+ZH(todayReviewFutureTitle, "复盘与心态在当天开放")
+ZH(todayReviewFutureDetail, "未来日只做预排：到了那天再写复盘与心态。")
+ZH(todayStatRecorded, "已记")
+ZH(todayStatUnrecorded, "未记")
+ZH(todayStatWritten, "已写")
+ZH(todayStatUnwritten, "未写")
+ZH(todayStatPlanGap, "计划缺口")
+ZH(todayStatFillGap, "回填缺口")
+ZH(todayStallDismiss, "今天不再提")
+#undef ZH
+
+QString TodayZhL10n::todayStallHint(const QString& projectName, int days) const {
+    return QStringLiteral("「") + projectName + QStringLiteral("」") + QString::number(days) +
+           QStringLiteral(" 天没有增量了，想起它的时候再推一步。");
+}
+
+QString TodayZhL10n::todayGridStartHint(const QString& time) const {
+    return QStringLiteral("方格时间轴从 ") + time + QStringLiteral(" 开始：更早的时刻排不进格子，这条会落在下方未排期带。");
+}
+
+#define EN(name, text) ZP_L10N_TEXT(TodayEnL10n, name, text)
+EN(todayAddPlanHint, "Add a plan item…")
+EN(todayAddManual, "+ Write one")
+EN(todayPickStartTime, "Pick a start time")
+EN(todayAddTodo, "Add to-do")
+EN(todayAddHabit, "Add habit")
+EN(todayHabitLoading, "Loading habits…")
+EN(todayHabitLoadFailed, "Failed to load the habit overview")
+EN(todayHabitEmpty, "No habits scheduled for this day")
+EN(todayReviewFutureTitle, "Review and mood open on the day")
+EN(todayReviewFutureDetail, "Future days are for planning only: write the review and mood once the day arrives.")
+EN(todayStatRecorded, "Logged")
+EN(todayStatUnrecorded, "Not logged")
+EN(todayStatWritten, "Written")
+EN(todayStatUnwritten, "Not written")
+EN(todayStatPlanGap, "Plan gap")
+EN(todayStatFillGap, "Backfill gap")
+EN(todayStallDismiss, "Don't mention it today")
+#undef EN
+
+QString TodayEnL10n::todayStallHint(const QString& projectName, int days) const {
+    return QStringLiteral("\"") + projectName + QStringLiteral("\" has had no progress for ") + QString::number(days) +
+           QStringLiteral(" days; push it one step when it comes to mind.");
+}
+
+QString TodayEnL10n::todayGridStartHint(const QString& time) const {
+    return QStringLiteral("The grid starts at ") + time +
+           QStringLiteral(": earlier times do not fit a cell, so this item lands in the unscheduled strip below.");
+}
+
+} // namespace zp
