@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core_data/repositories/DayLogRepository.h"
+#include "core_data/repositories/LearningRepository.h"
 #include "core_data/repositories/PlanItemRepository.h"
 #include "core_data/repositories/SettingsRepository.h"
 #include "core_db/OplogWriter.h"
@@ -27,6 +28,7 @@ public:
     DayLogRepository dayLog;
     PlanItemRepository planItem;
     SettingsRepository settings;
+    LearningRepository learning;
 };
 
 } // namespace zp
