@@ -9,6 +9,7 @@ PACKAGES=(
   libsqlite3-dev nlohmann-json3-dev libssl-dev
   libmicrohttpd-dev libqrencode-dev
   libgtest-dev libgmock-dev libbenchmark-dev tzdata sqlite3
+  g++-mingw-w64-x86-64
 )
 
 missing=()
