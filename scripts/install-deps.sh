@@ -10,6 +10,7 @@ PACKAGES=(
   libmicrohttpd-dev libqrencode-dev
   libgtest-dev libgmock-dev libbenchmark-dev tzdata sqlite3
   fonts-inter fonts-jetbrains-mono fonts-noto-cjk
+  g++-mingw-w64-x86-64
 )
 
 missing=()

@@ -1,0 +1,34 @@
+#include "apps/desktop/src/app/StartupTexts.h"
+
+#include <QLocale>
+#include <QStringList>
+
+namespace zp {
+
+namespace {
+
+struct Entry {
+    StartupText id;
+    const char* zh;
+    const char* en;
+};
+
+const Entry kTexts[] = {
+    {StartupText::startFailed, "zenplot 无法启动：", "zenplot could not start: "},
+    {StartupText::selftestUnavailable, "zenplot：自检功能尚未提供", "zenplot: the self test is not available yet"},
+};
+
+} // namespace
+
+QString startupText(StartupText id, bool english) {
+    for (const Entry& e : kTexts)
+        if (e.id == id) return QString::fromUtf8(english ? e.en : e.zh);
+    return {};
+}
+
+bool startupTextsInEnglish() {
+    const QStringList languages = QLocale::system().uiLanguages();
+    return !languages.isEmpty() && languages.first().startsWith(QLatin1String("en"));
+}
+
+} // namespace zp
