@@ -7,6 +7,7 @@ ZenPlotRepositories::ZenPlotRepositories(ZenPlotDatabase& database, std::optiona
       writer(database, std::move(deviceId)),
       dayLog(database, writer),
       planItem(database, writer),
+      habit(database, writer),
       settings(database, writer) {}
 
 } // namespace zp
