@@ -78,9 +78,9 @@ std::string PlanItemRepository::insert(const NewItem& item) {
     record.estMinutes = item.estMinutes;
     record.plannedStart = item.plannedStart;
     record.plannedEnd = item.plannedEnd;
-    record.status = std::string(code(PlanStatus::pending));
-    record.doneAt = std::nullopt;
-    record.resultNote = std::string();
+    record.status = item.status;
+    record.doneAt = item.doneAt;
+    record.resultNote = item.resultNote;
     record.isHabitRef = item.isHabitRef;
     record.originRef = item.originRef;
     synced::insertRow(writer_, db_.planItem(), record, nowMillis(), {.leading = {"date", "title"}});

@@ -61,7 +61,7 @@ public:
     // Also deletes the recurring occurrences that point at the item.
     void softDelete(const std::string& id);
 
-private:
+    // A row as the repositories that own a source (habits) write it; no checks beyond the table's.
     struct NewItem {
         std::string date;
         std::string detail;
@@ -75,10 +75,16 @@ private:
         std::optional<std::string> originRef;
         std::optional<std::int64_t> plannedEnd;
         std::optional<std::int64_t> plannedStart;
+        // A habit check-in records an item that is done from the start.
+        std::string status = "pending";
+        std::optional<std::int64_t> doneAt;
+        std::string resultNote;
     };
-
-    std::vector<PlanItemData> query(const std::string& where, const Params& params, const std::string& orderBy);
+    // Returns the item's id.
     std::string insert(const NewItem& item);
+
+private:
+    std::vector<PlanItemData> query(const std::string& where, const Params& params, const std::string& orderBy);
     void patch(const std::string& id, const PlanItemCompanion& change, const std::vector<std::string>& logged,
                std::optional<std::int64_t> nowOverride = std::nullopt);
     std::optional<PlanItemData> rowOf(const std::string& id);

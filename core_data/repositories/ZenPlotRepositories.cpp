@@ -7,6 +7,7 @@ ZenPlotRepositories::ZenPlotRepositories(ZenPlotDatabase& database, std::optiona
       writer(database, std::move(deviceId)),
       dayLog(database, writer),
       planItem(database, writer),
+      habit(database, writer),
       settings(database, writer),
       // No reminder repository yet: a plan with reminders cannot be laid into the day plan.
       learning(database, &planItem, nullptr) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core_data/repositories/DayLogRepository.h"
+#include "core_data/repositories/HabitRepository.h"
 #include "core_data/repositories/LearningRepository.h"
 #include "core_data/repositories/PlanItemRepository.h"
 #include "core_data/repositories/SettingsRepository.h"
@@ -27,6 +28,7 @@ public:
 
     DayLogRepository dayLog;
     PlanItemRepository planItem;
+    HabitRepository habit;
     SettingsRepository settings;
     LearningRepository learning;
 };
