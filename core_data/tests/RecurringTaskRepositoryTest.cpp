@@ -2,6 +2,8 @@
 
 #include "core_domain/Dates.h"
 
+#include <algorithm>
+
 using namespace zp;
 
 namespace {
@@ -20,6 +22,7 @@ protected:
     std::vector<std::string> titlesOn(const std::string& date) {
         std::vector<std::string> out;
         for (const auto& p : repos.planItem.listByDate(date)) out.push_back(p.title);
+        std::sort(out.begin(), out.end()); // items of one millisecond have no fixed order
         return out;
     }
 };
