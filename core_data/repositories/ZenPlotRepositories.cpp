@@ -7,6 +7,11 @@ ZenPlotRepositories::ZenPlotRepositories(ZenPlotDatabase& database, std::optiona
       writer(database, std::move(deviceId)),
       dayLog(database, writer),
       planItem(database, writer),
-      settings(database, writer) {}
+      settings(database, writer),
+      todo(database, writer),
+      reminder(database, writer),
+      recurring(database, writer, planItem),
+      festivalPref(database, writer),
+      contactEvent(database, writer) {}
 
 } // namespace zp

@@ -3,6 +3,11 @@
 #include "core_data/repositories/DayLogRepository.h"
 #include "core_data/repositories/PlanItemRepository.h"
 #include "core_data/repositories/SettingsRepository.h"
+#include "core_data/repositories/TodoRepository.h"
+#include "core_data/repositories/ReminderRepository.h"
+#include "core_data/repositories/RecurringTaskRepository.h"
+#include "core_data/repositories/FestivalPrefRepository.h"
+#include "core_data/repositories/ContactEventRepository.h"
 #include "core_db/OplogWriter.h"
 
 #include <optional>
@@ -27,6 +32,12 @@ public:
     DayLogRepository dayLog;
     PlanItemRepository planItem;
     SettingsRepository settings;
+    TodoRepository todo;
+    ReminderRepository reminder;
+    // Declared after planItem, which it holds.
+    RecurringTaskRepository recurring;
+    FestivalPrefRepository festivalPref;
+    ContactEventRepository contactEvent;
 };
 
 } // namespace zp
