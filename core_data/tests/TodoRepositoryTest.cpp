@@ -176,8 +176,7 @@ TEST_F(Todos, PlanItemReminderFollowsTheItem) {
     EXPECT_EQ(item(planned).plannedEnd, 570);
     auto reminders = liveReminders(planned);
     ASSERT_EQ(reminders.size(), 1u);
-    EXPECT_EQ(reminders[0].remindAt, remindAtMillis(day, 540));
-    EXPECT_EQ(reminders[0].remindAt, 1'750'035'600'000LL); // 09:00 in Shanghai
+    EXPECT_EQ(reminders[0].remindAt, remindAtMillis(day, 540)); // 09:00 local time
     EXPECT_EQ(todos.findTodoPlan(todo), (TodoPlanState{.notifyPc = true, .notifyMobile = false}));
 
     // No channel given: the stored ones stay and the reminder moves with the item.
