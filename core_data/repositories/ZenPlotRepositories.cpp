@@ -9,7 +9,12 @@ ZenPlotRepositories::ZenPlotRepositories(ZenPlotDatabase& database, std::optiona
       planItem(database, writer),
       habit(database, writer),
       settings(database, writer),
-      // No reminder repository yet: a plan with reminders cannot be laid into the day plan.
+      todo(database, writer),
+      reminder(database, writer),
+      recurring(database, writer, planItem),
+      festivalPref(database, writer),
+      contactEvent(database, writer),
+      // Plan items of learning plans with reminders come with the learning plan-item work.
       learning(database, &planItem, nullptr) {}
 
 } // namespace zp

@@ -5,6 +5,11 @@
 #include "core_data/repositories/LearningRepository.h"
 #include "core_data/repositories/PlanItemRepository.h"
 #include "core_data/repositories/SettingsRepository.h"
+#include "core_data/repositories/TodoRepository.h"
+#include "core_data/repositories/ReminderRepository.h"
+#include "core_data/repositories/RecurringTaskRepository.h"
+#include "core_data/repositories/FestivalPrefRepository.h"
+#include "core_data/repositories/ContactEventRepository.h"
 #include "core_db/OplogWriter.h"
 
 #include <optional>
@@ -30,6 +35,13 @@ public:
     PlanItemRepository planItem;
     HabitRepository habit;
     SettingsRepository settings;
+    TodoRepository todo;
+    ReminderRepository reminder;
+    // Declared after planItem, which it holds.
+    RecurringTaskRepository recurring;
+    FestivalPrefRepository festivalPref;
+    ContactEventRepository contactEvent;
+    // Declared after planItem and reminder, which it holds.
     LearningRepository learning;
 };
 
