@@ -95,7 +95,9 @@ TEST_F(DataFolderTest, WriteProbeLeavesNothingBehind) {
     EXPECT_TRUE(isWritable(root + "/w"));
     EXPECT_TRUE(entries(root + "/w").isEmpty());
     EXPECT_FALSE(isWritable(root + "/absent"));
-    if (QFileInfo("/proc").isDir()) EXPECT_FALSE(isWritable("/proc"));  // refuses new files even for root
+    if (QFileInfo("/proc").isDir()) {
+        EXPECT_FALSE(isWritable("/proc"));  // refuses new files even for root
+    }
 }
 
 TEST_F(DataFolderTest, AWorkingOverrideIsChosenAndNoLegacyFolderIsLookedAt) {
@@ -193,7 +195,9 @@ TEST_F(DataFolderTest, LegacyDatabaseIsCopiedFromTheFirstFolderThatHasOne) {
             expectedNotes << "legacy migration done: " + legacy(c.migratedFolder) + " -> " + install();
         }
         EXPECT_EQ(r.notes, expectedNotes);
-        if (c.present.contains("zenplot.db")) EXPECT_EQ(read(install() + "/zenplot.db"), "current");
+        if (c.present.contains("zenplot.db")) {
+            EXPECT_EQ(read(install() + "/zenplot.db"), "current");
+        }
         // Nothing half-done or temporary is left in the data folder.
         for (const QString& e : entries(install())) EXPECT_TRUE(e.startsWith("zenplot.db")) << e.toStdString();
     }
