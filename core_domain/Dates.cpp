@@ -85,7 +85,10 @@ std::optional<std::int64_t> remindAtMillis(std::string_view date, std::int64_t m
 }
 
 void requireCalendarDate(std::string_view value, const std::string& argumentName) {
-    if (!parseIsoDate(value))
+    // Stored dates must be the padded form: they are compared as text and some are unique
+    // keys, so "2025-1-5" beside "2025-01-05" would sort wrongly and make a second day.
+    auto parsed = parseIsoDate(value);
+    if (!parsed || isoDate(*parsed) != value)
         throw InvalidArgumentError(argumentName, "必须是合法的 YYYY-MM-DD 日历日", std::string(value));
 }
 

@@ -26,7 +26,8 @@ std::string today();
 // Local instant of the date's midnight plus the minute; minutes past 1439 roll into later days.
 std::optional<std::int64_t> remindAtMillis(std::string_view date, std::int64_t minuteOfDay);
 
-// Throws InvalidArgumentError naming the argument when the text is not a calendar day.
+// Throws InvalidArgumentError naming the argument when the text is not a calendar day in its
+// padded form.
 void requireCalendarDate(std::string_view value, const std::string& argumentName = "date");
 
 // Local hour * 60 + minute of an instant.

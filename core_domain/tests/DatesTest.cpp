@@ -53,6 +53,8 @@ TEST(RequireCalendarDate, NamesTheArgumentAndTheValue) {
         EXPECT_STREQ(e.what(), "Invalid argument (startDate): 必须是合法的 YYYY-MM-DD 日历日: \"2025-13-01\"");
     }
     EXPECT_NO_THROW(requireCalendarDate("2024-02-29"));
+    // Accepted by the parser, but never stored: it would sort after every other day of June.
+    EXPECT_THROW(requireCalendarDate("2025-6-1"), InvalidArgumentError);
 }
 
 TEST(Today, FollowsTheProgramClock) {
