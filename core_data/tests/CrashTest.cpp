@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <map>
 #include <set>
 
 using namespace zp;
@@ -72,7 +73,8 @@ TEST(Crash, KilledWritesLoseNothingCommittedAndNeverSplitARowFromItsLog) {
     test::TempDir dir;
     auto file = dir.file("zenplot.db");
     std::mt19937 rng(20261221);
-    std::set<std::string> printedKeys, printedPlans;
+    std::set<std::string> printedKeys;
+    std::map<std::string, std::set<std::string>> printedIds; // table -> ids
     int kills = killPoints(150), lost = 0;
     for (int k = 0; k < kills; ++k) {
         int killAt = std::uniform_int_distribution<int>(1, 120)(rng);
@@ -80,7 +82,8 @@ TEST(Crash, KilledWritesLoseNothingCommittedAndNeverSplitARowFromItsLog) {
         ASSERT_TRUE(run.killed) << "kill point " << killAt << " was never reached";
         for (const auto& l : run.lines) {
             auto cut = l.find(' ');
-            (l.substr(0, cut) == "settings" ? printedKeys : printedPlans).insert(l.substr(cut + 1));
+            if (l.substr(0, cut) == "settings") printedKeys.insert(l.substr(cut + 1));
+            else printedIds[l.substr(0, cut)].insert(l.substr(cut + 1));
         }
 
         ZenPlotDatabase db(file);
@@ -88,8 +91,9 @@ TEST(Crash, KilledWritesLoseNothingCommittedAndNeverSplitARowFromItsLog) {
         std::set<std::string> keys;
         for (const auto& s : db.settings().select()) keys.insert(s.key);
         for (const auto& key : printedKeys) lost += keys.count(key) ? 0 : 1;
-        for (const auto& id : printedPlans) lost += db.planItem().findById(id) ? 0 : 1;
-        for (const char* table : {"settings", "plan_item"}) {
+        for (const auto& id : printedIds["plan_item"]) lost += db.planItem().findById(id) ? 0 : 1;
+        for (const auto& id : printedIds["todo"]) lost += db.todo().findById(id) ? 0 : 1;
+        for (const char* table : {"settings", "plan_item", "todo"}) {
             std::set<std::string> ids, logged;
             for (const auto& row : db.select(std::string("SELECT id FROM ") + table)) ids.insert(row.text("id"));
             for (const auto& row : db.select("SELECT DISTINCT entity_id FROM oplog WHERE entity_table = ?", {std::string(table)}))

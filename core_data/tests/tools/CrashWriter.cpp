@@ -28,13 +28,16 @@ int main(int argc, char** argv) {
             ZenPlotRepositories repos(db);
             for (int i = 0; i < 100000; ++i) {
                 // Alternate tables so kills land in the writes of each.
-                if (i % 2 == 0) {
+                if (i % 3 == 0) {
                     std::string key = "crash-" + std::to_string(getpid()) + "-" + std::to_string(i);
                     repos.settings.set(key, std::to_string(i));
                     std::printf("settings %s\n", key.c_str());
-                } else {
+                } else if (i % 3 == 1) {
                     std::string id = repos.planItem.create("2025-01-05", "crash " + std::to_string(i));
                     std::printf("plan_item %s\n", id.c_str());
+                } else {
+                    std::string id = repos.todo.create("crash " + std::to_string(i));
+                    std::printf("todo %s\n", id.c_str());
                 }
                 std::fflush(stdout);
             }
