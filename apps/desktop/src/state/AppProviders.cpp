@@ -1,20 +1,15 @@
 #include "apps/desktop/src/state/AppProviders.h"
 
+#include "apps/desktop/src/state/DataProviders.h"
+
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/preferences/PreferencesStore.h"
 #include "core_data/repositories/SettingsRepository.h"
-#include "core_db/OplogWriter.h"
 #include "core_domain/Errors.h"
 
 namespace zp {
 
 namespace {
-
-struct SettingsAccess {
-    explicit SettingsAccess(ZenPlotDatabase& db) : writer(db), repository(db, writer) {}
-    OplogWriter writer;
-    SettingsRepository repository;
-};
 
 ZenPlotDatabase& databaseOf(Ref& ref) { return *ref.watch(databaseProvider); }
 
@@ -26,8 +21,8 @@ const Provider<ZenPlotDatabase*> databaseProvider{"databaseProvider", [](Ref&) -
 
 const Provider<std::shared_ptr<SettingsRepository>> settingsRepositoryProvider{
     "settingsRepositoryProvider", [](Ref& ref) {
-        auto access = std::make_shared<SettingsAccess>(databaseOf(ref));
-        return std::shared_ptr<SettingsRepository>(access, &access->repository);
+        auto repos = ref.watch(repositoriesProvider);
+        return std::shared_ptr<SettingsRepository>(repos, &repos->settings);
     }};
 
 const Provider<std::shared_ptr<TodaySource>> todaySourceProvider{

@@ -19,7 +19,7 @@ class ZenPlotDatabase;
 
 // The open database. Start-up overrides it; reading it without the override fails.
 extern const Provider<ZenPlotDatabase*> databaseProvider;
-// The settings table's repository over the database, with a change-log writer of its own.
+// The settings repository of the container's repository aggregate.
 extern const Provider<std::shared_ptr<SettingsRepository>> settingsRepositoryProvider;
 
 // The source of "today"; tests override it with one on a fake timer.

@@ -78,7 +78,8 @@ inline std::string toKeyText(const std::string& key) { return key; }
 template <std::integral K> std::string toKeyText(K key) { return std::to_string(key); }
 
 // One provider per key; each key gets its own cached entry. P is Provider<T> or AsyncProvider<T>.
-template <class K, class P> class ProviderFamily {
+// Less orders the keys, for key types without their own order (row records).
+template <class K, class P, class Less = std::less<K>> class ProviderFamily {
 public:
     template <class F>
     ProviderFamily(std::string name, F create)
@@ -104,7 +105,7 @@ public:
 private:
     std::string name_;
     std::function<std::unique_ptr<P>(const std::string&, const K&)> make_;
-    mutable std::map<K, std::unique_ptr<P>> members_;
+    mutable std::map<K, std::unique_ptr<P>, Less> members_;
 };
 
 // Emits changed() when its provider's value changed. Connect to it to follow a provider.
@@ -238,7 +239,7 @@ public:
 
     // Drops the cached value; recomputed at once when something follows it, else on next read.
     void invalidate(const ProviderBase& p);
-    template <class K, class P> void invalidate(const ProviderFamily<K, P>& family) {
+    template <class K, class P, class Less> void invalidate(const ProviderFamily<K, P, Less>& family) {
         for (const auto* member : family.members()) invalidate(*member);
     }
 
