@@ -48,8 +48,11 @@ TEST_F(ProvidersCalendar, MonthSummaryFillsTheFortyTwoCellGrid) {
     ASSERT_EQ(grid.size(), 42u);
     EXPECT_EQ(grid.front().date, "2025-05-26");
     std::size_t next = 0;
-    for (const auto& cell : grid)
-        if (cell.inMonth) EXPECT_EQ(cell.date, month.days.at(next++).date);
+    for (const auto& cell : grid) {
+        if (cell.inMonth) {
+            EXPECT_EQ(cell.date, month.days.at(next++).date);
+        }
+    }
     EXPECT_EQ(next, month.days.size());
 
     const auto& d3 = month.days[2];
