@@ -4,7 +4,11 @@
 
 namespace zp {
 
-#define ZP_DIALOG_L10N_TEXTS(X) X(dialogTodoPlanTitle)
+#define ZP_DIALOG_L10N_TEXTS(X) \
+    X(dialogTodoPlanTitle)      \
+    X(reminderPcLabel)          \
+    X(reminderMobileLabel)      \
+    X(reminderDisabledHint)
 
 class DialogL10n {
 public:

@@ -1,0 +1,85 @@
+#include "apps/desktop/src/reminders/PlanItemReminders.h"
+
+#include "core_data/repositories/ZenPlotRepositories.h"
+#include "core_domain/Dates.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDebug>
+#include <QString>
+
+#include <exception>
+
+namespace zp {
+
+namespace reminders {
+
+std::optional<std::int64_t> remindAtMillis(std::string_view date, std::int64_t minute) {
+    const QString text = QString::fromUtf8(date.data(), static_cast<qsizetype>(date.size())).trimmed();
+    QDate day;
+    if (auto strict = parseIsoDate(text.toStdString())) day = *strict;
+    if (!day.isValid()) day = QDateTime::fromString(text, Qt::ISODateWithMs).date();
+    if (!day.isValid()) day = QDateTime::fromString(text, Qt::ISODate).date();
+    if (!day.isValid()) day = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+    if (!day.isValid()) return std::nullopt;
+    return zp::remindAtMillis(isoDate(day), minute);
+}
+
+} // namespace reminders
+
+namespace {
+
+std::function<void()>& changedCallback() {
+    static std::function<void()> callback;
+    return callback;
+}
+
+void printError(const char* tag, const std::exception_ptr& error) {
+    QString text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        text = QStringLiteral("unknown error");
+    }
+    qDebug().noquote() << QString::fromLatin1(tag) + text;
+}
+
+} // namespace
+
+void setReminderChangedCallback(std::function<void()> callback) { changedCallback() = std::move(callback); }
+
+void notifyReminderChanged() {
+    if (auto& callback = changedCallback()) callback();
+}
+
+bool writePlanItemReminder(const std::string& date, const std::string& planItemId, ZenPlotRepositories& repositories,
+                           const ReminderSelection& selection, std::int64_t startMinute) {
+    // Taking a reminder away is clearPlanItemReminder's job, never an empty selection's.
+    if (!selection.any()) return false;
+    const auto at = reminders::remindAtMillis(date, startMinute);
+    if (!at) return false;
+    repositories.reminder.upsertForPlanItem(planItemId, *at, selection.pc, selection.mobile);
+    return true;
+}
+
+void savePlanItemReminder(const std::string& date, const std::string& planItemId, ZenPlotRepositories& repositories,
+                          const ReminderSelection& selection, std::int64_t startMinute) {
+    try {
+        if (writePlanItemReminder(date, planItemId, repositories, selection, startMinute)) notifyReminderChanged();
+    } catch (...) {
+        printError("b79.reminder.save.error=", std::current_exception());
+    }
+}
+
+void clearPlanItemReminder(const std::string& planItemId, ZenPlotRepositories& repositories) {
+    try {
+        repositories.reminder.upsertForPlanItem(planItemId, 0, false, false);
+        notifyReminderChanged();
+    } catch (...) {
+        printError("b79.reminder.clear.error=", std::current_exception());
+    }
+}
+
+} // namespace zp

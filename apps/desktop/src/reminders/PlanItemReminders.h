@@ -1,0 +1,40 @@
+#pragma once
+
+#include "apps/desktop/src/reminders/ReminderSelection.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zp {
+
+class ZenPlotRepositories;
+
+namespace reminders {
+// The local instant of the date's midnight plus the minute. Unlike the strict date helper it
+// reads any ISO 8601 date or date-time ("2025-03-01", "2025-03-01T08:00:00", "20250301") and
+// keeps only its day. None when the text is no date.
+std::optional<std::int64_t> remindAtMillis(std::string_view date, std::int64_t minute);
+} // namespace reminders
+
+// One slot for the whole process, filled by the reminder scheduler when it starts.
+void setReminderChangedCallback(std::function<void()> callback);
+void notifyReminderChanged();
+
+// Stores the plan item's reminder at the date and start minute with the chosen channels and
+// throws what the repository throws. Nothing is stored, and false returned, when no channel
+// is chosen (an existing reminder stays) or the date cannot be read. Does not notify, so that
+// callers writing it inside a transaction can notify after the commit.
+bool writePlanItemReminder(const std::string& date, const std::string& planItemId, ZenPlotRepositories& repositories,
+                           const ReminderSelection& selection, std::int64_t startMinute);
+
+// writePlanItemReminder, then the reminder-changed callback; failures are printed, never thrown.
+void savePlanItemReminder(const std::string& date, const std::string& planItemId, ZenPlotRepositories& repositories,
+                          const ReminderSelection& selection, std::int64_t startMinute);
+// Removes the plan item's live reminder, if any, then calls the reminder-changed callback;
+// failures are printed, never thrown.
+void clearPlanItemReminder(const std::string& planItemId, ZenPlotRepositories& repositories);
+
+} // namespace zp

@@ -1,0 +1,180 @@
+#include "apps/desktop/src/widgets/timeline/SlotLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace zp {
+
+namespace {
+
+int overlapOf(const SlotSegment& a, const SlotSegment& b) {
+    return std::max(0, std::min(a.endMinute, b.endMinute) - std::max(a.startMinute, b.startMinute));
+}
+
+// The lane whose placed segments overlap the new one least; the lowest on a tie.
+int leastOverlapLane(const std::vector<SlotSegment>& all, const std::vector<std::size_t>& placed,
+                     const SlotSegment& segment) {
+    int best = 0;
+    int bestSum = std::numeric_limits<int>::max();
+    for (int lane = 0; lane < SlotLayout::maxLanes; ++lane) {
+        int sum = 0;
+        for (std::size_t i : placed)
+            if (all[i].lane == lane) sum += overlapOf(all[i], segment);
+        if (sum < bestSum) {
+            bestSum = sum;
+            best = lane;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+SlotLayout layoutSlots(const DayWindow& window, const std::vector<GridEntry>& entries) {
+    const int rows = window.endHour() - window.startHour();
+    const int ws = window.startMinute();
+    const int we = window.endMinute();
+
+    std::vector<std::vector<SlotSegment>> byRow(rows);
+    for (const auto& entry : entries) {
+        const int c = std::max(entry.startMinute, ws);
+        const int e = std::min(entry.endMinute, we);
+        if (c >= e) continue;
+        const int last = std::min((e - ws - 1) / 60, rows - 1);
+        for (int i = (c - ws) / 60; i <= last; ++i) {
+            const int rowStart = ws + 60 * i;
+            const int segStart = std::max(rowStart, c);
+            const int segEnd = std::min(rowStart + 60, e);
+            if (segStart >= segEnd) continue;
+            SlotSegment s{.entry = entry, .row = i, .rowStartMinute = rowStart, .startMinute = segStart,
+                          .endMinute = segEnd};
+            s.col = std::clamp((segStart - rowStart) / 15, 0, 3);
+            const int endCol = std::clamp((segEnd - rowStart + 14) / 15, s.col + 1, 4);
+            s.span = endCol - s.col;
+            byRow[i].push_back(std::move(s));
+        }
+    }
+
+    SlotLayout layout;
+    layout.window = window;
+    layout.laneCounts.assign(rows, 0);
+    std::unordered_set<std::string> seen;
+    for (int r = 0; r < rows; ++r) {
+        auto& row = byRow[r];
+        std::sort(row.begin(), row.end(), [](const SlotSegment& a, const SlotSegment& b) {
+            if (a.startMinute != b.startMinute) return a.startMinute < b.startMinute;
+            if (a.endMinute != b.endMinute) return a.endMinute < b.endMinute;
+            return a.entry.id < b.entry.id;
+        });
+        std::vector<int> laneEnds;
+        std::vector<std::size_t> placed;
+        for (auto& s : row) {
+            int lane = -1;
+            for (std::size_t l = 0; l < laneEnds.size(); ++l)
+                if (laneEnds[l] <= s.startMinute) {
+                    lane = static_cast<int>(l);
+                    laneEnds[l] = s.endMinute;
+                    break;
+                }
+            if (lane < 0 && static_cast<int>(laneEnds.size()) < SlotLayout::maxLanes) {
+                lane = static_cast<int>(laneEnds.size());
+                laneEnds.push_back(s.endMinute);
+            }
+            if (lane < 0) {
+                lane = leastOverlapLane(layout.segments, placed, s);
+                s.overflow = true;
+                laneEnds[lane] = std::max(laneEnds[lane], s.endMinute);
+            }
+            s.lane = lane;
+            s.head = seen.insert(s.entry.id).second;
+
+            const std::size_t index = layout.segments.size();
+            layout.segments.push_back(s);
+            if (s.overflow) {
+                for (std::size_t j : placed) {
+                    const SlotSegment& other = layout.segments[j];
+                    if (other.lane != lane || overlapOf(other, s) <= 0) continue;
+                    const bool contained = s.startMinute >= other.startMinute && s.endMinute <= other.endMinute;
+                    layout.conflicts.push_back({.row = r,
+                                                .lane = lane,
+                                                .startMinute = std::max(s.startMinute, other.startMinute),
+                                                .endMinute = std::min(s.endMinute, other.endMinute),
+                                                .otherId = other.entry.id,
+                                                .entryId = s.entry.id,
+                                                .contained = contained});
+                    if (contained) layout.containedIn.try_emplace(index, j);
+                }
+            }
+            placed.push_back(index);
+        }
+        layout.laneCounts[r] = static_cast<int>(laneEnds.size());
+    }
+
+    std::unordered_map<std::string, std::set<int>> rowsOfEntry;
+    for (const auto& s : layout.segments) rowsOfEntry[s.entry.id].insert(s.row);
+    for (auto& s : layout.segments) {
+        const auto& own = rowsOfEntry[s.entry.id];
+        s.up = own.count(s.row - 1) > 0;
+        s.down = own.count(s.row + 1) > 0;
+    }
+
+    layout.rowTops.push_back(0.0);
+    for (int r = 0; r < rows; ++r) {
+        const double h = std::max(layout.laneCounts[r] * SlotLayout::laneHeight, SlotLayout::minRowHeight);
+        layout.rowHeights.push_back(h);
+        layout.rowTops.push_back(layout.rowTops.back() + h);
+    }
+    return layout;
+}
+
+int SlotLayout::minuteAt(double y) const {
+    const int ws = window.startMinute();
+    if (rowHeights.empty()) return ws;
+    y = std::clamp(y, 0.0, totalHeight());
+    int row = 0;
+    while (row + 1 < rows() && rowTops[row + 1] <= y) ++row;
+    const double h = rowHeights[row];
+    const double fraction = h > 0 ? (y - rowTops[row]) / h : 0.0;
+    return ws + 60 * row + static_cast<int>(std::lround(fraction * 60));
+}
+
+int SlotLayout::rowOfMinute(int minute) const {
+    return std::clamp((minute - window.startMinute()) / 60, 0, std::max(rows() - 1, 0));
+}
+
+double SlotLayout::yOfMinute(int minute) const {
+    if (rowHeights.empty()) return 0.0;
+    const int row = rowOfMinute(minute);
+    const double within = minute - window.startMinute() - 60.0 * row;
+    return rowTops[row] + within / 60.0 * rowHeights[row];
+}
+
+const SlotSegment* SlotLayout::containerOf(const SlotSegment& segment) const {
+    if (segments.empty() || &segment < segments.data() || &segment >= segments.data() + segments.size())
+        return nullptr;
+    auto it = containedIn.find(static_cast<std::size_t>(&segment - segments.data()));
+    return it == containedIn.end() ? nullptr : &segments[it->second];
+}
+
+QRectF SlotLayout::tileRect(const SlotSegment& segment, double width) const {
+    const double quarter = width / 4;
+    const SlotSegment* container = containerOf(segment);
+    const SlotSegment& anchor = container ? *container : segment;
+    const double rowTop = rowTops[anchor.row];
+    double top = laneCounts[anchor.row] < 2 ? rowTop + tileInset : rowTop + anchor.lane * laneHeight + tileInset;
+    double bottom = top + tileHeight;
+    if (container) {
+        // Drawn inside the tile it overlaps wholly.
+        top += tileInset;
+        bottom = top + containedTileHeight;
+    }
+    const double left = segment.col * quarter + tileInset;
+    const double right = left + segment.span * quarter - 2 * tileInset;
+    return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+} // namespace zp
