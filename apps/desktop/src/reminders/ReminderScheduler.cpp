@@ -1,5 +1,7 @@
 #include "apps/desktop/src/reminders/ReminderScheduler.h"
 
+#include "apps/desktop/src/reminders/PlanItemReminders.h"
+
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "core_data/repositories/ZenPlotRepositories.h"
 #include "core_domain/Clock.h"
@@ -69,11 +71,15 @@ ReminderScheduler::ReminderScheduler(std::unique_ptr<ZenPlotRepositories> reposi
     connect(timer_.get(), &DayTimer::timeout, this, &ReminderScheduler::onTimer);
 }
 
-ReminderScheduler::~ReminderScheduler() { timer_->stop(); }
+ReminderScheduler::~ReminderScheduler() {
+    timer_->stop();
+    if (started_) setReminderChangedCallback({});
+}
 
 void ReminderScheduler::start() {
     timer_->stop();
     started_ = true;
+    setReminderChangedCallback([this] { onRemindersChanged(); });
     timer_->start(tickInterval);
     tick();
     syncMobileSchedules();
