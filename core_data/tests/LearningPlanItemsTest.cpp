@@ -173,3 +173,95 @@ TEST_F(LearningItems, TitlesFallBackToTheSectionAndAnUntitledItemUndoesTheWholeW
     }
     EXPECT_EQ(dump(), before);
 }
+
+// ---- Deleting a plan item together with its source -------------------------------------------
+
+TEST_F(LearningItems, DeletingALearningItemUnmarksItsSectionOnThatDayOnly) {
+    Material m = material({15, 15, 15, 15});
+    std::string plan = remindedPlan(m.id, 21, 30, 480);
+    learning.ensureWeek(monday);
+    for (const auto& section : m.sections) learning.markSectionDone(plan, section);
+    PlanItemData first = itemOf(monday, "learning:" + m.id + ":" + m.sections[0]);
+
+    clock.advanceMillis(1000);
+    items.softDeleteWithSource(first.id);
+    Lines statuses;
+    for (const auto& s : db->learningSession().select({.where = "plan_id = ?", .params = {plan}, .orderBy = "day, sort_order"}))
+        statuses.push_back(s.day.substr(5) + " " + s.status + (s.completedAt ? "@" : ""));
+    EXPECT_EQ(statuses, (Lines{"06-16 planned", "06-16 done@", "06-18 done@", "06-18 done@"}));
+    EXPECT_EQ(db->planItem().findById(first.id)->deletedAt, start + 1000);
+
+    // Deleting it again, or an unknown item, does nothing at all.
+    clock.advanceMillis(1000);
+    std::string before = dump();
+    items.softDeleteWithSource(first.id);
+    items.softDeleteWithSource("nope");
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_F(LearningItems, DeletingAHabitItemTakesThatDaysCheckinsAlong) {
+    HabitRepository& habits = repos.habit;
+    std::string habit = habits.create("Water", monday);
+    habits.upsertCheckin({.habitId = habit, .date = monday, .value = 2.0});
+    habits.upsertCheckin({.habitId = habit, .date = wednesday});
+    std::string item = items.insert({.date = monday, .id = "h1", .isHabitRef = 1, .sourceId = habit,
+                                     .sourceType = "habit", .title = "Water"});
+    const std::size_t logged = log().size();
+
+    clock.advanceMillis(1000);
+    items.softDeleteWithSource(item);
+    auto checkinOf = [&](const char* date) {
+        return *db->habitCheckin().selectSingle({.where = "habit_id = ? AND date = ?", .params = {habit, date}});
+    };
+    EXPECT_EQ(checkinOf(monday).deletedAt, start + 1000);
+    EXPECT_EQ(checkinOf(wednesday).deletedAt, std::nullopt);
+    auto rows = log();
+    ASSERT_EQ(rows.size(), logged + 2);
+    EXPECT_EQ(rows[logged].entityTable, "plan_item");
+    EXPECT_EQ(rows[logged].op, "delete");
+    EXPECT_EQ(rows[logged + 1].entityTable, "habit_checkin");
+    EXPECT_EQ(rows[logged + 1].op, "delete");
+}
+
+TEST_F(LearningItems, AFailedReleaseKeepsTheItemLive) {
+    std::string habit = repos.habit.create("Water", monday);
+    repos.habit.upsertCheckin({.habitId = habit, .date = monday});
+    std::string item = items.insert({.date = monday, .id = "h1", .isHabitRef = 1, .sourceId = habit,
+                                     .sourceType = "habit", .title = "Water"});
+    db->execute("CREATE TRIGGER refuse BEFORE UPDATE ON habit_checkin BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    std::string before = dump();
+    clock.advanceMillis(1000);
+    EXPECT_ANY_THROW(items.softDeleteWithSource(item));
+    EXPECT_EQ(dump(), before);
+}
+
+TEST_F(LearningItems, OtherItemsAreOnlyDeleted) {
+    Material m = material({15});
+    std::string plan = remindedPlan(m.id, 1, 15, 480);
+    learning.ensureWeek(monday);
+    learning.markSectionDone(plan, m.sections[0]);
+    // References that name no material or no section release nothing, like items of other sources.
+    struct Case {
+        std::string label;
+        std::optional<std::string> originRef;
+        std::optional<std::string> sourceId;
+    };
+    const std::vector<Case> cases = {
+        {"manual", std::nullopt, std::nullopt},
+        {"recurring", "recurring:t1", "t1"},
+        {"no material", "learning::" + m.sections[0], m.id},
+        {"no section", "learning:" + m.id + ":", m.id},
+        {"material only", "learning:" + m.id, m.id},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string id = items.createScheduled({.date = monday, .detail = "", .estMinutes = std::nullopt,
+                                                .originRef = c.originRef, .plannedEnd = 30, .plannedStart = 0,
+                                                .sourceId = c.sourceId, .title = c.label});
+        const std::size_t logged = log().size();
+        items.softDeleteWithSource(id);
+        EXPECT_TRUE(db->planItem().findById(id)->deletedAt);
+        EXPECT_EQ(log().size(), logged + 1);
+        EXPECT_EQ(db->learningSession().selectSingle({.where = "plan_id = ?", .params = {plan}})->status, "done");
+    }
+}
