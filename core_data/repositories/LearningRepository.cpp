@@ -1,5 +1,7 @@
 #include "core_data/repositories/LearningRepository.h"
 
+#include "core_data/repositories/PlanItemRepository.h"
+#include "core_data/repositories/ReminderRepository.h"
 #include "core_domain/Clock.h"
 #include "core_domain/Dates.h"
 #include "core_domain/Errors.h"
@@ -7,9 +9,9 @@
 #include "core_domain/Text.h"
 #include "core_domain/WeekdayMask.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
-#include <stdexcept>
 
 namespace zp {
 
@@ -302,13 +304,65 @@ int LearningRepository::ensureWeek(const std::string& weekStartDay) {
     });
 }
 
-void LearningRepository::syncLearningPlanItems(const std::vector<std::string>&, const LearningPlanData&,
-                                               const std::vector<LearningSectionData>&) {
+void LearningRepository::syncLearningPlanItems(const std::vector<std::string>& weekDays, const LearningPlanData& plan,
+                                               const std::vector<LearningSectionData>& sections) {
     if (!planItems_ || !reminders_)
         throw StateError("学习计划开启了提醒，但 LearningRepository 未注入 planItems / reminders");
-    // Laying the sessions into the day plan arrives together with the reminder repository;
-    // until then no aggregate can hand one in, so this line is never reached.
-    throw std::logic_error("learning plan items are not available in this build");
+
+    auto sessions = db_.learningSession().select({.where = "plan_id = ? AND day >= ? AND day <= ?",
+                                                  .params = {plan.id, weekDays.front(), weekDays.back()},
+                                                  .orderBy = "day ASC, sort_order ASC, id ASC"});
+    if (sessions.empty()) return;
+
+    std::map<std::string, const LearningSectionData*> sectionById;
+    for (const auto& section : sections) sectionById[section.id] = &section;
+    const auto material = findMaterial(plan.materialId);
+    const std::string materialTitle = material ? material->title : std::string();
+    const std::int64_t remindMinute = *plan.remindMinute;
+
+    std::map<std::string, std::int64_t> offsetOfDay;
+    for (const auto& session : sessions) {
+        std::int64_t& dayOffset = offsetOfDay[session.day];
+        const std::int64_t offset = dayOffset;
+        dayOffset += session.minutes;
+
+        const std::string ref = "learning:" + plan.materialId + ":" + session.sectionId;
+        auto made = db_.planItem().select({.where = "date = ? AND origin_ref = ? AND deleted_at IS NULL",
+                                           .params = {session.day, ref},
+                                           .orderBy = "created_at ASC, id ASC",
+                                           .limit = 1});
+        std::string itemId;
+        std::int64_t startMinute = remindMinute + offset;
+        if (!made.empty()) {
+            itemId = made.front().id;
+            // An item the user moved keeps its place, and its reminder follows it.
+            if (made.front().plannedStart) startMinute = *made.front().plannedStart;
+        } else {
+            // An item made here and deleted since was the user's choice: it is not made again.
+            // Only this step writes learning references together with the material as source.
+            if (db_.planItem().count("date = ? AND origin_ref = ? AND source_id = ? AND deleted_at IS NOT NULL",
+                                     {session.day, ref, plan.materialId}) > 0)
+                continue;
+            auto section = sectionById.find(session.sectionId);
+            const std::string sectionTitle = section == sectionById.end() ? std::string() : section->second->title;
+            // Sessions stacked past midnight stay inside their own day.
+            startMinute = std::min<std::int64_t>(startMinute, 1439);
+            itemId = planItems_->createScheduled({
+                .date = session.day,
+                .detail = sectionTitle,
+                .estMinutes = session.minutes,
+                .originRef = ref,
+                .plannedEnd = std::min<std::int64_t>(remindMinute + offset + session.minutes, 1440),
+                .plannedStart = startMinute,
+                .sourceId = plan.materialId,
+                .title = materialTitle.empty() ? sectionTitle : materialTitle,
+            });
+        }
+
+        auto remindAt = remindAtMillis(session.day, startMinute);
+        if (!remindAt) continue;
+        reminders_->upsertForPlanItem(itemId, *remindAt, plan.notifyPc != 0, plan.notifyMobile != 0);
+    }
 }
 
 WatchHandle LearningRepository::watchWeek(const std::string& weekStartDay,

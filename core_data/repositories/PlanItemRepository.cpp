@@ -1,5 +1,7 @@
 #include "core_data/repositories/PlanItemRepository.h"
 
+#include "core_data/repositories/HabitRepository.h"
+#include "core_data/repositories/LearningRepository.h"
 #include "core_data/repositories/SyncedWrites.h"
 #include "core_domain/Clock.h"
 #include "core_domain/Dates.h"
@@ -22,6 +24,18 @@ std::string requireTitle(const std::string& title) {
 
 InvalidArgumentError numberError(const char* name, const char* message, std::int64_t value) {
     return InvalidArgumentError(name, message, std::to_string(value), false);
+}
+
+// "learning:<material>:<section>" split at every ":": the material is the second piece and the
+// section the rest joined again; none unless both are non-empty.
+std::optional<std::pair<std::string, std::string>> releasableLearningRef(const std::optional<std::string>& ref) {
+    if (!ref || !ref->starts_with(learningPrefix)) return std::nullopt;
+    std::size_t afterMaterial = ref->find(':', learningPrefix.size());
+    if (afterMaterial == std::string::npos) return std::nullopt;
+    std::string material = ref->substr(learningPrefix.size(), afterMaterial - learningPrefix.size());
+    std::string section = ref->substr(afterMaterial + 1);
+    if (material.empty() || section.empty()) return std::nullopt;
+    return std::make_pair(std::move(material), std::move(section));
 }
 
 std::optional<std::string> codeOf(std::optional<Quadrant> q) {
@@ -280,6 +294,23 @@ void PlanItemRepository::softDelete(const std::string& id) {
     std::int64_t now = nowMillis();
     synced::softDeleteRow(writer_, db_.planItem(), id, now,
                           [&](const PlanItemData&, const std::string&) { softDeleteOccurrencesOf(id, now); });
+}
+
+void PlanItemRepository::releaseSourceOf(const PlanItemData& row) {
+    if (row.sourceType == "habit" && row.sourceId) {
+        HabitRepository(db_, writer_).deleteCheckinsOf(row.date, *row.sourceId);
+    } else if (auto learning = releasableLearningRef(row.originRef)) {
+        LearningRepository(db_).unmarkSectionDone(row.date, learning->first, learning->second);
+    }
+}
+
+void PlanItemRepository::softDeleteWithSource(const std::string& id) {
+    db_.transaction([&] {
+        auto row = rowOf(id);
+        if (!row || row->deletedAt) return;
+        softDelete(id);
+        releaseSourceOf(*row);
+    });
 }
 
 } // namespace zp

@@ -60,6 +60,9 @@ public:
 
     // Also deletes the recurring occurrences that point at the item.
     void softDelete(const std::string& id);
+    // Also undoes what the item stood for on its date: a habit's check-ins, a studied learning
+    // section. A missing or already deleted item is left alone.
+    void softDeleteWithSource(const std::string& id);
 
     // A row as the repositories that own a source (habits) write it; no checks beyond the table's.
     struct NewItem {
@@ -89,6 +92,7 @@ private:
                std::optional<std::int64_t> nowOverride = std::nullopt);
     std::optional<PlanItemData> rowOf(const std::string& id);
     void softDeleteOccurrencesOf(const std::string& planItemId, std::int64_t now);
+    void releaseSourceOf(const PlanItemData& row);
     std::optional<PlanItemData> overlappingLearningRow(const std::string& date, const std::string& materialRef,
                                                        std::int64_t plannedStart, std::int64_t plannedEnd);
     static std::optional<std::string> sectionIdOfOriginRef(const std::optional<std::string>& ref);

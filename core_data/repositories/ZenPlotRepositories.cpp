@@ -14,7 +14,6 @@ ZenPlotRepositories::ZenPlotRepositories(ZenPlotDatabase& database, std::optiona
       recurring(database, writer, planItem),
       festivalPref(database, writer),
       contactEvent(database, writer),
-      // Plan items of learning plans with reminders come with the learning plan-item work.
-      learning(database, &planItem, nullptr) {}
+      learning(database, &planItem, &reminder) {}
 
 } // namespace zp
