@@ -36,7 +36,7 @@ void Migrations::createEntities(const std::vector<std::string>& names) {
         std::string name = schemaEntityName(e);
         if (std::find(names.begin(), names.end(), name) == names.end() || existing.count(name)) continue;
         if (auto t = std::get_if<TableBase*>(&e)) db_.executeScript((*t)->createTableStatement());
-        else db_.executeScript(std::get<const IndexSpec*>(e)->sql + ";");
+        else db_.executeScript(std::get<const IndexSchema*>(e)->sql + ";");
     }
 }
 

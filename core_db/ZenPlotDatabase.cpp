@@ -7,7 +7,7 @@ namespace zp {
 
 std::string schemaEntityName(const SchemaEntity& e) {
     if (auto t = std::get_if<TableBase*>(&e)) return (*t)->actualTableName();
-    return std::get<const IndexSpec*>(e)->name;
+    return std::get<const IndexSchema*>(e)->name;
 }
 
 ZenPlotDatabase::ZenPlotDatabase(std::filesystem::path path, DatabaseOptions options)
@@ -62,7 +62,7 @@ TableBase* ZenPlotDatabase::tableNamed(std::string_view sqlName) {
 void ZenPlotDatabase::createAllEntities() {
     for (const auto& e : allSchemaEntities()) {
         if (auto t = std::get_if<TableBase*>(&e)) executeScript((*t)->createTableStatement());
-        else executeScript(std::get<const IndexSpec*>(e)->sql + ";");
+        else executeScript(std::get<const IndexSchema*>(e)->sql + ";");
     }
 }
 

@@ -54,7 +54,7 @@ namespace zp {
     X(festivalPref, FestivalPref) \
     X(contactEvent, ContactEvent)
 
-// Every index in creation order; each names its IndexSpec constant.
+// Every index in creation order; each names its IndexSchema constant.
 #define ZP_REGISTRY_INDICES(X) \
     X(idxSettingsUpdatedAt) \
     X(idxDayLogUpdatedAt) \
@@ -108,7 +108,7 @@ namespace zp {
     X(idxContactEventUpdatedAt) \
     X(idxContactEventMonthDay)
 
-using SchemaEntity = std::variant<TableBase*, const IndexSpec*>;
+using SchemaEntity = std::variant<TableBase*, const IndexSchema*>;
 std::string schemaEntityName(const SchemaEntity& e);
 
 // The planner's one database: table accessors, the registry and the schema step.
@@ -122,7 +122,7 @@ public:
 #define ZP_ACCESSOR(accessor, Def) Def##Table& accessor();
     ZP_REGISTRY_TABLES(ZP_ACCESSOR)
 #undef ZP_ACCESSOR
-#define ZP_INDEX_ACCESSOR(name) const IndexSpec& name() const { return ::zp::name; }
+#define ZP_INDEX_ACCESSOR(name) const IndexSchema& name() const { return ::zp::name; }
     ZP_REGISTRY_INDICES(ZP_INDEX_ACCESSOR)
 #undef ZP_INDEX_ACCESSOR
 

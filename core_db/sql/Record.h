@@ -7,7 +7,7 @@
 #include "core_db/sql/Field.h"
 #include "core_db/sql/Row.h"
 #include "core_db/sql/Table.h"
-#include "core_db/sql/TableSpec.h"
+#include "core_db/sql/TableSchema.h"
 
 #include <nlohmann/json.hpp>
 
@@ -102,7 +102,7 @@ inline std::string columnKey(std::string_view prefix, const char* sql) {
 #define ZP_FROM_DATA(req, type, nul, field, sql, ...) c.field = ::zp::Field<ZP_CPP_##type>(d.field);
 
 #define ZP_SPEC_COLUMN(req, type, nul, field, sql, ...)                                                        \
-    ::zp::ColumnSpec::make(sql, #field, ::zp::SqlType::type, ZP_IS_NULLABLE_##nul, ZP_IS_REQUIRED_##req) \
+    ::zp::ColumnSchema::make(sql, #field, ::zp::SqlType::type, ZP_IS_NULLABLE_##nul, ZP_IS_REQUIRED_##req) \
         __VA_ARGS__,
 
 // The five columns that every synced row carries, in this order.
@@ -180,14 +180,14 @@ inline std::string columnKey(std::string_view prefix, const char* sql) {
     class Def##Table : public ::zp::Table<DataName, CompanionName> {                                  \
     public:                                                                                           \
         explicit Def##Table(::zp::Database& db, std::string alias = {})                               \
-            : Table(db, tableSpec(), std::move(alias)) {}                                             \
-        static const ::zp::TableSpec& tableSpec();                                                    \
+            : Table(db, tableSchema(), std::move(alias)) {}                                             \
+        static const ::zp::TableSchema& tableSchema();                                                    \
         Def##Table createAlias(std::string alias) const { return Def##Table(db_, std::move(alias)); } \
     };
 
 // Defines the table's metadata; the trailing arguments are its "CONSTRAINT ..." clauses.
 #define ZP_DEFINE_TABLE_SPEC(Def, sqlName, COLS, ...)                            \
-    const ::zp::TableSpec& Def##Table::tableSpec() {                             \
-        static const ::zp::TableSpec spec{sqlName, {COLS(ZP_SPEC_COLUMN)}, {__VA_ARGS__}}; \
-        return spec;                                                             \
+    const ::zp::TableSchema& Def##Table::tableSchema() {                             \
+        static const ::zp::TableSchema schema{sqlName, {COLS(ZP_SPEC_COLUMN)}, {__VA_ARGS__}}; \
+        return schema;                                                             \
     }

@@ -6,8 +6,8 @@ namespace zp {
 
 void TableBase::validateSlots(const Slots& slots, const std::string& recordText, bool isInserting) const {
     std::vector<std::string> problems;
-    for (std::size_t i = 0; i < spec_.columns.size(); ++i) {
-        const ColumnSpec& col = spec_.columns[i];
+    for (std::size_t i = 0; i < schema_.columns.size(); ++i) {
+        const ColumnSchema& col = schema_.columns[i];
         const std::optional<SqlValue>& slot = i < slots.size() ? slots[i] : std::nullopt;
         if (slot) {
             if (isNull(*slot) && !col.nullable) problems.push_back(col.fieldName + ": 不能为 null（该列不可为空）");
@@ -23,11 +23,11 @@ void TableBase::validateSlots(const Slots& slots, const std::string& recordText,
 
 std::int64_t TableBase::insertSlots(Slots slots, const std::string& recordText, InsertMode mode) {
     validateSlots(slots, recordText, true);
-    slots.resize(spec_.columns.size());
+    slots.resize(schema_.columns.size());
     std::string names, marks, updates;
     Params params;
-    for (std::size_t i = 0; i < spec_.columns.size(); ++i) {
-        const ColumnSpec& col = spec_.columns[i];
+    for (std::size_t i = 0; i < schema_.columns.size(); ++i) {
+        const ColumnSchema& col = schema_.columns[i];
         if (!slots[i] && col.clientDefault) slots[i] = col.clientDefault;
         if (!slots[i]) continue;
         if (!names.empty()) {
@@ -43,7 +43,7 @@ std::int64_t TableBase::insertSlots(Slots slots, const std::string& recordText, 
         }
     }
     std::string sql = mode == InsertMode::InsertOrIgnore ? "INSERT OR IGNORE INTO " : "INSERT INTO ";
-    sql += quoteIdentifier(spec_.name);
+    sql += quoteIdentifier(schema_.name);
     sql += names.empty() ? " DEFAULT VALUES" : " (" + names + ") VALUES (" + marks + ")";
     if (mode == InsertMode::UpdateOnConflict && !names.empty())
         sql += " ON CONFLICT (" + quoteIdentifier("id") + ") DO " + (updates.empty() ? "NOTHING" : "UPDATE SET " + updates);
@@ -56,29 +56,29 @@ int TableBase::updateSlots(const Slots& slots, const std::string& recordText, st
     validateSlots(slots, recordText, false);
     std::string sets;
     Params all;
-    for (std::size_t i = 0; i < spec_.columns.size() && i < slots.size(); ++i) {
+    for (std::size_t i = 0; i < schema_.columns.size() && i < slots.size(); ++i) {
         if (!slots[i]) continue;
         if (!sets.empty()) sets += ", ";
-        sets += quoteIdentifier(spec_.columns[i].sqlName) + " = ?";
+        sets += quoteIdentifier(schema_.columns[i].sqlName) + " = ?";
         all.push_back(*slots[i]);
     }
     if (sets.empty()) return 0;
-    std::string sql = "UPDATE " + quoteIdentifier(spec_.name) + " SET " + sets;
+    std::string sql = "UPDATE " + quoteIdentifier(schema_.name) + " SET " + sets;
     if (!where.empty()) sql += " WHERE " + std::string(where);
     all.insert(all.end(), params.begin(), params.end());
     return db_.execute(sql, all);
 }
 
 int TableBase::deleteWhere(std::string_view where, const Params& params) {
-    std::string sql = "DELETE FROM " + quoteIdentifier(spec_.name);
+    std::string sql = "DELETE FROM " + quoteIdentifier(schema_.name);
     if (!where.empty()) sql += " WHERE " + std::string(where);
     // A delete of every row may skip the update hook, so say it ourselves.
-    db_.markChanged(spec_.name);
+    db_.markChanged(schema_.name);
     return db_.execute(sql, params);
 }
 
 std::string TableBase::selectSql(const Query& q) const {
-    std::string sql = "SELECT * FROM " + quoteIdentifier(spec_.name);
+    std::string sql = "SELECT * FROM " + quoteIdentifier(schema_.name);
     if (!alias_.empty()) sql += " AS " + quoteIdentifier(alias_);
     if (!q.where.empty()) sql += " WHERE " + q.where;
     if (!q.orderBy.empty()) sql += " ORDER BY " + q.orderBy;
@@ -89,7 +89,7 @@ std::string TableBase::selectSql(const Query& q) const {
 std::vector<Row> TableBase::selectRows(const Query& q) const { return db_.select(selectSql(q), q.params); }
 
 std::int64_t TableBase::count(std::string_view where, const Params& params) const {
-    std::string sql = "SELECT COUNT(*) AS n FROM " + quoteIdentifier(spec_.name);
+    std::string sql = "SELECT COUNT(*) AS n FROM " + quoteIdentifier(schema_.name);
     if (!where.empty()) sql += " WHERE " + std::string(where);
     return db_.select(sql, params).front().integer("n");
 }

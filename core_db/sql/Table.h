@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core_db/sql/Database.h"
-#include "core_db/sql/TableSpec.h"
+#include "core_db/sql/TableSchema.h"
 
 #include <optional>
 #include <string>
@@ -25,17 +25,17 @@ enum class InsertMode { Insert, InsertOrIgnore, UpdateOnConflict };
 // What every table class knows, whatever its row type.
 class TableBase {
 public:
-    TableBase(Database& db, const TableSpec& spec, std::string alias)
-        : db_(db), spec_(spec), alias_(std::move(alias)) {}
+    TableBase(Database& db, const TableSchema& schema, std::string alias)
+        : db_(db), schema_(schema), alias_(std::move(alias)) {}
     virtual ~TableBase() = default;
 
-    const std::string& actualTableName() const { return spec_.name; }
-    const std::string& aliasedName() const { return alias_.empty() ? spec_.name : alias_; }
-    const std::vector<ColumnSpec>& columns() const { return spec_.columns; }
-    std::vector<const ColumnSpec*> primaryKey() const { return {spec_.column("id")}; }
-    const std::vector<std::string>& customConstraints() const { return spec_.constraints; }
-    const TableSpec& spec() const { return spec_; }
-    std::string createTableStatement() const { return spec_.createSql(); }
+    const std::string& actualTableName() const { return schema_.name; }
+    const std::string& aliasedName() const { return alias_.empty() ? schema_.name : alias_; }
+    const std::vector<ColumnSchema>& columns() const { return schema_.columns; }
+    std::vector<const ColumnSchema*> primaryKey() const { return {schema_.column("id")}; }
+    const std::vector<std::string>& customConstraints() const { return schema_.constraints; }
+    const TableSchema& schema() const { return schema_; }
+    std::string createTableStatement() const { return schema_.createSql(); }
 
     // Throws InvalidDataException naming each refused field; nothing has run yet.
     void validateSlots(const Slots& slots, const std::string& recordText, bool isInserting) const;
@@ -50,7 +50,7 @@ protected:
     std::string selectSql(const Query& q) const;
 
     Database& db_;
-    const TableSpec& spec_;
+    const TableSchema& schema_;
     std::string alias_;
 };
 

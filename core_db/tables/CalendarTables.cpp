@@ -9,11 +9,11 @@ ZP_DEFINE_TABLE_SPEC(FestivalPref, "festival_pref", ZP_FESTIVAL_PREF_COLUMNS,
 ZP_DEFINE_TABLE_SPEC(ContactEvent, "contact_event", ZP_CONTACT_EVENT_COLUMNS,
                      "CONSTRAINT contact_event_contact_event_type_unique UNIQUE (contact_key, event_type)")
 
-const IndexSpec idxFestivalPrefUpdatedAt{"idx_festival_pref_updated_at",
+const IndexSchema idxFestivalPrefUpdatedAt{"idx_festival_pref_updated_at",
                                          "CREATE INDEX idx_festival_pref_updated_at ON festival_pref (updated_at)"};
-const IndexSpec idxContactEventUpdatedAt{"idx_contact_event_updated_at",
+const IndexSchema idxContactEventUpdatedAt{"idx_contact_event_updated_at",
                                          "CREATE INDEX idx_contact_event_updated_at ON contact_event (updated_at)"};
-const IndexSpec idxContactEventMonthDay{"idx_contact_event_month_day",
+const IndexSchema idxContactEventMonthDay{"idx_contact_event_month_day",
                                         "CREATE INDEX idx_contact_event_month_day ON contact_event (month, day)"};
 
 } // namespace zp

@@ -31,8 +31,8 @@ ZP_DECLARE_TABLE(FestivalPref, FestivalPrefData, FestivalPrefCompanion, ZP_FESTI
 
 ZP_DECLARE_TABLE(ContactEvent, ContactEventData, ContactEventCompanion, ZP_CONTACT_EVENT_COLUMNS)
 
-extern const IndexSpec idxFestivalPrefUpdatedAt;
-extern const IndexSpec idxContactEventUpdatedAt;
-extern const IndexSpec idxContactEventMonthDay;
+extern const IndexSchema idxFestivalPrefUpdatedAt;
+extern const IndexSchema idxContactEventUpdatedAt;
+extern const IndexSchema idxContactEventMonthDay;
 
 } // namespace zp

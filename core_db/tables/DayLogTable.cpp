@@ -15,6 +15,6 @@ ZP_DEFINE_TABLE_SPEC(DayLog, "day_log", ZP_DAY_LOG_COLUMNS,
                      "CONSTRAINT day_log_mood_7_check CHECK (mood_7 IS NULL OR (mood_7 >= 0 AND mood_7 <= 10))",
                      "CONSTRAINT day_log_mood_8_check CHECK (mood_8 IS NULL OR (mood_8 >= 0 AND mood_8 <= 10))")
 
-const IndexSpec idxDayLogUpdatedAt{"idx_day_log_updated_at", "CREATE INDEX idx_day_log_updated_at ON day_log (updated_at)"};
+const IndexSchema idxDayLogUpdatedAt{"idx_day_log_updated_at", "CREATE INDEX idx_day_log_updated_at ON day_log (updated_at)"};
 
 } // namespace zp

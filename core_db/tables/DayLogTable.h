@@ -29,6 +29,6 @@ namespace zp {
 
 ZP_DECLARE_TABLE(DayLog, DayLogData, DayLogCompanion, ZP_DAY_LOG_COLUMNS)
 
-extern const IndexSpec idxDayLogUpdatedAt;
+extern const IndexSchema idxDayLogUpdatedAt;
 
 } // namespace zp

@@ -20,15 +20,15 @@ ZP_DEFINE_TABLE_SPEC(GoalLink, "goal_link", ZP_GOAL_LINK_COLUMNS,
                      "CONSTRAINT goal_link_target_unique UNIQUE (goal_id, target_type, target_id)")
 
 // Partial: every reader of goals and links looks at live rows only.
-const IndexSpec idxGoalKindPeriod{"idx_goal_kind_period",
+const IndexSchema idxGoalKindPeriod{"idx_goal_kind_period",
                                   "CREATE INDEX idx_goal_kind_period ON goal (kind, period_start) WHERE deleted_at IS NULL"};
-const IndexSpec idxGoalParent{"idx_goal_parent",
+const IndexSchema idxGoalParent{"idx_goal_parent",
                               "CREATE INDEX idx_goal_parent ON goal (parent_id) WHERE deleted_at IS NULL"};
-const IndexSpec idxGoalDomain{"idx_goal_domain",
+const IndexSchema idxGoalDomain{"idx_goal_domain",
                               "CREATE INDEX idx_goal_domain ON goal (domain, kind) WHERE deleted_at IS NULL"};
-const IndexSpec idxGoalLinkGoal{"idx_goal_link_goal",
+const IndexSchema idxGoalLinkGoal{"idx_goal_link_goal",
                                 "CREATE INDEX idx_goal_link_goal ON goal_link (goal_id) WHERE deleted_at IS NULL"};
-const IndexSpec idxGoalLinkTarget{
+const IndexSchema idxGoalLinkTarget{
     "idx_goal_link_target",
     "CREATE INDEX idx_goal_link_target ON goal_link (target_type, target_id) WHERE deleted_at IS NULL"};
 

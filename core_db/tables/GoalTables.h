@@ -42,10 +42,10 @@ ZP_DECLARE_TABLE(Goal, GoalData, GoalCompanion, ZP_GOAL_COLUMNS)
 
 ZP_DECLARE_TABLE(GoalLink, GoalLinkData, GoalLinkCompanion, ZP_GOAL_LINK_COLUMNS)
 
-extern const IndexSpec idxGoalKindPeriod;
-extern const IndexSpec idxGoalParent;
-extern const IndexSpec idxGoalDomain;
-extern const IndexSpec idxGoalLinkGoal;
-extern const IndexSpec idxGoalLinkTarget;
+extern const IndexSchema idxGoalKindPeriod;
+extern const IndexSchema idxGoalParent;
+extern const IndexSchema idxGoalDomain;
+extern const IndexSchema idxGoalLinkGoal;
+extern const IndexSchema idxGoalLinkTarget;
 
 } // namespace zp

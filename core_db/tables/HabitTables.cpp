@@ -18,13 +18,13 @@ ZP_DEFINE_TABLE_SPEC(HabitScore, "habit_score", ZP_HABIT_SCORE_COLUMNS,
                      "CONSTRAINT habit_score_pair_unique UNIQUE (habit_id, date)",
                      "CONSTRAINT habit_score_habit_fk FOREIGN KEY (habit_id) REFERENCES habit (id) ON DELETE CASCADE")
 
-const IndexSpec idxHabitArchived{"idx_habit_archived", "CREATE INDEX idx_habit_archived ON habit (archived)"};
-const IndexSpec idxHabitUpdatedAt{"idx_habit_updated_at", "CREATE INDEX idx_habit_updated_at ON habit (updated_at)"};
-const IndexSpec idxHabitCheckinDate{"idx_habit_checkin_date",
+const IndexSchema idxHabitArchived{"idx_habit_archived", "CREATE INDEX idx_habit_archived ON habit (archived)"};
+const IndexSchema idxHabitUpdatedAt{"idx_habit_updated_at", "CREATE INDEX idx_habit_updated_at ON habit (updated_at)"};
+const IndexSchema idxHabitCheckinDate{"idx_habit_checkin_date",
                                     "CREATE INDEX idx_habit_checkin_date ON habit_checkin (date)"};
-const IndexSpec idxHabitCheckinUpdatedAt{"idx_habit_checkin_updated_at",
+const IndexSchema idxHabitCheckinUpdatedAt{"idx_habit_checkin_updated_at",
                                          "CREATE INDEX idx_habit_checkin_updated_at ON habit_checkin (updated_at)"};
-const IndexSpec idxHabitScoreHabitDate{"idx_habit_score_habit_date",
+const IndexSchema idxHabitScoreHabitDate{"idx_habit_score_habit_date",
                                        "CREATE INDEX idx_habit_score_habit_date ON habit_score (habit_id, date)"};
 
 } // namespace zp

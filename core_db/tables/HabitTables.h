@@ -54,10 +54,10 @@ ZP_DECLARE_TABLE(HabitCheckin, HabitCheckinData, HabitCheckinCompanion, ZP_HABIT
 
 ZP_DECLARE_TABLE(HabitScore, HabitScoreData, HabitScoreCompanion, ZP_HABIT_SCORE_COLUMNS)
 
-extern const IndexSpec idxHabitArchived;
-extern const IndexSpec idxHabitUpdatedAt;
-extern const IndexSpec idxHabitCheckinDate;
-extern const IndexSpec idxHabitCheckinUpdatedAt;
-extern const IndexSpec idxHabitScoreHabitDate;
+extern const IndexSchema idxHabitArchived;
+extern const IndexSchema idxHabitUpdatedAt;
+extern const IndexSchema idxHabitCheckinDate;
+extern const IndexSchema idxHabitCheckinUpdatedAt;
+extern const IndexSchema idxHabitScoreHabitDate;
 
 } // namespace zp

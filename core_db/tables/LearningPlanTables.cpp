@@ -10,11 +10,11 @@ ZP_DEFINE_TABLE_SPEC(LearningSession, "learning_session", ZP_LEARNING_SESSION_CO
                      "CONSTRAINT learning_session_status_check CHECK (status IN ('planned','done','skipped'))",
                      "CONSTRAINT learning_session_slot_unique UNIQUE (plan_id, day, section_id)")
 
-const IndexSpec idxLearningPlanStatus{"idx_learning_plan_status",
+const IndexSchema idxLearningPlanStatus{"idx_learning_plan_status",
                                       "CREATE INDEX idx_learning_plan_status ON learning_plan (status, material_id)"};
-const IndexSpec idxLearningSessionPlanDay{
+const IndexSchema idxLearningSessionPlanDay{
     "idx_learning_session_plan_day", "CREATE INDEX idx_learning_session_plan_day ON learning_session (plan_id, day)"};
-const IndexSpec idxLearningSessionDayStatus{
+const IndexSchema idxLearningSessionDayStatus{
     "idx_learning_session_day_status", "CREATE INDEX idx_learning_session_day_status ON learning_session (day, status)"};
 
 } // namespace zp

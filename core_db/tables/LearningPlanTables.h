@@ -37,8 +37,8 @@ ZP_DECLARE_TABLE(LearningPlan, LearningPlanData, LearningPlanCompanion, ZP_LEARN
 
 ZP_DECLARE_TABLE(LearningSession, LearningSessionData, LearningSessionCompanion, ZP_LEARNING_SESSION_COLUMNS)
 
-extern const IndexSpec idxLearningPlanStatus;
-extern const IndexSpec idxLearningSessionPlanDay;
-extern const IndexSpec idxLearningSessionDayStatus;
+extern const IndexSchema idxLearningPlanStatus;
+extern const IndexSchema idxLearningSessionPlanDay;
+extern const IndexSchema idxLearningSessionDayStatus;
 
 } // namespace zp

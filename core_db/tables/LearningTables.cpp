@@ -10,12 +10,12 @@ ZP_DEFINE_TABLE_SPEC(LearningMaterial, "learning_material", ZP_LEARNING_MATERIAL
 ZP_DEFINE_TABLE_SPEC(LearningSection, "learning_section", ZP_LEARNING_SECTION_COLUMNS,
                      "CONSTRAINT learning_section_minutes_check CHECK (minutes > 0)")
 
-const IndexSpec idxLearningCategorySort{
+const IndexSchema idxLearningCategorySort{
     "idx_learning_category_sort", "CREATE INDEX idx_learning_category_sort ON learning_category (sort_order, name)"};
-const IndexSpec idxLearningMaterialCategory{
+const IndexSchema idxLearningMaterialCategory{
     "idx_learning_material_category",
     "CREATE INDEX idx_learning_material_category ON learning_material (category_id, sort_order)"};
-const IndexSpec idxLearningSectionMaterial{
+const IndexSchema idxLearningSectionMaterial{
     "idx_learning_section_material",
     "CREATE INDEX idx_learning_section_material ON learning_section (material_id, sort_order)"};
 

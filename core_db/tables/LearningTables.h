@@ -47,8 +47,8 @@ ZP_DECLARE_TABLE(LearningMaterial, LearningMaterialData, LearningMaterialCompani
 
 ZP_DECLARE_TABLE(LearningSection, LearningSectionData, LearningSectionCompanion, ZP_LEARNING_SECTION_COLUMNS)
 
-extern const IndexSpec idxLearningCategorySort;
-extern const IndexSpec idxLearningMaterialCategory;
-extern const IndexSpec idxLearningSectionMaterial;
+extern const IndexSchema idxLearningCategorySort;
+extern const IndexSchema idxLearningMaterialCategory;
+extern const IndexSchema idxLearningSectionMaterial;
 
 } // namespace zp

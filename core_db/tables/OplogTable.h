@@ -18,9 +18,9 @@ namespace zp {
 
 ZP_DECLARE_TABLE(Oplog, OplogData, OplogCompanion, ZP_OPLOG_COLUMNS)
 
-extern const IndexSpec idxOplogEntity;
-extern const IndexSpec idxOplogSynced;
-extern const IndexSpec idxOplogLamport;
-extern const IndexSpec idxOplogDevice;
+extern const IndexSchema idxOplogEntity;
+extern const IndexSchema idxOplogSynced;
+extern const IndexSchema idxOplogLamport;
+extern const IndexSchema idxOplogDevice;
 
 } // namespace zp

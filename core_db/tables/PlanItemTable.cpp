@@ -11,14 +11,14 @@ ZP_DEFINE_TABLE_SPEC(PlanItem, "plan_item", ZP_PLAN_ITEM_COLUMNS,
                      "CONSTRAINT plan_item_est_minutes_check CHECK (est_minutes IS NULL OR est_minutes >= 0)",
                      "CONSTRAINT plan_item_source_todo_fk FOREIGN KEY (source_todo_id) REFERENCES todo (id) ON DELETE SET NULL")
 
-const IndexSpec idxPlanItemDate{"idx_plan_item_date", "CREATE INDEX idx_plan_item_date ON plan_item (date)"};
-const IndexSpec idxPlanItemDateStatus{"idx_plan_item_date_status",
+const IndexSchema idxPlanItemDate{"idx_plan_item_date", "CREATE INDEX idx_plan_item_date ON plan_item (date)"};
+const IndexSchema idxPlanItemDateStatus{"idx_plan_item_date_status",
                                       "CREATE INDEX idx_plan_item_date_status ON plan_item (date, status)"};
-const IndexSpec idxPlanItemSourceTodo{"idx_plan_item_source_todo",
+const IndexSchema idxPlanItemSourceTodo{"idx_plan_item_source_todo",
                                       "CREATE INDEX idx_plan_item_source_todo ON plan_item (source_todo_id)"};
-const IndexSpec idxPlanItemSource{"idx_plan_item_source",
+const IndexSchema idxPlanItemSource{"idx_plan_item_source",
                                   "CREATE INDEX idx_plan_item_source ON plan_item (source_type, source_id)"};
-const IndexSpec idxPlanItemUpdatedAt{"idx_plan_item_updated_at",
+const IndexSchema idxPlanItemUpdatedAt{"idx_plan_item_updated_at",
                                      "CREATE INDEX idx_plan_item_updated_at ON plan_item (updated_at)"};
 
 } // namespace zp

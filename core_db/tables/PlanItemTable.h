@@ -28,10 +28,10 @@ namespace zp {
 
 ZP_DECLARE_TABLE(PlanItem, PlanItemData, PlanItemCompanion, ZP_PLAN_ITEM_COLUMNS)
 
-extern const IndexSpec idxPlanItemDate;
-extern const IndexSpec idxPlanItemDateStatus;
-extern const IndexSpec idxPlanItemSourceTodo;
-extern const IndexSpec idxPlanItemSource;
-extern const IndexSpec idxPlanItemUpdatedAt;
+extern const IndexSchema idxPlanItemDate;
+extern const IndexSchema idxPlanItemDateStatus;
+extern const IndexSchema idxPlanItemSourceTodo;
+extern const IndexSchema idxPlanItemSource;
+extern const IndexSchema idxPlanItemUpdatedAt;
 
 } // namespace zp

@@ -13,15 +13,15 @@ ZP_DEFINE_TABLE_SPEC(ProjectIncrement, "project_increment", ZP_PROJECT_INCREMENT
                      "CONSTRAINT project_increment_project_fk FOREIGN KEY (project_id) REFERENCES project (id) ON DELETE CASCADE",
                      "CONSTRAINT project_increment_plan_item_fk FOREIGN KEY (plan_item_id) REFERENCES plan_item (id) ON DELETE SET NULL")
 
-const IndexSpec idxProjectStatus{"idx_project_status", "CREATE INDEX idx_project_status ON project (status)"};
-const IndexSpec idxProjectUpdatedAt{"idx_project_updated_at", "CREATE INDEX idx_project_updated_at ON project (updated_at)"};
-const IndexSpec idxProjectMilestoneProject{"idx_project_milestone_project",
+const IndexSchema idxProjectStatus{"idx_project_status", "CREATE INDEX idx_project_status ON project (status)"};
+const IndexSchema idxProjectUpdatedAt{"idx_project_updated_at", "CREATE INDEX idx_project_updated_at ON project (updated_at)"};
+const IndexSchema idxProjectMilestoneProject{"idx_project_milestone_project",
                                            "CREATE INDEX idx_project_milestone_project ON project_milestone (project_id)"};
-const IndexSpec idxProjectMilestoneTargetDate{
+const IndexSchema idxProjectMilestoneTargetDate{
     "idx_project_milestone_target_date", "CREATE INDEX idx_project_milestone_target_date ON project_milestone (target_date)"};
-const IndexSpec idxProjectIncrementProjectDate{
+const IndexSchema idxProjectIncrementProjectDate{
     "idx_project_increment_project_date", "CREATE INDEX idx_project_increment_project_date ON project_increment (project_id, date)"};
-const IndexSpec idxProjectIncrementDate{"idx_project_increment_date",
+const IndexSchema idxProjectIncrementDate{"idx_project_increment_date",
                                         "CREATE INDEX idx_project_increment_date ON project_increment (date)"};
 
 } // namespace zp

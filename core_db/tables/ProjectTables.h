@@ -41,11 +41,11 @@ ZP_DECLARE_TABLE(Project, ProjectData, ProjectCompanion, ZP_PROJECT_COLUMNS)
 ZP_DECLARE_TABLE(ProjectMilestone, ProjectMilestoneData, ProjectMilestoneCompanion, ZP_PROJECT_MILESTONE_COLUMNS)
 ZP_DECLARE_TABLE(ProjectIncrement, ProjectIncrementData, ProjectIncrementCompanion, ZP_PROJECT_INCREMENT_COLUMNS)
 
-extern const IndexSpec idxProjectStatus;
-extern const IndexSpec idxProjectUpdatedAt;
-extern const IndexSpec idxProjectMilestoneProject;
-extern const IndexSpec idxProjectMilestoneTargetDate;
-extern const IndexSpec idxProjectIncrementProjectDate;
-extern const IndexSpec idxProjectIncrementDate;
+extern const IndexSchema idxProjectStatus;
+extern const IndexSchema idxProjectUpdatedAt;
+extern const IndexSchema idxProjectMilestoneProject;
+extern const IndexSchema idxProjectMilestoneTargetDate;
+extern const IndexSchema idxProjectIncrementProjectDate;
+extern const IndexSchema idxProjectIncrementDate;
 
 } // namespace zp

@@ -13,13 +13,13 @@ ZP_DEFINE_TABLE_SPEC(RecurringOccurrence, "recurring_occurrence", ZP_RECURRING_O
                      "CONSTRAINT recurring_occurrence_task_fk FOREIGN KEY (task_id) REFERENCES recurring_task (id) ON DELETE CASCADE",
                      "CONSTRAINT recurring_occurrence_plan_item_fk FOREIGN KEY (plan_item_id) REFERENCES plan_item (id) ON DELETE SET NULL")
 
-const IndexSpec idxRecurringTaskActive{"idx_recurring_task_active",
+const IndexSchema idxRecurringTaskActive{"idx_recurring_task_active",
                                        "CREATE INDEX idx_recurring_task_active ON recurring_task (active)"};
-const IndexSpec idxRecurringTaskUpdatedAt{"idx_recurring_task_updated_at",
+const IndexSchema idxRecurringTaskUpdatedAt{"idx_recurring_task_updated_at",
                                           "CREATE INDEX idx_recurring_task_updated_at ON recurring_task (updated_at)"};
-const IndexSpec idxRecurringOccurrenceDate{"idx_recurring_occurrence_date",
+const IndexSchema idxRecurringOccurrenceDate{"idx_recurring_occurrence_date",
                                            "CREATE INDEX idx_recurring_occurrence_date ON recurring_occurrence (date)"};
-const IndexSpec idxRecurringOccurrenceUpdatedAt{
+const IndexSchema idxRecurringOccurrenceUpdatedAt{
     "idx_recurring_occurrence_updated_at", "CREATE INDEX idx_recurring_occurrence_updated_at ON recurring_occurrence (updated_at)"};
 
 } // namespace zp

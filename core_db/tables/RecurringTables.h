@@ -31,9 +31,9 @@ ZP_DECLARE_TABLE(RecurringTask, RecurringTaskData, RecurringTaskCompanion, ZP_RE
 ZP_DECLARE_TABLE(RecurringOccurrence, RecurringOccurrenceData, RecurringOccurrenceCompanion,
                  ZP_RECURRING_OCCURRENCE_COLUMNS)
 
-extern const IndexSpec idxRecurringTaskActive;
-extern const IndexSpec idxRecurringTaskUpdatedAt;
-extern const IndexSpec idxRecurringOccurrenceDate;
-extern const IndexSpec idxRecurringOccurrenceUpdatedAt;
+extern const IndexSchema idxRecurringTaskActive;
+extern const IndexSchema idxRecurringTaskUpdatedAt;
+extern const IndexSchema idxRecurringOccurrenceDate;
+extern const IndexSchema idxRecurringOccurrenceUpdatedAt;
 
 } // namespace zp

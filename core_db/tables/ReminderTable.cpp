@@ -9,10 +9,10 @@ ZP_DEFINE_TABLE_SPEC(Reminder, "reminder", ZP_REMINDER_COLUMNS,
                      "CONSTRAINT reminder_notify_pc_check CHECK (notify_pc IN (0, 1))",
                      "CONSTRAINT reminder_notify_mobile_check CHECK (notify_mobile IN (0, 1))")
 
-const IndexSpec idxReminderTarget{"idx_reminder_target",
+const IndexSchema idxReminderTarget{"idx_reminder_target",
                                   "CREATE INDEX idx_reminder_target ON reminder (target_type, target_id)"};
-const IndexSpec idxReminderRemindAt{"idx_reminder_remind_at", "CREATE INDEX idx_reminder_remind_at ON reminder (remind_at)"};
-const IndexSpec idxReminderEnabled{"idx_reminder_enabled",
+const IndexSchema idxReminderRemindAt{"idx_reminder_remind_at", "CREATE INDEX idx_reminder_remind_at ON reminder (remind_at)"};
+const IndexSchema idxReminderEnabled{"idx_reminder_enabled",
                                    "CREATE INDEX idx_reminder_enabled ON reminder (enabled, remind_at)"};
 
 } // namespace zp

@@ -20,8 +20,8 @@ namespace zp {
 
 ZP_DECLARE_TABLE(Reminder, ReminderData, ReminderCompanion, ZP_REMINDER_COLUMNS)
 
-extern const IndexSpec idxReminderTarget;
-extern const IndexSpec idxReminderRemindAt;
-extern const IndexSpec idxReminderEnabled;
+extern const IndexSchema idxReminderTarget;
+extern const IndexSchema idxReminderRemindAt;
+extern const IndexSchema idxReminderEnabled;
 
 } // namespace zp

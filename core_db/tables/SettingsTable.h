@@ -13,6 +13,6 @@ namespace zp {
 
 ZP_DECLARE_TABLE(Settings, Setting, SettingsCompanion, ZP_SETTINGS_COLUMNS)
 
-extern const IndexSpec idxSettingsUpdatedAt;
+extern const IndexSchema idxSettingsUpdatedAt;
 
 } // namespace zp

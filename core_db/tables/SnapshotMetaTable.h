@@ -14,6 +14,6 @@ namespace zp {
 
 ZP_DECLARE_TABLE(SnapshotMeta, SnapshotMetaData, SnapshotMetaCompanion, ZP_SNAPSHOT_META_COLUMNS)
 
-extern const IndexSpec idxSnapshotMetaKind;
+extern const IndexSchema idxSnapshotMetaKind;
 
 } // namespace zp

@@ -9,9 +9,9 @@ ZP_DEFINE_TABLE_SPEC(SyncConflict, "sync_conflict", ZP_SYNC_CONFLICT_COLUMNS,
                      "'reminder','recurring_task','recurring_occurrence','goal','goal_link','festival_pref',"
                      "'contact_event'))")
 
-const IndexSpec idxSyncConflictEntity{"idx_sync_conflict_entity",
+const IndexSchema idxSyncConflictEntity{"idx_sync_conflict_entity",
                                       "CREATE INDEX idx_sync_conflict_entity ON sync_conflict (entity_table, entity_id)"};
-const IndexSpec idxSyncConflictPeer{"idx_sync_conflict_peer",
+const IndexSchema idxSyncConflictPeer{"idx_sync_conflict_peer",
                                     "CREATE INDEX idx_sync_conflict_peer ON sync_conflict (peer_id)"};
 
 } // namespace zp

@@ -23,7 +23,7 @@ namespace zp {
 
 ZP_DECLARE_TABLE(SyncConflict, SyncConflictData, SyncConflictCompanion, ZP_SYNC_CONFLICT_COLUMNS)
 
-extern const IndexSpec idxSyncConflictEntity;
-extern const IndexSpec idxSyncConflictPeer;
+extern const IndexSchema idxSyncConflictEntity;
+extern const IndexSchema idxSyncConflictPeer;
 
 } // namespace zp

@@ -26,6 +26,6 @@ namespace zp {
 
 ZP_DECLARE_TABLE(SyncPeer, SyncPeerData, SyncPeerCompanion, ZP_SYNC_PEER_COLUMNS)
 
-extern const IndexSpec idxSyncPeerMachine;
+extern const IndexSchema idxSyncPeerMachine;
 
 } // namespace zp

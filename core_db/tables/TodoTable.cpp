@@ -9,9 +9,9 @@ ZP_DEFINE_TABLE_SPEC(Todo, "todo", ZP_TODO_COLUMNS,
                      "CONSTRAINT todo_est_minutes_check CHECK (est_minutes IS NULL OR est_minutes >= 0)",
                      "CONSTRAINT todo_project_fk FOREIGN KEY (project_id) REFERENCES project (id) ON DELETE SET NULL")
 
-const IndexSpec idxTodoStatus{"idx_todo_status", "CREATE INDEX idx_todo_status ON todo (status)"};
-const IndexSpec idxTodoDueDate{"idx_todo_due_date", "CREATE INDEX idx_todo_due_date ON todo (due_date)"};
-const IndexSpec idxTodoProject{"idx_todo_project", "CREATE INDEX idx_todo_project ON todo (project_id)"};
-const IndexSpec idxTodoUpdatedAt{"idx_todo_updated_at", "CREATE INDEX idx_todo_updated_at ON todo (updated_at)"};
+const IndexSchema idxTodoStatus{"idx_todo_status", "CREATE INDEX idx_todo_status ON todo (status)"};
+const IndexSchema idxTodoDueDate{"idx_todo_due_date", "CREATE INDEX idx_todo_due_date ON todo (due_date)"};
+const IndexSchema idxTodoProject{"idx_todo_project", "CREATE INDEX idx_todo_project ON todo (project_id)"};
+const IndexSchema idxTodoUpdatedAt{"idx_todo_updated_at", "CREATE INDEX idx_todo_updated_at ON todo (updated_at)"};
 
 } // namespace zp

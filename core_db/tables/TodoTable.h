@@ -20,9 +20,9 @@ namespace zp {
 
 ZP_DECLARE_TABLE(Todo, TodoData, TodoCompanion, ZP_TODO_COLUMNS)
 
-extern const IndexSpec idxTodoStatus;
-extern const IndexSpec idxTodoDueDate;
-extern const IndexSpec idxTodoProject;
-extern const IndexSpec idxTodoUpdatedAt;
+extern const IndexSchema idxTodoStatus;
+extern const IndexSchema idxTodoDueDate;
+extern const IndexSchema idxTodoProject;
+extern const IndexSchema idxTodoUpdatedAt;
 
 } // namespace zp

@@ -49,17 +49,17 @@ void runConstraintCases(T& table, const std::function<typename T::Companion(int)
 }
 
 // A column must be given on insert exactly when it is NOT NULL with no default of any kind.
-inline void expectRequiredFlagsFollowDefaults(const TableSpec& spec) {
-    for (const auto& col : spec.columns) {
-        EXPECT_EQ(col.requiredOnInsert, !col.nullable && !col.hasAnyDefault()) << spec.name << "." << col.sqlName;
+inline void expectRequiredFlagsFollowDefaults(const TableSchema& schema) {
+    for (const auto& col : schema.columns) {
+        EXPECT_EQ(col.requiredOnInsert, !col.nullable && !col.hasAnyDefault()) << schema.name << "." << col.sqlName;
     }
-    ASSERT_FALSE(spec.columns.empty());
-    EXPECT_EQ(spec.columns.front().sqlName, "id") << spec.name;
-    EXPECT_TRUE(spec.columns.front().requiredOnInsert) << spec.name;
+    ASSERT_FALSE(schema.columns.empty());
+    EXPECT_EQ(schema.columns.front().sqlName, "id") << schema.name;
+    EXPECT_TRUE(schema.columns.front().requiredOnInsert) << schema.name;
 }
 
 // Each index exists on its table with exactly its stated statement.
-inline void expectIndicesOn(Database& db, const std::vector<std::pair<const IndexSpec*, std::string>>& expected) {
+inline void expectIndicesOn(Database& db, const std::vector<std::pair<const IndexSchema*, std::string>>& expected) {
     for (const auto& [index, table] : expected) {
         auto row = db.selectFirst("SELECT tbl_name, sql FROM sqlite_master WHERE type = 'index' AND name = ?",
                                   {index->name});

@@ -19,14 +19,14 @@ std::string day(int i) {
     return "2026-" + two(1 + i / 28) + "-" + two(1 + i % 28);
 }
 
-const std::vector<const TableSpec*> kSpecs = {
-    &HabitTable::tableSpec(),         &HabitCheckinTable::tableSpec(),     &HabitScoreTable::tableSpec(),
-    &GoalTable::tableSpec(),          &GoalLinkTable::tableSpec(),         &LearningCategoryTable::tableSpec(),
-    &LearningMaterialTable::tableSpec(), &LearningSectionTable::tableSpec(), &LearningPlanTable::tableSpec(),
-    &LearningSessionTable::tableSpec(),
+const std::vector<const TableSchema*> kSchemas = {
+    &HabitTable::tableSchema(),         &HabitCheckinTable::tableSchema(),     &HabitScoreTable::tableSchema(),
+    &GoalTable::tableSchema(),          &GoalLinkTable::tableSchema(),         &LearningCategoryTable::tableSchema(),
+    &LearningMaterialTable::tableSchema(), &LearningSectionTable::tableSchema(), &LearningPlanTable::tableSchema(),
+    &LearningSessionTable::tableSchema(),
 };
 
-const std::vector<const IndexSpec*> kIndices = {
+const std::vector<const IndexSchema*> kIndices = {
     &idxHabitArchived,          &idxHabitUpdatedAt,           &idxHabitCheckinDate,        &idxHabitCheckinUpdatedAt,
     &idxHabitScoreHabitDate,    &idxGoalKindPeriod,           &idxGoalParent,              &idxGoalDomain,
     &idxGoalLinkGoal,           &idxGoalLinkTarget,           &idxLearningCategorySort,    &idxLearningMaterialCategory,
@@ -36,7 +36,7 @@ const std::vector<const IndexSpec*> kIndices = {
 class HabitGoalLearningTables : public ::testing::Test {
 protected:
     test::TempDir dir;
-    test::SchemaDatabase db{dir.file("tables.db"), kSpecs, kIndices};
+    test::SchemaDatabase db{dir.file("tables.db"), kSchemas, kIndices};
     HabitTable habit{db};
     HabitCheckinTable checkin{db};
     HabitScoreTable score{db};
@@ -65,11 +65,11 @@ protected:
 } // namespace
 
 TEST_F(HabitGoalLearningTables, RequiredFlagsFollowNullabilityAndDefaults) {
-    for (const auto* spec : kSpecs) test::expectRequiredFlagsFollowDefaults(*spec);
+    for (const auto* schema : kSchemas) test::expectRequiredFlagsFollowDefaults(*schema);
 }
 
 TEST_F(HabitGoalLearningTables, IndicesExistOnTheirTablesAsStated) {
-    const std::vector<std::pair<const IndexSpec*, std::string>> expected = {
+    const std::vector<std::pair<const IndexSchema*, std::string>> expected = {
         {&idxHabitArchived, "habit"},          {&idxHabitUpdatedAt, "habit"},
         {&idxHabitCheckinDate, "habit_checkin"}, {&idxHabitCheckinUpdatedAt, "habit_checkin"},
         {&idxHabitScoreHabitDate, "habit_score"}, {&idxGoalKindPeriod, "goal"},
@@ -83,7 +83,7 @@ TEST_F(HabitGoalLearningTables, IndicesExistOnTheirTablesAsStated) {
 }
 
 TEST_F(HabitGoalLearningTables, CreateStatementsPinColumnOrderAndClauses) {
-    EXPECT_EQ(HabitCheckinTable::tableSpec().createSql(),
+    EXPECT_EQ(HabitCheckinTable::tableSchema().createSql(),
               "CREATE TABLE IF NOT EXISTS \"habit_checkin\" (\"id\" TEXT NOT NULL, \"habit_id\" TEXT NOT NULL "
               "REFERENCES habit (id) ON DELETE CASCADE, \"date\" TEXT NOT NULL, \"value\" REAL NOT NULL DEFAULT 1, "
               "\"status\" TEXT NOT NULL DEFAULT 'done', \"note\" TEXT NOT NULL DEFAULT '', \"created_at\" INTEGER NOT "
@@ -91,7 +91,7 @@ TEST_F(HabitGoalLearningTables, CreateStatementsPinColumnOrderAndClauses) {
               "\"rev\" INTEGER NOT NULL DEFAULT 1, PRIMARY KEY (\"id\"), CONSTRAINT habit_checkin_status_check CHECK "
               "(status IN ('done', 'skip', 'failed')), CONSTRAINT habit_checkin_pair_unique UNIQUE (habit_id, date), "
               "CONSTRAINT habit_checkin_habit_fk FOREIGN KEY (habit_id) REFERENCES habit (id) ON DELETE CASCADE);");
-    EXPECT_EQ(HabitTable::tableSpec().createSql(),
+    EXPECT_EQ(HabitTable::tableSchema().createSql(),
               "CREATE TABLE IF NOT EXISTS \"habit\" (\"id\" TEXT NOT NULL, \"name\" TEXT NOT NULL, \"description\" "
               "TEXT NOT NULL DEFAULT '', \"type\" TEXT NOT NULL DEFAULT 'normal', \"target_count\" REAL NULL, "
               "\"target_unit\" TEXT NOT NULL DEFAULT '', \"schedule_type\" TEXT NOT NULL DEFAULT 'daily', "
@@ -174,8 +174,8 @@ TEST_F(HabitGoalLearningTables, CheckinValueAndScoreFallBackToOneAndZero) {
 
     // Through the table layer the client defaults are written even where the table has no SQL
     // default: copies of the two tables without one must still take these inserts.
-    TableSpec checkinNoDefault = HabitCheckinTable::tableSpec();
-    TableSpec scoreNoDefault = HabitScoreTable::tableSpec();
+    TableSchema checkinNoDefault = HabitCheckinTable::tableSchema();
+    TableSchema scoreNoDefault = HabitScoreTable::tableSchema();
     checkinNoDefault.name = "checkin_without_default";
     scoreNoDefault.name = "score_without_default";
     checkinNoDefault.columns.at(3).customSql = "NOT NULL";

@@ -53,15 +53,15 @@ protected:
         for (auto* table : registry.allTables()) {
             const std::string& name = table->actualTableName();
             if (shape.absentTables.count(name)) continue;
-            TableSpec spec = table->spec();
+            TableSchema schema = table->schema();
             const auto& gone = shape.absentColumns[name];
-            std::erase_if(spec.columns, [&](const ColumnSpec& c) { return gone.count(c.sqlName) > 0; });
-            std::erase_if(spec.constraints, [&](const std::string& c) { return mentionsAny(c, gone); });
-            executeScript(spec.createSql());
-            insertRow(spec);
+            std::erase_if(schema.columns, [&](const ColumnSchema& c) { return gone.count(c.sqlName) > 0; });
+            std::erase_if(schema.constraints, [&](const std::string& c) { return mentionsAny(c, gone); });
+            executeScript(schema.createSql());
+            insertRow(schema);
         }
         for (const auto& e : registry.allSchemaEntities()) {
-            auto index = std::get_if<const IndexSpec*>(&e);
+            auto index = std::get_if<const IndexSchema*>(&e);
             if (!index) continue;
             bool skip = false;
             for (const auto& t : shape.absentTables)
@@ -74,7 +74,7 @@ protected:
     }
 
 private:
-    void insertRow(const TableSpec& spec) {
+    void insertRow(const TableSchema& schema) {
         static const std::map<std::string, SqlValue> overrides = {
             {"habit_checkin.habit_id", std::string("row-habit")},
             {"habit_score.habit_id", std::string("row-habit")},
@@ -94,21 +94,21 @@ private:
         };
         std::string cols, marks;
         Params values;
-        for (const auto& c : spec.columns) {
+        for (const auto& c : schema.columns) {
             bool wanted = c.requiredOnInsert || c.sqlName == "id";
             if (!wanted) continue;
             SqlValue v;
-            auto o = overrides.find(spec.name + "." + c.sqlName);
+            auto o = overrides.find(schema.name + "." + c.sqlName);
             if (o != overrides.end()) v = o->second;
-            else if (c.sqlName == "id") v = c.type == SqlType::INTEGER ? SqlValue(std::int64_t{7}) : SqlValue("row-" + spec.name);
-            else if (c.type == SqlType::TEXT) v = std::string("v-") + spec.name;
+            else if (c.sqlName == "id") v = c.type == SqlType::INTEGER ? SqlValue(std::int64_t{7}) : SqlValue("row-" + schema.name);
+            else if (c.type == SqlType::TEXT) v = std::string("v-") + schema.name;
             else if (c.type == SqlType::REAL) v = 1.0;
             else v = std::int64_t{1};
             cols += (cols.empty() ? "" : ", ") + quoteIdentifier(c.sqlName);
             marks += marks.empty() ? "?" : ", ?";
             values.push_back(v);
         }
-        execute("INSERT INTO " + quoteIdentifier(spec.name) + " (" + cols + ") VALUES (" + marks + ")", values);
+        execute("INSERT INTO " + quoteIdentifier(schema.name) + " (" + cols + ") VALUES (" + marks + ")", values);
     }
 
     int version_;

@@ -29,7 +29,7 @@ TEST(Registry, NewFileCarriesExactlyTheRegistryWithItsIndexStatements) {
     ASSERT_EQ(rows.size(), entities.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].text("name"), schemaEntityName(entities[i]));
-        if (auto index = std::get_if<const IndexSpec*>(&entities[i])) {
+        if (auto index = std::get_if<const IndexSchema*>(&entities[i])) {
             EXPECT_EQ(rows[i].text("sql"), (*index)->sql);
         }
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core_db/sql/Database.h"
-#include "core_db/sql/TableSpec.h"
+#include "core_db/sql/TableSchema.h"
 
 #include <vector>
 
@@ -10,8 +10,8 @@ namespace zp::test {
 // A database that creates just the given tables and indices, for tests of single tables.
 class SchemaDatabase : public Database {
 public:
-    SchemaDatabase(std::filesystem::path path, std::vector<const TableSpec*> tables,
-                   std::vector<const IndexSpec*> indices = {})
+    SchemaDatabase(std::filesystem::path path, std::vector<const TableSchema*> tables,
+                   std::vector<const IndexSchema*> indices = {})
         : Database(std::move(path)), tables_(std::move(tables)), indices_(std::move(indices)) {}
 
 protected:
@@ -21,8 +21,8 @@ protected:
     }
 
 private:
-    std::vector<const TableSpec*> tables_;
-    std::vector<const IndexSpec*> indices_;
+    std::vector<const TableSchema*> tables_;
+    std::vector<const IndexSchema*> indices_;
 };
 
 } // namespace zp::test

@@ -11,14 +11,14 @@ using namespace zp;
 
 namespace {
 
-const std::vector<const TableSpec*> kSpecs = {
-    &SyncPeerTable::tableSpec(),
-    &SyncConflictTable::tableSpec(),
-    &FestivalPrefTable::tableSpec(),
-    &ContactEventTable::tableSpec(),
+const std::vector<const TableSchema*> kSchemas = {
+    &SyncPeerTable::tableSchema(),
+    &SyncConflictTable::tableSchema(),
+    &FestivalPrefTable::tableSchema(),
+    &ContactEventTable::tableSchema(),
 };
 
-const std::vector<const IndexSpec*> kIndices = {
+const std::vector<const IndexSchema*> kIndices = {
     &idxSyncPeerMachine,       &idxSyncConflictEntity,    &idxSyncConflictPeer,
     &idxFestivalPrefUpdatedAt, &idxContactEventUpdatedAt, &idxContactEventMonthDay,
 };
@@ -26,7 +26,7 @@ const std::vector<const IndexSpec*> kIndices = {
 class SyncCalendarTables : public ::testing::Test {
 protected:
     test::TempDir dir;
-    test::SchemaDatabase db{dir.file("tables.db"), kSpecs, kIndices};
+    test::SchemaDatabase db{dir.file("tables.db"), kSchemas, kIndices};
     SyncPeerTable peer{db};
     SyncConflictTable conflict{db};
     FestivalPrefTable festival{db};
@@ -56,11 +56,11 @@ protected:
 } // namespace
 
 TEST_F(SyncCalendarTables, RequiredFlagsFollowNullabilityAndDefaults) {
-    for (const auto* spec : kSpecs) test::expectRequiredFlagsFollowDefaults(*spec);
+    for (const auto* schema : kSchemas) test::expectRequiredFlagsFollowDefaults(*schema);
 }
 
 TEST_F(SyncCalendarTables, IndicesExistOnTheirTablesAsStated) {
-    const std::vector<std::pair<const IndexSpec*, std::string>> expected = {
+    const std::vector<std::pair<const IndexSchema*, std::string>> expected = {
         {&idxSyncPeerMachine, "sync_peer"},           {&idxSyncConflictEntity, "sync_conflict"},
         {&idxSyncConflictPeer, "sync_conflict"},      {&idxFestivalPrefUpdatedAt, "festival_pref"},
         {&idxContactEventUpdatedAt, "contact_event"}, {&idxContactEventMonthDay, "contact_event"},
@@ -69,7 +69,7 @@ TEST_F(SyncCalendarTables, IndicesExistOnTheirTablesAsStated) {
 }
 
 TEST_F(SyncCalendarTables, PeerCreateStatementKeepsLaterColumnsLast) {
-    EXPECT_EQ(SyncPeerTable::tableSpec().createSql(),
+    EXPECT_EQ(SyncPeerTable::tableSchema().createSql(),
               "CREATE TABLE IF NOT EXISTS \"sync_peer\" (\"id\" TEXT NOT NULL, \"display_name\" TEXT NOT NULL DEFAULT "
               "'', \"machine_code\" TEXT NOT NULL, \"secret_hash\" TEXT NOT NULL, \"secret_salt\" TEXT NOT NULL, "
               "\"transport\" TEXT NOT NULL DEFAULT 'lan', \"last_host\" TEXT NOT NULL DEFAULT '', \"last_port\" "

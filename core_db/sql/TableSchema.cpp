@@ -1,4 +1,4 @@
-#include "core_db/sql/TableSpec.h"
+#include "core_db/sql/TableSchema.h"
 
 namespace zp {
 
@@ -21,7 +21,7 @@ std::string quoteIdentifier(std::string_view name) {
     return out + "\"";
 }
 
-std::string ColumnSpec::definitionSql() const {
+std::string ColumnSchema::definitionSql() const {
     std::string out = quoteIdentifier(sqlName) + " " + sqlTypeName(type);
     if (customSql) {
         out += " " + *customSql;
@@ -33,13 +33,13 @@ std::string ColumnSpec::definitionSql() const {
     return out;
 }
 
-const ColumnSpec* TableSpec::column(std::string_view sqlName) const {
+const ColumnSchema* TableSchema::column(std::string_view sqlName) const {
     for (const auto& c : columns)
         if (c.sqlName == sqlName) return &c;
     return nullptr;
 }
 
-std::string TableSpec::createSql() const {
+std::string TableSchema::createSql() const {
     std::string out = "CREATE TABLE IF NOT EXISTS " + quoteIdentifier(name) + " (";
     bool autoKey = false;
     for (std::size_t i = 0; i < columns.size(); ++i) {

@@ -12,7 +12,7 @@ enum class SqlType { TEXT, INTEGER, REAL, BLOB };
 const char* sqlTypeName(SqlType t);
 
 // One column as declared once per table: it drives CREATE TABLE, reading and validation.
-struct ColumnSpec {
+struct ColumnSchema {
     std::string sqlName;
     std::string fieldName;
     SqlType type = SqlType::TEXT;
@@ -24,8 +24,8 @@ struct ColumnSpec {
     std::optional<SqlValue> clientDefault; // filled in by the table layer on insert
     bool autoIncrement = false;
 
-    static ColumnSpec make(std::string sql, std::string field, SqlType type, bool nullable, bool required) {
-        ColumnSpec c;
+    static ColumnSchema make(std::string sql, std::string field, SqlType type, bool nullable, bool required) {
+        ColumnSchema c;
         c.sqlName = std::move(sql);
         c.fieldName = std::move(field);
         c.type = type;
@@ -33,23 +33,23 @@ struct ColumnSpec {
         c.requiredOnInsert = required;
         return c;
     }
-    ColumnSpec withDefault(std::string literal) && {
+    ColumnSchema withDefault(std::string literal) && {
         sqlDefault = std::move(literal);
         return std::move(*this);
     }
-    ColumnSpec withCustomSql(std::string sql) && {
+    ColumnSchema withCustomSql(std::string sql) && {
         customSql = std::move(sql);
         return std::move(*this);
     }
-    ColumnSpec withInline(std::string sql) && {
+    ColumnSchema withInline(std::string sql) && {
         inlineSql = std::move(sql);
         return std::move(*this);
     }
-    ColumnSpec withClientDefault(SqlValue v) && {
+    ColumnSchema withClientDefault(SqlValue v) && {
         clientDefault = std::move(v);
         return std::move(*this);
     }
-    ColumnSpec autoIncrementKey() && {
+    ColumnSchema autoIncrementKey() && {
         autoIncrement = true;
         inlineSql = "PRIMARY KEY AUTOINCREMENT";
         return std::move(*this);
@@ -60,16 +60,16 @@ struct ColumnSpec {
     std::string definitionSql() const;
 };
 
-struct TableSpec {
+struct TableSchema {
     std::string name;
-    std::vector<ColumnSpec> columns;
+    std::vector<ColumnSchema> columns;
     std::vector<std::string> constraints; // complete "CONSTRAINT ..." clauses
 
-    const ColumnSpec* column(std::string_view sqlName) const;
+    const ColumnSchema* column(std::string_view sqlName) const;
     std::string createSql() const;
 };
 
-struct IndexSpec {
+struct IndexSchema {
     std::string name;
     std::string sql; // the complete "CREATE INDEX ..." statement
 };
