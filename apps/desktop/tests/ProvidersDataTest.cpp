@@ -58,6 +58,18 @@ std::vector<WriteCase> writeCases() {
                                           .month = 3, .day = 14});
     };
     return {
+        {"slottedTodos", &slottedTodosProvider,
+         [](ProviderContainer& c) {
+             return shown(c.read(slottedTodosProvider), [](const std::map<std::string, SlottedTodo>& m) {
+                 std::string out;
+                 for (const auto& [id, slot] : m) out += (out.empty() ? "" : ",") + std::to_string(slot.plannedStart);
+                 return out;
+             });
+         },
+         [day](ZenPlotRepositories& r) {
+             r.todo.pullToPlan(r.todo.create("Call", std::nullopt, std::nullopt, std::nullopt), day, 600);
+         },
+         "", "600"},
         {"planItems", &planItemsProvider,
          [](ProviderContainer& c) {
              return shown(c.read(planItemsProvider), [](const std::vector<PlanItemData>& rows) {

@@ -25,6 +25,11 @@ const Provider<std::shared_ptr<ZenPlotRepositories>> repositoriesProvider{
     "repositoriesProvider",
     [](Ref& ref) { return std::make_shared<ZenPlotRepositories>(*ref.watch(databaseProvider)); }};
 
+const AsyncProvider<std::map<std::string, SlottedTodo>> slottedTodosProvider{
+    "slottedTodosProvider", AsyncCreate<std::map<std::string, SlottedTodo>>([](Ref& ref) {
+        return TimelineStore(reposReading(ref, {"plan_item", "todo"})).slottedTodosAll();
+    })};
+
 const AsyncProvider<std::vector<PlanItemData>> planItemsProvider{
     "planItemsProvider", AsyncCreate<std::vector<PlanItemData>>([](Ref& ref) {
         auto date = ref.watch(selectedDateProvider);

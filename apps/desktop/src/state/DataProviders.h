@@ -1,7 +1,10 @@
 #pragma once
 
 #include "apps/desktop/src/state/AppProviders.h"
+#include "apps/desktop/src/widgets/timeline/TimelineStore.h"
 #include "core_data/repositories/ZenPlotRepositories.h"
+
+#include <map>
 
 #include <memory>
 #include <optional>
@@ -30,6 +33,9 @@ extern const Provider<std::string> todoPullTargetDateProvider;
 extern const AsyncProvider<std::vector<Todo>> todoPoolProvider;
 extern const AsyncProvider<std::vector<Todo>> todoPoolWithDoneProvider;
 extern const AsyncProvider<std::vector<HabitData>> activeHabitsProvider;
+
+// Every to-do that stands on the grid of some day, by to-do id.
+extern const AsyncProvider<std::map<std::string, SlottedTodo>> slottedTodosProvider;
 
 // After a habit or check-in write: everything that shows habit progress reads again.
 void invalidateHabitCheckinProviders(ProviderContainer& container);
