@@ -15,7 +15,7 @@ PlaceholderPage::PlaceholderPage(const QString& key, Title title, QWidget* paren
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     title_ = new ShellLabel(QString(), &ThemeTokens::ink, this);
-    title_->setObjectName(QStringLiteral("page-title"));
+    title_->setObjectName(QStringLiteral("shell-page-title"));
     const AppTheme* theme = AppTheme::of(this);
     title_->setFont(shellFont(this, ShellFace::display, theme ? theme->text.titleLarge.size : 22, QFont::DemiBold));
     column->addWidget(title_);

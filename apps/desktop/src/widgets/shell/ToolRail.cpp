@@ -147,6 +147,8 @@ QSize PanelGrid::sizeHint() const {
 
 void PanelGrid::resizeEvent(QResizeEvent*) { layoutFor(width(), true); }
 
+void PanelGrid::showEvent(QShowEvent*) { layoutFor(width(), true); }
+
 ToolRail::ToolRail(const std::vector<ShellRailPanel>& panels, bool stacked, int width, QWidget* parent)
     : QWidget(parent), stacked_(stacked), panelCount_(int(panels.size())) {
     setObjectName(QStringLiteral("shell-rail"));
