@@ -86,7 +86,9 @@ TEST(LedgerShellTest, ArrangementSwitchesAtEachWidthThreshold) {
         auto* body = frame.find("shell-paper-body");
         ASSERT_TRUE(body);
         EXPECT_TRUE(body->isAncestorOf(frame.find("test-page")));
-        if (c.bodyWidth >= 0) EXPECT_EQ(body->width(), c.bodyWidth);
+        if (c.bodyWidth >= 0) {
+            EXPECT_EQ(body->width(), c.bodyWidth);
+        }
     }
     // The wide paper is centred in the space between the rails.
     auto* body = frame.find("shell-paper-body");

@@ -148,7 +148,7 @@ void LedgerShell::retireChrome() {
 void LedgerShell::rebuild() {
     retireChrome();
     arrangement_ = arrangementFor(width());
-    const bool large = width() >= largeFrom;
+    large_ = width() >= largeFrom;
 
     QWidget* chrome = plainBox(this);
     chrome->setObjectName(QStringLiteral("ledger-shell-chrome"));
@@ -176,7 +176,7 @@ void LedgerShell::rebuild() {
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
         row->addWidget(navRail(false));
-        row->addWidget(new LedgerPaper(config_.content, large ? paperMaxWidthLarge : paperMaxWidth,
+        row->addWidget(new LedgerPaper(config_.content, large_ ? paperMaxWidthLarge : paperMaxWidth,
                                        QMargins(26, 20, 26, 30), config_.pinnedHeader, chrome),
                        1);
         row->addWidget(new ToolRail(panels, false, toolRailWidth, chrome));
@@ -213,14 +213,7 @@ void LedgerShell::rebuild() {
 }
 
 void LedgerShell::resizeEvent(QResizeEvent*) {
-    const bool large = width() >= largeFrom;
-    const bool wasLarge = [this] {
-        auto* paper = chrome_ ? chrome_->findChild<LedgerPaper*>(QStringLiteral("shell-ledger-paper")) : nullptr;
-        return paper && paper->maxWidth() == paperMaxWidthLarge;
-    }();
-    if (!chrome_ || arrangementFor(width()) != arrangement_ ||
-        (arrangement_ == Arrangement::wide && large != wasLarge))
-        rebuild();
+    if (!chrome_ || arrangementFor(width()) != arrangement_ || (width() >= largeFrom) != large_) rebuild();
 }
 
 void LedgerShell::changeEvent(QEvent* event) {

@@ -72,6 +72,7 @@ private:
 
     LedgerShellConfig config_;
     Arrangement arrangement_ = Arrangement::wide;
+    bool large_ = false;
     QPointer<QWidget> chrome_;
 };
 

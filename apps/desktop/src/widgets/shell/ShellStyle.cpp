@@ -3,7 +3,6 @@
 #include "apps/desktop/src/theme/AppTheme.h"
 
 #include <QPainter>
-#include <QTextLayout>
 
 #include <cmath>
 
