@@ -14,7 +14,7 @@
 namespace zp {
 
 // One of Today's panels, its texts read from the current table each time it is shown.
-struct RailPanelSpec {
+struct TodayPanel {
     QString (*title)(const AppLocalizations&);
     QPointer<QWidget> body;
     QString (*actionLabel)(const AppLocalizations&) = nullptr;
@@ -37,7 +37,7 @@ const std::pair<Qt::Key, const char*> kShortcuts[] = {
     {Qt::Key_7, "calendar"}, {Qt::Key_8, "habit_manager"}, {Qt::Key_9, "mood"},
 };
 
-std::vector<RailPanelSpec> todayPanelSpecs(QWidget* parent, ProviderContainer& container,
+std::vector<TodayPanel> todayPanelsOf(QWidget* parent, ProviderContainer& container,
                                            std::function<void(const QString&)> go) {
     const TodayRailParts parts = todayRailParts(container, std::move(go));
     QPointer<QWidget> context(parent);
@@ -47,18 +47,18 @@ std::vector<RailPanelSpec> todayPanelSpecs(QWidget* parent, ProviderContainer& c
         });
     };
     using L = const AppLocalizations&;
-    std::vector<RailPanelSpec> specs;
-    specs.push_back({[](L l) { return l.railTodoTitle(); }, parts.todoList(parent),
+    std::vector<TodayPanel> panels;
+    panels.push_back({[](L l) { return l.railTodoTitle(); }, parts.todoList(parent),
                      [](L l) { return l.todayAddTodo(); }, opening(parts.addTodo), QStringLiteral("rail-add-todo")});
-    specs.push_back({[](L l) { return l.railHabitTitle(); }, parts.habitOverview(parent),
+    panels.push_back({[](L l) { return l.railHabitTitle(); }, parts.habitOverview(parent),
                      [](L l) { return l.todayAddHabit(); }, opening(parts.addHabit), QStringLiteral("rail-add-habit")});
-    specs.push_back({[](L l) { return l.railRecurringTitle(); }, parts.recurring(parent),
+    panels.push_back({[](L l) { return l.railRecurringTitle(); }, parts.recurring(parent),
                      [](L l) { return l.railRecurringAdd(); }, opening(parts.addRecurring),
                      QStringLiteral("rail-add-recurring")});
-    specs.push_back({[](L l) { return l.learningPlanModuleTitle(); }, parts.learningPlan(parent)});
-    specs.push_back({[](L l) { return l.railLoopHintTitle(); }, parts.loopHint(parent)});
-    specs.push_back({[](L l) { return l.railWeekGoalsTitle(); }, parts.weekGoals(parent)});
-    return specs;
+    panels.push_back({[](L l) { return l.learningPlanModuleTitle(); }, parts.learningPlan(parent)});
+    panels.push_back({[](L l) { return l.railLoopHintTitle(); }, parts.loopHint(parent)});
+    panels.push_back({[](L l) { return l.railWeekGoalsTitle(); }, parts.weekGoals(parent)});
+    return panels;
 }
 
 } // namespace
@@ -67,7 +67,7 @@ std::vector<ShellRailPanel> todayRailPanels(QWidget* context, ProviderContainer&
                                             std::function<void(const QString&)> go) {
     const AppLocalizations& l = l10nOf(context);
     std::vector<ShellRailPanel> panels;
-    for (const RailPanelSpec& spec : todayPanelSpecs(context, container, std::move(go))) panels.push_back(spec.in(l));
+    for (const TodayPanel& panel : todayPanelsOf(context, container, std::move(go))) panels.push_back(panel.in(l));
     return panels;
 }
 
@@ -119,9 +119,9 @@ void ShellHost::rebuild(bool newPage) {
     if (newPage) {
         page_ = makeShellPage(nav_, container_, ledger_);
         header_ = today ? makeTodayPinnedHeader(container_, ledger_) : nullptr;
-        specs_.clear();
+        todayPanels_.clear();
         if (today)
-            specs_ = todayPanelSpecs(ledger_, container_, [self = QPointer<ShellHost>(this)](const QString& id) {
+            todayPanels_ = todayPanelsOf(ledger_, container_, [self = QPointer<ShellHost>(this)](const QString& id) {
                 if (self) self->go(id);
             });
     }
@@ -138,7 +138,7 @@ void ShellHost::rebuild(bool newPage) {
         // The learning page has no shortcuts panel.
         config.keyHints = std::vector<ShellKeyHint>{};
     } else {
-        for (const RailPanelSpec& spec : specs_) config.railPanels.push_back(spec.in(l10n));
+        for (const TodayPanel& panel : todayPanels_) config.railPanels.push_back(panel.in(l10n));
     }
     ledger_->setConfig(std::move(config));
 }

@@ -13,7 +13,7 @@ namespace zp {
 
 class AppLocalizations;
 class AppTopBar;
-struct RailPanelSpec;
+struct TodayPanel;
 class LedgerShell;
 class ProviderContainer;
 class WindowControls;
@@ -57,7 +57,7 @@ private:
     QPointer<QWidget> page_;
     QPointer<QWidget> header_;
     // Today's panels: their bodies stay while the page is shown; a language change re-titles them.
-    std::vector<RailPanelSpec> specs_;
+    std::vector<TodayPanel> todayPanels_;
     bool focusedOnce_ = false;
 };
 
