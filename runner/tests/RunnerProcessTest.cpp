@@ -61,12 +61,22 @@ TEST(RunnerProcessTest, ToastProbeWritesItsReportAndEndsWithItsCode) {
     EXPECT_FALSE(QFile::exists(data + "/zenplot_startup.log"));
 }
 
-TEST(RunnerProcessTest, SelfTestIsNotPretendedToPass) {
+TEST(RunnerProcessTest, SelfTestWithoutATrayReportsItAndFails) {
     zp::test::TempDir dir;
-    QProcessEnvironment env;
-    env.insert("LANGUAGE", "en");
-    env.insert("ZENPLOT_DATA_DIR", QString::fromStdString(dir.path().string()));
-    ProgramRun run = runProgram({"--selftest"}, env);
-    EXPECT_EQ(run.code, 1);
-    EXPECT_TRUE(run.err.contains("zenplot: the self test is not available yet")) << run.err.toStdString();
+    const QString data = QString::fromStdString(dir.path().string());
+    // The offscreen platform has no system tray; everything else answers.
+    ProgramRun run = runProgram({"--selftest", "--data-dir", data});
+    EXPECT_EQ(run.code, 1) << run.err.toStdString();
+    QFile report(data + "/zenplot_selftest.log");
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly)) << run.err.toStdString();
+    const QStringList lines = QString::fromUtf8(report.readAll()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 14);
+    EXPECT_TRUE(lines[0].startsWith("ZenPlot selftest "));
+    EXPECT_EQ(lines[1], "db=" + data + "/zenplot.db");
+    const QStringList failed = lines.filter(QRegularExpression("^FAIL "));
+    EXPECT_EQ(failed, QStringList({"FAIL tray_setup no system tray available"}));
+    EXPECT_EQ(lines.filter(QRegularExpression("^OK   (window_visibility|prevent_close) ")).size(), 2);
+    EXPECT_EQ(lines.last(), "RESULT FAIL (9/10)");
+    EXPECT_FALSE(QFile::exists(data + "/zenplot_selftest.db"));
+    EXPECT_FALSE(QFile::exists(data + "/zenplot_startup.log"));
 }

@@ -1,4 +1,8 @@
+#include "core_data/repositories/ZenPlotRepositories.h"
+
+#include "apps/desktop/src/app/ZenPlotApp.h"
 #include "apps/desktop/src/app/ZenPlotAppMain.h"
+#include "apps/desktop/tests/FakeShellPlatform.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
@@ -21,6 +25,16 @@ protected:
     }
 
     std::optional<int> start(const QStringList& args) { return zenplotAppMain(messenger, window, args, env); }
+    std::optional<int> startWithFakes(const QStringList& args) {
+        return zenplotAppMain(messenger, window, args, env, [this](QMainWindow&) {
+            auto w = std::make_unique<test::FakeWindowManager>();
+            auto t = std::make_unique<test::FakeTray>();
+            t->available = trayAvailable;
+            wm = w.get();
+            tray = t.get();
+            return ShellPlatform{std::move(w), std::move(t)};
+        });
+    }
 
     static QString read(const QString& path) {
         QFile f(path);
@@ -31,21 +45,71 @@ protected:
     QString root;
     AppEnvironment env;
     embedding::BinaryMessenger messenger;
+    test::FakeWindowChannelHost runner{messenger};
     QMainWindow window;
+    bool trayAvailable = true;
+    test::FakeWindowManager* wm = nullptr;
+    test::FakeTray* tray = nullptr;
 };
 
 } // namespace
 
-TEST_F(StartupEntryTest, NormalStartLogsTheLayoutAndShowsTheWindow) {
+TEST_F(StartupEntryTest, StartLogsEveryStepInOrderWithAndWithoutATray) {
+    struct Case {
+        bool tray;
+        QStringList tail;
+    };
+    const Case cases[] = {
+        {true, {"tray ready icon=assets/tray_icon_light.png", "hide on close armed", "preventClose on"}},
+        {false, {"tray FAIL no system tray available", "hide on close skipped (no tray)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tray);
+        const QString data = root + (c.tray ? "/with-tray" : "/without-tray");
+        trayAvailable = c.tray;
+        EXPECT_EQ(startWithFakes({"--data-dir", data}), std::nullopt);
+
+        const QStringList expected = QStringList{
+            "data.layout=explicit dir=" + data + " notes=selected explicit: " + data,
+            "shell.start",
+            "title ok",
+            "taskbar.aumid ok hr_aumid=0 id=com.zenplot.app",
+            "taskbar.display ok name=ZenPlot hr_store=0 hr_cmd=0 hr_name=0 hr_commit=0 hr_read=0 hr_reg=0 hr_aumid=0 "
+            "readback_ok=true",
+            "isMaximized read-back false",
+            "titleBarStyle hidden ok (probe size=1440x900)",
+            "window shown",
+        } + c.tail;
+        EXPECT_EQ(test::startupLogMessages(data), expected);
+
+        const QRegularExpression line("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\d{3})? \\S");
+        for (const QString& l : read(data + "/zenplot_startup.log").split('\n', Qt::SkipEmptyParts))
+            EXPECT_TRUE(line.match(l).hasMatch()) << l.toStdString();
+
+        EXPECT_TRUE(wm->visible);
+        EXPECT_EQ(wm->sizeValue, QSize(1440, 900));
+        EXPECT_EQ(wm->minimumSize, QSize(960, 640));
+        EXPECT_TRUE(wm->centred && wm->titleBarHidden);
+        EXPECT_EQ(wm->preventClose, c.tray);
+        EXPECT_NE(qobject_cast<ZenPlotApp*>(window.centralWidget()), nullptr);
+    }
+}
+
+TEST_F(StartupEntryTest, StoredLanguageAndThemeChooseTitleAndTrayIcon) {
     const QString data = root + "/data";
-    EXPECT_EQ(start({"--data-dir", data}), std::nullopt);
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_NE(window.centralWidget(), nullptr);
-    const QString log = read(data + "/zenplot_startup.log");
-    const QRegularExpression line("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\d{3})? (.*)\n$");
-    QRegularExpressionMatch m = line.match(log);
-    ASSERT_TRUE(m.hasMatch()) << log.toStdString();
-    EXPECT_EQ(m.captured(2), "data.layout=explicit dir=" + data + " notes=selected explicit: " + data);
+    QDir().mkpath(data);
+    {
+        auto db = openZenPlotDatabase((data + "/zenplot.db").toStdString());
+        ZenPlotRepositories repos(*db);
+        repos.settings.set("locale", "en");
+        repos.settings.set("theme_mode", "dark");
+        db->close();
+    }
+    ASSERT_EQ(startWithFakes({"--data-dir", data}), std::nullopt);
+    EXPECT_EQ(wm->titleText, "zenplot");
+    EXPECT_EQ(tray->icon, "assets/tray_icon_dark.png");
+    EXPECT_EQ(tray->labels(), QStringList({"Show window", "Hide to tray", "Quit"}));
+    EXPECT_EQ(runner.names.value(0), "zenplot");
 }
 
 TEST_F(StartupEntryTest, NoUsableDataFolderEndsWithTheReasonOnStandardError) {
@@ -75,16 +139,15 @@ TEST_F(StartupEntryTest, DiagnosticModesRunAfterTheMigrationAndInsteadOfTheInter
     old.close();
     const QString data = root + "/bin/userdata";
 
-    testing::internal::CaptureStderr();
-    std::optional<int> both = start({"--toast-probe", "--selftest"});
-    const std::string err = testing::internal::GetCapturedStderr();
-    // The self test wins, and it is honest about not existing yet.
+    testing::internal::CaptureStdout();
+    std::optional<int> both = startWithFakes({"--toast-probe", "--selftest"});
+    const std::string out = testing::internal::GetCapturedStdout();
+    // The self test wins. The migrated file is no database, so its check fails.
     EXPECT_EQ(both, 1);
-    EXPECT_TRUE(err.find("the self test is not available yet") != std::string::npos ||
-                err.find("自检功能尚未提供") != std::string::npos)
-        << err;
-    EXPECT_FALSE(QFileInfo::exists(data + "/zenplot_toast_probe.log"));
+    EXPECT_NE(out.find("FAIL real_db_open "), std::string::npos) << out;
     EXPECT_EQ(read(data + "/zenplot.db"), "old");
+    EXPECT_TRUE(QFileInfo::exists(data + "/zenplot_selftest.log"));
+    EXPECT_FALSE(QFileInfo::exists(data + "/zenplot_toast_probe.log"));
 
     std::optional<int> probe = start({"--toast-probe"});
     ASSERT_TRUE(probe.has_value());
@@ -92,5 +155,5 @@ TEST_F(StartupEntryTest, DiagnosticModesRunAfterTheMigrationAndInsteadOfTheInter
     EXPECT_TRUE(QFileInfo::exists(data + "/zenplot_toast_probe.log"));
 
     EXPECT_FALSE(QFileInfo::exists(data + "/zenplot_startup.log"));
-    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(window.centralWidget());
 }

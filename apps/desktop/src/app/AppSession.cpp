@@ -3,12 +3,21 @@
 
 #include "apps/desktop/src/app/AppSession.h"
 
+#include "apps/desktop/src/desktop_shell/DesktopShell.h"
+#include "apps/desktop/src/reminders/ReminderScheduler.h"
+#include "apps/desktop/src/state/ProviderContainer.h"
+
 namespace zp {
 
 AppSession::AppSession(DataDirResolution r, embedding::BinaryMessenger& m, QObject* parent)
     : QObject(parent), resolution(std::move(r)), messenger(m) {}
 
-AppSession::~AppSession() = default;
+AppSession::~AppSession() {
+    reminderScheduler.reset();
+    delete ui.data();
+    shell.reset();
+    container.reset();
+}
 
 void AppSession::openDatabase(const QString& databaseFile) {
     database = openZenPlotDatabase(std::filesystem::path(databaseFile.toStdU16String()));

@@ -15,7 +15,6 @@ struct Entry {
 
 const Entry kTexts[] = {
     {StartupText::startFailed, "zenplot 无法启动：", "zenplot could not start: "},
-    {StartupText::selftestUnavailable, "zenplot：自检功能尚未提供", "zenplot: the self test is not available yet"},
 };
 
 } // namespace

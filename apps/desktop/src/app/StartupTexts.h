@@ -6,8 +6,7 @@ namespace zp {
 
 // The few texts start-up prints before the string tables (and the chosen language) exist.
 enum class StartupText {
-    startFailed,          // followed by the reason
-    selftestUnavailable,
+    startFailed,  // followed by the reason
 };
 
 QString startupText(StartupText id, bool english);

@@ -1,16 +1,24 @@
+// The table layer names members emit and slots; it comes before any Qt header defines those.
+#include "core_db/ZenPlotDatabase.h"
+
 #include "apps/desktop/src/app/ZenPlotAppMain.h"
 
 #include "apps/desktop/src/app/AppSession.h"
 #include "apps/desktop/src/app/StartupLog.h"
 #include "apps/desktop/src/app/StartupOptions.h"
+#include "apps/desktop/src/app/StartupSettings.h"
 #include "apps/desktop/src/app/StartupTexts.h"
+#include "apps/desktop/src/app/ZenPlotApp.h"
 #include "apps/desktop/src/app_paths/DataDirectory.h"
+#include "apps/desktop/src/desktop_shell/DesktopShell.h"
+#include "apps/desktop/src/reminders/ReminderScheduler.h"
+#include "core_data/repositories/ZenPlotRepositories.h"
 #include "apps/desktop/src/selftest/SelfTest.h"
+#include "apps/desktop/src/state/AppProviders.h"
 #include "apps/desktop/src/toast_probe/ToastProbe.h"
 
 #include <QDir>
 #include <QFile>
-#include <QWidget>
 
 #include <cstdio>
 
@@ -18,13 +26,42 @@ namespace zp {
 
 namespace {
 
-// The desktop start path. Still to come here, in this order: the start-up language and the
-// dark flag from the database, the desktop shell (window, tray, hide-on-close over the
-// window channel), the interface with the database injected, and the reminder scheduler.
-void startDesktopPath(AppSession& session, QMainWindow& hostWindow) {
-    Q_UNUSED(session);
-    hostWindow.setCentralWidget(new QWidget(&hostWindow));
-    hostWindow.show();
+// The reminder scheduler's place in start-up: last, once the interface runs, over a
+// ZenPlotRepositories of its own on session.database, kept by the session. Not built yet.
+// Last of all, over a second repository aggregate; the runner's balloon handler is
+// registered by now, so the first tick finds it.
+void startReminderScheduler(AppSession& session) {
+    if (!session.database) return;
+    try {
+        session.reminderScheduler = std::make_unique<ReminderScheduler>(
+            std::make_unique<ZenPlotRepositories>(*session.database), session.messenger);
+        session.reminderScheduler->start();
+    } catch (const std::exception& e) {
+        logStartup(session.resolution.directory, QStringLiteral("startReminderScheduler FAIL ") + QString::fromUtf8(e.what()));
+    }
+}
+
+// The desktop start path: the start-up language and dark flag from the database, the text
+// scale, the window and tray, then the interface with the database as the one override.
+void startDesktopPath(AppSession& session, QMainWindow& hostWindow, ShellPlatform platform, const AppEnvironment& env) {
+    ZenPlotDatabase* database = session.database.get();
+    const AppLanguage language = resolveStartupLanguage(database);
+    const bool dark = resolveStartupDarkTheme(database);
+    session.textScale = resolveTextScaleFromEnvironment(env.variables);
+
+    session.shell = std::make_unique<DesktopShell>(std::move(platform), &session.messenger);
+    session.shell->setupDesktopShell(dark, language, session.resolution.directory);
+
+    session.container = std::make_unique<ProviderContainer>();
+    // Without a database the screens show the provider's own error instead of crashing.
+    if (database) session.container->override(databaseProvider, database);
+    DesktopShell* shell = session.shell.get();
+    auto* ui = new ZenPlotApp(*session.container, language, session.textScale, *shell,
+                              [shell](AppLanguage changed) { shell->applyShellLanguage(changed); }, &hostWindow);
+    hostWindow.setCentralWidget(ui);
+    session.ui = ui;
+
+    startReminderScheduler(session);
 }
 
 } // namespace
@@ -36,6 +73,12 @@ std::optional<int> zenplotAppMain(embedding::BinaryMessenger& messenger, QMainWi
 
 std::optional<int> zenplotAppMain(embedding::BinaryMessenger& messenger, QMainWindow& hostWindow,
                                   const QStringList& arguments, const AppEnvironment& env) {
+    return zenplotAppMain(messenger, hostWindow, arguments, env, makeQtShellPlatform);
+}
+
+std::optional<int> zenplotAppMain(embedding::BinaryMessenger& messenger, QMainWindow& hostWindow,
+                                  const QStringList& arguments, const AppEnvironment& env,
+                                  const ShellPlatformFactory& platformFactory) {
     DataDirResolution resolution;
     try {
         resolution = resolveDataDirectory(dataDirOverrideFromArgs(arguments, env.variables), std::nullopt, env);
@@ -50,7 +93,10 @@ std::optional<int> zenplotAppMain(embedding::BinaryMessenger& messenger, QMainWi
     const QString dir = resolution.directory;
     const QString databaseFile = dir + QDir::separator() + QStringLiteral("zenplot.db");
 
-    if (selftestRequested(arguments, env.variables)) return runSelfTest(databaseFile, dir);
+    if (selftestRequested(arguments, env.variables)) {
+        ShellPlatform platform = platformFactory(hostWindow);
+        return runSelfTest(databaseFile, dir, *platform.windowManager, *platform.tray);
+    }
     if (toastProbeRequested(arguments, env.variables)) {
         std::unique_ptr<ToastLibrary> library = makePlatformToastLibrary();
         return runToastProbe(dir, *library, env.executableDir);
@@ -65,8 +111,7 @@ std::optional<int> zenplotAppMain(embedding::BinaryMessenger& messenger, QMainWi
     } catch (const std::exception& e) {
         logStartup(dir, QStringLiteral("openZenPlotDatabase FAIL ") + QString::fromUtf8(e.what()));
     }
-    session->textScale = resolveTextScaleFromEnvironment(env.variables);
-    startDesktopPath(*session, hostWindow);
+    startDesktopPath(*session, hostWindow, platformFactory(hostWindow), env);
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/desktop/src/app_paths/AppEnvironment.h"
+#include "apps/desktop/src/desktop_shell/ShellPlatform.h"
 #include "embedding/BinaryMessenger.h"
 
 #include <QMainWindow>
@@ -17,5 +18,9 @@ std::optional<int> zenplotAppMain(embedding::BinaryMessenger& messenger, QMainWi
                                   const QStringList& arguments);
 std::optional<int> zenplotAppMain(embedding::BinaryMessenger& messenger, QMainWindow& hostWindow,
                                   const QStringList& arguments, const AppEnvironment& env);
+// With the window manager and tray of the factory instead of the Qt ones.
+std::optional<int> zenplotAppMain(embedding::BinaryMessenger& messenger, QMainWindow& hostWindow,
+                                  const QStringList& arguments, const AppEnvironment& env,
+                                  const ShellPlatformFactory& platformFactory);
 
 } // namespace zp

@@ -2,9 +2,26 @@
 
 #include <QString>
 
+#include <chrono>
+
 namespace zp {
 
-// Checks the installation without showing the interface; the exit code (0 passed, 1 failed).
-int runSelfTest(const QString& databaseFile, const QString& dataDir);
+class TrayService;
+class WindowManager;
+
+inline constexpr const char* kSelfTestLogFileName = "zenplot_selftest.log";
+inline constexpr const char* kSelfTestDatabaseFileName = "zenplot_selftest.db";
+
+struct SelfTestOptions {
+    // How long the prevent-close check waits for the close event.
+    std::chrono::milliseconds closeEventWait{5000};
+};
+
+// Checks the installation without showing the interface: the real database is only opened and
+// read, the writes go to a scratch database that is deleted before and after, then the window
+// and tray answer. The report is rewritten after every check and copied to standard output at
+// the end. Exit code 0 when every check passed, else 1.
+int runSelfTest(const QString& databaseFile, const QString& dataDir, WindowManager& windowManager, TrayService& tray,
+                const SelfTestOptions& options = {});
 
 } // namespace zp

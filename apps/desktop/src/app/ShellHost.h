@@ -1,0 +1,64 @@
+#pragma once
+
+#include "apps/desktop/src/widgets/shell/ToolRail.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace zp {
+
+class AppLocalizations;
+class AppTopBar;
+struct TodayPanel;
+class LedgerShell;
+class ProviderContainer;
+class WindowControls;
+
+// Today's six rail panels (to-do list, habit overview, recurring tasks, learning plan, loop
+// hint, open weekly goals), titled in the context's language.
+std::vector<ShellRailPanel> todayRailPanels(QWidget* context, ProviderContainer& container,
+                                            std::function<void(const QString& navId)> go);
+
+// The home screen: the title bar over the ledger layout, one page at a time, and Ctrl+1 to
+// Ctrl+9 for the nine main pages while the focus is anywhere inside.
+class ShellHost : public QWidget {
+    Q_OBJECT
+public:
+    ShellHost(ProviderContainer& container, WindowControls& controls, const QString& nav = QStringLiteral("today"),
+              QWidget* parent = nullptr);
+    ~ShellHost() override;
+
+    QString nav() const { return nav_; }
+    QWidget* currentPage() const { return page_; }
+    LedgerShell* ledger() const { return ledger_; }
+
+    // The rail's selection callback: shows the page.
+    void onNavSelected(const QString& navId);
+    // The shortcuts' action (and the learning rail's): shows the page and takes the focus
+    // back, so the shortcuts keep working.
+    void go(const QString& navId);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void switchTo(const QString& navId);
+    void rebuild(bool newPage);
+
+    ProviderContainer& container_;
+    QString nav_;
+    AppTopBar* topBar_;
+    LedgerShell* ledger_;
+    QPointer<QWidget> page_;
+    QPointer<QWidget> header_;
+    // Today's panels: their bodies stay while the page is shown; a language change re-titles them.
+    std::vector<TodayPanel> todayPanels_;
+    bool focusedOnce_ = false;
+};
+
+} // namespace zp

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "apps/desktop/src/desktop_shell/ShellPlatform.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+#include <vector>
+
+class QMainWindow;
+
+namespace zp {
+
+// The window manager over the host's main window. Close requests and maximise changes are
+// watched with an event filter, so the host's own close handling runs only when prevent-close
+// is off.
+class QtWindowManager : public QObject, public WindowManager {
+    Q_OBJECT
+public:
+    explicit QtWindowManager(QMainWindow& window, QObject* parent = nullptr);
+    ~QtWindowManager() override;
+
+    void ensureInitialized() override;
+    void setTitle(const QString& title) override;
+    QString title() override;
+    void setSize(const QSize& size) override;
+    QSize size() override;
+    void setMinimumSize(const QSize& size) override;
+    void center() override;
+    void hideTitleBar() override;
+
+    bool isVisible() override;
+    void show() override;
+    void hide() override;
+    void focus() override;
+    bool isMaximized() override;
+    void maximize() override;
+    void restore() override;
+    void minimize() override;
+    void startDragging() override;
+
+    void setPreventClose(bool prevent) override;
+    bool isPreventClose() override;
+    void close() override;
+    QFuture<void> destroy() override;
+
+    void setMaximizeButtonBounds(const QRect& bounds) override;
+    QRect maximizeButtonBounds() const { return maximizeButtonBounds_; }
+
+    void addListener(WindowListener* listener) override;
+    void removeListener(WindowListener* listener) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QMainWindow& target();
+
+    QPointer<QMainWindow> window_;
+    std::vector<WindowListener*> listeners_;
+    bool preventClose_ = false;
+    bool wasMaximized_ = false;
+    QRect maximizeButtonBounds_;
+};
+
+} // namespace zp

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "apps/desktop/src/widgets/shell/ToolRail.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace zp {
+
+class ProviderContainer;
+
+// The page of a navigation id; the Today page for an id it does not know.
+QWidget* makeShellPage(const QString& navId, ProviderContainer& container, QWidget* parent);
+
+// Contents of Today's six rail panels, in order, and the actions of their add buttons.
+struct TodayRailParts {
+    std::function<QWidget*(QWidget* parent)> todoList, habitOverview, recurring, learningPlan, loopHint, weekGoals;
+    std::function<void(QWidget* context)> addTodo, addHabit, addRecurring;
+};
+TodayRailParts todayRailParts(ProviderContainer& container, std::function<void(const QString& navId)> go);
+
+// The learning page's rail panels.
+std::vector<ShellRailPanel> learningRailPanels(ProviderContainer& container, QWidget* context);
+
+// The header pinned above the Today page (its date bar); none while it does not exist.
+QWidget* makeTodayPinnedHeader(ProviderContainer& container, QWidget* parent);
+
+} // namespace zp

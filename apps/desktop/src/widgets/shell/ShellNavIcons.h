@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace zp {
+
+enum class ShellNavIcon {
+    calendarToday,
+    checklist,
+    repeat,
+    architecture,
+    flag,
+    folder,
+    school,
+    calendarMonth,
+    selfImprovement,
+    settings,
+    circle,
+};
+
+// The icon of a navigation id; an outlined circle for any id without one.
+ShellNavIcon shellNavIconFor(const QString& navId);
+
+// Draws the icon as thin strokes inside the box.
+void paintShellNavIcon(QPainter& painter, const QRectF& box, ShellNavIcon icon, const QColor& colour);
+
+} // namespace zp

@@ -1,0 +1,121 @@
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+
+#include "apps/desktop/src/theme/AppTheme.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace zp {
+
+namespace {
+const char* const kTextScaleProperty = "zenplotTextScale";
+} // namespace
+
+double textScaleOf(const QWidget* context) {
+    for (const QWidget* w = context; w; w = w->parentWidget()) {
+        const QVariant v = w->property(kTextScaleProperty);
+        if (v.isValid()) return v.toDouble();
+    }
+    return 1.0;
+}
+
+void setTextScale(QWidget* root, double scale) { root->setProperty(kTextScaleProperty, scale); }
+
+QFont shellFont(const QWidget* context, ShellFace face, double size, int weight, double letterSpacing) {
+    const double scale = textScaleOf(context);
+    QFont font = face == ShellFace::mono ? monoFont(size * scale)
+                                         : fontOf(face == ShellFace::display ? serifFamilies() : sansFamilies(),
+                                                  size * scale, static_cast<QFont::Weight>(weight));
+    if (face == ShellFace::mono) font.setWeight(static_cast<QFont::Weight>(weight));
+    if (letterSpacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing * scale);
+    return font;
+}
+
+ShellLabel::ShellLabel(const QString& text, TokenRole colour, QWidget* parent)
+    : QWidget(parent), text_(text), colour_(colour) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void ShellLabel::setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    updateGeometry();
+    update();
+}
+
+void ShellLabel::setWordWrap(bool wrap) {
+    wrap_ = wrap;
+    QSizePolicy policy = sizePolicy();
+    policy.setHeightForWidth(wrap);
+    setSizePolicy(policy);
+    updateGeometry();
+}
+
+void ShellLabel::setLineHeight(double factor) {
+    lineHeightFactor_ = factor;
+    updateGeometry();
+}
+
+void ShellLabel::setAlignment(Qt::Alignment alignment) {
+    alignment_ = alignment;
+    update();
+}
+
+void ShellLabel::setColour(TokenRole colour) {
+    colour_ = colour;
+    update();
+}
+
+int ShellLabel::lineHeight() const {
+    const QFontMetrics fm(font());
+    if (lineHeightFactor_ <= 0) return fm.height();
+    const double px = font().pixelSize() > 0 ? font().pixelSize() : font().pointSizeF() * 96.0 / 72.0;
+    return std::max(fm.height(), static_cast<int>(std::ceil(px * lineHeightFactor_)));
+}
+
+int ShellLabel::textFlags() const { return int(alignment_) | (wrap_ ? int(Qt::TextWordWrap) : 0); }
+
+QSize ShellLabel::sizeHint() const {
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(text_) + 1, lineHeight()};
+}
+
+QSize ShellLabel::minimumSizeHint() const {
+    if (!wrap_) return sizeHint();
+    return {0, lineHeight()};
+}
+
+int ShellLabel::heightForWidth(int width) const {
+    if (!wrap_) return sizeHint().height();
+    const QFontMetrics fm(font());
+    const QRect box = fm.boundingRect(QRect(0, 0, std::max(1, width), 100000), textFlags(), text_);
+    const int lines = std::max(1, (box.height() + fm.height() / 2) / std::max(1, fm.height()));
+    return lines * lineHeight();
+}
+
+void ShellLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(ThemeTokens::of(this).*colour_);
+    p.drawText(rect(), textFlags(), text_);
+}
+
+void paintRailBackground(QWidget* widget, double paperFrom, Qt::Edge ruleEdge) {
+    const ThemeTokens& t = ThemeTokens::of(widget);
+    QPainter p(widget);
+    QLinearGradient gradient(0, 0, 0, widget->height());
+    gradient.setColorAt(0, t.sunken);
+    gradient.setColorAt(paperFrom, t.paper);
+    gradient.setColorAt(1, t.paper);
+    p.fillRect(widget->rect(), gradient);
+    const QRect r = widget->rect();
+    switch (ruleEdge) {
+    case Qt::LeftEdge: p.fillRect(QRect(0, 0, 1, r.height()), t.line); break;
+    case Qt::RightEdge: p.fillRect(QRect(r.width() - 1, 0, 1, r.height()), t.line); break;
+    case Qt::TopEdge: p.fillRect(QRect(0, 0, r.width(), 1), t.line); break;
+    case Qt::BottomEdge: p.fillRect(QRect(0, r.height() - 1, r.width(), 1), t.line); break;
+    }
+}
+
+} // namespace zp

@@ -1,0 +1,184 @@
+#include "apps/desktop/src/widgets/shell/ToolRail.h"
+
+#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace zp {
+
+using namespace shell_metrics;
+
+RailAddButton::RailAddButton(const QString& label, std::function<void()> onPressed, const QString& key, QWidget* parent)
+    : QAbstractButton(parent) {
+    setObjectName(key);
+    setAccessibleName(label);
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(22, 22);
+    setFont(shellFont(this, ShellFace::ui, 13));
+    // The accessibility "press" action clicks the button too.
+    connect(this, &QAbstractButton::clicked, this, [run = std::move(onPressed)] {
+        if (run) run();
+    });
+}
+
+void RailAddButton::paintEvent(QPaintEvent*) {
+    const ThemeTokens& t = ThemeTokens::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (hovered_) {
+        QPainterPath bg;
+        bg.addRoundedRect(QRectF(rect()), 4, 4);
+        p.fillPath(bg, t.sunken);
+    }
+    p.setPen(t.ink);
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignCenter, QStringLiteral("＋"));
+}
+
+void RailAddButton::enterEvent(QEnterEvent*) {
+    hovered_ = true;
+    update();
+}
+
+void RailAddButton::leaveEvent(QEvent*) {
+    hovered_ = false;
+    update();
+}
+
+int panelGridColumns(double w) {
+    if (!std::isfinite(w) || w <= 210) return 1;
+    return std::max(1, static_cast<int>(std::floor((w + panelGap) / 224.0)));
+}
+
+RailPanelChrome::RailPanelChrome(const ShellRailPanel& panel, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("shell-rail-panel"));
+    setAttribute(Qt::WA_Hover);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(13, 12, 13, 12);
+    column->setSpacing(9);
+
+    auto* header = new QHBoxLayout;
+    header->setContentsMargins(0, 0, 0, 0);
+    header->setSpacing(6);
+    const double size = labelSizeOf(AppTheme::of(this));
+    auto* title = new ShellLabel(panel.title, &ThemeTokens::faint, this);
+    title->setObjectName(QStringLiteral("shell-rail-panel-title"));
+    title->setFont(shellFont(this, ShellFace::ui, size, QFont::DemiBold, size * 0.10));
+    title->setLineHeight(1.3);
+    title->setWordWrap(true);
+    title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    header->addWidget(title, 1, Qt::AlignTop);
+    if (panel.action)
+        header->addWidget(new RailAddButton(panel.action->label, panel.action->onPressed, panel.action->key, this), 0,
+                          Qt::AlignTop);
+    column->addLayout(header);
+
+    if (panel.body) {
+        panel.body->setParent(this);
+        column->addWidget(panel.body);
+        panel.body->show();
+    }
+    column->addStretch(1);
+}
+
+void RailPanelChrome::paintEvent(QPaintEvent*) {
+    const ThemeTokens& t = ThemeTokens::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    p.fillPath(card, t.card);
+    p.setPen(QPen(hovered_ ? t.line : t.lineSoft, 1));
+    p.drawPath(card);
+}
+
+void RailPanelChrome::enterEvent(QEnterEvent*) {
+    hovered_ = true;
+    update();
+}
+
+void RailPanelChrome::leaveEvent(QEvent*) {
+    hovered_ = false;
+    update();
+}
+
+PanelGrid::PanelGrid(const std::vector<ShellRailPanel>& panels, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("shell-rail-grid"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    for (const ShellRailPanel& panel : panels) cells_.push_back(new RailPanelChrome(panel, this));
+}
+
+int PanelGrid::layoutFor(int width, bool apply) const {
+    const int columns = panelGridColumns(width);
+    const int cellWidth = std::max(0, (width - panelGap * (columns - 1)) / columns);
+    int y = 0;
+    for (std::size_t start = 0; start < cells_.size(); start += columns) {
+        const std::size_t end = std::min(cells_.size(), start + columns);
+        int rowHeight = 0;
+        for (std::size_t i = start; i < end; ++i) {
+            RailPanelChrome* cell = cells_[i];
+            const int h = cell->hasHeightForWidth() ? cell->heightForWidth(cellWidth) : cell->sizeHint().height();
+            rowHeight = std::max(rowHeight, h);
+        }
+        if (apply)
+            for (std::size_t i = start; i < end; ++i)
+                cells_[i]->setGeometry(int(i - start) * (cellWidth + panelGap), y, cellWidth, rowHeight);
+        y += rowHeight + (end < cells_.size() ? panelGap : 0);
+    }
+    return y;
+}
+
+int PanelGrid::heightForWidth(int width) const { return layoutFor(width, false); }
+
+QSize PanelGrid::sizeHint() const {
+    const int w = width() > 0 ? width() : toolRailWidth;
+    return {w, heightForWidth(w)};
+}
+
+void PanelGrid::resizeEvent(QResizeEvent*) { layoutFor(width(), true); }
+
+void PanelGrid::showEvent(QShowEvent*) { layoutFor(width(), true); }
+
+ToolRail::ToolRail(const std::vector<ShellRailPanel>& panels, bool stacked, int width, QWidget* parent)
+    : QWidget(parent), stacked_(stacked), panelCount_(int(panels.size())) {
+    setObjectName(QStringLiteral("shell-rail"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(16, 18, 16, 26);
+    outer->setSpacing(0);
+    if (stacked) {
+        outer->addWidget(new PanelGrid(panels, this));
+        return;
+    }
+    setFixedWidth(width);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("shell-rail-scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* list = new QWidget(scroll);
+    list->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(panelGap);
+    for (const ShellRailPanel& panel : panels) column->addWidget(new RailPanelChrome(panel, list));
+    column->addStretch(1);
+    scroll->setWidget(list);
+    outer->addWidget(scroll);
+}
+
+void ToolRail::paintEvent(QPaintEvent*) {
+    paintRailBackground(this, 0.34, stacked_ ? Qt::TopEdge : Qt::LeftEdge);
+}
+
+} // namespace zp

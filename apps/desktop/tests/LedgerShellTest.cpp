@@ -1,0 +1,191 @@
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/widgets/shell/LedgerShell.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "apps/desktop/tests/ShellTestSupport.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace zp;
+using namespace zp::test;
+
+namespace {
+
+// A themed string scope holding one ledger shell, shown offscreen.
+struct LedgerFrame {
+    LedgerFrame() {
+        AppTheme::install(&root, AppTheme::buildLight(DensityProfile::comfortable, AppAccent::ink));
+        auto* layout = new QVBoxLayout(&root);
+        layout->setContentsMargins(0, 0, 0, 0);
+        scope = new L10nScope(AppLocalizations::zh(), &root);
+        layout->addWidget(scope);
+        shell = new LedgerShell(scope);
+        scope->setChild(shell);
+        root.show();
+    }
+    void resize(int width) {
+        root.resize(width, 900);
+        settle();
+    }
+    QWidget* page(int height = 300) {
+        auto* p = new QWidget(shell);
+        p->setObjectName("test-page");
+        p->setMinimumHeight(height);
+        return p;
+    }
+    template <class T = QWidget> T* find(const char* key) const { return root.findChild<T*>(key); }
+
+    QWidget root;
+    L10nScope* scope;
+    LedgerShell* shell;
+};
+
+} // namespace
+
+TEST(LedgerShellTest, ArrangementSwitchesAtEachWidthThreshold) {
+    struct Case {
+        int width;
+        LedgerShell::Arrangement arrangement;
+        std::optional<int> paperMax;
+        int bodyWidth;  // -1: not checked
+    };
+    using A = LedgerShell::Arrangement;
+    const Case cases[] = {
+        {20, A::narrow, std::nullopt, -1},
+        {959, A::narrow, std::nullopt, 959 - 32},
+        {960, A::medium, std::nullopt, 960 - 290 - 32},
+        {1279, A::medium, std::nullopt, 1279 - 290 - 32},
+        {1280, A::wide, 770, 1280 - 196 - 290 - 52},
+        {1919, A::wide, 770, 770},
+        {1920, A::wide, 860, 860},
+    };
+    LedgerFrame frame;
+    frame.shell->setConfig({.content = frame.page(), .nav = "today"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        frame.resize(c.width);
+        EXPECT_EQ(frame.shell->arrangement(), c.arrangement);
+        auto* nav = frame.find<NavRail>("shell-nav");
+        auto* rail = frame.find<ToolRail>("shell-rail");
+        auto* paper = frame.find<LedgerPaper>("shell-ledger-paper");
+        ASSERT_TRUE(nav && rail && paper);
+        EXPECT_EQ(nav->isBar(), c.arrangement != A::wide);
+        EXPECT_EQ(rail->isStacked(), c.arrangement == A::narrow);
+        // Below 960 the rail sits in the paper, under the page, and scrolls with it.
+        EXPECT_EQ(paper->isAncestorOf(rail), c.arrangement == A::narrow);
+        EXPECT_EQ(paper->maxWidth(), c.paperMax);
+        EXPECT_EQ(paper->insets(), c.arrangement == A::wide ? QMargins(26, 20, 26, 30) : QMargins(16, 16, 16, 22));
+        // Only the current chrome is in the tree.
+        EXPECT_EQ(frame.root.findChildren<NavRail*>().size(), 1);
+        auto* body = frame.find("shell-paper-body");
+        ASSERT_TRUE(body);
+        EXPECT_TRUE(body->isAncestorOf(frame.find("test-page")));
+        if (c.bodyWidth >= 0) {
+            EXPECT_EQ(body->width(), c.bodyWidth);
+        }
+    }
+    // The wide paper is centred in the space between the rails.
+    auto* body = frame.find("shell-paper-body");
+    auto* paper = frame.find<LedgerPaper>("shell-ledger-paper");
+    const int left = body->mapTo(paper, QPoint(0, 0)).x();
+    EXPECT_NEAR(left, (paper->width() - 860) / 2, 1);
+    EXPECT_EQ(LedgerShell::arrangementFor(std::numeric_limits<double>::quiet_NaN()), A::wide);
+}
+
+TEST(LedgerShellTest, StackedGridColumnsFollowTheInnerWidth) {
+    const std::pair<double, int> cases[] = {
+        {0, 1},   {210, 1}, {211, 1}, {433, 1}, {434, 2}, {657, 2}, {658, 3}, {882, 4},
+        {std::numeric_limits<double>::infinity(), 1}, {std::numeric_limits<double>::quiet_NaN(), 1},
+    };
+    for (const auto& [width, columns] : cases) EXPECT_EQ(panelGridColumns(width), columns) << width;
+}
+
+TEST(LedgerShellTest, ShortLastRowKeepsTheCellWidthAndRowsTakeTheTallestHeight) {
+    LedgerFrame frame;
+    std::vector<ShellRailPanel> panels;
+    for (int i = 0; i < 7; ++i) {
+        auto* body = new QWidget(&frame.root);
+        body->setFixedHeight(i == 1 ? 120 : 40);
+        panels.push_back({QString("panel %1").arg(i), body, std::nullopt});
+    }
+    PanelGrid grid(panels, &frame.root);
+    grid.show();
+    grid.resize(658, grid.heightForWidth(658));
+    ASSERT_EQ(grid.columns(), 3);
+    const auto cells = grid.findChildren<RailPanelChrome*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(cells.size(), 7);
+    EXPECT_EQ(cells[0]->width(), (658 - 2 * 14) / 3);
+    EXPECT_EQ(cells[6]->width(), cells[0]->width());
+    EXPECT_EQ(cells[6]->x(), 0);
+    EXPECT_EQ(cells[3]->y(), cells[0]->height() + 14);
+    EXPECT_EQ(cells[0]->height(), cells[1]->height());
+    EXPECT_EQ(cells[2]->height(), cells[1]->height());
+    EXPECT_GT(cells[1]->height(), cells[3]->height());
+    EXPECT_EQ(grid.heightForWidth(658), cells[6]->y() + cells[6]->height());
+}
+
+TEST(LedgerShellTest, ShortcutsPanelComesLastUnlessThePageSaysNone) {
+    struct Case {
+        int pagePanels;
+        std::optional<std::vector<ShellKeyHint>> hints;
+        int railPanels;
+        int keyCaps;
+    };
+    const Case cases[] = {
+        {2, std::nullopt, 3, 10},
+        {2, std::vector<ShellKeyHint>{}, 2, 0},
+        {0, std::nullopt, 1, 10},
+        {0, std::vector<ShellKeyHint>{{{"Ctrl+K", "Alt+K"}, "both"}}, 1, 2},
+    };
+    LedgerFrame frame;
+    frame.resize(1440);
+    for (const Case& c : cases) {
+        std::vector<ShellRailPanel> panels;
+        for (int i = 0; i < c.pagePanels; ++i) panels.push_back({QString("p%1").arg(i), new QWidget(frame.shell), std::nullopt});
+        frame.shell->setConfig({.content = frame.page(), .nav = "goals", .railPanels = panels, .keyHints = c.hints});
+        auto* rail = frame.find<ToolRail>("shell-rail");
+        ASSERT_TRUE(rail);
+        EXPECT_EQ(rail->panelCount(), c.railPanels);
+        EXPECT_EQ(rail->findChildren<KeyCap*>().size(), c.keyCaps);
+        const auto titles = rail->findChildren<ShellLabel*>("shell-rail-panel-title");
+        if (c.keyCaps > 0) {
+            ASSERT_FALSE(titles.isEmpty());
+            EXPECT_EQ(titles.last()->text(), "快捷键");
+        }
+    }
+    // The default hints, in order, one key each.
+    const auto hints = shellKeyHintsFor(AppLocalizations::en());
+    ASSERT_EQ(hints.size(), 10u);
+    EXPECT_EQ(hints.front(), (ShellKeyHint{{"Ctrl+N"}, "+ Add an entry"}));
+    EXPECT_EQ(hints[6], (ShellKeyHint{{"Ctrl+1\u20269"}, "Switch tab"}));
+    EXPECT_EQ(shellKeyHintsFor(AppLocalizations::zh()).front().description, "\uFF0B 手写一条");
+}
+
+TEST(LedgerShellTest, PinnedHeaderStaysOutsideTheScrollingPaper) {
+    LedgerFrame frame;
+    frame.resize(1440);
+    auto* header = new QWidget(frame.shell);
+    header->setObjectName("test-header");
+    header->setFixedHeight(40);
+    frame.shell->setConfig({.content = frame.page(3000), .nav = "today", .pinnedHeader = header});
+    auto* scroll = frame.find<LedgerPaper>("shell-ledger-paper")->scrollArea();
+    EXPECT_FALSE(scroll->isAncestorOf(header));
+    EXPECT_TRUE(frame.find<LedgerPaper>("shell-ledger-paper")->isAncestorOf(header));
+    EXPECT_TRUE(scroll->isAncestorOf(frame.find("test-page")));
+    EXPECT_TRUE(header->isVisible());
+
+    // A new page without a header: the old header goes, the page scrolls alone.
+    QPointer<QWidget> oldHeader(header);
+    QPointer<QWidget> oldPage(frame.find("test-page"));
+    frame.shell->setConfig({.content = frame.page(), .nav = "goals"});
+    settle();
+    EXPECT_TRUE(oldHeader.isNull());
+    EXPECT_TRUE(oldPage.isNull());
+    EXPECT_EQ(frame.find<LedgerPaper>("shell-ledger-paper")->findChildren<QWidget*>("test-header").size(), 0);
+}

@@ -1,0 +1,216 @@
+#include "apps/desktop/src/app/ShellHost.h"
+#include "apps/desktop/src/app/ZenPlotApp.h"
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/preferences/PreferencesStore.h"
+#include "apps/desktop/src/widgets/shell/AppTopBar.h"
+#include "apps/desktop/src/widgets/shell/LedgerShell.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "apps/desktop/tests/ShellTestSupport.h"
+#include "apps/desktop/tests/StateFixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace zp;
+using namespace zp::test;
+
+namespace {
+
+class ShellHostTest : public ::testing::Test {
+protected:
+    void start(double textScale = 1.0) {
+        app = std::make_unique<ZenPlotApp>(*state.container, AppLanguage::zh, textScale, controls,
+                                           [this](AppLanguage l) { relabelled.push_back(l); });
+        app->resize(1440, 900);
+        app->show();
+        QApplication::setActiveWindow(app.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
+        settle();
+    }
+    ShellHost* host() const { return app->host(); }
+    template <class T = QWidget> T* find(const QString& key) const { return app->findChild<T*>(key); }
+    void press(Qt::Key key) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : host();
+        QTest::keyClick(target, key, Qt::ControlModifier);
+        settle();
+    }
+    int railPanels() const { return find<ToolRail>("shell-rail")->panelCount(); }
+
+    StateFixture state;
+    FakeWindowControls controls;
+    std::vector<AppLanguage> relabelled;
+    std::unique_ptr<ZenPlotApp> app;
+};
+
+} // namespace
+
+TEST_F(ShellHostTest, CtrlDigitsShowTheNinePagesInShortcutOrder) {
+    start();
+    EXPECT_EQ(host()->nav(), "today");
+    EXPECT_TRUE(host()->hasFocus());
+    const std::pair<Qt::Key, QString> cases[] = {
+        {Qt::Key_2, "inbox"},    {Qt::Key_3, "blueprint"}, {Qt::Key_4, "goals"},
+        {Qt::Key_5, "projects"}, {Qt::Key_6, "learning"},  {Qt::Key_7, "calendar"},
+        {Qt::Key_8, "habit_manager"}, {Qt::Key_9, "mood"}, {Qt::Key_1, "today"},
+    };
+    for (const auto& [key, nav] : cases) {
+        press(key);
+        EXPECT_EQ(host()->nav(), nav);
+        ASSERT_TRUE(host()->currentPage());
+        EXPECT_EQ(host()->currentPage()->objectName(), "page-" + nav);
+        // The shown page is the only one left.
+        EXPECT_EQ(app->findChildren<QWidget*>(QRegularExpression("^page-")).size(), 1);
+    }
+}
+
+TEST_F(ShellHostTest, SamePageShortcutChangesNothingAndASwitchTakesTheFocusBack) {
+    start();
+    auto* field = new QLineEdit(host()->currentPage());
+    field->show();
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 1000));
+    QWidget* page = host()->currentPage();
+
+    press(Qt::Key_1);
+    EXPECT_EQ(host()->currentPage(), page);
+    EXPECT_TRUE(field->hasFocus());
+
+    // The focused field goes with its page; the host takes the focus so Ctrl+1 works at once.
+    press(Qt::Key_2);
+    EXPECT_EQ(host()->nav(), "inbox");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return host()->hasFocus(); }, 1000));
+    press(Qt::Key_1);
+    EXPECT_EQ(host()->nav(), "today");
+
+    // The learning rail's study action switches the same way.
+    host()->go("learning");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return host()->hasFocus(); }, 1000));
+    press(Qt::Key_8);
+    EXPECT_EQ(host()->nav(), "habit_manager");
+}
+
+TEST_F(ShellHostTest, RailSelectsPagesAndEachPageGetsItsPanels) {
+    start();
+    EXPECT_EQ(railPanels(), 7);
+    for (const char* key : {"rail-add-todo", "rail-add-habit", "rail-add-recurring"})
+        EXPECT_NE(find<RailAddButton>(key), nullptr) << key;
+    EXPECT_TRUE(find<NavRow>("shell-nav-today")->isChecked());
+
+    QTest::mouseClick(find<NavRow>("shell-nav-goals"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(host()->nav(), "goals");
+    EXPECT_EQ(railPanels(), 1);  // the shortcuts alone
+
+    QTest::mouseClick(find<NavRow>("shell-nav-learning"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(railPanels(), 0);  // no shortcuts panel on the learning page
+
+    QTest::mouseClick(find<NavRow>("shell-nav-settings"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(host()->nav(), "settings");
+    EXPECT_EQ(host()->currentPage()->objectName(), "page-settings");
+    for (NavRow* row : app->findChildren<NavRow*>()) EXPECT_FALSE(row->isChecked()) << row->objectName().toStdString();
+
+    // The rail's order is not the shortcuts' order.
+    QStringList order;
+    for (NavRow* row : find("shell-nav")->findChildren<NavRow*>()) order << row->navId();
+    EXPECT_EQ(order, QStringList({"today", "inbox", "habit_manager", "blueprint", "goals", "projects", "learning",
+                                  "calendar", "mood", "settings"}));
+}
+
+TEST_F(ShellHostTest, LanguageChangeRelabelsTheShellAndTheWindowOnce) {
+    start();
+    EXPECT_EQ(find<NavRow>("shell-nav-today")->text(), "日志");
+    EXPECT_NE(find("shell-brand-subtitle"), nullptr);
+    auto store = state.container->read(preferencesStoreProvider);
+
+    store->setLanguage(AppLanguage::en);
+    // The window follows after the frame that shows the new texts.
+    EXPECT_TRUE(relabelled.empty());
+    settle();
+    EXPECT_EQ(relabelled, std::vector<AppLanguage>({AppLanguage::en}));
+    EXPECT_EQ(find<NavRow>("shell-nav-today")->text(), "Journal");
+    EXPECT_EQ(find<NavRow>("shell-nav-settings")->text(), "Settings");
+    EXPECT_EQ(find<ShellLabel>("shell-brand-title")->text(), "zenplot");
+    EXPECT_EQ(find("shell-brand-subtitle"), nullptr);
+    EXPECT_EQ(find<TopBarButton>("app-top-bar-close")->accessibleName(), "Close");
+    const auto titles = find("shell-rail")->findChildren<ShellLabel*>("shell-rail-panel-title");
+    ASSERT_EQ(titles.size(), 7);
+    EXPECT_EQ(titles.first()->text(), "To-do list");
+    EXPECT_EQ(titles.last()->text(), "Shortcuts");
+    EXPECT_EQ(find<RailAddButton>("rail-add-recurring")->accessibleName(), "Add recurring task");
+
+    store->setDensity(DensityProfile::roomy);
+    settle();
+    EXPECT_EQ(relabelled.size(), 1u);
+    store->setLanguage(AppLanguage::zh);
+    settle();
+    EXPECT_EQ(relabelled, std::vector<AppLanguage>({AppLanguage::en, AppLanguage::zh}));
+}
+
+TEST_F(ShellHostTest, TitleBarFollowsTheMaximisedStateAndReportsItsButtonOnceEnabled) {
+    start();
+    auto* maximize = find<TopBarButton>("app-top-bar-maximize");
+    ASSERT_TRUE(maximize);
+    EXPECT_EQ(maximize->glyph(), TopBarGlyph::maximize);
+    EXPECT_EQ(maximize->accessibleName(), "最大化");
+    EXPECT_EQ(maximize->focusPolicy(), Qt::NoFocus);
+
+    QTest::mouseDClick(find("app-top-bar-drag"), Qt::LeftButton);
+    EXPECT_EQ(controls.toggles, 1);
+    EXPECT_EQ(maximize->glyph(), TopBarGlyph::restore);
+    EXPECT_EQ(maximize->accessibleName(), "还原");
+    // Only the drag area reacts to a double click.
+    QTest::mouseDClick(find("app-top-bar-brand-mark"), Qt::LeftButton);
+    QTest::mouseDClick(find("app-top-bar-minimize"), Qt::LeftButton);
+    EXPECT_EQ(controls.toggles, 1);
+    controls.setMaximized(false);
+    EXPECT_EQ(maximize->glyph(), TopBarGlyph::maximize);
+
+    QTest::mouseClick(find("app-top-bar-close"), Qt::LeftButton);
+    QTest::mouseClick(maximize, Qt::LeftButton);
+    EXPECT_EQ(controls.closes, 1);
+    EXPECT_EQ(controls.toggles, 2);
+
+    auto* drag = find("app-top-bar-drag");
+    QTest::mousePress(drag, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(drag, QPoint(60, 12));
+    QTest::mouseRelease(drag, Qt::LeftButton, {}, QPoint(60, 12));
+    EXPECT_EQ(controls.drags, 1);
+
+    maximize->repaint();
+    EXPECT_TRUE(controls.reported.empty());
+    controls.enableBounds();
+    maximize->repaint();
+    maximize->repaint();
+    ASSERT_EQ(controls.reported.size(), 1u);
+    EXPECT_EQ(controls.reported[0], QRect(maximize->mapTo(app.get(), QPoint(0, 0)), QSize(44, 32)));
+    maximize->hide();
+    EXPECT_EQ(controls.reported.back(), QRect());
+}
+
+TEST_F(ShellHostTest, BrandPictureFollowsTheTheme) {
+    start();
+    auto* mark = find<TopBarBrandMark>("app-top-bar-brand-mark");
+    EXPECT_EQ(mark->assetPath(), "assets/brand_tile_dark.png");
+    state.container->read(preferencesStoreProvider)->setThemeMode(ThemeMode::dark);
+    settle();
+    EXPECT_EQ(mark->assetPath(), "assets/brand_tile.png");
+}
+
+TEST_F(ShellHostTest, TextScaleOutsideThePositiveNumbersIsOne) {
+    const std::pair<double, double> cases[] = {
+        {0, 1.0}, {-2, 1.0}, {std::numeric_limits<double>::quiet_NaN(), 1.0},
+        {std::numeric_limits<double>::infinity(), 1.0}, {1.25, 1.25},
+    };
+    for (const auto& [given, used] : cases) EXPECT_EQ(ZenPlotApp::effectiveTextScale(given), used) << given;
+    start(1.5);
+    EXPECT_EQ(textScaleOf(find("shell-nav-today")), 1.5);
+    EXPECT_NEAR(find("shell-nav-today")->font().pointSizeF(), 14.5 * 1.5 * 72 / 96, 0.01);
+}
