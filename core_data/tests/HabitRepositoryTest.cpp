@@ -387,11 +387,7 @@ TEST_F(Habits, RefusalsCarryTheirMessageAndChangeNothing) {
     auto badDate = [](const char* name, const char* value) {
         return "Invalid argument (" + std::string(name) + "): 必须是合法的 YYYY-MM-DD 日历日: \"" + value + "\"";
     };
-    struct Case {
-        const char* what;
-        std::function<void()> call;
-        std::string message;
-    };
+    using Case = Refusal;
     const std::vector<Case> cases = {
         {"create blank name", [&] { habits.create(" \t", day); }, "Invalid argument (name): 习惯名不能为空: \" \t\""},
         {"short form blank name", [&] { habits.createHabit({.name = ""}); }, R"(Invalid argument (name): 习惯名不能为空: "")"},
@@ -435,17 +431,9 @@ TEST_F(Habits, RefusalsCarryTheirMessageAndChangeNothing) {
         {"upcoming deleted", [&] { habits.materializeUpcoming(day, gone); }, "Bad state: 习惯不存在或已删除：" + gone},
     };
 
-    const std::string before = dump();
-    for (const auto& c : cases) {
-        try {
-            c.call();
-            ADD_FAILURE() << c.what << ": no error";
-        } catch (const ZenPlotException& e) {
-            EXPECT_EQ(e.what(), c.message) << c.what;
-        }
-        EXPECT_EQ(dump(), before) << c.what;
-    }
+    expectRefusals(cases);
     // Kinds and schedules outside the table's lists are the table's to refuse.
+    const std::string before = dump();
     EXPECT_THROW(habits.create("x", day, {.type = "odd"}), ZenPlotException);
     EXPECT_THROW(habits.create("x", day, {.weeklyN = 8}), ZenPlotException);
     EXPECT_EQ(dump(), before);

@@ -37,11 +37,7 @@ TEST_F(PlanningRefusals, CarryTheirMessageAndChangeNothing) {
         return [&recurring, f] { recurring.create(f); };
     };
 
-    struct Case {
-        const char* what;
-        std::function<void()> call;
-        std::string message;
-    };
+    using Case = Refusal;
     const std::vector<Case> cases = {
         {"todo blank title", [&] { todos.create("  "); }, R"(Invalid argument (title): 待办标题不能为空: "  ")"},
         {"todo bad due date", [&] { todos.create("x", "2025-02-30"); },
@@ -123,14 +119,5 @@ TEST_F(PlanningRefusals, CarryTheirMessageAndChangeNothing) {
          R"(Invalid argument (key): 节日 key 不能为空: "   ")"},
     };
 
-    const std::string before = dump();
-    for (const auto& c : cases) {
-        try {
-            c.call();
-            ADD_FAILURE() << c.what << ": no error";
-        } catch (const ZenPlotException& e) {
-            EXPECT_EQ(e.what(), c.message) << c.what;
-        }
-        EXPECT_EQ(dump(), before) << c.what;
-    }
+    expectRefusals(cases);
 }

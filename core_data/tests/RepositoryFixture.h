@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core_data/repositories/ZenPlotRepositories.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
@@ -43,6 +45,25 @@ protected:
             }
         }
         return out;
+    }
+
+    struct Refusal {
+        const char* what;
+        std::function<void()> call;
+        std::string message; // the error's whole text
+    };
+    // Each call must fail with exactly its message and leave every table as it was.
+    void expectRefusals(const std::vector<Refusal>& cases) {
+        const std::string before = dump();
+        for (const auto& c : cases) {
+            try {
+                c.call();
+                ADD_FAILURE() << c.what << ": no error";
+            } catch (const ZenPlotException& e) {
+                EXPECT_EQ(e.what(), c.message) << c.what;
+            }
+            EXPECT_EQ(dump(), before) << c.what;
+        }
     }
 };
 

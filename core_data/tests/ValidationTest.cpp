@@ -25,11 +25,7 @@ TEST_F(Refusals, CarryTheirMessageAndChangeNothing) {
                           .sectionId = "s1", .title = "t"};
     auto with = [&](auto change) { LearningBackfill b = good; change(b); return backfill(b); };
 
-    struct Case {
-        const char* what;
-        std::function<void()> call;
-        std::string message;
-    };
+    using Case = Refusal;
     const std::vector<Case> cases = {
         {"create bad date", [&] { items.create("2025-02-30", "x"); },
          R"(Invalid argument (date): 必须是合法的 YYYY-MM-DD 日历日: "2025-02-30")"},
@@ -76,15 +72,6 @@ TEST_F(Refusals, CarryTheirMessageAndChangeNothing) {
          "Invalid argument (score): 心态得分必须在 0..10: -1"},
     };
 
-    const std::string before = dump();
-    for (const auto& c : cases) {
-        try {
-            c.call();
-            ADD_FAILURE() << c.what << ": no error";
-        } catch (const ZenPlotException& e) {
-            EXPECT_EQ(e.what(), c.message) << c.what;
-        }
-        EXPECT_EQ(dump(), before) << c.what;
-    }
+    expectRefusals(cases);
     EXPECT_EQ(repos.planItem.listByDate(day).size(), 1u);
 }
