@@ -11,27 +11,9 @@ constexpr const char* wednesday = "2025-06-18";
 
 using Lines = std::vector<std::string>;
 
-class LearningItems : public test::RepositoryTest {
+class LearningItems : public test::LearningTest {
 protected:
-    LearningRepository& learning = repos.learning;
     PlanItemRepository& items = repos.planItem;
-    std::string category = learning.upsertCategory("Test");
-
-    struct Material {
-        std::string id;
-        std::vector<std::string> sections; // ids, titled s1, s2, ...
-    };
-
-    Material material(const std::vector<std::int64_t>& minutes, const std::string& title = "Book") {
-        Material m{learning.upsertMaterial(category, title), {}};
-        std::vector<LearningSectionDraft> drafts;
-        for (std::size_t i = 0; i < minutes.size(); ++i) drafts.push_back({"s" + std::to_string(i + 1), minutes[i]});
-        learning.replaceSections(m.id, drafts);
-        for (const auto& s : db->learningSection().select(
-                 {.where = "material_id = ?", .params = {m.id}, .orderBy = "sort_order"}))
-            m.sections.push_back(s.id);
-        return m;
-    }
 
     std::string remindedPlan(const std::string& materialId, std::int64_t mask, std::int64_t daily,
                              std::int64_t minute, bool pc = true, bool mobile = false) {

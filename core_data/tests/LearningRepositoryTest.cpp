@@ -16,26 +16,8 @@ struct ArgCase {
     std::string message;
 };
 
-class Learning : public test::RepositoryTest {
+class Learning : public test::LearningTest {
 protected:
-    LearningRepository& learning = repos.learning;
-    std::string category = learning.upsertCategory("Test");
-
-    struct Material {
-        std::string id;
-        std::vector<std::string> sections; // ids, titled s1, s2, ...
-    };
-
-    Material material(const std::vector<std::int64_t>& minutes, const std::string& title = "Book") {
-        Material m{learning.upsertMaterial(category, title), {}};
-        std::vector<LearningSectionDraft> drafts;
-        for (std::size_t i = 0; i < minutes.size(); ++i) drafts.push_back({"s" + std::to_string(i + 1), minutes[i]});
-        if (!drafts.empty()) learning.replaceSections(m.id, drafts);
-        for (const auto& s : db->learningSection().select(
-                 {.where = "material_id = ?", .params = {m.id}, .orderBy = "sort_order"}))
-            m.sections.push_back(s.id);
-        return m;
-    }
 
     std::string plan(const std::string& materialId, std::int64_t mask, std::int64_t daily,
                      const std::string& startDay = monday) {
