@@ -180,12 +180,28 @@ TEST(LedgerShellTest, PinnedHeaderStaysOutsideTheScrollingPaper) {
     EXPECT_TRUE(scroll->isAncestorOf(frame.find("test-page")));
     EXPECT_TRUE(header->isVisible());
 
-    // A new page without a header: the old header goes, the page scrolls alone.
+    // Another page: the first one and its header stay, out of sight, and come back as they were.
+    LedgerPaper* todayPaper = frame.shell->currentPaper();
+    QPointer<QWidget> todayPage(frame.find("test-page"));
+    auto* goals = frame.page();
+    goals->setObjectName("goals-page");
+    frame.shell->setConfig({.content = goals, .nav = "goals"});
+    settle();
+    EXPECT_NE(frame.shell->currentPaper(), todayPaper);
+    EXPECT_FALSE(header->isVisible());
+    EXPECT_FALSE(todayPage->isVisible());
+    EXPECT_TRUE(goals->isVisible());
+    frame.shell->setConfig({.content = todayPage, .nav = "today", .pinnedHeader = header});
+    EXPECT_EQ(frame.shell->currentPaper(), todayPaper);
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_TRUE(todayPage->isVisible());
+
+    // The same place with another page: the old page and its header go.
     QPointer<QWidget> oldHeader(header);
-    QPointer<QWidget> oldPage(frame.find("test-page"));
-    frame.shell->setConfig({.content = frame.page(), .nav = "goals"});
+    frame.shell->setConfig({.content = frame.page(), .nav = "today"});
     settle();
     EXPECT_TRUE(oldHeader.isNull());
-    EXPECT_TRUE(oldPage.isNull());
-    EXPECT_EQ(frame.find<LedgerPaper>("shell-ledger-paper")->findChildren<QWidget*>("test-header").size(), 0);
+    EXPECT_TRUE(todayPage.isNull());
+    EXPECT_EQ(frame.shell->currentPaper()->findChildren<QWidget*>("test-header").size(), 0);
+    EXPECT_EQ(frame.root.findChildren<LedgerPaper*>().size(), 2);
 }
