@@ -5,6 +5,7 @@
 #include "apps/desktop/tests/ShellTestSupport.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -204,4 +205,36 @@ TEST(LedgerShellTest, PinnedHeaderStaysOutsideTheScrollingPaper) {
     EXPECT_TRUE(todayPage.isNull());
     EXPECT_EQ(frame.shell->currentPaper()->findChildren<QWidget*>("test-header").size(), 0);
     EXPECT_EQ(frame.root.findChildren<LedgerPaper*>().size(), 2);
+}
+
+TEST(LedgerShellTest, RailGradientShowsThroughAndScrollBarsTakeTheThemesColours) {
+    LedgerFrame frame;
+    frame.resize(1440);
+    std::vector<ShellRailPanel> panels;
+    for (int i = 0; i < 2; ++i) {
+        auto* body = new QWidget(frame.shell);
+        body->setFixedHeight(40);
+        panels.push_back({QString("p%1").arg(i), body, std::nullopt});
+    }
+    frame.shell->setConfig({.content = frame.page(3000), .nav = "goals", .railPanels = panels});
+    settle();
+    for (QScrollArea* area : frame.root.findChildren<QScrollArea*>()) {
+        SCOPED_TRACE(area->objectName().toStdString());
+        EXPECT_FALSE(area->widget()->autoFillBackground());
+        EXPECT_FALSE(area->viewport()->autoFillBackground());
+    }
+    // Between the first two cards, high up, the rail's gradient is not yet paper.
+    const ThemeTokens light = ThemeTokens::of(frame.shell);
+    auto* rail = frame.find<ToolRail>("shell-rail");
+    const auto cards = rail->findChildren<RailPanelChrome*>();
+    ASSERT_GE(cards.size(), 2);
+    const QPoint gap = cards[0]->mapTo(rail, QPoint(cards[0]->width() / 2, cards[0]->height() + shell_metrics::panelGap / 2));
+    EXPECT_NE(rail->grab().toImage().pixelColor(gap), light.paper);
+
+    QScrollBar* bar = frame.shell->currentPaper()->scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QPoint inHandle(bar->width() / 2, 40);
+    EXPECT_EQ(bar->grab().toImage().pixelColor(inHandle), light.line);
+    AppTheme::install(&frame.root, AppTheme::buildDark(DensityProfile::comfortable, AppAccent::ink));
+    EXPECT_EQ(bar->grab().toImage().pixelColor(inHandle), ThemeTokens::darkFor(AppAccent::ink).line);
 }

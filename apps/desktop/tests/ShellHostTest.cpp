@@ -1,6 +1,7 @@
 #include "apps/desktop/src/app/ShellHost.h"
 #include "apps/desktop/src/app/ZenPlotApp.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/PageRegistry.h"
 #include "apps/desktop/src/preferences/PreferencesStore.h"
 #include "apps/desktop/src/widgets/shell/AppTopBar.h"
 #include "apps/desktop/src/widgets/shell/LedgerShell.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <limits>
 
 using namespace zp;
@@ -76,6 +78,31 @@ TEST_F(ShellHostTest, CtrlDigitsShowTheNinePagesInShortcutOrder) {
             EXPECT_EQ(host()->currentPage(), built[nav]);
         }
     EXPECT_EQ(app->findChildren<QWidget*>(QRegularExpression("^page-")).size(), 9);
+}
+
+TEST_F(ShellHostTest, OnePageTableFeedsTheRailAndTheStack) {
+    // The rail lists the table's rail rows in its order; the shortcut digits are 1 to 9 once each.
+    QStringList railIds, navIds;
+    std::set<int> digits;
+    for (const PageEntry& entry : shellPages()) {
+        if (entry.onRail) railIds << entry.navId;
+        if (entry.shortcutDigit) digits.insert(entry.shortcutDigit);
+    }
+    for (const ShellNavItem& item : shellNavItemsFor(AppLocalizations::en())) navIds << item.id;
+    EXPECT_EQ(navIds, railIds);
+    EXPECT_EQ(digits, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(shellNavIconFor("learning"), ShellNavIcon::school);
+    for (const char* other : {"settings", "habits", ""}) EXPECT_EQ(shellNavIconFor(other), ShellNavIcon::circle) << other;
+
+    // An id without a row shows the Today page itself, with no row marked.
+    start();
+    QWidget* today = host()->currentPage();
+    host()->go("habits");
+    settle();
+    EXPECT_EQ(host()->nav(), "habits");
+    EXPECT_EQ(host()->currentPage(), today);
+    EXPECT_TRUE(today->isVisible());
+    for (NavRow* row : app->findChildren<NavRow*>()) EXPECT_FALSE(row->isChecked()) << row->objectName().toStdString();
 }
 
 TEST_F(ShellHostTest, KeypadDigitsDoNotSwitchPages) {
