@@ -5,7 +5,9 @@
 #include "apps/desktop/src/widgets/shell/AppTopBar.h"
 #include "apps/desktop/src/widgets/shell/LedgerShell.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QTimer>
@@ -21,6 +23,28 @@ struct ShellHost::Kept {
     std::vector<RailPanelSource> panels;
     bool keyHints = true;
 };
+
+namespace {
+
+// Notes whether the key now being matched against the shortcuts came from the keypad: Qt
+// sends it to the focused widget as a shortcut override first.
+class KeypadWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool fromKeypad() const { return fromKeypad_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride)
+            fromKeypad_ = static_cast<QKeyEvent*>(event)->modifiers() & Qt::KeypadModifier;
+        return false;
+    }
+
+private:
+    bool fromKeypad_ = false;
+};
+
+} // namespace
 
 std::vector<ShellRailPanel> todayRailPanels(QWidget* context, ProviderContainer& container,
                                             std::function<void(const QString&)> go) {
@@ -44,17 +68,20 @@ ShellHost::ShellHost(ProviderContainer& container, WindowControls& controls, con
     ledger_ = new LedgerShell(this);
     column->addWidget(ledger_, 1);
 
+    // Only the main row's digits switch pages. Qt tries a keypad key again without the keypad
+    // flag (and the X11 keyboard offers a keypad key as the plain digit too), so the match
+    // alone cannot tell them apart.
+    auto* keypad = new KeypadWatch(this);
+    qApp->installEventFilter(keypad);
     for (const PageEntry& entry : shellPages()) {
         if (entry.shortcutDigit <= 0) continue;
         const auto key = Qt::Key(Qt::Key_0 + entry.shortcutDigit);
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         shortcut->setAutoRepeat(true);
-        connect(shortcut, &QShortcut::activated, this, [this, target = QString::fromLatin1(entry.navId)] { go(target); });
-        // Only the main row's digits switch pages. Without a binding of its own, Ctrl with a
-        // keypad digit would be tried again without the keypad flag and match the one above.
-        auto* keypad = new QShortcut(QKeySequence(Qt::CTRL | Qt::KeypadModifier | key), this);
-        keypad->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, keypad, target = QString::fromLatin1(entry.navId)] {
+            if (!keypad->fromKeypad()) go(target);
+        });
     }
     switchTo(nav);
 }
