@@ -238,3 +238,43 @@ TEST(LedgerShellTest, RailGradientShowsThroughAndScrollBarsTakeTheThemesColours)
     AppTheme::install(&frame.root, AppTheme::buildDark(DensityProfile::comfortable, AppAccent::ink));
     EXPECT_EQ(bar->grab().toImage().pixelColor(inHandle), ThemeTokens::darkFor(AppAccent::ink).line);
 }
+
+TEST(LedgerShellTest, WidthsAndLanguagesMoveAndRelabelTheSameRailsAndPaper) {
+    LedgerFrame frame;
+    frame.resize(1440);
+    auto* body = new QWidget(frame.shell);
+    body->setFixedHeight(40);
+    frame.shell->setConfig({.content = frame.page(3000), .nav = "goals", .railPanels = {{"一", body, std::nullopt}}});
+    settle();
+    auto* nav = frame.find<NavRail>("shell-nav");
+    auto* rail = frame.find<ToolRail>("shell-rail");
+    LedgerPaper* paper = frame.shell->currentPaper();
+    paper->scrollArea()->verticalScrollBar()->setValue(1200);
+
+    for (int width : {1920, 1279, 959, 960, 1280}) {
+        SCOPED_TRACE(width);
+        frame.resize(width);
+        EXPECT_EQ(frame.find<NavRail>("shell-nav"), nav);
+        EXPECT_EQ(frame.find<ToolRail>("shell-rail"), rail);
+        EXPECT_EQ(frame.shell->currentPaper(), paper);
+        EXPECT_TRUE(rail->isAncestorOf(body));
+        EXPECT_EQ(paper->scrollArea()->verticalScrollBar()->value(), 1200);
+    }
+
+    // Rows are laid out anew only when the rail changes between bar and column.
+    auto* goalsRow = frame.find<NavRow>("shell-nav-goals");
+    auto* card = rail->findChild<RailPanelChrome*>();
+    frame.scope->setLocalizations(AppLocalizations::en());
+    frame.shell->setRailPanels({{"one", body, std::nullopt}});
+    settle();
+    EXPECT_EQ(frame.find<NavRow>("shell-nav-goals"), goalsRow);
+    EXPECT_EQ(goalsRow->text(), "Goals");
+    EXPECT_TRUE(goalsRow->isChecked());
+    EXPECT_EQ(rail->findChild<RailPanelChrome*>(), card);
+    const auto titles = rail->findChildren<ShellLabel*>("shell-rail-panel-title");
+    ASSERT_EQ(titles.size(), 2);
+    EXPECT_EQ(titles[0]->text(), "one");
+    EXPECT_EQ(titles[1]->text(), "Shortcuts");
+    EXPECT_EQ(rail->findChildren<ShellLabel*>("key-hint-description").first()->text(), "+ Add an entry");
+    EXPECT_EQ(paper->scrollArea()->verticalScrollBar()->value(), 1200);
+}
