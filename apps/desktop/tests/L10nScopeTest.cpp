@@ -117,3 +117,24 @@ TEST(L10nLookup, StrictLookupOutsideAScopeIsAProgrammingErrorAndLenientGivesChin
     EXPECT_EQ(&l10nOf(inside), &AppLocalizations::en());
     EXPECT_EQ(&L10nScope::of(inside), &AppLocalizations::en());
 }
+
+TEST(L10nLookup, EveryWidgetBelowTheScopeRelabelsExactlyOnce) {
+    L10nScope scope(AppLocalizations::zh());
+    // Nested readers: a reader inside a reader must not hear the switch twice.
+    auto* outer = new Probe(&scope);
+    auto* inner = new Probe(outer);
+
+    // A reader made where a destroyed one lived must still be reached.
+    alignas(Probe) unsigned char storage[sizeof(Probe)];
+    auto* first = new (storage) Probe(&scope);
+    first->~Probe();
+    auto* reborn = new (storage) Probe(&scope);
+    ASSERT_EQ(static_cast<void*>(reborn), static_cast<void*>(first));
+
+    scope.setLocalizations(AppLocalizations::en());
+    for (Probe* p : {outer, inner, reborn}) {
+        EXPECT_EQ(p->labels, 2);
+        EXPECT_EQ(p->texts, allTexts(AppLocalizations::en()));
+    }
+    reborn->~Probe();
+}

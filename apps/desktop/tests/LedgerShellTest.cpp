@@ -5,6 +5,7 @@
 #include "apps/desktop/tests/ShellTestSupport.h"
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -180,12 +181,100 @@ TEST(LedgerShellTest, PinnedHeaderStaysOutsideTheScrollingPaper) {
     EXPECT_TRUE(scroll->isAncestorOf(frame.find("test-page")));
     EXPECT_TRUE(header->isVisible());
 
-    // A new page without a header: the old header goes, the page scrolls alone.
+    // Another page: the first one and its header stay, out of sight, and come back as they were.
+    LedgerPaper* todayPaper = frame.shell->currentPaper();
+    QPointer<QWidget> todayPage(frame.find("test-page"));
+    auto* goals = frame.page();
+    goals->setObjectName("goals-page");
+    frame.shell->setConfig({.content = goals, .nav = "goals"});
+    settle();
+    EXPECT_NE(frame.shell->currentPaper(), todayPaper);
+    EXPECT_FALSE(header->isVisible());
+    EXPECT_FALSE(todayPage->isVisible());
+    EXPECT_TRUE(goals->isVisible());
+    frame.shell->setConfig({.content = todayPage, .nav = "today", .pinnedHeader = header});
+    EXPECT_EQ(frame.shell->currentPaper(), todayPaper);
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_TRUE(todayPage->isVisible());
+
+    // The same place with another page: the old page and its header go.
     QPointer<QWidget> oldHeader(header);
-    QPointer<QWidget> oldPage(frame.find("test-page"));
-    frame.shell->setConfig({.content = frame.page(), .nav = "goals"});
+    frame.shell->setConfig({.content = frame.page(), .nav = "today"});
     settle();
     EXPECT_TRUE(oldHeader.isNull());
-    EXPECT_TRUE(oldPage.isNull());
-    EXPECT_EQ(frame.find<LedgerPaper>("shell-ledger-paper")->findChildren<QWidget*>("test-header").size(), 0);
+    EXPECT_TRUE(todayPage.isNull());
+    EXPECT_EQ(frame.shell->currentPaper()->findChildren<QWidget*>("test-header").size(), 0);
+    EXPECT_EQ(frame.root.findChildren<LedgerPaper*>().size(), 2);
+}
+
+TEST(LedgerShellTest, RailGradientShowsThroughAndScrollBarsTakeTheThemesColours) {
+    LedgerFrame frame;
+    frame.resize(1440);
+    std::vector<ShellRailPanel> panels;
+    for (int i = 0; i < 2; ++i) {
+        auto* body = new QWidget(frame.shell);
+        body->setFixedHeight(40);
+        panels.push_back({QString("p%1").arg(i), body, std::nullopt});
+    }
+    frame.shell->setConfig({.content = frame.page(3000), .nav = "goals", .railPanels = panels});
+    settle();
+    for (QScrollArea* area : frame.root.findChildren<QScrollArea*>()) {
+        SCOPED_TRACE(area->objectName().toStdString());
+        EXPECT_FALSE(area->widget()->autoFillBackground());
+        EXPECT_FALSE(area->viewport()->autoFillBackground());
+    }
+    // Between the first two cards, high up, the rail's gradient is not yet paper.
+    const ThemeTokens light = ThemeTokens::of(frame.shell);
+    auto* rail = frame.find<ToolRail>("shell-rail");
+    const auto cards = rail->findChildren<RailPanelChrome*>();
+    ASSERT_GE(cards.size(), 2);
+    const QPoint gap = cards[0]->mapTo(rail, QPoint(cards[0]->width() / 2, cards[0]->height() + shell_metrics::panelGap / 2));
+    EXPECT_NE(rail->grab().toImage().pixelColor(gap), light.paper);
+
+    QScrollBar* bar = frame.shell->currentPaper()->scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QPoint inHandle(bar->width() / 2, 40);
+    EXPECT_EQ(bar->grab().toImage().pixelColor(inHandle), light.line);
+    AppTheme::install(&frame.root, AppTheme::buildDark(DensityProfile::comfortable, AppAccent::ink));
+    EXPECT_EQ(bar->grab().toImage().pixelColor(inHandle), ThemeTokens::darkFor(AppAccent::ink).line);
+}
+
+TEST(LedgerShellTest, WidthsAndLanguagesMoveAndRelabelTheSameRailsAndPaper) {
+    LedgerFrame frame;
+    frame.resize(1440);
+    auto* body = new QWidget(frame.shell);
+    body->setFixedHeight(40);
+    frame.shell->setConfig({.content = frame.page(3000), .nav = "goals", .railPanels = {{"一", body, std::nullopt}}});
+    settle();
+    auto* nav = frame.find<NavRail>("shell-nav");
+    auto* rail = frame.find<ToolRail>("shell-rail");
+    LedgerPaper* paper = frame.shell->currentPaper();
+    paper->scrollArea()->verticalScrollBar()->setValue(1200);
+
+    for (int width : {1920, 1279, 959, 960, 1280}) {
+        SCOPED_TRACE(width);
+        frame.resize(width);
+        EXPECT_EQ(frame.find<NavRail>("shell-nav"), nav);
+        EXPECT_EQ(frame.find<ToolRail>("shell-rail"), rail);
+        EXPECT_EQ(frame.shell->currentPaper(), paper);
+        EXPECT_TRUE(rail->isAncestorOf(body));
+        EXPECT_EQ(paper->scrollArea()->verticalScrollBar()->value(), 1200);
+    }
+
+    // Rows are laid out anew only when the rail changes between bar and column.
+    auto* goalsRow = frame.find<NavRow>("shell-nav-goals");
+    auto* card = rail->findChild<RailPanelChrome*>();
+    frame.scope->setLocalizations(AppLocalizations::en());
+    frame.shell->setRailPanels({{"one", body, std::nullopt}});
+    settle();
+    EXPECT_EQ(frame.find<NavRow>("shell-nav-goals"), goalsRow);
+    EXPECT_EQ(goalsRow->text(), "Goals");
+    EXPECT_TRUE(goalsRow->isChecked());
+    EXPECT_EQ(rail->findChild<RailPanelChrome*>(), card);
+    const auto titles = rail->findChildren<ShellLabel*>("shell-rail-panel-title");
+    ASSERT_EQ(titles.size(), 2);
+    EXPECT_EQ(titles[0]->text(), "one");
+    EXPECT_EQ(titles[1]->text(), "Shortcuts");
+    EXPECT_EQ(rail->findChildren<ShellLabel*>("key-hint-description").first()->text(), "+ Add an entry");
+    EXPECT_EQ(paper->scrollArea()->verticalScrollBar()->value(), 1200);
 }

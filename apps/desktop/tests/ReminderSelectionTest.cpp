@@ -1,6 +1,7 @@
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/reminders/PlanItemReminders.h"
 #include "apps/desktop/src/reminders/ReminderCheckboxes.h"
+#include "apps/desktop/src/theme/AppTheme.h"
 #include "core_data/tests/RepositoryFixture.h"
 
 #include <QCheckBox>
@@ -144,4 +145,27 @@ TEST(ReminderSelection, CheckboxesSpeakTheScopesLanguage) {
     EXPECT_EQ(boxes->findChild<QLabel*>("reminder-disabled-hint")->text(), "Set a start time first to add a reminder");
     scope.setLocalizations(AppLocalizations::zh());
     EXPECT_EQ(boxes->findChild<QCheckBox*>("reminder-pc-checkbox")->text(), "电脑提醒");
+}
+
+TEST(ReminderSelection, CheckboxesFollowAThemeSwitch) {
+    const AppTheme light = AppTheme::buildLight(DensityProfile::comfortable, AppAccent::ink);
+    const AppTheme dark = AppTheme::buildDark(DensityProfile::comfortable, AppAccent::ink);
+    QWidget root;
+    AppTheme::install(&root, light);
+    auto* boxes = new ReminderCheckboxes({}, {}, false, &root);
+    root.show();
+    auto* pc = boxes->findChild<QCheckBox*>("reminder-pc-checkbox");
+    auto* hint = boxes->findChild<QLabel*>("reminder-disabled-hint");
+    auto colours = [&] { return std::pair(pc->palette().color(QPalette::WindowText), hint->palette().color(QPalette::WindowText)); };
+    EXPECT_EQ(colours(), std::pair(light.tokens.ink, light.tokens.meta));
+
+    AppTheme::install(&root, dark);
+    EXPECT_EQ(colours(), std::pair(dark.tokens.ink, dark.tokens.meta));
+
+    // A blend keeps the palette and moves only the colours: the next frame picks them up.
+    AppTheme blend = dark;
+    blend.tokens = light.tokens;
+    AppTheme::install(&root, blend);
+    root.grab();
+    EXPECT_EQ(colours(), std::pair(light.tokens.ink, light.tokens.meta));
 }

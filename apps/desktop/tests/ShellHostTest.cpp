@@ -1,6 +1,7 @@
 #include "apps/desktop/src/app/ShellHost.h"
 #include "apps/desktop/src/app/ZenPlotApp.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/PageRegistry.h"
 #include "apps/desktop/src/preferences/PreferencesStore.h"
 #include "apps/desktop/src/widgets/shell/AppTopBar.h"
 #include "apps/desktop/src/widgets/shell/LedgerShell.h"
@@ -10,11 +11,15 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <limits>
 
 using namespace zp;
@@ -35,11 +40,12 @@ protected:
     }
     ShellHost* host() const { return app->host(); }
     template <class T = QWidget> T* find(const QString& key) const { return app->findChild<T*>(key); }
-    void press(Qt::Key key) {
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
         QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : host();
-        QTest::keyClick(target, key, Qt::ControlModifier);
+        QTest::keyClick(target, key, modifiers);
         settle();
     }
+    QScrollBar* paperScroll() const { return host()->ledger()->currentPaper()->scrollArea()->verticalScrollBar(); }
     int railPanels() const { return find<ToolRail>("shell-rail")->panelCount(); }
 
     StateFixture state;
@@ -59,14 +65,113 @@ TEST_F(ShellHostTest, CtrlDigitsShowTheNinePagesInShortcutOrder) {
         {Qt::Key_5, "projects"}, {Qt::Key_6, "learning"},  {Qt::Key_7, "calendar"},
         {Qt::Key_8, "habit_manager"}, {Qt::Key_9, "mood"}, {Qt::Key_1, "today"},
     };
-    for (const auto& [key, nav] : cases) {
-        press(key);
-        EXPECT_EQ(host()->nav(), nav);
-        ASSERT_TRUE(host()->currentPage());
-        EXPECT_EQ(host()->currentPage()->objectName(), "page-" + nav);
-        // The shown page is the only one left.
-        EXPECT_EQ(app->findChildren<QWidget*>(QRegularExpression("^page-")).size(), 1);
+    std::map<QString, QWidget*> built;
+    for (int round = 0; round < 2; ++round)
+        for (const auto& [key, nav] : cases) {
+            press(key);
+            EXPECT_EQ(host()->nav(), nav);
+            ASSERT_TRUE(host()->currentPage());
+            EXPECT_EQ(host()->currentPage()->objectName(), "page-" + nav);
+            EXPECT_TRUE(host()->currentPage()->isVisible());
+            // Each page is built once and found again.
+            if (round == 0) built[nav] = host()->currentPage();
+            EXPECT_EQ(host()->currentPage(), built[nav]);
+        }
+    EXPECT_EQ(app->findChildren<QWidget*>(QRegularExpression("^page-")).size(), 9);
+}
+
+TEST_F(ShellHostTest, OnePageTableFeedsTheRailAndTheStack) {
+    // The rail lists the table's rail rows in its order; the shortcut digits are 1 to 9 once each.
+    QStringList railIds, navIds;
+    std::set<int> digits;
+    for (const PageEntry& entry : shellPages()) {
+        if (entry.onRail) railIds << entry.navId;
+        if (entry.shortcutDigit) digits.insert(entry.shortcutDigit);
     }
+    for (const ShellNavItem& item : shellNavItemsFor(AppLocalizations::en())) navIds << item.id;
+    EXPECT_EQ(navIds, railIds);
+    EXPECT_EQ(digits, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(shellNavIconFor("learning"), ShellNavIcon::school);
+    for (const char* other : {"settings", "habits", ""}) EXPECT_EQ(shellNavIconFor(other), ShellNavIcon::circle) << other;
+
+    // An id without a row shows the Today page itself, with no row marked.
+    start();
+    QWidget* today = host()->currentPage();
+    host()->go("habits");
+    settle();
+    EXPECT_EQ(host()->nav(), "habits");
+    EXPECT_EQ(host()->currentPage(), today);
+    EXPECT_TRUE(today->isVisible());
+    for (NavRow* row : app->findChildren<NavRow*>()) EXPECT_FALSE(row->isChecked()) << row->objectName().toStdString();
+}
+
+TEST_F(ShellHostTest, KeypadDigitsDoNotSwitchPages) {
+    start();
+    for (Qt::Key key : {Qt::Key_2, Qt::Key_3, Qt::Key_9}) {
+        press(key, Qt::ControlModifier | Qt::KeypadModifier);
+        EXPECT_EQ(host()->nav(), "today") << key;
+    }
+    press(Qt::Key_2);
+    EXPECT_EQ(host()->nav(), "inbox");
+    press(Qt::Key_1, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(host()->nav(), "inbox");
+    press(Qt::Key_1);
+    EXPECT_EQ(host()->nav(), "today");
+}
+
+TEST_F(ShellHostTest, APageKeepsItsScrollAndFocusAcrossResizesLanguageAndNavigation) {
+    start();
+    QWidget* page = host()->currentPage();
+    page->setMinimumHeight(4000);
+    auto* field = new QLineEdit(page);
+    page->layout()->addWidget(field);
+    field->show();
+    field->setFocus();
+    settle();
+    ASSERT_TRUE(field->hasFocus());
+    paperScroll()->setValue(1500);
+    ASSERT_EQ(paperScroll()->value(), 1500);
+
+    auto stillAsLeft = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(host()->currentPage(), page);
+        EXPECT_EQ(paperScroll()->value(), 1500);
+        EXPECT_TRUE(field->hasFocus());
+    };
+    using A = LedgerShell::Arrangement;
+    const std::pair<int, A> widths[] = {{1279, A::medium}, {1280, A::wide}, {1920, A::wide}, {959, A::narrow},
+                                        {960, A::medium}, {1440, A::wide}};
+    for (const auto& [width, arrangement] : widths) {
+        app->resize(width, 900);
+        settle();
+        EXPECT_EQ(host()->ledger()->arrangement(), arrangement);
+        stillAsLeft(QByteArray::number(width).constData());
+    }
+    state.container->read(preferencesStoreProvider)->setLanguage(AppLanguage::en);
+    settle();
+    EXPECT_EQ(find<NavRow>("shell-nav-today")->text(), "Journal");
+    stillAsLeft("language");
+
+    // Away by the rail and by a key, and back: the same page as it was left.
+    QTest::mouseClick(find<NavRow>("shell-nav-goals"), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(page->isVisible());
+    QTest::mouseClick(find<NavRow>("shell-nav-today"), Qt::LeftButton);
+    settle();
+    stillAsLeft("rail");
+    press(Qt::Key_4);
+    EXPECT_EQ(host()->nav(), "goals");
+    EXPECT_TRUE(host()->hasFocus());
+    press(Qt::Key_1);
+    stillAsLeft("shortcut");
+    // Narrow, the rail sits under the page it belongs to.
+    app->resize(900, 900);
+    settle();
+    EXPECT_TRUE(host()->ledger()->currentPaper()->isAncestorOf(find("shell-rail")));
+    press(Qt::Key_5);
+    EXPECT_TRUE(host()->ledger()->currentPaper()->isAncestorOf(find("shell-rail")));
+    press(Qt::Key_1);
+    stillAsLeft("narrow");
 }
 
 TEST_F(ShellHostTest, SamePageShortcutChangesNothingAndASwitchTakesTheFocusBack) {
@@ -127,7 +232,7 @@ TEST_F(ShellHostTest, RailSelectsPagesAndEachPageGetsItsPanels) {
 TEST_F(ShellHostTest, LanguageChangeRelabelsTheShellAndTheWindowOnce) {
     start();
     EXPECT_EQ(find<NavRow>("shell-nav-today")->text(), "日志");
-    EXPECT_NE(find("shell-brand-subtitle"), nullptr);
+    EXPECT_TRUE(find<ShellBrand>("shell-brand")->hasSubtitle());
     auto store = state.container->read(preferencesStoreProvider);
 
     store->setLanguage(AppLanguage::en);
@@ -138,7 +243,7 @@ TEST_F(ShellHostTest, LanguageChangeRelabelsTheShellAndTheWindowOnce) {
     EXPECT_EQ(find<NavRow>("shell-nav-today")->text(), "Journal");
     EXPECT_EQ(find<NavRow>("shell-nav-settings")->text(), "Settings");
     EXPECT_EQ(find<ShellLabel>("shell-brand-title")->text(), "zenplot");
-    EXPECT_EQ(find("shell-brand-subtitle"), nullptr);
+    EXPECT_FALSE(find<ShellBrand>("shell-brand")->hasSubtitle());
     EXPECT_EQ(find<TopBarButton>("app-top-bar-close")->accessibleName(), "Close");
     const auto titles = find("shell-rail")->findChildren<ShellLabel*>("shell-rail-panel-title");
     ASSERT_EQ(titles.size(), 7);

@@ -1,11 +1,13 @@
 #include "apps/desktop/src/app/ShellHost.h"
 
 #include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/pages/ShellPages.h"
+#include "apps/desktop/src/pages/PageRegistry.h"
 #include "apps/desktop/src/widgets/shell/AppTopBar.h"
 #include "apps/desktop/src/widgets/shell/LedgerShell.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QShortcut>
 #include <QTimer>
@@ -13,53 +15,34 @@
 
 namespace zp {
 
-// One of Today's panels, its texts read from the current table each time it is shown.
-struct TodayPanel {
-    QString (*title)(const AppLocalizations&);
-    QPointer<QWidget> body;
-    QString (*actionLabel)(const AppLocalizations&) = nullptr;
-    std::function<void()> action;
-    QString actionKey;
-
-    ShellRailPanel in(const AppLocalizations& l) const {
-        ShellRailPanel panel{title(l), body, std::nullopt};
-        if (action) panel.action = RailAddAction{actionLabel(l), action, actionKey};
-        return panel;
-    }
+// A page as its factory made it; the widgets live in the ledger.
+struct ShellHost::Kept {
+    QString key;
+    QPointer<QWidget> page;
+    QPointer<QWidget> header;
+    std::vector<RailPanelSource> panels;
+    bool keyHints = true;
 };
 
 namespace {
 
-// Ctrl with a digit of the main row; the order is not the rail's.
-const std::pair<Qt::Key, const char*> kShortcuts[] = {
-    {Qt::Key_1, "today"},    {Qt::Key_2, "inbox"},    {Qt::Key_3, "blueprint"},
-    {Qt::Key_4, "goals"},    {Qt::Key_5, "projects"}, {Qt::Key_6, "learning"},
-    {Qt::Key_7, "calendar"}, {Qt::Key_8, "habit_manager"}, {Qt::Key_9, "mood"},
-};
+// Notes whether the key now being matched against the shortcuts came from the keypad: Qt
+// sends it to the focused widget as a shortcut override first.
+class KeypadWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool fromKeypad() const { return fromKeypad_; }
 
-std::vector<TodayPanel> todayPanelsOf(QWidget* parent, ProviderContainer& container,
-                                           std::function<void(const QString&)> go) {
-    const TodayRailParts parts = todayRailParts(container, std::move(go));
-    QPointer<QWidget> context(parent);
-    auto opening = [context](const std::function<void(QWidget*)>& open) {
-        return std::function<void()>([context, open] {
-            if (context && open) open(context);
-        });
-    };
-    using L = const AppLocalizations&;
-    std::vector<TodayPanel> panels;
-    panels.push_back({[](L l) { return l.railTodoTitle(); }, parts.todoList(parent),
-                     [](L l) { return l.todayAddTodo(); }, opening(parts.addTodo), QStringLiteral("rail-add-todo")});
-    panels.push_back({[](L l) { return l.railHabitTitle(); }, parts.habitOverview(parent),
-                     [](L l) { return l.todayAddHabit(); }, opening(parts.addHabit), QStringLiteral("rail-add-habit")});
-    panels.push_back({[](L l) { return l.railRecurringTitle(); }, parts.recurring(parent),
-                     [](L l) { return l.railRecurringAdd(); }, opening(parts.addRecurring),
-                     QStringLiteral("rail-add-recurring")});
-    panels.push_back({[](L l) { return l.learningPlanModuleTitle(); }, parts.learningPlan(parent)});
-    panels.push_back({[](L l) { return l.railLoopHintTitle(); }, parts.loopHint(parent)});
-    panels.push_back({[](L l) { return l.railWeekGoalsTitle(); }, parts.weekGoals(parent)});
-    return panels;
-}
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride)
+            fromKeypad_ = static_cast<QKeyEvent*>(event)->modifiers() & Qt::KeypadModifier;
+        return false;
+    }
+
+private:
+    bool fromKeypad_ = false;
+};
 
 } // namespace
 
@@ -67,12 +50,13 @@ std::vector<ShellRailPanel> todayRailPanels(QWidget* context, ProviderContainer&
                                             std::function<void(const QString&)> go) {
     const AppLocalizations& l = l10nOf(context);
     std::vector<ShellRailPanel> panels;
-    for (const TodayPanel& panel : todayPanelsOf(context, container, std::move(go))) panels.push_back(panel.in(l));
+    for (const RailPanelSource& panel : todayRailSources(context, container, std::move(go)))
+        panels.push_back(panel.in(l));
     return panels;
 }
 
 ShellHost::ShellHost(ProviderContainer& container, WindowControls& controls, const QString& nav, QWidget* parent)
-    : QWidget(parent), container_(container), nav_(nav) {
+    : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("shell-host"));
     // Holds the focus for the shortcuts, but is never a stop of Tab.
     setFocusPolicy(Qt::ClickFocus);
@@ -84,16 +68,30 @@ ShellHost::ShellHost(ProviderContainer& container, WindowControls& controls, con
     ledger_ = new LedgerShell(this);
     column->addWidget(ledger_, 1);
 
-    for (const auto& [key, id] : kShortcuts) {
+    // Only the main row's digits switch pages. Qt tries a keypad key again without the keypad
+    // flag (and the X11 keyboard offers a keypad key as the plain digit too), so the match
+    // alone cannot tell them apart.
+    auto* keypad = new KeypadWatch(this);
+    qApp->installEventFilter(keypad);
+    for (const PageEntry& entry : shellPages()) {
+        if (entry.shortcutDigit <= 0) continue;
+        const auto key = Qt::Key(Qt::Key_0 + entry.shortcutDigit);
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         shortcut->setAutoRepeat(true);
-        connect(shortcut, &QShortcut::activated, this, [this, target = QString::fromLatin1(id)] { go(target); });
+        connect(shortcut, &QShortcut::activated, this, [this, keypad, target = QString::fromLatin1(entry.navId)] {
+            if (!keypad->fromKeypad()) go(target);
+        });
     }
-    rebuild(true);
+    switchTo(nav);
 }
 
-ShellHost::~ShellHost() = default;
+ShellHost::~ShellHost() { qDeleteAll(pages_); }
+
+QWidget* ShellHost::currentPage() const {
+    const Kept* kept = pages_.value(shellPageFor(nav_).navId);
+    return kept ? kept->page : nullptr;
+}
 
 void ShellHost::onNavSelected(const QString& navId) {
     if (navId == nav_) return;
@@ -103,43 +101,52 @@ void ShellHost::onNavSelected(const QString& navId) {
 void ShellHost::go(const QString& navId) {
     if (navId == nav_) return;
     switchTo(navId);
+    // A page that gets its focused field back keeps it (the shortcuts work from there too);
+    // otherwise the host takes the focus, so they keep working.
     QTimer::singleShot(0, this, [self = QPointer<ShellHost>(this)] {
-        if (self && self->isVisible()) self->setFocus(Qt::ShortcutFocusReason);
+        if (!self || !self->isVisible()) return;
+        QWidget* focused = self->window()->focusWidget();
+        LedgerPaper* paper = self->ledger_->currentPaper();
+        const bool pageHasIt = focused && paper && focused == paper->lastFocus && paper->isAncestorOf(focused);
+        if (!pageHasIt) self->setFocus(Qt::ShortcutFocusReason);
     });
+}
+
+ShellHost::Kept& ShellHost::keptFor(const QString& navId) {
+    const PageEntry& entry = shellPageFor(navId);
+    const QString key = QString::fromLatin1(entry.navId);
+    Kept*& kept = pages_[key];
+    if (kept && kept->page) return *kept;
+    delete kept;
+    const PageContext context{container_, [self = QPointer<ShellHost>(this)](const QString& id) {
+                                  if (self) self->go(id);
+                              }};
+    ShellPage made = entry.factory(context, ledger_);
+    kept = new Kept{key, made.page, made.pinnedHeader, std::move(made.railPanels), made.keyHints};
+    return *kept;
+}
+
+std::vector<ShellRailPanel> ShellHost::panelsOf(const Kept& kept) const {
+    const AppLocalizations& l10n = l10nOf(ledger_);
+    std::vector<ShellRailPanel> panels;
+    for (const RailPanelSource& panel : kept.panels) panels.push_back(panel.in(l10n));
+    return panels;
 }
 
 void ShellHost::switchTo(const QString& navId) {
     nav_ = navId;
-    rebuild(true);
-}
-
-void ShellHost::rebuild(bool newPage) {
-    const AppLocalizations& l10n = l10nOf(this);
-    const bool today = nav_ == QLatin1String("today");
-    if (newPage) {
-        page_ = makeShellPage(nav_, container_, ledger_);
-        header_ = today ? makeTodayPinnedHeader(container_, ledger_) : nullptr;
-        todayPanels_.clear();
-        if (today)
-            todayPanels_ = todayPanelsOf(ledger_, container_, [self = QPointer<ShellHost>(this)](const QString& id) {
-                if (self) self->go(id);
-            });
-    }
-
+    const Kept& kept = keptFor(navId);
     LedgerShellConfig config;
-    config.content = page_;
+    config.content = kept.page;
     config.nav = nav_;
+    config.pageKey = kept.key;
     config.onNavSelected = [self = QPointer<ShellHost>(this)](const QString& id) {
         if (self) self->onNavSelected(id);
     };
-    config.pinnedHeader = header_;
-    if (nav_ == QLatin1String("learning")) {
-        config.railPanels = learningRailPanels(container_, ledger_);
-        // The learning page has no shortcuts panel.
-        config.keyHints = std::vector<ShellKeyHint>{};
-    } else {
-        for (const TodayPanel& panel : todayPanels_) config.railPanels.push_back(panel.in(l10n));
-    }
+    config.pinnedHeader = kept.header;
+    config.railPanels = panelsOf(kept);
+    // The learning page has no shortcuts panel.
+    if (!kept.keyHints) config.keyHints = std::vector<ShellKeyHint>{};
     ledger_->setConfig(std::move(config));
 }
 
@@ -151,7 +158,9 @@ void ShellHost::showEvent(QShowEvent* event) {
 }
 
 void ShellHost::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) rebuild(false);
+    // The pages relabel themselves; the rail panels' titles come from here.
+    if (event->type() == QEvent::LanguageChange)
+        if (const Kept* kept = pages_.value(shellPageFor(nav_).navId)) ledger_->setRailPanels(panelsOf(*kept));
     QWidget::changeEvent(event);
 }
 

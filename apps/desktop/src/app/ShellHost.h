@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/widgets/shell/ToolRail.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -11,11 +12,10 @@
 
 namespace zp {
 
-class AppLocalizations;
 class AppTopBar;
-struct TodayPanel;
 class LedgerShell;
 class ProviderContainer;
+struct RailPanelSource;
 class WindowControls;
 
 // Today's six rail panels (to-do list, habit overview, recurring tasks, learning plan, loop
@@ -24,7 +24,8 @@ std::vector<ShellRailPanel> todayRailPanels(QWidget* context, ProviderContainer&
                                             std::function<void(const QString& navId)> go);
 
 // The home screen: the title bar over the ledger layout, one page at a time, and Ctrl+1 to
-// Ctrl+9 for the nine main pages while the focus is anywhere inside.
+// Ctrl+9 for the nine main pages while the focus is anywhere inside. Each page is built the
+// first time it is shown and kept from then on, so it is found again as it was left.
 class ShellHost : public QWidget {
     Q_OBJECT
 public:
@@ -33,7 +34,7 @@ public:
     ~ShellHost() override;
 
     QString nav() const { return nav_; }
-    QWidget* currentPage() const { return page_; }
+    QWidget* currentPage() const;
     LedgerShell* ledger() const { return ledger_; }
 
     // The rail's selection callback: shows the page.
@@ -47,17 +48,17 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    struct Kept;
+
     void switchTo(const QString& navId);
-    void rebuild(bool newPage);
+    Kept& keptFor(const QString& navId);
+    std::vector<ShellRailPanel> panelsOf(const Kept& kept) const;
 
     ProviderContainer& container_;
     QString nav_;
     AppTopBar* topBar_;
     LedgerShell* ledger_;
-    QPointer<QWidget> page_;
-    QPointer<QWidget> header_;
-    // Today's panels: their bodies stay while the page is shown; a language change re-titles them.
-    std::vector<TodayPanel> todayPanels_;
+    QHash<QString, Kept*> pages_;
     bool focusedOnce_ = false;
 };
 

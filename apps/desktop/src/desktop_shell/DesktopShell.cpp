@@ -1,5 +1,6 @@
 #include "apps/desktop/src/desktop_shell/DesktopShell.h"
 
+#include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/app/StartupLog.h"
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 
@@ -16,23 +17,10 @@ namespace {
 
 DesktopShell* currentShell = nullptr;
 
-// Runs one step; the error's text when it failed.
-template <class F> std::optional<QString> attempt(F&& step) {
-    try {
-        step();
-        return std::nullopt;
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
-// An action the user started from the tray or the title bar: a failure is printed, never thrown
-// into the event loop.
+// An action the user started from the tray or the title bar: there is no view to show a
+// failure in, so it is printed.
 template <class F> void guarded(const char* what, F&& step) {
-    if (auto error = attempt(std::forward<F>(step)))
-        qWarning().noquote() << QStringLiteral("shell.%1 FAIL %2").arg(QLatin1String(what), *error);
+    runLogged(QStringLiteral("shell.") + QLatin1String(what), std::forward<F>(step));
 }
 
 QString boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }

@@ -31,14 +31,10 @@ void L10nScope::setChild(QWidget* child) {
 void L10nScope::setLocalizations(const AppLocalizations& localizations) {
     if (&localizations == localizations_) return;
     localizations_ = &localizations;
-    // Copy first: a dependant may read the scope again (and so register) while handling it.
-    const auto dependants = dependants_.values();
-    for (const auto& w : dependants) {
-        if (!w) continue;
-        QEvent event(QEvent::LanguageChange);
-        QCoreApplication::sendEvent(w, &event);
-    }
-    for (auto it = dependants_.begin(); it != dependants_.end();) it = it.value() ? std::next(it) : dependants_.erase(it);
+    // One event at the scope: Qt hands it on to every descendant (dialogs included) exactly once,
+    // so a widget made after the last switch is reached as surely as one that read the table before.
+    QEvent event(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(this, &event);
     Q_EMIT localizationsChanged();
 }
 
@@ -46,10 +42,6 @@ void L10nScope::bindTo(ProviderContainer& container) {
     setLocalizations(*container.read(appLocalizationsProvider));
     container.listen(appLocalizationsProvider, this,
                      [this, c = &container] { setLocalizations(*c->read(appLocalizationsProvider)); });
-}
-
-void L10nScope::addDependant(QWidget* w) {
-    if (w && w != this && !dependants_.contains(w)) dependants_.insert(w, QPointer<QWidget>(w));
 }
 
 L10nScope* L10nScope::find(const QWidget* context) {
@@ -66,14 +58,12 @@ const AppLocalizations& L10nScope::of(QWidget* context) {
             QStringLiteral("AppLocalizations.of(context) 只能用在 L10nScope 的子树里，而当前 context 的上方没有 L10nScope。"),
             {QStringLiteral("把 L10nScope 放在根视图外面，让所有页面都在它的子树里。"),
              QStringLiteral("L10nScope 的文案表要取自 appLocalizationsProvider（L10nScope::bindTo）。")});
-    scope->addDependant(context);
     return scope->localizations();
 }
 
 const AppLocalizations& l10nOf(QWidget* context) {
     L10nScope* scope = L10nScope::find(context);
     if (!scope) return AppLocalizations::zh();
-    scope->addDependant(context);
     return scope->localizations();
 }
 

@@ -3,7 +3,6 @@
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "core_domain/Errors.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
@@ -25,10 +24,10 @@ private:
     QStringList hints_;
 };
 
-// Holds the current string table above all pages. Widgets that read it through of() are its
-// dependants: when the table changes to the other language each receives a LanguageChange
-// event (handled in changeEvent) and labels itself again. Setting the same table again tells
-// nobody, since each language has exactly one table object.
+// Holds the current string table above all pages. When the table changes to the other language
+// every widget below the scope receives one LanguageChange event (handled in changeEvent) and
+// labels itself again. Setting the same table again tells nobody, since each language has
+// exactly one table object.
 class L10nScope : public QWidget {
     Q_OBJECT
 public:
@@ -44,8 +43,8 @@ public:
     // Follows appLocalizationsProvider of the container from now on.
     void bindTo(ProviderContainer& container);
 
-    // Strict lookup: the table of the nearest enclosing scope, registering context as a
-    // dependant; throws ProgrammingError when no scope encloses it.
+    // Strict lookup: the table of the nearest enclosing scope; throws ProgrammingError when no
+    // scope encloses it.
     static const AppLocalizations& of(QWidget* context);
     // The nearest enclosing scope, or none.
     static L10nScope* find(const QWidget* context);
@@ -54,12 +53,8 @@ Q_SIGNALS:
     void localizationsChanged();
 
 private:
-    friend const AppLocalizations& l10nOf(QWidget* context);
-    void addDependant(QWidget* w);
-
     const AppLocalizations* localizations_;
     QPointer<QWidget> child_;
-    QHash<QWidget*, QPointer<QWidget>> dependants_;
 };
 
 // Lenient lookup for the shell chrome and most pages: as L10nScope::of, but the Chinese table

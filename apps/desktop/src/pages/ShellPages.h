@@ -12,9 +12,6 @@ namespace zp {
 
 class ProviderContainer;
 
-// The page of a navigation id; the Today page for an id it does not know.
-QWidget* makeShellPage(const QString& navId, ProviderContainer& container, QWidget* parent);
-
 // Contents of Today's six rail panels, in order, and the actions of their add buttons.
 struct TodayRailParts {
     std::function<QWidget*(QWidget* parent)> todoList, habitOverview, recurring, learningPlan, loopHint, weekGoals;

@@ -40,10 +40,7 @@ ReminderCheckboxes::ReminderCheckboxes(ReminderSelection value, ChangeCallback o
     layout->addWidget(mobileBox_);
     layout->addWidget(hint_);
 
-    const ThemeTokens& tokens = ThemeTokens::of(parent);
-    setTextLook(pcBox_, 13, tokens.ink);
-    setTextLook(mobileBox_, 13, tokens.ink);
-    setTextLook(hint_, 12, tokens.meta);
+    applyLook();
 
     connect(pcBox_, &QCheckBox::clicked, this, [this](bool checked) { ticked(true, checked); });
     connect(mobileBox_, &QCheckBox::clicked, this, [this](bool checked) { ticked(false, checked); });
@@ -86,9 +83,26 @@ void ReminderCheckboxes::relabel() {
     hint_->setText(l10n.reminderDisabledHint());
 }
 
+void ReminderCheckboxes::applyLook() {
+    const ThemeTokens& tokens = ThemeTokens::of(this);
+    if (lookInk_ == tokens.ink && lookMeta_ == tokens.meta) return;
+    lookInk_ = tokens.ink;
+    lookMeta_ = tokens.meta;
+    setTextLook(pcBox_, 13, tokens.ink);
+    setTextLook(mobileBox_, 13, tokens.ink);
+    setTextLook(hint_, 12, tokens.meta);
+}
+
 void ReminderCheckboxes::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) relabel();
+    // A new theme reaches the boxes as a palette change of their owner.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) applyLook();
     QWidget::changeEvent(event);
+}
+
+void ReminderCheckboxes::paintEvent(QPaintEvent*) {
+    // A theme that blends in keeps the palette and only moves the colours, frame by frame.
+    applyLook();
 }
 
 } // namespace zp

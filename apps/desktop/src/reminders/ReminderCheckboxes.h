@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/reminders/ReminderSelection.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <functional>
@@ -30,9 +31,12 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void relabel();
+    // The texts in the current theme's colours; their own palettes do not follow the theme.
+    void applyLook();
     void showValue();
     void ticked(bool pc, bool checked);
 
@@ -42,6 +46,7 @@ private:
     QCheckBox* pcBox_;
     QCheckBox* mobileBox_;
     QLabel* hint_;
+    QColor lookInk_, lookMeta_;
 };
 
 } // namespace zp

@@ -60,6 +60,15 @@ KeyHintList::KeyHintList(const std::vector<ShellKeyHint>& hints, QWidget* parent
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    setHints(hints);
+}
+
+void KeyHintList::setHints(const std::vector<ShellKeyHint>& hints) {
+    if (hints == hints_ && layout()->count() > 0) return;
+    hints_ = hints;
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    while (QLayoutItem* item = column->takeAt(0)) delete item;
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
     const double labelSize = labelSizeOf(AppTheme::of(this));
     for (const ShellKeyHint& hint : hints) {
         auto* row = new QHBoxLayout;
@@ -78,6 +87,7 @@ KeyHintList::KeyHintList(const std::vector<ShellKeyHint>& hints, QWidget* parent
         row->addWidget(description, 1, Qt::AlignTop);
         column->addLayout(row);
     }
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) w->show();
 }
 
 } // namespace zp

@@ -41,6 +41,11 @@ class KeyHintList : public QWidget {
     Q_OBJECT
 public:
     explicit KeyHintList(const std::vector<ShellKeyHint>& hints, QWidget* parent = nullptr);
+    // Rows for other hints (another language); the list itself stays where it is.
+    void setHints(const std::vector<ShellKeyHint>& hints);
+
+private:
+    std::vector<ShellKeyHint> hints_;
 };
 
 } // namespace zp

@@ -3,10 +3,12 @@
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -17,15 +19,6 @@ using namespace shell_metrics;
 
 namespace {
 
-// Out of the tree at once (so lookups no longer find it), deleted once the event that
-// triggered the rebuild (a click on one of its rows, say) has finished.
-void retire(QWidget* w) {
-    if (!w) return;
-    w->hide();
-    w->setParent(nullptr);
-    w->deleteLater();
-}
-
 QWidget* plainBox(QWidget* parent) {
     auto* box = new QWidget(parent);
     box->setAutoFillBackground(false);
@@ -33,8 +26,7 @@ QWidget* plainBox(QWidget* parent) {
 }
 
 // Centres the child at no more than maxWidth between the insets.
-QHBoxLayout* centredRow(QWidget* child, std::optional<int> maxWidth) {
-    child->setMaximumWidth(maxWidth ? *maxWidth : QWIDGETSIZE_MAX);
+QHBoxLayout* centredRow(QWidget* child) {
     QSizePolicy policy = child->sizePolicy();
     policy.setHorizontalPolicy(QSizePolicy::Preferred);
     child->setSizePolicy(policy);
@@ -47,51 +39,91 @@ QHBoxLayout* centredRow(QWidget* child, std::optional<int> maxWidth) {
     return row;
 }
 
+QBoxLayout* bareBox(QBoxLayout::Direction direction, QWidget* owner = nullptr) {
+    auto* box = owner ? new QBoxLayout(direction, owner) : new QBoxLayout(direction);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    return box;
+}
+
+// Moving widgets between places takes the focus out of them; the field the user was typing
+// in gets it back.
+class FocusKeeper {
+public:
+    explicit FocusKeeper(QWidget* area) {
+        QWidget* focused = area->window()->focusWidget();
+        if (focused && area->isAncestorOf(focused)) focused_ = focused;
+    }
+    ~FocusKeeper() {
+        if (focused_ && focused_->isVisibleTo(focused_->window()) && focused_->window()->focusWidget() != focused_)
+            focused_->setFocus(Qt::OtherFocusReason);
+    }
+
+private:
+    QPointer<QWidget> focused_;
+};
+
 } // namespace
 
 LedgerPaper::LedgerPaper(QWidget* child, std::optional<int> maxWidth, const QMargins& insets, QWidget* header,
                          QWidget* parent)
-    : QWidget(parent), maxWidth_(maxWidth), insets_(insets) {
+    : QWidget(parent), maxWidth_(maxWidth), insets_(insets), child_(child), header_(header) {
     setObjectName(QStringLiteral("shell-ledger-paper"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = bareBox(QBoxLayout::TopToBottom, this);
 
     if (header) {
-        auto* headerBox = new QVBoxLayout;
-        headerBox->setContentsMargins(insets.left(), insets.top(), insets.right(), 0);
+        headerBox_ = bareBox(QBoxLayout::TopToBottom);
         header->setParent(this);
-        headerBox->addLayout(centredRow(header, maxWidth));
+        headerBox_->addLayout(centredRow(header));
         header->show();
-        column->addLayout(headerBox);
+        column->addLayout(headerBox_);
     }
 
     scroll_ = new QScrollArea(this);
     scroll_->setObjectName(QStringLiteral("shell-paper-scroll"));
     scroll_->setFrameShape(QFrame::NoFrame);
+    // The page's own controls take the focus, never the scroll view around them.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
 
     QWidget* content = plainBox(scroll_);
-    auto* contentColumn = new QVBoxLayout(content);
-    contentColumn->setContentsMargins(insets.left(), header ? 0 : insets.top(), insets.right(), insets.bottom());
-    contentColumn->setSpacing(0);
+    contentColumn_ = bareBox(QBoxLayout::TopToBottom, content);
 
-    QWidget* body = plainBox(content);
-    body->setObjectName(QStringLiteral("shell-paper-body"));
-    auto* bodyColumn = new QVBoxLayout(body);
-    bodyColumn->setContentsMargins(0, 0, 0, 0);
-    bodyColumn->setSpacing(0);
+    body_ = plainBox(content);
+    body_->setObjectName(QStringLiteral("shell-paper-body"));
+    bodyColumn_ = bareBox(QBoxLayout::TopToBottom, body_);
     if (child) {
-        child->setParent(body);
-        bodyColumn->addWidget(child);
+        child->setParent(body_);
+        bodyColumn_->addWidget(child);
         child->show();
     }
-    contentColumn->addLayout(centredRow(body, maxWidth));
-    contentColumn->addStretch(1);
-    scroll_->setWidget(content);
+    contentColumn_->addLayout(centredRow(body_));
+    contentColumn_->addStretch(1);
+    setBareScrollContent(scroll_, content);
     column->addWidget(scroll_, 1);
+    setFrame(maxWidth, insets);
+}
+
+void LedgerPaper::setFrame(std::optional<int> maxWidth, const QMargins& insets) {
+    maxWidth_ = maxWidth;
+    insets_ = insets;
+    const int widest = maxWidth ? *maxWidth : QWIDGETSIZE_MAX;
+    if (headerBox_) headerBox_->setContentsMargins(insets.left(), insets.top(), insets.right(), 0);
+    if (header_) header_->setMaximumWidth(widest);
+    contentColumn_->setContentsMargins(insets.left(), header_ ? 0 : insets.top(), insets.right(), insets.bottom());
+    body_->setMaximumWidth(widest);
+}
+
+void LedgerPaper::setBelow(QWidget* below) {
+    if (below == below_) return;
+    if (below_) bodyColumn_->removeWidget(below_);
+    below_ = below;
+    if (below) {
+        below->setParent(body_);
+        bodyColumn_->addWidget(below);
+        below->show();
+    }
 }
 
 LedgerShell::Arrangement LedgerShell::arrangementFor(double width) {
@@ -102,122 +134,139 @@ LedgerShell::Arrangement LedgerShell::arrangementFor(double width) {
 
 LedgerShell::LedgerShell(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ledger-shell"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
     arrangement_ = arrangementFor(width());
+    large_ = width() >= largeFrom;
+    const AppLocalizations& l10n = l10nOf(this);
+    nav_ = new NavRail(shellNavItemsFor(l10n), QString(), {}, arrangement_ != Arrangement::wide, this);
+    stack_ = new QStackedWidget(this);
+    stack_->setObjectName(QStringLiteral("shell-page-stack"));
+    rail_ = new ToolRail({}, arrangement_ == Arrangement::narrow, toolRailWidth, this);
+    hints_ = new KeyHintList(shellKeyHintsFor(l10n), this);
+    hints_->hide();
+    arrange();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        // Switching pages parks the focus on the paper itself; that is nobody's field.
+        if (!now || now->focusPolicy() == Qt::NoFocus) return;
+        for (LedgerPaper* paper : std::as_const(papers_))
+            if (paper && paper->isAncestorOf(now)) paper->lastFocus = now;
+    });
 }
 
 LedgerShell::~LedgerShell() = default;
 
+LedgerPaper* LedgerShell::currentPaper() const { return qobject_cast<LedgerPaper*>(stack_->currentWidget()); }
+
+std::optional<int> LedgerShell::paperWidthLimit() const {
+    if (arrangement_ != Arrangement::wide) return std::nullopt;
+    return large_ ? paperMaxWidthLarge : paperMaxWidth;
+}
+
+QMargins LedgerShell::paperInsets() const {
+    return arrangement_ == Arrangement::wide ? QMargins(26, 20, 26, 30) : QMargins(16, 16, 16, 22);
+}
+
 void LedgerShell::setConfig(LedgerShellConfig config) {
-    rescueContent();
-    auto kept = [&config](QWidget* w) {
-        if (!w) return true;
-        if (w == config.content || w == config.pinnedHeader) return true;
-        for (const ShellRailPanel& p : config.railPanels)
-            if (p.body == w) return true;
-        return false;
-    };
-    if (!kept(config_.content)) retire(config_.content);
-    if (!kept(config_.pinnedHeader)) retire(config_.pinnedHeader);
-    for (const ShellRailPanel& p : config_.railPanels)
-        if (!kept(p.body)) retire(p.body);
+    const QString key = config.pageKey.isEmpty() ? config.nav : config.pageKey;
+    QPointer<LedgerPaper> paper = papers_.value(key);
+    if (paper && paper->child() != config.content) {
+        // The same place with another page: the old one goes.
+        if (railPaper_ == paper) placeRailIn(nullptr);
+        stack_->removeWidget(paper);
+        paper->hide();
+        paper->setParent(nullptr);
+        paper->deleteLater();
+        paper = nullptr;
+    }
+    if (!paper) {
+        paper = new LedgerPaper(config.content, paperWidthLimit(), paperInsets(), config.pinnedHeader, stack_);
+        papers_.insert(key, paper);
+        stack_->addWidget(paper);
+    }
+    LedgerPaper* leaving = currentPaper();
     config_ = std::move(config);
-    rebuild();
+    nav_->setCurrent(config_.nav);
+    nav_->setOnSelected(config_.onNavSelected);
+    stack_->setCurrentWidget(paper);
+    showRail();
+    if (leaving != paper && paper->lastFocus && paper->isAncestorOf(paper->lastFocus))
+        paper->lastFocus->setFocus(Qt::OtherFocusReason);
 }
 
-void LedgerShell::rescueContent() {
-    // The page, its header and the panel bodies outlive the chrome they sit in.
-    auto rescue = [this](QWidget* w) {
-        if (!w) return;
-        w->hide();
-        w->setParent(this);
-    };
-    rescue(config_.content);
-    rescue(config_.pinnedHeader);
-    for (const ShellRailPanel& p : config_.railPanels) rescue(p.body);
+void LedgerShell::setRailPanels(std::vector<ShellRailPanel> panels) {
+    config_.railPanels = std::move(panels);
+    showRail();
 }
 
-void LedgerShell::retireChrome() {
-    rescueContent();
-    retire(chrome_);
-    chrome_ = nullptr;
+void LedgerShell::showRail() {
+    const AppLocalizations& l10n = l10nOf(this);
+    const std::vector<ShellKeyHint> hints = config_.keyHints ? *config_.keyHints : shellKeyHintsFor(l10n);
+    std::vector<ShellRailPanel> panels = config_.railPanels;
+    // The shortcuts panel, when there is one, is always the last.
+    if (!hints.empty()) {
+        hints_->setHints(hints);
+        panels.push_back(ShellRailPanel{l10n.shellShortcutsTitle(), hints_, std::nullopt});
+    } else {
+        hints_->hide();
+        hints_->setParent(this);
+    }
+    rail_->setPanels(panels);
+    if (arrangement_ == Arrangement::narrow) placeRailIn(currentPaper());
 }
 
-void LedgerShell::rebuild() {
-    retireChrome();
+void LedgerShell::placeRailIn(LedgerPaper* paper) {
+    if (railPaper_ && railPaper_ != paper) railPaper_->setBelow(nullptr);
+    railPaper_ = paper;
+    if (paper)
+        paper->setBelow(rail_);
+    else if (rail_->parentWidget() != this)
+        rail_->setParent(this);
+}
+
+void LedgerShell::arrange() {
+    FocusKeeper keeper(this);
     arrangement_ = arrangementFor(width());
     large_ = width() >= largeFrom;
 
-    QWidget* chrome = plainBox(this);
-    chrome->setObjectName(QStringLiteral("ledger-shell-chrome"));
-    layout()->addWidget(chrome);
-    chrome_ = chrome;
-
-    const AppLocalizations& l10n = l10nOf(this);
-    const std::vector<ShellNavItem> items = shellNavItemsFor(l10n);
-    const std::vector<ShellKeyHint> hints = config_.keyHints ? *config_.keyHints : shellKeyHintsFor(l10n);
-
-    std::vector<ShellRailPanel> panels = config_.railPanels;
-    // The shortcuts panel, when there is one, is always the last; it is rebuilt with the chrome.
-    QWidget* hintsBody = nullptr;
-    if (!hints.empty()) {
-        hintsBody = new KeyHintList(hints, chrome);
-        panels.push_back(ShellRailPanel{l10n.shellShortcutsTitle(), hintsBody, std::nullopt});
-    }
-
-    auto navRail = [&](bool bar) {
-        return new NavRail(items, config_.nav, config_.onNavSelected, bar, chrome);
-    };
+    delete layout();
+    placeRailIn(nullptr);
+    for (LedgerPaper* paper : papers_)
+        if (paper) paper->setFrame(paperWidthLimit(), paperInsets());
+    nav_->setBar(arrangement_ != Arrangement::wide);
+    rail_->setStacked(arrangement_ == Arrangement::narrow);
 
     if (arrangement_ == Arrangement::wide) {
-        auto* row = new QHBoxLayout(chrome);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
-        row->addWidget(navRail(false));
-        row->addWidget(new LedgerPaper(config_.content, large_ ? paperMaxWidthLarge : paperMaxWidth,
-                                       QMargins(26, 20, 26, 30), config_.pinnedHeader, chrome),
-                       1);
-        row->addWidget(new ToolRail(panels, false, toolRailWidth, chrome));
+        auto* row = bareBox(QBoxLayout::LeftToRight, this);
+        row->addWidget(nav_);
+        row->addWidget(stack_, 1);
+        row->addWidget(rail_);
     } else {
-        auto* column = new QVBoxLayout(chrome);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
-        column->addWidget(navRail(true));
-        const QMargins insets(16, 16, 16, 22);
+        auto* column = bareBox(QBoxLayout::TopToBottom, this);
+        column->addWidget(nav_);
         if (arrangement_ == Arrangement::medium) {
-            auto* row = new QHBoxLayout;
-            row->setContentsMargins(0, 0, 0, 0);
-            row->setSpacing(0);
-            row->addWidget(new LedgerPaper(config_.content, std::nullopt, insets, config_.pinnedHeader, chrome), 1);
-            row->addWidget(new ToolRail(panels, false, toolRailWidth, chrome));
+            auto* row = bareBox(QBoxLayout::LeftToRight);
+            row->addWidget(stack_, 1);
+            row->addWidget(rail_);
             column->addLayout(row, 1);
         } else {
             // The stacked rail scrolls with the page.
-            QWidget* stack = plainBox(chrome);
-            stack->setObjectName(QStringLiteral("shell-paper-stack"));
-            auto* stackColumn = new QVBoxLayout(stack);
-            stackColumn->setContentsMargins(0, 0, 0, 0);
-            stackColumn->setSpacing(0);
-            if (config_.content) {
-                config_.content->setParent(stack);
-                stackColumn->addWidget(config_.content);
-                config_.content->show();
-            }
-            stackColumn->addWidget(new ToolRail(panels, true, toolRailWidth, stack));
-            column->addWidget(new LedgerPaper(stack, std::nullopt, insets, config_.pinnedHeader, chrome), 1);
+            column->addWidget(stack_, 1);
+            placeRailIn(currentPaper());
         }
     }
-    chrome->show();
+    rail_->show();
+    nav_->show();
 }
 
 void LedgerShell::resizeEvent(QResizeEvent*) {
-    if (!chrome_ || arrangementFor(width()) != arrangement_ || (width() >= largeFrom) != large_) rebuild();
+    if (arrangementFor(width()) != arrangement_ || (width() >= largeFrom) != large_) arrange();
 }
 
 void LedgerShell::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange && chrome_) rebuild();
+    if (event->type() == QEvent::LanguageChange) {
+        const AppLocalizations& l10n = l10nOf(this);
+        nav_->relabel(shellNavItemsFor(l10n), l10n);
+        showRail();
+    }
     QWidget::changeEvent(event);
 }
 

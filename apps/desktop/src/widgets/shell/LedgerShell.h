@@ -4,6 +4,7 @@
 #include "apps/desktop/src/widgets/shell/NavRail.h"
 #include "apps/desktop/src/widgets/shell/ToolRail.h"
 
+#include <QHash>
 #include <QMargins>
 #include <QPointer>
 #include <QWidget>
@@ -11,12 +12,15 @@
 #include <optional>
 #include <vector>
 
+class QBoxLayout;
 class QScrollArea;
+class QStackedWidget;
 
 namespace zp {
 
 // The centred paper column: a scroll view whose content is at most maxWidth wide, with an
-// optional header that stays in place above it.
+// optional header that stays in place above it. Each page has its own, so its scroll
+// position stays with it.
 class LedgerPaper : public QWidget {
     Q_OBJECT
 public:
@@ -26,10 +30,26 @@ public:
     std::optional<int> maxWidth() const { return maxWidth_; }
     QMargins insets() const { return insets_; }
     QScrollArea* scrollArea() const { return scroll_; }
+    QWidget* child() const { return child_; }
+
+    void setFrame(std::optional<int> maxWidth, const QMargins& insets);
+    // A widget under the child that scrolls with it (the stacked tool rail); none takes it out
+    // (it stays a child until its new place takes it).
+    void setBelow(QWidget* below);
+    QWidget* below() const { return below_; }
+    // The widget that had the focus when the page was left; it gets it back when it returns.
+    QPointer<QWidget> lastFocus;
 
 private:
     std::optional<int> maxWidth_;
     QMargins insets_;
+    QPointer<QWidget> child_;
+    QPointer<QWidget> header_;
+    QPointer<QWidget> below_;
+    QBoxLayout* headerBox_ = nullptr;
+    QBoxLayout* contentColumn_ = nullptr;
+    QBoxLayout* bodyColumn_ = nullptr;
+    QWidget* body_ = nullptr;
     QScrollArea* scroll_ = nullptr;
 };
 
@@ -42,11 +62,14 @@ struct LedgerShellConfig {
     // None: the default hints of the current language; an empty list: no shortcuts panel.
     std::optional<std::vector<ShellKeyHint>> keyHints;
     QPointer<QWidget> pinnedHeader;
+    // The paper the content is kept on; the nav id when empty.
+    QString pageKey;
 };
 
 // The frame below the title bar: navigation rail, paper and tool rail, arranged by width.
-// It keeps nothing of its own between builds: a width across 960, 1280 or 1920, a new page
-// or a language change builds the chrome again around the same page, header and panel bodies.
+// Everything in it is built once: a width across 960, 1280 or 1920 moves the same rails and
+// papers into the other arrangement, a language change relabels them, and each page keeps
+// its own paper (scroll position, focus, whatever the page holds) while another is shown.
 class LedgerShell : public QWidget {
     Q_OBJECT
 public:
@@ -56,9 +79,14 @@ public:
     explicit LedgerShell(QWidget* parent = nullptr);
     ~LedgerShell() override;
 
-    // Takes over the content, header and panel bodies; those of the previous page go.
+    // Shows the paper kept under the config's key, making it around the content and header
+    // the first time (or when the key comes with other content: the old paper goes).
     void setConfig(LedgerShellConfig config);
+    // The page's panels again, with texts in another language.
+    void setRailPanels(std::vector<ShellRailPanel> panels);
     Arrangement arrangement() const { return arrangement_; }
+    LedgerPaper* currentPaper() const;
+    LedgerPaper* paperOf(const QString& pageKey) const { return papers_.value(pageKey); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -66,14 +94,22 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void rebuild();
-    void rescueContent();
-    void retireChrome();
+    void arrange();
+    void showRail();
+    // Below 960 the rail sits under the current page, inside its paper; none: beside it.
+    void placeRailIn(LedgerPaper* paper);
+    std::optional<int> paperWidthLimit() const;
+    QMargins paperInsets() const;
 
     LedgerShellConfig config_;
     Arrangement arrangement_ = Arrangement::wide;
     bool large_ = false;
-    QPointer<QWidget> chrome_;
+    NavRail* nav_;
+    QStackedWidget* stack_;
+    ToolRail* rail_;
+    KeyHintList* hints_;
+    QHash<QString, QPointer<LedgerPaper>> papers_;
+    QPointer<LedgerPaper> railPaper_;
 };
 
 } // namespace zp

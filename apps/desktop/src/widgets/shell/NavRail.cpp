@@ -1,11 +1,13 @@
 #include "apps/desktop/src/widgets/shell/NavRail.h"
 
 #include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/PageRegistry.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/shell/ShellNavIcons.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -23,8 +25,8 @@ constexpr int kIconSize = 18;
 QScrollArea* bareScrollArea(QWidget* parent, Qt::Orientation orientation) {
     auto* scroll = new QScrollArea(parent);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
-    scroll->viewport()->setAutoFillBackground(false);
     if (orientation == Qt::Vertical) {
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     } else {
@@ -37,13 +39,10 @@ QScrollArea* bareScrollArea(QWidget* parent, Qt::Orientation orientation) {
 } // namespace
 
 std::vector<ShellNavItem> shellNavItemsFor(const AppLocalizations& l) {
-    return {
-        {QStringLiteral("today"), l.navToday()},         {QStringLiteral("inbox"), l.navInbox()},
-        {QStringLiteral("habit_manager"), l.navHabitManager()}, {QStringLiteral("blueprint"), l.navBlueprint()},
-        {QStringLiteral("goals"), l.navGoals()},         {QStringLiteral("projects"), l.navProjects()},
-        {QStringLiteral("learning"), l.navLearning()},   {QStringLiteral("calendar"), l.navCalendar()},
-        {QStringLiteral("mood"), l.navMood()},
-    };
+    std::vector<ShellNavItem> items;
+    for (const PageEntry& entry : shellPages())
+        if (entry.onRail) items.push_back({QString::fromLatin1(entry.navId), entry.label(l)});
+    return items;
 }
 
 NavRow::NavRow(QWidget* parent) : QAbstractButton(parent) {
@@ -54,15 +53,27 @@ NavRow::NavRow(QWidget* parent) : QAbstractButton(parent) {
 
 NavRow::NavRow(const ShellNavItem& item, bool current, NavSelected onSelected, QWidget* parent) : NavRow(parent) {
     id_ = item.id;
-    current_ = current;
     setObjectName(QStringLiteral("shell-nav-") + item.id);
-    setText(item.label);
-    setAccessibleName(item.label);
-    setChecked(current);
-    setFont(shellFont(this, ShellFace::ui, kRowTextSize, current ? QFont::Medium : QFont::Normal));
+    setLabel(item.label);
+    setCurrent(current);
     connect(this, &QAbstractButton::clicked, this, [id = id_, onSelected = std::move(onSelected)] {
         if (onSelected) onSelected(id);
     });
+}
+
+void NavRow::setCurrent(bool current) {
+    current_ = current;
+    setChecked(current);
+    setFont(shellFont(this, ShellFace::ui, kRowTextSize, current ? QFont::Medium : QFont::Normal));
+    updateGeometry();
+    update();
+}
+
+void NavRow::setLabel(const QString& label) {
+    setText(label);
+    setAccessibleName(label);
+    if (!toolTip().isEmpty()) setToolTip(label);
+    updateGeometry();
 }
 
 QSize NavRow::sizeHint() const {
@@ -105,9 +116,8 @@ void NavRow::leaveEvent(QEvent*) {
 SettingsRow::SettingsRow(const QString& label, NavSelected onSelected, QWidget* parent) : NavRow(parent) {
     id_ = QStringLiteral("settings");
     setObjectName(QStringLiteral("shell-nav-settings"));
-    setText(label);
-    setAccessibleName(label);
     setToolTip(label);
+    setLabel(label);
     setCheckable(false);
     setFont(shellFont(this, ShellFace::ui, kRowTextSize));
     connect(this, &QAbstractButton::clicked, this, [onSelected = std::move(onSelected)] {
@@ -116,25 +126,33 @@ SettingsRow::SettingsRow(const QString& label, NavSelected onSelected, QWidget* 
 }
 
 ShellBrand::ShellBrand(const AppLocalizations& l10n, bool subtitle, bool underline, QWidget* parent)
-    : QWidget(parent), subtitle_(subtitle && !l10n.isEnglish()), underline_(underline) {
+    : QWidget(parent), subtitleWanted_(subtitle), underline_(underline) {
     setObjectName(QStringLiteral("shell-brand"));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(underline ? 6 : 0, 0, underline ? 6 : 0, underline ? 14 : 0);
     column->setSpacing(3);
-    auto* title = new ShellLabel(l10n.shellBrandTitle(), &ThemeTokens::ink, this);
-    title->setObjectName(QStringLiteral("shell-brand-title"));
-    title->setFont(shellFont(this, ShellFace::display, 19, QFont::DemiBold, 0.38));
-    title->setLineHeight(1.25);
-    column->addWidget(title);
-    if (subtitle_) {
+    title_ = new ShellLabel(QString(), &ThemeTokens::ink, this);
+    title_->setObjectName(QStringLiteral("shell-brand-title"));
+    title_->setFont(shellFont(this, ShellFace::display, 19, QFont::DemiBold, 0.38));
+    title_->setLineHeight(1.25);
+    column->addWidget(title_);
+    if (subtitleWanted_) {
         const double size = labelSizeOf(AppTheme::of(this));
-        auto* sub = new ShellLabel(QStringLiteral("ZenPlot"), &ThemeTokens::faint, this);
-        sub->setObjectName(QStringLiteral("shell-brand-subtitle"));
-        sub->setFont(shellFont(this, ShellFace::mono, size, QFont::Normal, size * 0.07));
-        sub->setLineHeight(1.3);
-        column->addWidget(sub);
+        subtitle_ = new ShellLabel(QStringLiteral("ZenPlot"), &ThemeTokens::faint, this);
+        subtitle_->setObjectName(QStringLiteral("shell-brand-subtitle"));
+        subtitle_->setFont(shellFont(this, ShellFace::mono, size, QFont::Normal, size * 0.07));
+        subtitle_->setLineHeight(1.3);
+        column->addWidget(subtitle_);
     }
+    relabel(l10n);
+}
+
+bool ShellBrand::hasSubtitle() const { return subtitle_ && !subtitle_->isHidden(); }
+
+void ShellBrand::relabel(const AppLocalizations& l10n) {
+    title_->setText(l10n.shellBrandTitle());
+    if (subtitle_) subtitle_->setVisible(!l10n.isEnglish());
 }
 
 void ShellBrand::paintEvent(QPaintEvent*) {
@@ -145,40 +163,92 @@ void ShellBrand::paintEvent(QPaintEvent*) {
 
 NavRail::NavRail(const std::vector<ShellNavItem>& items, const QString& currentNav, NavSelected onSelected, bool bar,
                  QWidget* parent)
-    : QWidget(parent), bar_(bar) {
+    : QWidget(parent), items_(items), current_(currentNav), onSelected_(std::move(onSelected)), bar_(bar) {
     setObjectName(QStringLiteral("shell-nav"));
-    const AppLocalizations& l10n = l10nOf(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    build();
+}
 
-    if (!bar) {
+void NavRail::setBar(bool bar) {
+    if (bar == bar_) return;
+    bar_ = bar;
+    build();
+}
+
+void NavRail::setCurrent(const QString& navId) {
+    current_ = navId;
+    for (NavRow* row : findChildren<NavRow*>())
+        if (!qobject_cast<SettingsRow*>(row)) row->setCurrent(row->navId() == navId);
+}
+
+void NavRail::relabel(const std::vector<ShellNavItem>& items, const AppLocalizations& l10n) {
+    items_ = items;
+    for (NavRow* row : findChildren<NavRow*>()) {
+        if (qobject_cast<SettingsRow*>(row)) {
+            row->setLabel(l10n.navSettings());
+            continue;
+        }
+        for (const ShellNavItem& item : items)
+            if (item.id == row->navId()) row->setLabel(item.label);
+    }
+    if (auto* brand = findChild<ShellBrand*>()) brand->relabel(l10n);
+}
+
+void NavRail::select(const QString& navId) {
+    if (onSelected_) onSelected_(navId);
+}
+
+void NavRail::build() {
+    if (content_) {
+        // Out of the tree at once; deleted after the event that asked for the new mode.
+        content_->hide();
+        content_->setParent(nullptr);
+        content_->deleteLater();
+    }
+    content_ = new QWidget(this);
+    content_->setObjectName(QStringLiteral("shell-nav-content"));
+    layout()->addWidget(content_);
+    const AppLocalizations& l10n = l10nOf(this);
+    const NavSelected onSelected = [rail = QPointer<NavRail>(this)](const QString& id) {
+        if (rail) rail->select(id);
+    };
+
+    setMinimumWidth(0);
+    setMaximumWidth(QWIDGETSIZE_MAX);
+    if (!bar_) {
         setFixedWidth(shell_metrics::navColumnWidth);
-        auto* column = new QVBoxLayout(this);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        auto* column = new QVBoxLayout(content_);
         column->setContentsMargins(14, 18, 14, 12);
         column->setSpacing(0);
-        column->addWidget(new ShellBrand(l10n, true, true, this));
+        column->addWidget(new ShellBrand(l10n, true, true, content_));
         column->addSpacing(8);
-        auto* scroll = bareScrollArea(this, Qt::Vertical);
+        auto* scroll = bareScrollArea(content_, Qt::Vertical);
         scroll->setObjectName(QStringLiteral("shell-nav-scroll"));
         auto* list = new QWidget(scroll);
         auto* rows = new QVBoxLayout(list);
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(0);
-        for (const ShellNavItem& item : items) {
+        for (const ShellNavItem& item : items_) {
             rows->addSpacing(6);
-            rows->addWidget(new NavRow(item, item.id == currentNav, onSelected, list));
+            rows->addWidget(new NavRow(item, item.id == current_, onSelected, list));
         }
         rows->addStretch(1);
-        scroll->setWidget(list);
+        setBareScrollContent(scroll, list);
         column->addWidget(scroll, 1);
         column->addSpacing(8);
-        column->addWidget(new SettingsRow(l10n.navSettings(), onSelected, this));
+        column->addWidget(new SettingsRow(l10n.navSettings(), onSelected, content_));
         column->addSpacing(8);
+        content_->show();
         return;
     }
 
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* outer = new QHBoxLayout(this);
+    auto* outer = new QHBoxLayout(content_);
     outer->setContentsMargins(14, 10, 14, 10);
-    auto* scroll = bareScrollArea(this, Qt::Horizontal);
+    auto* scroll = bareScrollArea(content_, Qt::Horizontal);
     scroll->setObjectName(QStringLiteral("shell-nav-scroll"));
     auto* strip = new QWidget(scroll);
     auto* row = new QHBoxLayout(strip);
@@ -186,16 +256,17 @@ NavRail::NavRail(const std::vector<ShellNavItem>& items, const QString& currentN
     row->setSpacing(0);
     row->addWidget(new ShellBrand(l10n, false, false, strip), 0, Qt::AlignVCenter);
     row->addSpacing(12);
-    for (const ShellNavItem& item : items) {
-        row->addWidget(new NavRow(item, item.id == currentNav, onSelected, strip));
+    for (const ShellNavItem& item : items_) {
+        row->addWidget(new NavRow(item, item.id == current_, onSelected, strip));
         row->addSpacing(2);
     }
     row->addSpacing(8);
     row->addWidget(new SettingsRow(l10n.navSettings(), onSelected, strip));
     row->addStretch(1);
-    scroll->setWidget(strip);
+    setBareScrollContent(scroll, strip);
     scroll->setFixedHeight(strip->sizeHint().height());
     outer->addWidget(scroll);
+    content_->show();
 }
 
 void NavRail::paintEvent(QPaintEvent*) { paintRailBackground(this, 0.46, bar_ ? Qt::BottomEdge : Qt::RightEdge); }

@@ -10,6 +10,7 @@
 namespace zp {
 
 class AppLocalizations;
+class ShellLabel;
 
 struct ShellNavItem {
     QString id;
@@ -32,6 +33,8 @@ public:
     bool hovered() const { return hovered_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    void setCurrent(bool current);
+    void setLabel(const QString& label);
 
 protected:
     NavRow(QWidget* parent);
@@ -58,17 +61,22 @@ class ShellBrand : public QWidget {
     Q_OBJECT
 public:
     ShellBrand(const AppLocalizations& l10n, bool subtitle, bool underline, QWidget* parent = nullptr);
-    bool hasSubtitle() const { return subtitle_; }
+    bool hasSubtitle() const;
+    // The title of the table; the subtitle shows only under the Chinese one.
+    void relabel(const AppLocalizations& l10n);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool subtitle_;
+    bool subtitleWanted_;
     bool underline_;
+    ShellLabel* title_;
+    ShellLabel* subtitle_ = nullptr;
 };
 
-// The page switcher: a column at the left edge, or a bar across the top.
+// The page switcher: a column at the left edge, or a bar across the top. It lives as long as
+// the shell; changing the mode lays its rows out anew (their hover flags start over).
 class NavRail : public QWidget {
     Q_OBJECT
 public:
@@ -76,11 +84,24 @@ public:
             QWidget* parent = nullptr);
     bool isBar() const { return bar_; }
 
+    void setBar(bool bar);
+    void setCurrent(const QString& navId);
+    void setOnSelected(NavSelected onSelected) { onSelected_ = std::move(onSelected); }
+    // New labels for the same entries, and the settings row's and the brand's.
+    void relabel(const std::vector<ShellNavItem>& items, const AppLocalizations& l10n);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void build();
+    void select(const QString& navId);
+
+    std::vector<ShellNavItem> items_;
+    QString current_;
+    NavSelected onSelected_;
     bool bar_;
+    QWidget* content_ = nullptr;
 };
 
 } // namespace zp

@@ -1,5 +1,7 @@
 #include "apps/desktop/src/widgets/shell/ShellNavIcons.h"
 
+#include "apps/desktop/src/pages/PageRegistry.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -8,16 +10,8 @@
 namespace zp {
 
 ShellNavIcon shellNavIconFor(const QString& id) {
-    static const std::pair<const char*, ShellNavIcon> table[] = {
-        {"today", ShellNavIcon::calendarToday},     {"inbox", ShellNavIcon::checklist},
-        {"habit_manager", ShellNavIcon::repeat},    {"blueprint", ShellNavIcon::architecture},
-        {"goals", ShellNavIcon::flag},              {"projects", ShellNavIcon::folder},
-        {"learning", ShellNavIcon::school},         {"calendar", ShellNavIcon::calendarMonth},
-        {"mood", ShellNavIcon::selfImprovement},
-    };
-    for (const auto& [key, icon] : table)
-        if (id == QLatin1String(key)) return icon;
-    return ShellNavIcon::circle;
+    const PageEntry* entry = findShellPage(id);
+    return entry && entry->onRail ? entry->icon : ShellNavIcon::circle;
 }
 
 void paintShellNavIcon(QPainter& p, const QRectF& box, ShellNavIcon icon, const QColor& colour) {

@@ -2,7 +2,14 @@
 
 #include "apps/desktop/src/theme/AppTheme.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 
 #include <cmath>
 
@@ -10,6 +17,42 @@ namespace zp {
 
 namespace {
 const char* const kTextScaleProperty = "zenplotTextScale";
+
+class ThemedScrollBarStyle : public QProxyStyle {
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+        if (control != CC_ScrollBar || !bar) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const ThemeTokens& t = ThemeTokens::of(widget);
+        QRect handle = subControlRect(CC_ScrollBar, option, SC_ScrollBarSlider, widget);
+        if (handle.isEmpty()) return;
+        handle = bar->orientation == Qt::Vertical ? handle.adjusted(3, 2, -3, -2) : handle.adjusted(2, 3, -2, -3);
+        const bool active = bar->activeSubControls & SC_ScrollBarSlider &&
+                            bar->state & (State_MouseOver | State_Sunken);
+        const double radius = std::min(handle.width(), handle.height()) / 2.0;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(handle), radius, radius);
+        painter->fillPath(path, active ? t.lineStrong : t.line);
+        painter->restore();
+    }
+};
+
+QStyle* themedScrollBarStyle() {
+    // One for the process, gone with the application object.
+    static QPointer<ThemedScrollBarStyle> style;
+    if (!style) {
+        style = new ThemedScrollBarStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
 } // namespace
 
 double textScaleOf(const QWidget* context) {
@@ -116,6 +159,22 @@ void paintRailBackground(QWidget* widget, double paperFrom, Qt::Edge ruleEdge) {
     case Qt::TopEdge: p.fillRect(QRect(0, 0, r.width(), 1), t.line); break;
     case Qt::BottomEdge: p.fillRect(QRect(0, r.height() - 1, r.width(), 1), t.line); break;
     }
+}
+
+void useThemedScrollBars(QAbstractScrollArea* area) {
+    for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+        bar->setStyle(themedScrollBarStyle());
+        bar->setAttribute(Qt::WA_Hover);
+        bar->setAutoFillBackground(false);
+    }
+}
+
+void setBareScrollContent(QScrollArea* area, QWidget* content) {
+    area->setWidget(content);
+    content->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+    area->setAutoFillBackground(false);
+    useThemedScrollBars(area);
 }
 
 } // namespace zp

@@ -5,6 +5,9 @@
 #include <QFont>
 #include <QWidget>
 
+class QAbstractScrollArea;
+class QScrollArea;
+
 namespace zp {
 
 // The shell chrome's fixed geometry, in logical pixels.
@@ -69,5 +72,13 @@ private:
 // Fills a widget with a vertical gradient from the sunken colour to the paper colour (which
 // holds from stop on) and draws a one-pixel rule along one edge.
 void paintRailBackground(QWidget* widget, double paperFrom, Qt::Edge ruleEdge);
+
+// Scroll bars in the theme's colours, read at paint time so they follow a theme switch: no
+// groove, a rounded handle in `line`, in `lineStrong` while hovered or dragged.
+void useThemedScrollBars(QAbstractScrollArea* area);
+
+// Puts content into the scroll area with nothing filled behind it (the scroll area would fill
+// it with the window colour), so a rail's gradient or the paper shows through.
+void setBareScrollContent(QScrollArea* area, QWidget* content);
 
 } // namespace zp

@@ -69,24 +69,31 @@ RailPanelChrome::RailPanelChrome(const ShellRailPanel& panel, QWidget* parent) :
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(6);
     const double size = labelSizeOf(AppTheme::of(this));
-    auto* title = new ShellLabel(panel.title, &ThemeTokens::faint, this);
-    title->setObjectName(QStringLiteral("shell-rail-panel-title"));
-    title->setFont(shellFont(this, ShellFace::ui, size, QFont::DemiBold, size * 0.10));
-    title->setLineHeight(1.3);
-    title->setWordWrap(true);
-    title->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    header->addWidget(title, 1, Qt::AlignTop);
-    if (panel.action)
-        header->addWidget(new RailAddButton(panel.action->label, panel.action->onPressed, panel.action->key, this), 0,
-                          Qt::AlignTop);
+    title_ = new ShellLabel(panel.title, &ThemeTokens::faint, this);
+    title_->setObjectName(QStringLiteral("shell-rail-panel-title"));
+    title_->setFont(shellFont(this, ShellFace::ui, size, QFont::DemiBold, size * 0.10));
+    title_->setLineHeight(1.3);
+    title_->setWordWrap(true);
+    title_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    header->addWidget(title_, 1, Qt::AlignTop);
+    if (panel.action) {
+        button_ = new RailAddButton(panel.action->label, panel.action->onPressed, panel.action->key, this);
+        header->addWidget(button_, 0, Qt::AlignTop);
+    }
     column->addLayout(header);
 
+    body_ = panel.body;
     if (panel.body) {
         panel.body->setParent(this);
         column->addWidget(panel.body);
         panel.body->show();
     }
     column->addStretch(1);
+}
+
+void RailPanelChrome::relabel(const ShellRailPanel& panel) {
+    title_->setText(panel.title);
+    if (button_ && panel.action) button_->setAccessibleName(panel.action->label);
 }
 
 void RailPanelChrome::paintEvent(QPaintEvent*) {
@@ -150,31 +157,76 @@ void PanelGrid::resizeEvent(QResizeEvent*) { layoutFor(width(), true); }
 void PanelGrid::showEvent(QShowEvent*) { layoutFor(width(), true); }
 
 ToolRail::ToolRail(const std::vector<ShellRailPanel>& panels, bool stacked, int width, QWidget* parent)
-    : QWidget(parent), stacked_(stacked), panelCount_(int(panels.size())) {
+    : QWidget(parent), panels_(panels), stacked_(stacked), width_(width) {
     setObjectName(QStringLiteral("shell-rail"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 18, 16, 26);
     outer->setSpacing(0);
-    if (stacked) {
-        outer->addWidget(new PanelGrid(panels, this));
+    build();
+}
+
+void ToolRail::setPanels(const std::vector<ShellRailPanel>& panels) {
+    bool sameBodies = panels.size() == panels_.size();
+    for (std::size_t i = 0; sameBodies && i < panels.size(); ++i)
+        sameBodies = panels[i].body == panels_[i].body && panels[i].action.has_value() == panels_[i].action.has_value();
+    panels_ = panels;
+    if (!sameBodies) {
+        build();
         return;
     }
-    setFixedWidth(width);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("shell-rail-scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* list = new QWidget(scroll);
-    list->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(panelGap);
-    for (const ShellRailPanel& panel : panels) column->addWidget(new RailPanelChrome(panel, list));
-    column->addStretch(1);
-    scroll->setWidget(list);
-    outer->addWidget(scroll);
+    for (std::size_t i = 0; i < cards_.size(); ++i) cards_[i]->relabel(panels_[i]);
+}
+
+void ToolRail::setStacked(bool stacked) {
+    if (stacked == stacked_) return;
+    stacked_ = stacked;
+    build();
+}
+
+void ToolRail::build() {
+    // The bodies go back to the rail, hidden, before their cards go.
+    for (RailPanelChrome* card : cards_)
+        if (QWidget* body = card->body(); body && body->parentWidget() == card) {
+            body->hide();
+            body->setParent(this);
+        }
+    cards_.clear();
+    if (content_) {
+        content_->hide();
+        content_->setParent(nullptr);
+        content_->deleteLater();
+    }
+
+    if (stacked_) {
+        setMinimumWidth(0);
+        setMaximumWidth(QWIDGETSIZE_MAX);
+        auto* grid = new PanelGrid(panels_, this);
+        content_ = grid;
+        for (auto* card : grid->findChildren<RailPanelChrome*>(QString(), Qt::FindDirectChildrenOnly))
+            cards_.push_back(card);
+    } else {
+        setFixedWidth(width_);
+        auto* scroll = new QScrollArea(this);
+        scroll->setObjectName(QStringLiteral("shell-rail-scroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setFocusPolicy(Qt::NoFocus);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* list = new QWidget(scroll);
+        auto* column = new QVBoxLayout(list);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(panelGap);
+        for (const ShellRailPanel& panel : panels_) {
+            auto* card = new RailPanelChrome(panel, list);
+            cards_.push_back(card);
+            column->addWidget(card);
+        }
+        column->addStretch(1);
+        setBareScrollContent(scroll, list);
+        content_ = scroll;
+    }
+    layout()->addWidget(content_);
+    content_->show();
 }
 
 void ToolRail::paintEvent(QPaintEvent*) {

@@ -11,6 +11,8 @@
 
 namespace zp {
 
+class ShellLabel;
+
 // The small "＋" button in a panel's header. The label is its accessible name, not drawn.
 class RailAddButton : public QAbstractButton {
     Q_OBJECT
@@ -53,6 +55,9 @@ class RailPanelChrome : public QWidget {
 public:
     RailPanelChrome(const ShellRailPanel& panel, QWidget* parent = nullptr);
     bool hovered() const { return hovered_; }
+    QWidget* body() const { return body_; }
+    // The panel's texts in another language; the body stays.
+    void relabel(const ShellRailPanel& panel);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,6 +66,9 @@ protected:
 
 private:
     bool hovered_ = false;
+    ShellLabel* title_;
+    RailAddButton* button_ = nullptr;
+    QPointer<QWidget> body_;
 };
 
 // Panels in rows of equal cells; a row is as tall as its tallest panel.
@@ -83,20 +91,30 @@ private:
     std::vector<RailPanelChrome*> cells_;
 };
 
-// The column of panels beside the page (side) or the block under it (stacked).
+// The column of panels beside the page (side) or the block under it (stacked). It lives as
+// long as the shell; the panel bodies belong to their pages and outlive the cards around them.
 class ToolRail : public QWidget {
     Q_OBJECT
 public:
     ToolRail(const std::vector<ShellRailPanel>& panels, bool stacked, int width, QWidget* parent = nullptr);
     bool isStacked() const { return stacked_; }
-    int panelCount() const { return panelCount_; }
+    int panelCount() const { return int(panels_.size()); }
+
+    // The same bodies in the same order only re-title the cards; other panels get new cards.
+    void setPanels(const std::vector<ShellRailPanel>& panels);
+    void setStacked(bool stacked);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void build();
+
+    std::vector<ShellRailPanel> panels_;
     bool stacked_;
-    int panelCount_;
+    int width_;
+    QWidget* content_ = nullptr;
+    std::vector<RailPanelChrome*> cards_;
 };
 
 } // namespace zp

@@ -1,0 +1,127 @@
+#include "apps/desktop/src/app/GuardedAction.h"
+
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/theme/ThemeTokens.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+
+namespace zp {
+
+namespace {
+
+// Lives as a child of the widget the notice was attached to.
+class AttachedNotice : public QObject {
+    Q_OBJECT
+public:
+    AttachedNotice(QObject* parent, FailureNotice* notice) : QObject(parent), notice(notice) {}
+    FailureNotice* notice;
+};
+
+// The window notice's line: ink on paper turned round, so it reads over any page.
+class NoticeLine : public QWidget {
+    Q_OBJECT
+public:
+    explicit NoticeLine(QWidget* window) : QWidget(window), timer_(new QTimer(this)) {
+        setObjectName(QStringLiteral("failure-notice"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        timer_->setSingleShot(true);
+        connect(timer_, &QTimer::timeout, this, &QWidget::hide);
+        window->installEventFilter(this);
+    }
+    void say(const QString& text) {
+        text_ = text;
+        setAccessibleName(text);
+        setFont(shellFont(this, ShellFace::ui, 13));
+        place();
+        show();
+        raise();
+        update();
+        timer_->start(WindowFailureNotice::shownFor);
+    }
+    QString text() const { return text_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent() && event->type() == QEvent::Resize && isVisible()) place();
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override {
+        const ThemeTokens& t = ThemeTokens::of(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(rect()), 4, 4);
+        p.fillPath(box, t.ink);
+        p.setPen(t.paper);
+        p.setFont(font());
+        p.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                   fontMetrics().elidedText(text_, Qt::ElideRight, width() - 32));
+    }
+
+private:
+    void place() {
+        auto* window = parentWidget();
+        const int w = std::min(window->width() - 32, fontMetrics().horizontalAdvance(text_) + 32);
+        const int h = fontMetrics().height() + 20;
+        setGeometry((window->width() - w) / 2, window->height() - h - 24, std::max(0, w), h);
+    }
+
+    QTimer* timer_;
+    QString text_;
+};
+
+} // namespace
+
+void printFailure(const QString& tag, const QString& error) {
+    qWarning().noquote() << QStringLiteral("%1 FAIL %2").arg(tag, error);
+}
+
+FailureNotice& FailureNotice::of(QWidget* context) {
+    for (QWidget* w = context; w; w = w->parentWidget())
+        if (auto* held = w->findChild<AttachedNotice*>(QString(), Qt::FindDirectChildrenOnly))
+            if (held->notice) return *held->notice;
+    return WindowFailureNotice::instance();
+}
+
+void FailureNotice::attach(QWidget* host, FailureNotice* notice) {
+    auto* held = host->findChild<AttachedNotice*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!held) held = new AttachedNotice(host, notice);
+    held->notice = notice;
+}
+
+WindowFailureNotice& WindowFailureNotice::instance() {
+    static WindowFailureNotice notice;
+    return notice;
+}
+
+void WindowFailureNotice::show(QWidget* context, const QString& message) {
+    if (!context) return;
+    QWidget* window = context->window();
+    auto* line = window->findChild<NoticeLine*>(QStringLiteral("failure-notice"), Qt::FindDirectChildrenOnly);
+    if (!line) line = new NoticeLine(window);
+    line->say(message);
+}
+
+GuardedAction::GuardedAction(QString tag, Message message) : tag_(std::move(tag)), message_(std::move(message)) {}
+
+bool GuardedAction::run(QWidget* context, const std::function<void()>& steps) {
+    const QPointer<QWidget> view(context);
+    const auto error = attempt(steps);
+    if (!error) return true;
+    printFailure(tag_, *error);
+    // The view may have gone while the steps ran (a dialog closed, a page torn down).
+    if (view) {
+        const AppLocalizations& l10n = l10nOf(view);
+        FailureNotice::of(view).show(view, message_ ? message_(l10n, *error) : l10n.timelineWriteFailed(*error));
+    }
+    return false;
+}
+
+} // namespace zp
+
+#include "GuardedAction.moc"

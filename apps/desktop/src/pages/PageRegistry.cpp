@@ -1,0 +1,101 @@
+#include "apps/desktop/src/pages/PageRegistry.h"
+
+#include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/pages/PlaceholderPage.h"
+#include "apps/desktop/src/pages/ShellPages.h"
+
+namespace zp {
+
+namespace {
+
+using L = const AppLocalizations&;
+
+// A page that shows only its title until its screen is built.
+std::function<ShellPage(const PageContext&, QWidget*)> placeholder(const char* navId, QString (*title)(L)) {
+    return [navId, title](const PageContext&, QWidget* parent) {
+        return ShellPage{new PlaceholderPage(QStringLiteral("page-") + QLatin1String(navId), title, parent)};
+    };
+}
+
+ShellPage todayPage(const PageContext& context, QWidget* parent) {
+    ShellPage page{new PlaceholderPage(QStringLiteral("page-today"), [](L l) { return l.navToday(); }, parent)};
+    page.pinnedHeader = makeTodayPinnedHeader(context.container, parent);
+    page.railPanels = todayRailSources(parent, context.container, context.go);
+    return page;
+}
+
+ShellPage learningPage(const PageContext& context, QWidget* parent) {
+    ShellPage page = placeholder("learning", [](L l) { return l.navLearning(); })(context, parent);
+    for (const ShellRailPanel& panel : learningRailPanels(context.container, parent))
+        page.railPanels.push_back({[title = panel.title](L) { return title; }, panel.body});
+    page.keyHints = false;
+    return page;
+}
+
+} // namespace
+
+ShellRailPanel RailPanelSource::in(const AppLocalizations& l10n) const {
+    ShellRailPanel panel{title(l10n), body, std::nullopt};
+    if (actionLabel) panel.action = RailAddAction{actionLabel(l10n), action, actionKey};
+    return panel;
+}
+
+const std::vector<PageEntry>& shellPages() {
+    static const std::vector<PageEntry> pages = {
+        {"today", [](L l) { return l.navToday(); }, ShellNavIcon::calendarToday, 1, true, todayPage},
+        {"inbox", [](L l) { return l.navInbox(); }, ShellNavIcon::checklist, 2, true,
+         placeholder("inbox", [](L l) { return l.navInbox(); })},
+        {"habit_manager", [](L l) { return l.navHabitManager(); }, ShellNavIcon::repeat, 8, true,
+         placeholder("habit_manager", [](L l) { return l.navHabitManager(); })},
+        {"blueprint", [](L l) { return l.navBlueprint(); }, ShellNavIcon::architecture, 3, true,
+         placeholder("blueprint", [](L l) { return l.navBlueprint(); })},
+        {"goals", [](L l) { return l.navGoals(); }, ShellNavIcon::flag, 4, true,
+         placeholder("goals", [](L l) { return l.navGoals(); })},
+        {"projects", [](L l) { return l.navProjects(); }, ShellNavIcon::folder, 5, true,
+         placeholder("projects", [](L l) { return l.navProjects(); })},
+        {"learning", [](L l) { return l.navLearning(); }, ShellNavIcon::school, 6, true, learningPage},
+        {"calendar", [](L l) { return l.navCalendar(); }, ShellNavIcon::calendarMonth, 7, true,
+         placeholder("calendar", [](L l) { return l.navCalendar(); })},
+        {"mood", [](L l) { return l.navMood(); }, ShellNavIcon::selfImprovement, 9, true,
+         placeholder("mood", [](L l) { return l.navMood(); })},
+        {"settings", [](L l) { return l.navSettings(); }, ShellNavIcon::settings, 0, false,
+         placeholder("settings", [](L l) { return l.settingsTitle(); })},
+    };
+    return pages;
+}
+
+const PageEntry* findShellPage(const QString& navId) {
+    for (const PageEntry& entry : shellPages())
+        if (navId == QLatin1String(entry.navId)) return &entry;
+    return nullptr;
+}
+
+const PageEntry& shellPageFor(const QString& navId) {
+    const PageEntry* entry = findShellPage(navId);
+    return entry ? *entry : shellPages().front();
+}
+
+std::vector<RailPanelSource> todayRailSources(QWidget* parent, ProviderContainer& container,
+                                              std::function<void(const QString&)> go) {
+    const TodayRailParts parts = todayRailParts(container, std::move(go));
+    QPointer<QWidget> context(parent);
+    auto opening = [context](const std::function<void(QWidget*)>& open) {
+        return std::function<void()>([context, open] {
+            if (context && open) open(context);
+        });
+    };
+    std::vector<RailPanelSource> panels;
+    panels.push_back({[](L l) { return l.railTodoTitle(); }, parts.todoList(parent),
+                      [](L l) { return l.todayAddTodo(); }, opening(parts.addTodo), QStringLiteral("rail-add-todo")});
+    panels.push_back({[](L l) { return l.railHabitTitle(); }, parts.habitOverview(parent),
+                      [](L l) { return l.todayAddHabit(); }, opening(parts.addHabit), QStringLiteral("rail-add-habit")});
+    panels.push_back({[](L l) { return l.railRecurringTitle(); }, parts.recurring(parent),
+                      [](L l) { return l.railRecurringAdd(); }, opening(parts.addRecurring),
+                      QStringLiteral("rail-add-recurring")});
+    panels.push_back({[](L l) { return l.learningPlanModuleTitle(); }, parts.learningPlan(parent)});
+    panels.push_back({[](L l) { return l.railLoopHintTitle(); }, parts.loopHint(parent)});
+    panels.push_back({[](L l) { return l.railWeekGoalsTitle(); }, parts.weekGoals(parent)});
+    return panels;
+}
+
+} // namespace zp
