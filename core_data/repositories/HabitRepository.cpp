@@ -7,6 +7,7 @@
 #include "core_domain/Habit.h"
 #include "core_domain/Ids.h"
 #include "core_domain/Text.h"
+#include "core_domain/IntegerMath.h"
 
 #include <algorithm>
 
@@ -55,11 +56,6 @@ std::optional<std::string> codeOf(std::optional<HabitFrequencyUnit> unit) {
     return std::string(code(*unit));
 }
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    if (a % b != 0 && (a < 0) != (b < 0)) --q;
-    return q;
-}
 
 bool weekdayIn(const QDate& date, const std::string& weekdays) {
     const auto days = Habit::parseWeekdays(weekdays);

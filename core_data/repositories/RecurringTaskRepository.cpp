@@ -50,13 +50,13 @@ RecurringTaskRepository::Checked RecurringTaskRepository::validate(const Recurri
         throw numberError("durationMinutes", "时长必须在 1..1440 分钟", f.durationMinutes);
 
     out.startDate = trimmedDate(f.startDate);
-    if (out.startDate && !parseIsoDate(*out.startDate))
+    if (out.startDate && !isCalendarDate(*out.startDate))
         throw InvalidArgumentError("startDate", dateMessage, *f.startDate);
     if (!out.startDate) out.startDate = defaultStart;
 
     out.endDate = trimmedDate(f.endDate);
     if (out.endDate) {
-        if (!parseIsoDate(*out.endDate)) throw InvalidArgumentError("endDate", dateMessage, *f.endDate);
+        if (!isCalendarDate(*out.endDate)) throw InvalidArgumentError("endDate", dateMessage, *f.endDate);
         if (!isWithinRecurringRange(*out.endDate, viewOf(out.startDate), std::nullopt))
             throw InvalidArgumentError("endDate", "截止日不能早于起始日", *f.endDate);
     }
@@ -151,8 +151,8 @@ WatchHandle RecurringTaskRepository::watchAll(std::function<void(const std::vect
 }
 
 int RecurringTaskRepository::materializeDate(const std::string& date) {
+    requireCalendarDate(date);
     auto day = parseIsoDate(date);
-    if (!day) throw InvalidArgumentError("date", dateMessage, date);
     const int weekday = isoWeekday(*day);
     return writer_.writeLocal([&] {
         int count = 0;

@@ -38,19 +38,6 @@ TEST(ReminderSelection, ValueForms) {
     EXPECT_NE(phone.hash(), phone.copyWith(true, false).hash());
 }
 
-TEST(ReminderSelection, ReminderInstantOfADayAndMinute) {
-    struct Case { const char* date; std::int64_t minute; std::optional<std::int64_t> want; };
-    for (const auto& c : std::vector<Case>{{"2025-03-01", 600, localMillis(2025, 3, 1, 10, 0)},
-                                           {"2025-03-01", 1440, localMillis(2025, 3, 2, 0, 0)},
-                                           {"2025-03-01T08:30:00", 600, localMillis(2025, 3, 1, 10, 0)},
-                                           {"20250301", 0, localMillis(2025, 3, 1, 0, 0)},
-                                           {"yesterday", 600, std::nullopt},
-                                           {"", 600, std::nullopt}}) {
-        SCOPED_TRACE(c.date);
-        EXPECT_EQ(reminders::remindAtMillis(c.date, c.minute), c.want);
-    }
-}
-
 TEST_F(ReminderSelectionStoreTest, SaveStoresOrLeavesTheReminder) {
     savePlanItemReminder("2025-03-01", itemId, repos, {.mobile = true}, 600);
     auto stored = repos.reminder.listForTarget(itemId);

@@ -5,6 +5,7 @@
 #include "core_data/repositories/SyncedWrites.h"
 #include "core_data/repositories/ZenPlotRepositories.h"
 #include "core_domain/Clock.h"
+#include "core_domain/Dates.h"
 #include "core_domain/Errors.h"
 #include "core_domain/Ids.h"
 #include "core_domain/Text.h"
@@ -173,7 +174,7 @@ void TimelineStore::writeRange(const std::string& planItemId, std::int64_t start
         // The reminder follows the start, with its channels as they were.
         auto live = repos_.reminder.listForTarget(planItemId);
         if (live.empty()) return false;
-        const auto at = reminders::remindAtMillis(row->date, startMinute);
+        const auto at = remindAtMillis(row->date, startMinute);
         if (!at) return false;
         repos_.reminder.upsertForPlanItem(planItemId, *at, live.front().notifyPc, live.front().notifyMobile);
         return true;
