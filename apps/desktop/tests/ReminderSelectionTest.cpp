@@ -1,5 +1,5 @@
 #include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/reminders/PlanItemReminders.h"
+#include "core_data/stores/PlanItemReminders.h"
 #include "apps/desktop/src/reminders/ReminderCheckboxes.h"
 #include "core_data/tests/RepositoryFixture.h"
 

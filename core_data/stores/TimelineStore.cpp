@@ -1,7 +1,7 @@
-#include "apps/desktop/src/widgets/timeline/TimelineStore.h"
+#include "core_data/stores/TimelineStore.h"
 
-#include "apps/desktop/src/reminders/PlanItemReminders.h"
-#include "apps/desktop/src/widgets/timeline/SlotModel.h"
+#include "core_data/stores/PlanItemReminders.h"
+#include "core_data/stores/SlotModel.h"
 #include "core_data/repositories/SyncedWrites.h"
 #include "core_data/repositories/ZenPlotRepositories.h"
 #include "core_domain/Clock.h"

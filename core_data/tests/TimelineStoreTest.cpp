@@ -1,6 +1,6 @@
-#include "apps/desktop/src/reminders/PlanItemReminders.h"
-#include "apps/desktop/src/widgets/timeline/SlotModel.h"
-#include "apps/desktop/src/widgets/timeline/TimelineStore.h"
+#include "core_data/stores/PlanItemReminders.h"
+#include "core_data/stores/SlotModel.h"
+#include "core_data/stores/TimelineStore.h"
 #include "core_data/tests/RepositoryFixture.h"
 #include "core_domain/Errors.h"
 

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/reminders/PlanItemReminders.h"
+#include "core_data/stores/PlanItemReminders.h"
 
 #include "core_data/repositories/ZenPlotRepositories.h"
 #include "core_domain/Dates.h"
