@@ -19,13 +19,16 @@ protected:
         return rows.at(0).payload.value();
     }
 
-    // What the sync merge does with an incoming insert whose natural key matches a row here:
-    // every payload field is copied onto that row.
+    // What the sync merge does with a later insert whose natural key matches a row here: every
+    // payload field except the engine's own columns is copied onto that row.
     void applyOnto(const std::string& table, const std::string& where, const Params& key, const std::string& payload) {
         std::string sets;
         Params params;
         const auto fields = nlohmann::ordered_json::parse(payload);
         for (const auto& [column, value] : fields.items()) {
+            if (column == "id" || column == "created_at" || column == "updated_at" || column == "origin_device_id" ||
+                column == "rev")
+                continue;
             sets += (sets.empty() ? "" : ", ") + quoteIdentifier(column) + " = ?";
             if (value.is_null()) params.emplace_back();
             else if (value.is_string()) params.emplace_back(value.get<std::string>());
