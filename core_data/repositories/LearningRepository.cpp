@@ -114,7 +114,8 @@ void LearningRepository::replaceSections(const std::string& materialId, const st
         if (draft.minutes < 1) throw InvalidArgumentError("minutes", "节时长必须大于 0");
         // Longer than a week is a typing slip, and it would overflow the day splitting.
         if (draft.minutes > maxSectionMinutes)
-            throw InvalidArgumentError("minutes", "节时长不能超过 10080 分钟（一周）", std::to_string(draft.minutes), false);
+            throw InvalidArgumentError("minutes", "节时长不能超过 10080 分钟（一周）", std::to_string(draft.minutes),
+                                       false);
         titles.push_back(std::move(title));
         total += draft.minutes;
     }

@@ -9,6 +9,6 @@ TEST(AppTests, RunUnderAnOffscreenApplication) {
     ASSERT_NE(qApp, nullptr);
     EXPECT_EQ(QGuiApplication::platformName(), "offscreen");
     // Three numbers, as release manifests write them.
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+$")).match(QString::fromLatin1(zp::kAppVersion)).hasMatch())
-        << zp::kAppVersion;
+    const QRegularExpression threeNumbers(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"));
+    EXPECT_TRUE(threeNumbers.match(QString::fromLatin1(zp::kAppVersion)).hasMatch()) << zp::kAppVersion;
 }
