@@ -1,4 +1,5 @@
 #include "core_domain/Clock.h"
+#include "core_domain/IntegerMath.h"
 
 #include <chrono>
 
@@ -10,11 +11,6 @@ MicrosSource& source() {
     return s;
 }
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
 } // namespace
 
 std::int64_t nowMicros() {

@@ -2,8 +2,10 @@
 
 #include "core_domain/Clock.h"
 #include "core_domain/Errors.h"
+#include "core_domain/IntegerMath.h"
 
 #include <QDateTime>
+#include <QString>
 #include <QTime>
 
 #include <charconv>
@@ -29,11 +31,6 @@ std::optional<long long> wholeNumber(std::string_view part) {
     return value;
 }
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
 
 } // namespace
 
@@ -75,20 +72,34 @@ std::string previousIsoDate(std::string_view date) { return shiftIsoDate(date, -
 std::string today() { return isoDate(QDateTime::fromMSecsSinceEpoch(nowMillis()).date()); }
 
 std::optional<std::int64_t> remindAtMillis(std::string_view date, std::int64_t minuteOfDay) {
-    auto parsed = parseIsoDate(date);
-    if (!parsed) return std::nullopt;
-    // Wall-clock arithmetic, as the calendar would normalise it, not a count of elapsed minutes.
-    std::int64_t dayOffset = floorDiv(minuteOfDay, 1440);
-    std::int64_t rest = minuteOfDay - dayOffset * 1440;
-    QDateTime at(parsed->addDays(dayOffset), QTime(static_cast<int>(rest / 60), static_cast<int>(rest % 60)));
+    // Refused before the arithmetic: a far-off minute would overflow the day count.
+    if (minuteOfDay < 0 || minuteOfDay > 1440)
+        throw InvalidArgumentError("minuteOfDay", "必须在 0..1440（当天第几分钟）", std::to_string(minuteOfDay), false);
+    // Callers hand over stored dates, but also dates with a time or in the basic form; only
+    // the day counts.
+    const QString text = QString::fromUtf8(date.data(), static_cast<qsizetype>(date.size())).trimmed();
+    QDate day;
+    if (auto strict = parseIsoDate(text.toStdString())) day = *strict;
+    if (!day.isValid()) day = QDateTime::fromString(text, Qt::ISODateWithMs).date();
+    if (!day.isValid()) day = QDateTime::fromString(text, Qt::ISODate).date();
+    if (!day.isValid()) day = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
+    if (!day.isValid()) return std::nullopt;
+    // Wall-clock arithmetic, as the calendar would normalise it; 1440 is the next midnight.
+    const std::int64_t dayOffset = floorDiv(minuteOfDay, 1440);
+    const std::int64_t rest = minuteOfDay - dayOffset * 1440;
+    QDateTime at(day.addDays(dayOffset), QTime(static_cast<int>(rest / 60), static_cast<int>(rest % 60)));
     return at.toMSecsSinceEpoch();
 }
 
-void requireCalendarDate(std::string_view value, const std::string& argumentName) {
+bool isCalendarDate(std::string_view text) {
     // Stored dates must be the padded form: they are compared as text and some are unique
     // keys, so "2025-1-5" beside "2025-01-05" would sort wrongly and make a second day.
-    auto parsed = parseIsoDate(value);
-    if (!parsed || isoDate(*parsed) != value)
+    auto parsed = parseIsoDate(text);
+    return parsed && isoDate(*parsed) == text;
+}
+
+void requireCalendarDate(std::string_view value, const std::string& argumentName) {
+    if (!isCalendarDate(value))
         throw InvalidArgumentError(argumentName, "必须是合法的 YYYY-MM-DD 日历日", std::string(value));
 }
 

@@ -23,8 +23,14 @@ std::string previousIsoDate(std::string_view date);
 // Today's local date, read from the program clock.
 std::string today();
 
-// Local instant of the date's midnight plus the minute; minutes past 1439 roll into later days.
+// Local instant of the date's midnight plus the minute of the day (0..1440, 1440 being the
+// next midnight; others throw InvalidArgumentError). Reads any ISO 8601 date or date-time
+// ("2025-03-01", "2025-03-01T08:00:00", "20250301") and keeps only its day; none when the text
+// is no date.
 std::optional<std::int64_t> remindAtMillis(std::string_view date, std::int64_t minuteOfDay);
+
+// Whether the text is a calendar day in its padded form, the one form dates are stored in.
+bool isCalendarDate(std::string_view text);
 
 // Throws InvalidArgumentError naming the argument when the text is not a calendar day in its
 // padded form.

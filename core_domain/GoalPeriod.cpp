@@ -2,6 +2,7 @@
 
 #include "core_domain/Errors.h"
 #include "core_domain/Hash.h"
+#include "core_domain/IntegerMath.h"
 
 #include <QTimeZone>
 
@@ -13,11 +14,6 @@ namespace {
 
 constexpr std::int64_t msPerDay = 86'400'000;
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
-    return q;
-}
 
 // Proleptic Gregorian day numbers (days since 1970-01-01) with astronomical years, so the ISO
 // arithmetic below also works for the years around 1 that the range checks then refuse.

@@ -1,6 +1,6 @@
 #include "core_data/repositories/ContactEventRepository.h"
 
-#include "core_data/repositories/SyncedWriteForms.h"
+#include "core_data/repositories/SyncedWrites.h"
 #include "core_domain/Clock.h"
 #include "core_domain/Ids.h"
 
@@ -9,7 +9,7 @@ namespace zp {
 namespace {
 
 // Changes here keep the device that imported the event as its origin.
-constexpr synced::Stamp keepDevice{.device = false, .rev = true};
+constexpr synced::Stamp keepDevice = synced::Stamp::keepDevice;
 
 InvalidArgumentError numberError(const char* name, const char* message, std::int64_t value) {
     return InvalidArgumentError(name, message, std::to_string(value), false);
@@ -71,14 +71,9 @@ void ContactEventRepository::upsertFromContact(const ContactImport& e) {
             .originDeviceId = std::string(),
         });
         record.year = wide(e.year);
-        record.notifyPc = std::int64_t{0};
-        record.notifyMobile = std::int64_t{0};
-        record.remindMinute = std::nullopt;
-        record.sourceRef = std::nullopt;
-        record.rev = std::int64_t{0};
-        synced::insertRowWithStamps(writer_, db_.contactEvent(), record, now,
-                                    {"contact_key", "contact_name", "event_type", "month", "day", "year",
-                                     "source_ref", "created_at", "updated_at", "origin_device_id", "rev"});
+        synced::insert(writer_, db_.contactEvent(), record, now,
+                       {.leading = {"contact_key", "contact_name", "event_type", "month", "day", "year", "source_ref",
+                                    "created_at", "updated_at", "origin_device_id", "rev"}});
         return;
     }
 
@@ -99,8 +94,7 @@ void ContactEventRepository::upsertFromContact(const ContactImport& e) {
     change.year = wide(e.year);
     change.sourceRef = std::nullopt;
     // A new import brings a deleted event back.
-    if (row->deletedAt) change.deletedAt = std::nullopt;
-    synced::updateRow(writer_, db_.contactEvent(), row->id, change, now, logged, keepDevice, std::nullopt);
+    synced::revive(writer_, db_.contactEvent(), row->id, change, now, logged, std::nullopt, keepDevice);
 }
 
 void ContactEventRepository::setReminder(const std::string& id, bool notifyPc, bool notifyMobile,
@@ -111,9 +105,8 @@ void ContactEventRepository::setReminder(const std::string& id, bool notifyPc, b
     change.notifyPc = flag(notifyPc);
     change.notifyMobile = flag(notifyMobile);
     change.remindMinute = wide(remindMinute);
-    synced::updateRow(writer_, db_.contactEvent(), id, change, nowMillis(),
-                      {"notify_pc", "notify_mobile", "remind_minute", "updated_at", "rev"}, keepDevice,
-                      "纪念日不存在：" + id);
+    synced::patch(writer_, db_.contactEvent(), id, change, nowMillis(),
+                  {"notify_pc", "notify_mobile", "remind_minute", "updated_at", "rev"}, "纪念日不存在：" + id, keepDevice);
 }
 
 std::vector<ContactEvent> ContactEventRepository::list(const Query& query) {

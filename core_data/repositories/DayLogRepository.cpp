@@ -5,6 +5,7 @@
 #include "core_domain/Dates.h"
 #include "core_domain/Ids.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zp {
@@ -53,18 +54,15 @@ DayLogData DayLogRepository::ensureByDate(const std::string& date, const std::st
         // The date is unique over deleted rows too: a soft-deleted day log comes back to life
         // (with what it held) instead of failing on the key.
         if (auto dead = db_.dayLog().selectSingle({.where = "date = ?", .params = {date}})) {
-            DayLogCompanion change = DayLogCompanion::fromData(*dead);
-            change.id = Field<std::string>::absent();
-            change.createdAt = Field<std::int64_t>::absent();
-            change.updatedAt = Field<std::int64_t>::absent();
-            change.originDeviceId = Field<std::string>::absent();
-            change.rev = Field<std::int64_t>::absent();
-            change.deletedAt = std::nullopt;
-            // The whole row goes to the log, so a device that never had it can build it.
-            std::vector<std::string> image;
-            for (const auto& [column, value] : change.toColumns())
-                if (!synced::isMetaColumn(column)) image.push_back(column);
-            patch(dead->id, change, image);
+            // Logged like an insert (its key and every value that differs from the default), so
+            // a device that never had the row can build it.
+            DayLogCompanion image = DayLogCompanion::fromData(*dead);
+            image.id = Field<std::string>::absent();
+            std::vector<std::string> logged{"date", "mode"};
+            const ChangedFields held = synced::insertPayload(db_.dayLog().schema(), image.toColumns(), {});
+            for (const auto& item : held.items())
+                if (std::find(logged.begin(), logged.end(), item.key()) == logged.end()) logged.push_back(item.key());
+            synced::revive(writer_, db_.dayLog(), dead->id, image, now, logged, "day_log " + dead->id + " 不存在");
             return;
         }
         auto record = DayLogCompanion::insert({
@@ -75,12 +73,7 @@ DayLogData DayLogRepository::ensureByDate(const std::string& date, const std::st
             .originDeviceId = std::string(),
         });
         record.mode = mode;
-        record.learning = record.good = record.improve = std::string();
-        record.controllable = record.uncontrollable = std::string();
-        record.nextAction = record.moodNote = std::string();
-        for (auto* f : moodFields(record)) *f = std::nullopt;
-        record.moodFailed = std::int64_t{0};
-        synced::insertRow(writer_, db_.dayLog(), record, now, {.leading = {"date", "mode"}});
+        synced::insert(writer_, db_.dayLog(), record, now, {.leading = {"date", "mode"}});
     });
 
     auto row = findByDate(date);
@@ -90,7 +83,7 @@ DayLogData DayLogRepository::ensureByDate(const std::string& date, const std::st
 
 void DayLogRepository::patch(const std::string& id, const DayLogCompanion& change,
                              const std::vector<std::string>& logged) {
-    synced::patchRow(writer_, db_.dayLog(), id, change, nowMillis(), logged,
+    synced::patch(writer_, db_.dayLog(), id, change, nowMillis(), logged,
                      "day_log " + id + " 不存在，先调用 ensureByDate");
 }
 

@@ -1,6 +1,6 @@
 #include "core_data/repositories/FestivalPrefRepository.h"
 
-#include "core_data/repositories/SyncedWriteForms.h"
+#include "core_data/repositories/SyncedWrites.h"
 #include "core_domain/Clock.h"
 #include "core_domain/Ids.h"
 #include "core_domain/Text.h"
@@ -29,7 +29,7 @@ void FestivalPrefRepository::setEnabled(const std::string& key, bool enabled) {
             .originDeviceId = std::string(),
         });
         record.enabled = value;
-        synced::insertRow(writer_, db_.festivalPref(), record, now, {.leading = {"key", "enabled"}});
+        synced::insert(writer_, db_.festivalPref(), record, now, {.leading = {"key", "enabled"}});
         return;
     }
     if (row->enabled == value && !row->deletedAt) return;
@@ -40,10 +40,9 @@ void FestivalPrefRepository::setEnabled(const std::string& key, bool enabled) {
     logged.insert(logged.end(), {"updated_at", "rev"});
     FestivalPrefCompanion change;
     change.enabled = value;
-    change.deletedAt = std::nullopt;
     // The device that made the row stays its origin.
-    synced::updateRow(writer_, db_.festivalPref(), row->id, change, now, logged,
-                      {.device = false, .rev = true}, std::nullopt);
+    synced::revive(writer_, db_.festivalPref(), row->id, change, now, logged, std::nullopt,
+                   synced::Stamp::keepDevice);
 }
 
 void FestivalPrefRepository::setAll(const std::vector<std::pair<std::string, bool>>& entries) {

@@ -7,6 +7,7 @@
 #include "core_domain/Habit.h"
 #include "core_domain/Ids.h"
 #include "core_domain/Text.h"
+#include "core_domain/IntegerMath.h"
 
 #include <algorithm>
 
@@ -55,11 +56,6 @@ std::optional<std::string> codeOf(std::optional<HabitFrequencyUnit> unit) {
     return std::string(code(*unit));
 }
 
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-    std::int64_t q = a / b;
-    if (a % b != 0 && (a < 0) != (b < 0)) --q;
-    return q;
-}
 
 bool weekdayIn(const QDate& date, const std::string& weekdays) {
     const auto days = Habit::parseWeekdays(weekdays);
@@ -96,7 +92,6 @@ std::string HabitRepository::create(const std::string& name, const std::optional
         .updatedAt = std::int64_t{0},
         .originDeviceId = std::string(),
     });
-    // Every column is named, defaults too, so that the logged image is the whole row.
     record.description = o.description;
     record.type = o.type;
     record.targetCount = o.targetCount;
@@ -104,13 +99,9 @@ std::string HabitRepository::create(const std::string& name, const std::optional
     record.scheduleType = o.scheduleType;
     record.weeklyN = o.weeklyN;
     record.weekdays = o.weekdays;
-    record.checklistJson = std::string("[]");
-    record.domain = std::string();
-    record.archived = std::int64_t{0};
-    record.pausedUntil = std::nullopt;
     record.frequencyUnit = codeOf(o.frequencyUnit);
     record.frequencyTimes = o.frequencyTimes;
-    synced::insertRow(writer_, db_.habit(), record, nowMillis(), {.leading = {"name", "start_date"}});
+    synced::insert(writer_, db_.habit(), record, nowMillis(), {.leading = {"name", "start_date"}});
     return record.id.value();
 }
 
@@ -121,7 +112,7 @@ std::string HabitRepository::createHabit(const ManagedHabit& h) {
 
 void HabitRepository::patchHabit(const std::string& id, const HabitCompanion& change,
                                  const std::vector<std::string>& logged) {
-    synced::patchRow(writer_, db_.habit(), id, change, nowMillis(), logged, "habit " + id + " 不存在");
+    synced::patch(writer_, db_.habit(), id, change, nowMillis(), logged, "habit " + id + " 不存在");
 }
 
 void HabitRepository::updateHabit(const std::string& id, const HabitUpdate& u) {
@@ -162,7 +153,7 @@ void HabitRepository::softDeleteHabit(const std::string& id) {
         auto row = db_.habit().findById(id);
         if (!row) throw StateError("habit " + id + " 不存在");
         if (row->deletedAt) throw StateError("habit " + id + " 已删除");
-        synced::softDeleteRow(writer_, db_.habit(), id, now);
+        synced::softDelete(writer_, db_.habit(), id, now);
     });
 }
 
@@ -283,8 +274,7 @@ std::string HabitRepository::upsertCheckin(const CheckinUpsert& c) {
                 .updatedAt = std::int64_t{0},
                 .originDeviceId = std::string(),
             });
-            synced::insertRow(writer_, db_.habitCheckin(), record, now,
-                              {.leading = {"habit_id", "date", "status", "value"}});
+            synced::insert(writer_, db_.habitCheckin(), record, now, {.leading = {"habit_id", "date", "status", "value"}});
             return record.id.value();
         }
 
@@ -293,16 +283,13 @@ std::string HabitRepository::upsertCheckin(const CheckinUpsert& c) {
         change.value = c.value;
         change.status = status;
         change.note = c.note;
-        change.deletedAt = std::nullopt;
         std::vector<std::string> logged{"status", "value", "note"};
-        if (row->deletedAt) {
-            // The whole row goes to the log, as for a new one.
-            change.habitId = row->habitId;
-            change.date = row->date;
-            logged = {"habit_id", "date", "status", "value", "note"};
-        }
-        synced::patchRow(writer_, db_.habitCheckin(), row->id, change, now, logged,
-                         "habit_checkin " + row->id + " 不存在");
+        // A revived row names its key, as a new one does.
+        if (row->deletedAt) logged = {"habit_id", "date", "status", "value", "note"};
+        change.habitId = row->habitId;
+        change.date = row->date;
+        synced::revive(writer_, db_.habitCheckin(), row->id, change, now, logged,
+                       "habit_checkin " + row->id + " 不存在");
         return row->id;
     });
 }
@@ -378,12 +365,12 @@ void HabitRepository::backfillHabitPlanItem(int minute, const std::string& date,
         change.status = std::string(code(PlanStatus::done));
         change.doneAt = now;
         change.resultNote = note;
-        synced::patchRow(writer_, db_.planItem(), *existing, change, now,
+        synced::patch(writer_, db_.planItem(), *existing, change, now,
                          {"status", "result_note", "done_at", "planned_start", "planned_end"},
                          "plan_item " + *existing + " 不存在");
         return;
     }
-    PlanItemRepository(db_, writer_).insert({.date = date,
+    planItem_.insert({.date = date,
                                              .detail = "",
                                              .estMinutes = std::nullopt,
                                              .id = uuidV7(),
@@ -404,7 +391,7 @@ bool HabitRepository::deleteCheckin(const std::string& id) {
     return db_.transaction([&] {
         // Nothing to delete: no row changes and nothing goes to the log.
         if (!db_.habitCheckin().findById(id)) return false;
-        return synced::softDeleteRow(writer_, db_.habitCheckin(), id, now);
+        return synced::softDelete(writer_, db_.habitCheckin(), id, now);
     });
 }
 
@@ -425,7 +412,7 @@ std::vector<std::string> HabitRepository::materializeUpcoming(const std::string&
     if (!habit) throw StateError("习惯不存在或已删除：" + habitId);
     if (habit->archived != 0 || !isIntervalSchedule(*habit)) return {};
 
-    PlanItemRepository items(db_, writer_);
+    PlanItemRepository& items = planItem_;
     std::vector<std::string> created;
     for (int offset = 0; offset < upcomingDays; ++offset) {
         const std::string day = shiftIsoDate(fromDate, offset);

@@ -12,6 +12,8 @@
 
 namespace zp {
 
+class PlanItemRepository;
+
 // The optional columns of a new habit. Type, schedule type and interval are left to the
 // table's rules.
 struct HabitOptions {
@@ -56,7 +58,8 @@ struct CheckinUpsert {
 // them. Lists and watches give live rows only.
 class HabitRepository {
 public:
-    HabitRepository(ZenPlotDatabase& db, OplogWriter& writer) : db_(db), writer_(writer) {}
+    HabitRepository(ZenPlotDatabase& db, OplogWriter& writer, PlanItemRepository& planItem)
+        : db_(db), writer_(writer), planItem_(planItem) {}
 
     // Each returns the new habit's id. Without a start date the habit starts today.
     std::string create(const std::string& name, const std::optional<std::string>& startDate = std::nullopt,
@@ -121,6 +124,7 @@ private:
 
     ZenPlotDatabase& db_;
     OplogWriter& writer_;
+    PlanItemRepository& planItem_;
 };
 
 } // namespace zp

@@ -21,6 +21,7 @@ constexpr const char* statusActive = "active";
 constexpr const char* statusDone = "done";
 constexpr const char* sessionPlanned = "planned";
 constexpr const char* sessionDone = "done";
+constexpr std::int64_t maxSectionMinutes = 7 * 1440;
 
 // Dates are stored and compared as text, so a day is kept in its one padded form: "2025-3-3"
 // would otherwise sort after every day of March.
@@ -111,6 +112,10 @@ void LearningRepository::replaceSections(const std::string& materialId, const st
         std::string title(trimText(draft.title));
         if (title.empty()) throw InvalidArgumentError("title", "节名不能为空");
         if (draft.minutes < 1) throw InvalidArgumentError("minutes", "节时长必须大于 0");
+        // Longer than a week is a typing slip, and it would overflow the day splitting.
+        if (draft.minutes > maxSectionMinutes)
+            throw InvalidArgumentError("minutes", "节时长不能超过 10080 分钟（一周）", std::to_string(draft.minutes),
+                                       false);
         titles.push_back(std::move(title));
         total += draft.minutes;
     }

@@ -81,14 +81,12 @@ std::string PlanItemRepository::insert(const NewItem& item) {
         .updatedAt = std::int64_t{0},
         .originDeviceId = std::string(),
     });
-    // Every column is named, defaults too, so that the logged image is the whole row.
     record.detail = item.detail;
     record.sourceType = item.sourceType;
     record.sourceId = item.sourceId;
-    record.sourceTodoId = std::nullopt;
+    record.sourceTodoId = item.sourceTodoId;
     record.quadrant = item.quadrant;
-    record.priorityAbc = std::nullopt;
-    record.domain = std::string();
+    record.priorityAbc = item.priorityAbc;
     record.estMinutes = item.estMinutes;
     record.plannedStart = item.plannedStart;
     record.plannedEnd = item.plannedEnd;
@@ -97,14 +95,14 @@ std::string PlanItemRepository::insert(const NewItem& item) {
     record.resultNote = item.resultNote;
     record.isHabitRef = item.isHabitRef;
     record.originRef = item.originRef;
-    synced::insertRow(writer_, db_.planItem(), record, nowMillis(), {.leading = {"date", "title"}});
+    synced::insert(writer_, db_.planItem(), record, item.now.value_or(nowMillis()), {.leading = item.logged});
     return item.id;
 }
 
 void PlanItemRepository::patch(const std::string& id, const PlanItemCompanion& change,
                                const std::vector<std::string>& logged, std::optional<std::int64_t> nowOverride) {
     std::int64_t now = nowOverride ? *nowOverride : nowMillis();
-    synced::patchRow(writer_, db_.planItem(), id, change, now, logged, "plan_item " + id + " 不存在");
+    synced::patch(writer_, db_.planItem(), id, change, now, logged, "plan_item " + id + " 不存在");
 }
 
 std::string PlanItemRepository::create(const std::string& date, const std::string& title,
@@ -287,20 +285,20 @@ void PlanItemRepository::softDeleteOccurrencesOf(const std::string& planItemId, 
     auto occurrences = db_.recurringOccurrence().select(
         {.where = "plan_item_id = ? AND deleted_at IS NULL", .params = {planItemId}, .orderBy = "id"});
     for (const auto& occurrence : occurrences)
-        synced::softDeleteRow(writer_, db_.recurringOccurrence(), occurrence.id, now);
+        synced::softDelete(writer_, db_.recurringOccurrence(), occurrence.id, now);
 }
 
 void PlanItemRepository::softDelete(const std::string& id) {
     std::int64_t now = nowMillis();
-    synced::softDeleteRow(writer_, db_.planItem(), id, now,
-                          [&](const PlanItemData&, const std::string&) { softDeleteOccurrencesOf(id, now); });
+    synced::softDelete(writer_, db_.planItem(), id, now, synced::MissingRow::logDelete, synced::Stamp::full, {},
+                       [&](const PlanItemData&, const std::string&) { softDeleteOccurrencesOf(id, now); });
 }
 
 void PlanItemRepository::releaseSourceOf(const PlanItemData& row) {
     if (row.sourceType == "habit" && row.sourceId) {
-        HabitRepository(db_, writer_).deleteCheckinsOf(row.date, *row.sourceId);
+        if (habit_) habit_->deleteCheckinsOf(row.date, *row.sourceId);
     } else if (auto learning = releasableLearningRef(row.originRef)) {
-        LearningRepository(db_).unmarkSectionDone(row.date, learning->first, learning->second);
+        if (learning_) learning_->unmarkSectionDone(row.date, learning->first, learning->second);
     }
 }
 

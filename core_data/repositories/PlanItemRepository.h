@@ -11,6 +11,9 @@
 
 namespace zp {
 
+class HabitRepository;
+class LearningRepository;
+
 // An item placed at a time of day by a rule (a recurring task, a scheduled learning section).
 struct ScheduledPlanItem {
     std::string date;
@@ -36,7 +39,11 @@ struct LearningBackfill {
 // The entries of each day's plan. Lists and watches give live rows only.
 class PlanItemRepository {
 public:
-    PlanItemRepository(ZenPlotDatabase& db, OplogWriter& writer) : db_(db), writer_(writer) {}
+    // The habit and learning repositories release what a deleted item stood for; without them
+    // softDeleteWithSource only deletes.
+    PlanItemRepository(ZenPlotDatabase& db, OplogWriter& writer, HabitRepository* habit = nullptr,
+                       LearningRepository* learning = nullptr)
+        : db_(db), writer_(writer), habit_(habit), learning_(learning) {}
 
     // Ordered by created_at, then id.
     std::vector<PlanItemData> listByDate(const std::string& date);
@@ -64,7 +71,8 @@ public:
     // section. A missing or already deleted item is left alone.
     void softDeleteWithSource(const std::string& id);
 
-    // A row as the repositories that own a source (habits) write it; no checks beyond the table's.
+    // A row as the repositories and stores that own a source (todos, habits, the day grid)
+    // write it; no checks beyond the table's. Every plan_item insert goes through here.
     struct NewItem {
         std::string date;
         std::string detail;
@@ -82,6 +90,12 @@ public:
         std::string status = "pending";
         std::optional<std::int64_t> doneAt;
         std::string resultNote;
+        std::optional<std::string> sourceTodoId;
+        std::optional<std::string> priorityAbc;
+        // Payload keys logged first, whatever their value.
+        std::vector<std::string> logged = {"date", "title"};
+        // The caller's instant, when the item must carry the same time as other writes.
+        std::optional<std::int64_t> now;
     };
     // Returns the item's id.
     std::string insert(const NewItem& item);
@@ -104,6 +118,8 @@ private:
 
     ZenPlotDatabase& db_;
     OplogWriter& writer_;
+    HabitRepository* habit_;
+    LearningRepository* learning_;
 };
 
 } // namespace zp

@@ -1,6 +1,6 @@
 #include "core_data/repositories/RecurringTaskRepository.h"
 
-#include "core_data/repositories/SyncedWriteForms.h"
+#include "core_data/repositories/SyncedWrites.h"
 #include "core_domain/Clock.h"
 #include "core_domain/Dates.h"
 #include "core_domain/Ids.h"
@@ -15,8 +15,6 @@ namespace zp {
 namespace {
 
 constexpr const char* dateMessage = "必须是合法的 YYYY-MM-DD 日历日";
-// Pausing and archiving leave the device and the revision as they are.
-constexpr synced::Stamp switchStamp{.device = false, .rev = false};
 
 InvalidArgumentError numberError(const char* name, const char* message, std::int64_t value) {
     return InvalidArgumentError(name, message, std::to_string(value), false);
@@ -52,13 +50,13 @@ RecurringTaskRepository::Checked RecurringTaskRepository::validate(const Recurri
         throw numberError("durationMinutes", "时长必须在 1..1440 分钟", f.durationMinutes);
 
     out.startDate = trimmedDate(f.startDate);
-    if (out.startDate && !parseIsoDate(*out.startDate))
+    if (out.startDate && !isCalendarDate(*out.startDate))
         throw InvalidArgumentError("startDate", dateMessage, *f.startDate);
     if (!out.startDate) out.startDate = defaultStart;
 
     out.endDate = trimmedDate(f.endDate);
     if (out.endDate) {
-        if (!parseIsoDate(*out.endDate)) throw InvalidArgumentError("endDate", dateMessage, *f.endDate);
+        if (!isCalendarDate(*out.endDate)) throw InvalidArgumentError("endDate", dateMessage, *f.endDate);
         if (!isWithinRecurringRange(*out.endDate, viewOf(out.startDate), std::nullopt))
             throw InvalidArgumentError("endDate", "截止日不能早于起始日", *f.endDate);
     }
@@ -89,13 +87,12 @@ std::string RecurringTaskRepository::create(const RecurringTaskFields& fields) {
     });
     record.note = checked.note;
     record.durationMinutes = std::int64_t{fields.durationMinutes};
-    record.active = std::int64_t{1};
     record.startDate = checked.startDate;
     record.endDate = checked.endDate;
     record.notifyPc = flag(fields.notifyPc);
     record.notifyMobile = flag(fields.notifyMobile);
-    synced::insertRow(writer_, db_.recurringTask(), record, now,
-                      {.leading = {"title", "weekday_mask", "start_minute", "duration_minutes", "start_date",
+    synced::insert(writer_, db_.recurringTask(), record, now,
+                   {.leading = {"title", "weekday_mask", "start_minute", "duration_minutes", "start_date",
                                    "end_date", "notify_pc", "notify_mobile"}});
     return id;
 }
@@ -126,20 +123,21 @@ void RecurringTaskRepository::update(const std::string& id, const RecurringTaskF
     put(change.active, row->active, flag(active), "active");
     if (changed.empty()) return;
 
-    synced::patchRow(writer_, db_.recurringTask(), id, change, nowMillis(), changed, missing);
+    synced::patch(writer_, db_.recurringTask(), id, change, nowMillis(), changed, missing);
 }
 
 bool RecurringTaskRepository::archive(const std::string& id) {
     RecurringTaskCompanion also;
     also.active = std::int64_t{0};
-    return synced::deleteRow(writer_, db_.recurringTask(), id, nowMillis(), switchStamp, also);
+    // Pausing and archiving leave the device and the revision as they are.
+    return synced::softDelete(writer_, db_.recurringTask(), id, nowMillis(), synced::MissingRow::ignore,
+                              synced::Stamp::keepDeviceAndRev, also);
 }
 
 bool RecurringTaskRepository::setActive(const std::string& id, bool active) {
     RecurringTaskCompanion change;
     change.active = flag(active);
-    return synced::updateRow(writer_, db_.recurringTask(), id, change, nowMillis(), {"active"}, switchStamp,
-                             std::nullopt);
+    return synced::changeStatus(writer_, db_.recurringTask(), id, change, nowMillis(), {"active"}, std::nullopt);
 }
 
 std::vector<RecurringTaskData> RecurringTaskRepository::listActive() { return db_.recurringTask().select(activeQuery()); }
@@ -153,8 +151,8 @@ WatchHandle RecurringTaskRepository::watchAll(std::function<void(const std::vect
 }
 
 int RecurringTaskRepository::materializeDate(const std::string& date) {
+    requireCalendarDate(date);
     auto day = parseIsoDate(date);
-    if (!day) throw InvalidArgumentError("date", dateMessage, date);
     const int weekday = isoWeekday(*day);
     return writer_.writeLocal([&] {
         int count = 0;
@@ -196,7 +194,7 @@ bool RecurringTaskRepository::materializeOne(const RecurringTaskData& task, cons
         .originDeviceId = std::string(),
     });
     record.planItemId = planItemId;
-    synced::insertRow(writer_, db_.recurringOccurrence(), record, now, {.leading = {"task_id", "date", "plan_item_id"}});
+    synced::insert(writer_, db_.recurringOccurrence(), record, now, {.leading = {"task_id", "date", "plan_item_id"}});
     return true;
 }
 

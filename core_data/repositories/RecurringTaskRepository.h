@@ -28,8 +28,9 @@ struct RecurringTaskFields {
 // Lists are ordered by start_minute, then id.
 class RecurringTaskRepository {
 public:
-    RecurringTaskRepository(ZenPlotDatabase& db, OplogWriter& writer, PlanItemRepository& planItem)
-        : db_(db), writer_(writer), planItem_(planItem), reminder_(db, writer) {}
+    RecurringTaskRepository(ZenPlotDatabase& db, OplogWriter& writer, PlanItemRepository& planItem,
+                            ReminderRepository& reminder)
+        : db_(db), writer_(writer), planItem_(planItem), reminder_(reminder) {}
 
     // Without a start date the task starts today.
     std::string create(const RecurringTaskFields& fields);
@@ -63,7 +64,7 @@ private:
     ZenPlotDatabase& db_;
     OplogWriter& writer_;
     PlanItemRepository& planItem_;
-    ReminderRepository reminder_;
+    ReminderRepository& reminder_;
 };
 
 } // namespace zp

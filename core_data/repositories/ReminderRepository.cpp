@@ -1,6 +1,6 @@
 #include "core_data/repositories/ReminderRepository.h"
 
-#include "core_data/repositories/SyncedWriteForms.h"
+#include "core_data/repositories/SyncedWrites.h"
 #include "core_domain/Clock.h"
 #include "core_domain/Ids.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* planItemTarget = "plan_item";
 // Changes made here keep the device that created the reminder as its origin.
-constexpr synced::Stamp keepDevice{.device = false, .rev = true};
+constexpr synced::Stamp keepDevice = synced::Stamp::keepDevice;
 
 std::int64_t flag(bool on) { return on ? 1 : 0; }
 
@@ -38,7 +38,7 @@ std::optional<Reminder> ReminderRepository::upsertForPlanItem(const std::string&
         const ReminderData& row = current.front();
         id = row.id;
         if (!anyOn) {
-            synced::deleteRow(writer_, db_.reminder(), id, now, keepDevice);
+            synced::softDelete(writer_, db_.reminder(), id, now, synced::MissingRow::ignore, keepDevice);
             return std::nullopt;
         }
         ReminderCompanion change;
@@ -47,8 +47,8 @@ std::optional<Reminder> ReminderRepository::upsertForPlanItem(const std::string&
         change.notifyMobile = flag(notifyMobile);
         // A moved reminder must fire again at its new time.
         if (row.remindAt != remindAt) change.lastFiredAt = std::nullopt;
-        synced::updateRow(writer_, db_.reminder(), id, change, now,
-                          {"remind_at", "notify_pc", "notify_mobile", "updated_at", "rev"}, keepDevice, std::nullopt);
+        synced::patch(writer_, db_.reminder(), id, change, now,
+                      {"remind_at", "notify_pc", "notify_mobile", "updated_at", "rev"}, std::nullopt, keepDevice);
     } else {
         if (!anyOn) return std::nullopt;
         id = uuidV7();
@@ -61,17 +61,12 @@ std::optional<Reminder> ReminderRepository::upsertForPlanItem(const std::string&
             .updatedAt = now,
             .originDeviceId = std::string(),
         });
-        record.repeatRule = std::string("none");
-        record.repeatDetail = std::string();
-        record.enabled = std::int64_t{1};
-        record.lastFiredAt = std::nullopt;
-        record.rev = std::int64_t{1};
         record.notifyPc = flag(notifyPc);
         record.notifyMobile = flag(notifyMobile);
-        synced::insertRowWithStamps(writer_, db_.reminder(), record, now,
-                                    {"target_type", "target_id", "remind_at", "repeat_rule", "repeat_detail",
+        synced::insert(writer_, db_.reminder(), record, now,
+                       {.leading = {"target_type", "target_id", "remind_at", "repeat_rule", "repeat_detail",
                                      "enabled", "notify_pc", "notify_mobile", "created_at", "updated_at",
-                                     "origin_device_id", "rev"});
+                                     "origin_device_id", "rev"}});
     }
     auto stored = db_.reminder().findById(id);
     if (!stored) return std::nullopt;
@@ -103,8 +98,8 @@ std::vector<Reminder> ReminderRepository::listForTarget(const std::string& planI
 void ReminderRepository::markFired(const std::string& id, std::int64_t millis) {
     ReminderCompanion change;
     change.lastFiredAt = millis;
-    synced::updateRow(writer_, db_.reminder(), id, change, millis, {"last_fired_at", "updated_at", "rev"}, keepDevice,
-                      "提醒不存在：" + id);
+    synced::patch(writer_, db_.reminder(), id, change, millis, {"last_fired_at", "updated_at", "rev"},
+                  "提醒不存在：" + id, keepDevice);
 }
 
 } // namespace zp

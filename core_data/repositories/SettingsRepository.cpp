@@ -1,5 +1,6 @@
 #include "core_data/repositories/SettingsRepository.h"
 
+#include "core_data/repositories/SyncedWrites.h"
 #include "core_domain/Clock.h"
 #include "core_domain/Ids.h"
 
@@ -18,27 +19,18 @@ std::optional<std::string> SettingsRepository::get(const std::string& key) {
 void SettingsRepository::set(const std::string& key, const std::string& value) {
     auto row = rowOf(key);
     std::int64_t now = nowMillis();
-    std::string device = writer_.resolveDeviceId();
-    ChangedFields fields;
-    fields["key"] = key;
-    fields["value"] = value;
-
     if (!row) {
-        std::string id = uuidV7();
-        writer_.writeWithOplog(id, "settings", [&] {
-            db_.settings().insert(SettingsCompanion::insert(
-                {.id = id, .key = key, .value = value, .createdAt = now, .updatedAt = now, .originDeviceId = device}));
-        }, {.changedFields = fields});
+        auto record = SettingsCompanion::insert(
+            {.id = uuidV7(), .key = key, .value = value, .createdAt = now, .updatedAt = now, .originDeviceId = ""});
+        synced::insert(writer_, db_.settings(), record, now, {.leading = {"key", "value"}});
         return;
     }
+    // Setting a deleted key brings its row back; the same value is written again all the same.
     SettingsCompanion change;
+    change.key = key;
     change.value = value;
-    change.updatedAt = now;
-    change.deletedAt = std::nullopt;
-    change.originDeviceId = device;
-    change.rev = row->rev + 1;
-    writer_.writeWithOplog(row->id, "settings", [&] { db_.settings().updateById(change, row->id); },
-                           {.changedFields = fields});
+    synced::revive(writer_, db_.settings(), row->id, change, now, {"key", "value"}, "settings " + row->id + " 不存在",
+                   synced::Stamp::full, synced::Unchanged::write);
 }
 
 PriorityDisplayMode SettingsRepository::priorityDisplayMode() {

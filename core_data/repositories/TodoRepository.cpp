@@ -1,6 +1,7 @@
 #include "core_data/repositories/TodoRepository.h"
 
-#include "core_data/repositories/SyncedWriteForms.h"
+#include "core_data/repositories/PlanItemRepository.h"
+#include "core_data/repositories/SyncedWrites.h"
 #include "core_domain/Clock.h"
 #include "core_domain/Dates.h"
 #include "core_domain/Ids.h"
@@ -13,8 +14,6 @@ namespace zp {
 namespace {
 
 constexpr std::int64_t endOfDay = 1440;
-// Completing and reopening leave the device and the revision as they are.
-constexpr synced::Stamp statusStamp{.device = false, .rev = false};
 
 std::string requireTitle(const std::string& title) {
     std::string trimmed(trimText(title));
@@ -74,15 +73,11 @@ std::string TodoRepository::create(const std::string& title, const std::optional
         .updatedAt = now,
         .originDeviceId = std::string(),
     });
-    record.detail = std::string();
     record.estMinutes = estMinutes;
     record.dueDate = dueDate;
-    record.projectId = std::nullopt;
     record.quadrant = quadrant;
-    record.priorityAbc = std::nullopt;
     record.status = std::string("open");
-    record.completedAt = std::nullopt;
-    synced::insertRow(writer_, db_.todo(), record, now, {.leading = {"title", "status"}});
+    synced::insert(writer_, db_.todo(), record, now, {.leading = {"title", "status"}});
     return id;
 }
 
@@ -91,7 +86,7 @@ void TodoRepository::patch(const std::string& id, const TodoCompanion& change,
     auto row = rowOf(id);
     if (!row) throw StateError(missing(id));
     if (row->deletedAt) throw StateError("todo " + id + " 已删除，不能就地修改");
-    synced::patchRow(writer_, db_.todo(), id, change, nowMillis(), logged, missing(id));
+    synced::patch(writer_, db_.todo(), id, change, nowMillis(), logged, missing(id));
 }
 
 void TodoRepository::setTitle(const std::string& id, const std::string& title) {
@@ -124,7 +119,8 @@ void TodoRepository::markDone(const std::string& id) {
     TodoCompanion change;
     change.status = std::string("done");
     change.completedAt = now;
-    synced::updateRow(writer_, db_.todo(), id, change, now, {"status", "completed_at"}, statusStamp, missing(id));
+    // Completing and reopening leave the device and the revision as they are.
+    synced::changeStatus(writer_, db_.todo(), id, change, now, {"status", "completed_at"}, missing(id));
 }
 
 void TodoRepository::markUndone(const std::string& id) {
@@ -137,15 +133,14 @@ void TodoRepository::markUndone(const std::string& id) {
     TodoCompanion change;
     change.status = std::string("open");
     change.completedAt = std::nullopt;
-    synced::updateRow(writer_, db_.todo(), id, change, nowMillis(), {"status", "completed_at"}, statusStamp,
-                      missing(id));
+    synced::changeStatus(writer_, db_.todo(), id, change, nowMillis(), {"status", "completed_at"}, missing(id));
 }
 
 void TodoRepository::softDelete(const std::string& id) {
     auto row = rowOf(id);
     if (!row) throw StateError(missing(id));
     if (row->deletedAt) throw StateError("todo " + id + " 已删除");
-    synced::softDeleteRow(writer_, db_.todo(), id, nowMillis());
+    synced::softDelete(writer_, db_.todo(), id, nowMillis());
 }
 
 std::vector<PlanItemData> TodoRepository::todoPlanRows(const std::string& todoId) {
@@ -180,34 +175,22 @@ std::string TodoRepository::pullToPlan(const std::string& id, const std::string&
         remindAt = remindAtMillis(date, *plannedStart);
     }
 
-    auto record = PlanItemCompanion::insert({
-        .id = itemId,
-        .date = date,
-        .title = todo->title,
-        .createdAt = now,
-        .updatedAt = now,
-        .originDeviceId = std::string(),
-    });
-    record.detail = todo->detail;
-    record.sourceType = std::string("todo");
-    record.sourceId = id;
-    record.sourceTodoId = id;
-    record.quadrant = todo->quadrant;
-    record.priorityAbc = todo->priorityAbc;
-    record.domain = std::string();
-    record.estMinutes = todo->estMinutes;
-    record.plannedStart = plannedStart;
-    record.plannedEnd = plannedEnd;
-    record.status = std::string("pending");
-    record.doneAt = std::nullopt;
-    record.resultNote = std::string();
-    record.isHabitRef = std::int64_t{0};
-    record.originRef = std::nullopt;
-
     // The item and its reminder stand or fall together.
     db_.transaction([&] {
-        synced::insertRow(writer_, db_.planItem(), record, now,
-                          {.leading = {"date", "title", "source_type", "source_todo_id", "planned_start", "planned_end"}});
+        planItem_.insert({.date = date,
+                          .detail = todo->detail,
+                          .estMinutes = todo->estMinutes,
+                          .id = itemId,
+                          .quadrant = todo->quadrant,
+                          .sourceId = id,
+                          .sourceType = "todo",
+                          .title = todo->title,
+                          .plannedEnd = plannedEnd,
+                          .plannedStart = plannedStart,
+                          .sourceTodoId = id,
+                          .priorityAbc = todo->priorityAbc,
+                          .logged = {"date", "title", "source_type", "source_todo_id", "planned_start", "planned_end"},
+                          .now = now});
         if (remindAt)
             reminder_.upsertForPlanItem(itemId, *remindAt, notifyPc.value_or(false), notifyMobile.value_or(false));
     });
@@ -232,8 +215,7 @@ std::string TodoRepository::rescheduleTodoPlan(const PlanItemData& item, const s
     }
     db_.transaction([&] {
         // Only the columns that differ are written and logged.
-        synced::patchRow(writer_, db_.planItem(), item.id, change, nowMillis(), {},
-                         "plan_item " + item.id + " 不存在");
+        synced::patch(writer_, db_.planItem(), item.id, change, nowMillis(), {}, "plan_item " + item.id + " 不存在");
         if (remindAt) reminder_.upsertForPlanItem(item.id, *remindAt, channels.notifyPc, channels.notifyMobile);
     });
     return item.id;

@@ -10,6 +10,8 @@
 
 namespace zp {
 
+class PlanItemRepository;
+
 // The reminder channels of a todo's plan item, to preset the boxes when it is planned again.
 struct TodoPlanState {
     bool notifyPc = false;
@@ -22,7 +24,8 @@ struct TodoPlanState {
 // created_at, then id.
 class TodoRepository {
 public:
-    TodoRepository(ZenPlotDatabase& db, OplogWriter& writer) : db_(db), writer_(writer), reminder_(db, writer) {}
+    TodoRepository(ZenPlotDatabase& db, OplogWriter& writer, PlanItemRepository& planItem, ReminderRepository& reminder)
+        : db_(db), writer_(writer), planItem_(planItem), reminder_(reminder) {}
 
     std::vector<Todo> listOpen();
     std::vector<Todo> listWithDone();
@@ -63,8 +66,8 @@ private:
 
     ZenPlotDatabase& db_;
     OplogWriter& writer_;
-    // Its own instance over the same database and writer; it writes the same table the same way.
-    ReminderRepository reminder_;
+    PlanItemRepository& planItem_;
+    ReminderRepository& reminder_;
 };
 
 } // namespace zp

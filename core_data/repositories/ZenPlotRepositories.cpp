@@ -6,12 +6,13 @@ ZenPlotRepositories::ZenPlotRepositories(ZenPlotDatabase& database, std::optiona
     : db(database),
       writer(database, std::move(deviceId)),
       dayLog(database, writer),
-      planItem(database, writer),
-      habit(database, writer),
+      // habit and learning come later; planItem only keeps their addresses here.
+      planItem(database, writer, &habit, &learning),
+      habit(database, writer, planItem),
       settings(database, writer),
-      todo(database, writer),
       reminder(database, writer),
-      recurring(database, writer, planItem),
+      todo(database, writer, planItem, reminder),
+      recurring(database, writer, planItem, reminder),
       festivalPref(database, writer),
       contactEvent(database, writer),
       learning(database, &planItem, &reminder) {}

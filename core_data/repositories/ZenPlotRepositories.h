@@ -31,13 +31,15 @@ public:
     // Declared before the repositories, which hold references to it.
     OplogWriter writer;
 
+    // Each repository receives the repositories it uses from here.
     DayLogRepository dayLog;
     PlanItemRepository planItem;
     HabitRepository habit;
     SettingsRepository settings;
-    TodoRepository todo;
     ReminderRepository reminder;
-    // Declared after planItem, which it holds.
+    // Declared after planItem and reminder, which it holds.
+    TodoRepository todo;
+    // Declared after planItem and reminder, which it holds.
     RecurringTaskRepository recurring;
     FestivalPrefRepository festivalPref;
     ContactEventRepository contactEvent;

@@ -46,7 +46,7 @@ TEST_F(Contacts, ReimportWritesOnlyWhatChangedAndKeepsTheReminder) {
     EXPECT_EQ(logEntries().at(0).second,
               R"({"contact_key":"c-1","contact_name":"Ann","event_type":"birthday","month":3,"day":9,"year":1990,)"
               R"("source_ref":null,"created_at":1750000000000,"updated_at":1750000000000,)"
-              R"("origin_device_id":"dev-a","rev":0,"notify_pc":0,"notify_mobile":0,"remind_minute":null})");
+              R"("origin_device_id":"dev-a","rev":0})");
 
     clock.advanceMillis(1000);
     contacts.setReminder(r.id, true, false, 480);

@@ -10,10 +10,6 @@ protected:
     DayLogRepository& logs = repos.dayLog;
 };
 
-constexpr const char* emptyImage =
-    R"({"date":"2025-06-16","mode":"full","learning":"","good":"","improve":"","controllable":"",)"
-    R"("uncontrollable":"","next_action":"","mood_note":"","mood_1":null,"mood_2":null,"mood_3":null,)"
-    R"("mood_4":null,"mood_5":null,"mood_6":null,"mood_7":null,"mood_8":null,"mood_failed":0)";
 
 } // namespace
 
@@ -28,7 +24,8 @@ TEST_F(DayLogs, EnsureCreatesOneRowAndLaterCallsOnlyRead) {
     EXPECT_EQ(first.createdAt, first.updatedAt);
     EXPECT_EQ(first.mode, "full");
     EXPECT_EQ(db->dayLog().count(), 1);
-    EXPECT_EQ(logEntries(), (std::vector<std::pair<std::string, std::string>>{{"upsert", std::string(emptyImage) + "}"}}));
+    // Columns at their defaults stay out of the payload.
+    EXPECT_EQ(logEntries(), (std::vector<std::pair<std::string, std::string>>{{"upsert", R"({"date":"2025-06-16","mode":"full"})"}}));
     EXPECT_EQ(seen, (std::vector<std::optional<std::string>>{std::nullopt, first.id}));
 }
 
@@ -51,9 +48,7 @@ TEST_F(DayLogs, EnsureRevivesASoftDeletedDayWithWhatItHeld) {
     auto last = log().back();
     EXPECT_EQ(last.op, "upsert");
     EXPECT_EQ(last.entityId, created.id);
-    std::string image = emptyImage;
-    image.replace(image.find(R"("good":"")"), 9, R"("good":"shipped")");
-    EXPECT_EQ(last.payload, image + R"(,"deleted_at":null})");
+    EXPECT_EQ(last.payload, R"({"date":"2025-06-16","mode":"full","good":"shipped","deleted_at":null})");
 }
 
 TEST_F(DayLogs, MoodWritesEveryDimensionAndLogsWhatItChanges) {

@@ -34,7 +34,7 @@ HabitData scheduled(const std::string& type, std::optional<std::int64_t> n, cons
 
 } // namespace
 
-TEST_F(Habits, CreateLogsTheWholeRowAndUpdatesLogOnlyWhatTheyName) {
+TEST_F(Habits, CreateLogsWhatDiffersFromTheDefaultsAndUpdatesLogOnlyWhatTheyName) {
     std::string id = habits.create("  Run  ", "2025-06-01",
                                    {.description = "5k", .frequencyUnit = HabitFrequencyUnit::week, .frequencyTimes = 3});
     HabitData h = habit(id);
@@ -63,9 +63,7 @@ TEST_F(Habits, CreateLogsTheWholeRowAndUpdatesLogOnlyWhatTheyName) {
     Entries entries = logEntries();
     ASSERT_EQ(entries.size(), 5u);
     EXPECT_EQ(entries[0].second,
-              R"({"name":"Run","start_date":"2025-06-01","description":"5k","type":"normal","target_count":null,)"
-              R"("target_unit":"","schedule_type":"daily","weekly_n":null,"weekdays":"","checklist_json":"[]",)"
-              R"("domain":"","archived":0,"paused_until":null,"frequency_unit":"week","frequency_times":3})");
+              R"({"name":"Run","start_date":"2025-06-01","description":"5k","frequency_unit":"week","frequency_times":3})");
     EXPECT_EQ(entries[2].second, R"({"description":" longer "})");
     EXPECT_EQ(entries[3].second, R"({"frequency_unit":null,"frequency_times":null})");
     EXPECT_EQ(entries[4].second, R"({"archived":1})");
@@ -194,7 +192,7 @@ TEST_F(Habits, CountsGoUpAndDownKeepingStatusAndNote) {
     EXPECT_EQ(db->habitCheckin().count(), 1);
     EXPECT_TRUE(habitItems().empty());
     Entries entries = logEntries();
-    EXPECT_EQ(entries[1].second, R"({"habit_id":")" + id + R"(","date":"2025-06-16","status":"done","value":1.0,"note":""})");
+    EXPECT_EQ(entries[1].second, R"({"habit_id":")" + id + R"(","date":"2025-06-16","status":"done","value":1.0})");
     EXPECT_EQ(entries[2].second, R"({"status":"done","value":2.0,"note":""})");
     EXPECT_EQ(entries.back().second, R"({"status":"skip","value":1.0,"note":"ill"})");
     EXPECT_EQ(habits.decrementCheckin("2025-06-17", id), 0.0);

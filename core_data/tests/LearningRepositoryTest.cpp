@@ -1,5 +1,7 @@
 #include "core_data/tests/RepositoryFixture.h"
 
+#include <limits>
+
 #include <functional>
 
 using namespace zp;
@@ -121,6 +123,12 @@ TEST_F(Learning, ReplacingSectionsRenewsTheWholeListAndTheTotal) {
         {"empty list", [&] { learning.replaceSections("nope", {}); }, "drafts", "至少需要 1 节"},
         {"blank title", [&] { learning.replaceSections("nope", {{"x", 5}, {" ", 5}}); }, "title", "节名不能为空"},
         {"zero minutes", [&] { learning.replaceSections("nope", {{"x", 0}}); }, "minutes", "节时长必须大于 0"},
+        {"minutes far below", [&] { learning.replaceSections("nope", {{"x", std::numeric_limits<std::int64_t>::min()}}); },
+         "minutes", "节时长必须大于 0"},
+        {"more than a week", [&] { learning.replaceSections("nope", {{"x", 5}, {"y", 10'081}}); }, "minutes",
+         "节时长不能超过 10080 分钟（一周）"},
+        {"minutes far above", [&] { learning.replaceSections("nope", {{"x", std::numeric_limits<std::int64_t>::max()}}); },
+         "minutes", "节时长不能超过 10080 分钟（一周）"},
         {"no material", [&] { learning.replaceSections("nope", {{"x", 5}}); }, "materialId", "资料不存在"},
     });
 }

@@ -49,11 +49,7 @@ TEST_F(PlanItems, LifecycleLogsEveryWriteAndTheItemLeavesItsDay) {
 
     using Entries = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(logEntries(),
-              (Entries{{"upsert", R"({"date":"2025-06-16","title":"Read","detail":"","source_type":"manual",)"
-                                  R"("source_id":null,"source_todo_id":null,"quadrant":"Q2","priority_abc":null,)"
-                                  R"("domain":"","est_minutes":null,"planned_start":null,"planned_end":null,)"
-                                  R"("status":"pending","done_at":null,"result_note":"","is_habit_ref":0,)"
-                                  R"("origin_ref":null})"},
+              (Entries{{"upsert", R"({"date":"2025-06-16","title":"Read","quadrant":"Q2"})"},
                        {"upsert", R"({"title":"Read more"})"},
                        {"upsert", R"({"status":"done","done_at":1750000002000})"},
                        {"delete", R"({"deleted_at":1750000003000})"}}));

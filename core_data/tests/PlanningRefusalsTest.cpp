@@ -28,6 +28,7 @@ TEST_F(PlanningRefusals, CarryTheirMessageAndChangeNothing) {
     RecurringTaskFields task{.title = "Gym", .note = "", .weekdayMask = 1, .startMinute = 600, .durationMinutes = 30};
     std::string pastTask = recurring.create(task);
     recurring.archive(pastTask);
+    std::string liveTask = recurring.create(task);
     // Without a fixed device id the writer would create one on first use.
     ZenPlotRepositories unnamed(*db);
 
@@ -89,6 +90,20 @@ TEST_F(PlanningRefusals, CarryTheirMessageAndChangeNothing) {
          "Invalid argument (durationMinutes): 时长必须在 1..1440 分钟: 1441"},
         {"task bad start date", taskWith([](auto& f) { f.startDate = "2025-02-29"; }),
          R"(Invalid argument (startDate): 必须是合法的 YYYY-MM-DD 日历日: "2025-02-29")"},
+        // An unpadded day would be stored as given and never match a materialised date.
+        {"task unpadded start date", taskWith([](auto& f) { f.startDate = "2025-6-16"; }),
+         R"(Invalid argument (startDate): 必须是合法的 YYYY-MM-DD 日历日: "2025-6-16")"},
+        {"task unpadded end date", taskWith([](auto& f) { f.endDate = "2025-12-1"; }),
+         R"(Invalid argument (endDate): 必须是合法的 YYYY-MM-DD 日历日: "2025-12-1")"},
+        {"task update unpadded start date",
+         [&] {
+             RecurringTaskFields f = task;
+             f.startDate = "2025-6-16";
+             recurring.update(liveTask, f, true);
+         },
+         R"(Invalid argument (startDate): 必须是合法的 YYYY-MM-DD 日历日: "2025-6-16")"},
+        {"materialise unpadded date", [&] { recurring.materializeDate("2025-6-16"); },
+         R"(Invalid argument (date): 必须是合法的 YYYY-MM-DD 日历日: "2025-6-16")"},
         {"task bad end date", taskWith([](auto& f) { f.endDate = "tomorrow"; }),
          R"(Invalid argument (endDate): 必须是合法的 YYYY-MM-DD 日历日: "tomorrow")"},
         {"task ends before today's start", taskWith([](auto& f) { f.endDate = "2025-06-14"; }),

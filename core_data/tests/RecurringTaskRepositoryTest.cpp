@@ -116,8 +116,7 @@ TEST_F(Recurring, UpdateWritesOnlyWhatDiffers) {
     EXPECT_EQ(created.active, 1);
     EXPECT_EQ(logEntries().at(0).second,
               R"({"title":"Review","weekday_mask":3,"start_minute":600,"duration_minutes":30,)"
-              R"("start_date":"2025-06-15","end_date":"2025-06-15","notify_pc":0,"notify_mobile":0,)"
-              R"("note":"","active":1})");
+              R"("start_date":"2025-06-15","end_date":"2025-06-15","notify_pc":0,"notify_mobile":0})");
 
     clock.advanceMillis(1000);
     RecurringTaskFields same = f;

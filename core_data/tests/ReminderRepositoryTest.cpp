@@ -65,7 +65,7 @@ TEST_F(Reminders, UpsertKeepsOneLiveReminderPerItem) {
               R"({"target_type":"plan_item","target_id":")" + item +
                   R"(","remind_at":1750003600000,"repeat_rule":"none","repeat_detail":"","enabled":1,)"
                   R"("notify_pc":0,"notify_mobile":1,"created_at":1750000000000,"updated_at":1750000000000,)"
-                  R"("origin_device_id":"dev-b","rev":1,"last_fired_at":null})");
+                  R"("origin_device_id":"dev-b","rev":1})");
 
     clock.advanceMillis(1000);
     auto changed = reminders.upsertForPlanItem(item, t + 60'000, true, true);

@@ -70,6 +70,8 @@ TEST_F(Settings, DeletedRowReadsAsMissingAndIsRevivedByTheNextWrite) {
     EXPECT_EQ(row->value, "blue");
     EXPECT_EQ(row->rev, 2);
     EXPECT_EQ(db->settings().count(), 1);
+    // Another device holding the deleted row must learn that it lives again.
+    EXPECT_EQ(log().back().payload, R"({"key":"accent","value":"blue","deleted_at":null})");
 }
 
 TEST_F(Settings, RefusedValueWritesNothing) {

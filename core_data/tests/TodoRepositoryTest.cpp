@@ -33,8 +33,7 @@ TEST_F(Todos, FieldChangesLogWhatChangedAndRepeatsWriteNothing) {
     EXPECT_EQ(r.title, "Buy milk");
     EXPECT_EQ(r.rev, 1);
     EXPECT_EQ(logEntries().at(0).second,
-              R"({"title":"Buy milk","status":"open","detail":"","est_minutes":15,"due_date":"2025-06-20",)"
-              R"("project_id":null,"quadrant":"Q2","priority_abc":null,"completed_at":null})");
+              R"({"title":"Buy milk","status":"open","est_minutes":15,"due_date":"2025-06-20","quadrant":"Q2"})");
 
     clock.advanceMillis(1000);
     todos.setTitle(id, " Buy milk ");        // the trimmed title is held already
@@ -127,7 +126,11 @@ TEST_F(Todos, PullingTwiceKeepsOnePlanItemAndMovesIt) {
     EXPECT_EQ(payload.begin().key(), "date");
     EXPECT_EQ(payload["source_todo_id"], todo);
     EXPECT_EQ(payload["planned_end"], 645);
-    EXPECT_EQ(payload.size(), 17u); // the whole row
+    // The listed keys, then what differs from the defaults.
+    EXPECT_EQ(log().back().payload.value(),
+              R"({"date":"2025-06-16","title":"Write report","source_type":"todo","source_todo_id":")" + todo +
+                  R"(","planned_start":600,"planned_end":645,"source_id":")" + todo +
+                  R"(","quadrant":"Q1","est_minutes":45})");
 
     clock.advanceMillis(1000);
     EXPECT_EQ(todos.pullToPlan(todo, nextDay), planned); // no start: the times stay

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace zp;
 
 TEST(ParseIsoDate, AcceptsRealCalendarDaysOnly) {
@@ -42,6 +44,38 @@ TEST(RemindAtMillis, RollsMinutesIntoLaterDays) {
     EXPECT_EQ(remindAtMillis("2025-01-05", 600), midnight + 600 * 60000LL);
     EXPECT_EQ(remindAtMillis("2025-01-05", 1440), remindAtMillis("2025-01-06", 0));
     EXPECT_FALSE(remindAtMillis("2025-02-30", 0));
+}
+
+TEST(RemindAtMillis, ReadsTheDayOfAnyIsoDateOrDateTime) {
+    auto local = [](int y, int mo, int d, int h, int mi) {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi)).toMSecsSinceEpoch();
+    };
+    struct Case { const char* date; std::int64_t minute; std::optional<std::int64_t> want; };
+    for (const auto& c : std::vector<Case>{{"2025-03-01", 600, local(2025, 3, 1, 10, 0)},
+                                           {"2025-3-1", 600, local(2025, 3, 1, 10, 0)},
+                                           {"2025-03-01T08:30:00", 600, local(2025, 3, 1, 10, 0)},
+                                           {"20250301", 0, local(2025, 3, 1, 0, 0)},
+                                           {"yesterday", 600, std::nullopt},
+                                           {"", 600, std::nullopt}}) {
+        SCOPED_TRACE(c.date);
+        EXPECT_EQ(remindAtMillis(c.date, c.minute), c.want);
+    }
+}
+
+TEST(RemindAtMillis, RefusesMinutesOutsideTheDayBeforeAnyArithmetic) {
+    for (std::int64_t minute : {std::numeric_limits<std::int64_t>::min(), std::int64_t{-1}, std::int64_t{1441},
+                                std::numeric_limits<std::int64_t>::max()}) {
+        SCOPED_TRACE(minute);
+        try {
+            remindAtMillis("2025-01-05", minute);
+            ADD_FAILURE() << "expected a refusal";
+        } catch (const InvalidArgumentError& e) {
+            EXPECT_EQ(e.name(), "minuteOfDay");
+            EXPECT_EQ(e.value(), std::to_string(minute));
+        }
+    }
+    // The minute is checked first, whatever the date.
+    EXPECT_THROW(remindAtMillis("no date", -1), InvalidArgumentError);
 }
 
 TEST(RequireCalendarDate, NamesTheArgumentAndTheValue) {

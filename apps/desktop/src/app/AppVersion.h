@@ -2,7 +2,8 @@
 
 namespace zp {
 
-// The running program's version, compared with offered releases.
-inline constexpr const char* kAppVersion = "1.2.23";
+// The running program's version, compared with offered releases; set by the build from the
+// project's version.
+inline constexpr const char* kAppVersion = ZENPLOT_VERSION;
 
 } // namespace zp

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apps/desktop/src/reminders/ReminderSelection.h"
+#include "core_data/stores/ReminderSelection.h"
 
 #include <QColor>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "apps/desktop/src/reminders/ReminderScheduler.h"
 
-#include "apps/desktop/src/reminders/PlanItemReminders.h"
+#include "core_data/stores/PlanItemReminders.h"
 
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "core_data/repositories/ZenPlotRepositories.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "apps/desktop/src/state/AppProviders.h"
-#include "apps/desktop/src/widgets/timeline/TimelineStore.h"
+#include "core_data/stores/TimelineStore.h"
 #include "core_data/repositories/ZenPlotRepositories.h"
 
 #include <map>

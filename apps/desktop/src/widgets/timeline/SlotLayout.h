@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apps/desktop/src/widgets/timeline/SlotModel.h"
+#include "core_data/stores/SlotModel.h"
 
 #include <QRectF>
 

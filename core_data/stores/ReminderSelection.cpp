@@ -1,4 +1,4 @@
-#include "apps/desktop/src/reminders/ReminderSelection.h"
+#include "core_data/stores/ReminderSelection.h"
 
 namespace zp {
 

@@ -1,10 +1,11 @@
-#include "apps/desktop/src/widgets/timeline/TimelineStore.h"
+#include "core_data/stores/TimelineStore.h"
 
-#include "apps/desktop/src/reminders/PlanItemReminders.h"
-#include "apps/desktop/src/widgets/timeline/SlotModel.h"
+#include "core_data/stores/PlanItemReminders.h"
+#include "core_data/stores/SlotModel.h"
 #include "core_data/repositories/SyncedWrites.h"
 #include "core_data/repositories/ZenPlotRepositories.h"
 #include "core_domain/Clock.h"
+#include "core_domain/Dates.h"
 #include "core_domain/Errors.h"
 #include "core_domain/Ids.h"
 #include "core_domain/Text.h"
@@ -38,32 +39,23 @@ struct TimelineStore::NewPlanItem {
 };
 
 void TimelineStore::insertPlanItem(const NewPlanItem& item) {
-    auto record = PlanItemCompanion::insert({
-        .id = item.id,
-        .date = item.date,
-        .title = item.title,
-        .createdAt = item.ts,
-        .updatedAt = item.ts,
-        .originDeviceId = std::string(),
-    });
-    // Every column is named, so that the logged image is the whole row.
-    record.detail = item.detail;
-    record.sourceType = item.sourceType;
-    record.sourceId = item.sourceId;
-    record.sourceTodoId = item.sourceTodoId;
-    record.quadrant = item.quadrant;
-    record.priorityAbc = item.priorityAbc;
-    record.domain = std::string();
-    record.estMinutes = item.estMinutes;
-    record.plannedStart = item.start;
-    record.plannedEnd = item.end;
-    record.status = item.status;
-    record.doneAt = item.status == "done" ? std::optional<std::int64_t>(item.ts) : std::nullopt;
-    record.resultNote = std::string();
-    record.isHabitRef = item.isHabitRef;
-    record.originRef = std::nullopt;
-    synced::insertRow(repos_.writer, repos_.db.planItem(), record, item.ts,
-                      {.leading = {"date", "title", "planned_start", "planned_end", "source_type"}});
+    repos_.planItem.insert({.date = item.date,
+                            .detail = item.detail,
+                            .estMinutes = item.estMinutes,
+                            .id = item.id,
+                            .isHabitRef = item.isHabitRef,
+                            .quadrant = item.quadrant,
+                            .sourceId = item.sourceId,
+                            .sourceType = item.sourceType,
+                            .title = item.title,
+                            .plannedEnd = item.end,
+                            .plannedStart = item.start,
+                            .status = item.status,
+                            .doneAt = item.status == "done" ? std::optional<std::int64_t>(item.ts) : std::nullopt,
+                            .sourceTodoId = item.sourceTodoId,
+                            .priorityAbc = item.priorityAbc,
+                            .logged = {"date", "title", "planned_start", "planned_end", "source_type"},
+                            .now = item.ts});
 }
 
 std::string TimelineStore::createManual(const std::string& date, int startMinute, int endMinute, int nowMinute,
@@ -148,26 +140,23 @@ void TimelineStore::upsertDoneCheckin(const std::string& date, const std::string
         });
         record.value = 1.0;
         record.status = std::string("done");
-        record.note = std::string();
-        synced::insertRow(repos_.writer, repos_.db.habitCheckin(), record, ts,
-                          {.leading = {"habit_id", "date", "status"}});
+        synced::insert(repos_.writer, repos_.db.habitCheckin(), record, ts, {.leading = {"habit_id", "date", "status"}});
         return;
     }
     HabitCheckinCompanion change;
     change.status = std::string("done");
     // A live day's count stays (the user may have counted several); a deleted one starts at 1.
     change.value = row->deletedAt ? 1.0 : std::max(row->value, 1.0);
-    change.deletedAt = std::nullopt;
-    synced::patchRow(repos_.writer, repos_.db.habitCheckin(), row->id, change, ts, {"status", "value"},
-                     "habit_checkin " + row->id + " not found");
+    synced::revive(repos_.writer, repos_.db.habitCheckin(), row->id, change, ts, {"status", "value"},
+                   "habit_checkin " + row->id + " not found");
 }
 
 void TimelineStore::markTodoDone(const std::string& todoId, std::int64_t ts) {
     TodoCompanion change;
     change.status = std::string("done");
     change.completedAt = ts;
-    synced::patchRow(repos_.writer, repos_.db.todo(), todoId, change, ts, {"status", "completed_at"},
-                     "todo " + todoId + " not found");
+    synced::patch(repos_.writer, repos_.db.todo(), todoId, change, ts, {"status", "completed_at"},
+                  "todo " + todoId + " not found");
 }
 
 void TimelineStore::writeRange(const std::string& planItemId, std::int64_t startMinute, std::int64_t endMinute) {
@@ -178,14 +167,14 @@ void TimelineStore::writeRange(const std::string& planItemId, std::int64_t start
         if (row->plannedStart != startMinute) change.plannedStart = startMinute;
         if (row->plannedEnd != endMinute) change.plannedEnd = endMinute;
         if (!change.plannedStart.present() && !change.plannedEnd.present()) return false;
-        synced::patchRow(repos_.writer, repos_.db.planItem(), planItemId, change, nowMillis(), {},
-                         planItemMissing(planItemId));
+        synced::patch(repos_.writer, repos_.db.planItem(), planItemId, change, nowMillis(), {},
+                      planItemMissing(planItemId));
         if (!change.plannedStart.present()) return false;
 
         // The reminder follows the start, with its channels as they were.
         auto live = repos_.reminder.listForTarget(planItemId);
         if (live.empty()) return false;
-        const auto at = reminders::remindAtMillis(row->date, startMinute);
+        const auto at = remindAtMillis(row->date, startMinute);
         if (!at) return false;
         repos_.reminder.upsertForPlanItem(planItemId, *at, live.front().notifyPc, live.front().notifyMobile);
         return true;

@@ -1,6 +1,6 @@
-#include "apps/desktop/src/reminders/PlanItemReminders.h"
-#include "apps/desktop/src/widgets/timeline/SlotModel.h"
-#include "apps/desktop/src/widgets/timeline/TimelineStore.h"
+#include "core_data/stores/PlanItemReminders.h"
+#include "core_data/stores/SlotModel.h"
+#include "core_data/stores/TimelineStore.h"
 #include "core_data/tests/RepositoryFixture.h"
 #include "core_domain/Errors.h"
 
@@ -105,8 +105,9 @@ TEST_F(TimelineStoreTest, TodoDroppedOnTheGridBecomesAPlanItemAndIsDone) {
     ASSERT_GE(itemKeys.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(itemKeys.begin(), itemKeys.begin() + 5),
               (std::vector<std::string>{"date", "title", "planned_start", "planned_end", "source_type"}));
-    // The whole row travels, so the other device can build it.
-    EXPECT_NE(std::find(itemKeys.begin(), itemKeys.end(), "est_minutes"), itemKeys.end());
+    // Then what differs from the defaults, so the other device can build the row.
+    EXPECT_EQ(std::vector<std::string>(itemKeys.begin() + 5, itemKeys.end()),
+              (std::vector<std::string>{"source_id", "source_todo_id", "quadrant", "priority_abc", "est_minutes"}));
     EXPECT_EQ(rows[1].entityTable, "todo");
     EXPECT_EQ(keysOf(rows[1]), (std::vector<std::string>{"status", "completed_at"}));
     EXPECT_EQ(rows[2].entityTable, "reminder");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apps/desktop/src/reminders/ReminderSelection.h"
+#include "core_data/stores/ReminderSelection.h"
 #include "core_db/tables/HabitTables.h"
 #include "core_domain/Entities.h"
 

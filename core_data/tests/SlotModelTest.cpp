@@ -1,4 +1,4 @@
-#include "apps/desktop/src/widgets/timeline/SlotModel.h"
+#include "core_data/stores/SlotModel.h"
 #include "core_data/preferences/AppPreferences.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +100,15 @@ TEST(SlotModel, KindsFollowTheClockAndTheSource) {
     auto entries = gridEntriesOf({item("a", 900, 960, "done", 1)}, "2025-02-28", -1, today);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_TRUE(entries[0].done);
+}
+
+TEST(SlotModel, CuttingAtALateWindowKeepsTheKind) {
+    // 07:30-09:00 shown from 08:00 at 07:45: it began before now, so it was entered late.
+    const auto entries =
+        gridEntriesOf({item("a", 450, 540)}, "2025-03-01", 465, "2025-03-01", DayWindow::fromHours(8, 24));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].startMinute, 480);
+    EXPECT_EQ(entries[0].kind, SlotKind::backfill);
 }
 
 TEST(SlotModel, OriginPrefixesAreExact) {

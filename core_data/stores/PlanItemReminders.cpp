@@ -1,4 +1,4 @@
-#include "apps/desktop/src/reminders/PlanItemReminders.h"
+#include "core_data/stores/PlanItemReminders.h"
 
 #include "core_data/repositories/ZenPlotRepositories.h"
 #include "core_domain/Dates.h"
@@ -12,20 +12,6 @@
 
 namespace zp {
 
-namespace reminders {
-
-std::optional<std::int64_t> remindAtMillis(std::string_view date, std::int64_t minute) {
-    const QString text = QString::fromUtf8(date.data(), static_cast<qsizetype>(date.size())).trimmed();
-    QDate day;
-    if (auto strict = parseIsoDate(text.toStdString())) day = *strict;
-    if (!day.isValid()) day = QDateTime::fromString(text, Qt::ISODateWithMs).date();
-    if (!day.isValid()) day = QDateTime::fromString(text, Qt::ISODate).date();
-    if (!day.isValid()) day = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
-    if (!day.isValid()) return std::nullopt;
-    return zp::remindAtMillis(isoDate(day), minute);
-}
-
-} // namespace reminders
 
 namespace {
 
@@ -58,7 +44,7 @@ bool writePlanItemReminder(const std::string& date, const std::string& planItemI
                            const ReminderSelection& selection, std::int64_t startMinute) {
     // Taking a reminder away is clearPlanItemReminder's job, never an empty selection's.
     if (!selection.any()) return false;
-    const auto at = reminders::remindAtMillis(date, startMinute);
+    const auto at = remindAtMillis(date, startMinute);
     if (!at) return false;
     repositories.reminder.upsertForPlanItem(planItemId, *at, selection.pc, selection.mobile);
     return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apps/desktop/src/reminders/ReminderSelection.h"
+#include "core_data/stores/ReminderSelection.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,13 +11,6 @@
 namespace zp {
 
 class ZenPlotRepositories;
-
-namespace reminders {
-// The local instant of the date's midnight plus the minute. Unlike the strict date helper it
-// reads any ISO 8601 date or date-time ("2025-03-01", "2025-03-01T08:00:00", "20250301") and
-// keeps only its day. None when the text is no date.
-std::optional<std::int64_t> remindAtMillis(std::string_view date, std::int64_t minute);
-} // namespace reminders
 
 // One slot for the whole process, filled by the reminder scheduler when it starts.
 void setReminderChangedCallback(std::function<void()> callback);

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/widgets/timeline/SlotModel.h"
+#include "core_data/stores/SlotModel.h"
 
 #include "core_data/preferences/AppPreferences.h"
 
@@ -56,8 +56,10 @@ std::vector<GridEntry> gridEntriesOf(const std::vector<PlanItemData>& rows, cons
                         .done = row.status == "done",
                         .origin = originOf(row.originRef)};
         // Study sessions are written when they happen, so they never read as entered late.
+        // Decided on the stored start: cutting the entry at the window must not change its kind.
+        const int storedStart = static_cast<int>(std::clamp<std::int64_t>(*row.plannedStart, 0, 1440));
         const bool backfill =
-            entry.origin != GridOrigin::learning && isBackfill(date, nowMinute, entry.startMinute, today);
+            entry.origin != GridOrigin::learning && isBackfill(date, nowMinute, storedStart, today);
         if (row.isHabitRef == 1) entry.kind = SlotKind::habit;
         else if (backfill) entry.kind = SlotKind::backfill;
         else if (entry.done) entry.kind = SlotKind::done;
