@@ -220,13 +220,16 @@ void BM_CreateRawSqlite(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 2 * perTable);
 }
 
-std::map<std::string, double> secondsPerRun;
+std::map<std::string, double> secondsPerRun, cpuSecondsPerRun;
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const auto& r : runs)
-            if (!r.error_occurred) secondsPerRun[r.run_name.function_name] = r.GetAdjustedRealTime();
+            if (!r.error_occurred) {
+                secondsPerRun[r.run_name.function_name] = r.GetAdjustedRealTime();
+                cpuSecondsPerRun[r.run_name.function_name] = r.GetAdjustedCPUTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -240,10 +243,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto a = secondsPerRun.find("BM_CreateThroughRepositories"), b = secondsPerRun.find("BM_CreateRawSqlite");
-    if (a != secondsPerRun.end() && b != secondsPerRun.end() && b->second > 0)
-        std::printf("10,000 plan items + 10,000 todos with their log rows: repositories / raw SQLite = %.2f\n",
-                    a->second / b->second);
+    // Both sides run in this process, so the processor times compare too; they vary less with
+    // the disk than the elapsed times.
+    auto ratio = [](std::map<std::string, double>& times) {
+        auto a = times.find("BM_CreateThroughRepositories"), b = times.find("BM_CreateRawSqlite");
+        return a != times.end() && b != times.end() && b->second > 0 ? a->second / b->second : 0.0;
+    };
+    std::printf("10,000 plan items + 10,000 todos with their log rows: repositories / raw SQLite = %.2f "
+                "(processor time %.2f)\n",
+                ratio(secondsPerRun), ratio(cpuSecondsPerRun));
     std::error_code ec;
     fs::remove_all(workDir(), ec);
     benchmark::Shutdown();
