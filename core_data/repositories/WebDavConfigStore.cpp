@@ -2,6 +2,7 @@
 
 #include "core_domain/Clock.h"
 #include "core_domain/Errors.h"
+#include "core_domain/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,13 +16,6 @@ namespace {
 
 const std::string endpointKey = "webdav_endpoint";
 const std::string remoteUserKey = "webdav_remote_user";
-
-std::string trimmed(const std::string& text) {
-    auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-    auto first = std::find_if_not(text.begin(), text.end(), blank);
-    auto last = std::find_if_not(text.rbegin(), text.rend(), blank).base();
-    return first < last ? std::string(first, last) : std::string();
-}
 
 // Length of a leading "scheme://", 0 when there is none.
 std::size_t schemeLength(std::string_view text) {
@@ -111,7 +105,7 @@ void WebDavConfigStore::put(const std::string& key, const std::string& value, co
 }
 
 void WebDavConfigStore::save(const WebDavConfigSave& config) {
-    std::optional<std::string> endpoint = withoutPassword(trimmed(config.endpoint));
+    std::optional<std::string> endpoint = withoutPassword(std::string(trimText(config.endpoint)));
     // The message never repeats the address: it holds the password.
     if (!endpoint)
         throw InvalidArgumentError("endpoint", "WebDAV 地址里的密码无法安全去除，请填写不含用户名和密码的地址");

@@ -33,6 +33,7 @@ TEST_F(WebDav, APasswordInTheAddressIsNeverStored) {
         {"https://alice:s3cret@dav.example.com/zp", "https://alice@dav.example.com/zp"},
         {"https://alice:s3cret@dav.example.com/my files/zp", "https://alice@dav.example.com/my files/zp"},
         {"  https://alice:s3cret@dav.example.com/zp\t", "https://alice@dav.example.com/zp"},
+        {"\u3000https://alice:s3cret@dav.example.com/zp", "https://alice@dav.example.com/zp"},
         {"https://alice:s3cret%@dav.example.com/100%/zp", "https://alice@dav.example.com/100%/zp"},
         {"https://alice:s3cret@dav.example.com/日历/禅", "https://alice@dav.example.com/日历/禅"},
         {"https://alice:s3cret@[::1]:8443/zp", "https://alice@[::1]:8443/zp"},
