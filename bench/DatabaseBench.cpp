@@ -120,19 +120,33 @@ void BM_UpgradeSqliteShell(benchmark::State& state) {
 void BM_SnapshotZenPlot(benchmark::State& state) {
     auto live = workDir() / "snap-live.db";
     freshCopy(live);
-    for (auto _ : state) createDatabaseSnapshot(live, workDir() / "snap.db");
-}
-
-void BM_SnapshotSqliteShell(benchmark::State& state) {
-    auto live = workDir() / "snap-live.db";
-    freshCopy(live);
-    auto target = workDir() / "snap-shell.db";
-    std::string cmd = "sqlite3 " + live.string() + " \"VACUUM INTO '" + target.string() + "'\"";
+    auto target = workDir() / "snap.db";
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove(target);
         state.ResumeTiming();
-        if (std::system(cmd.c_str()) != 0) state.SkipWithError("sqlite3 shell failed");
+        createDatabaseSnapshot(live, target);
+    }
+}
+
+// What a snapshot does, in the shell: the copy, then its version and integrity check on a
+// read-only connection of its own.
+void BM_SnapshotSqliteShell(benchmark::State& state) {
+    auto live = workDir() / "snap-live.db";
+    freshCopy(live);
+    auto target = workDir() / "snap-shell.db";
+    std::string cmd = "sqlite3 " + live.string() + " \"PRAGMA busy_timeout = 5000;\" \"VACUUM INTO '" +
+                      target.string() + "'\" \".open --readonly " + target.string() +
+                      "\" \"PRAGMA busy_timeout = 5000;\" \"PRAGMA user_version;\" \"PRAGMA integrity_check;\"";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(target);
+        state.ResumeTiming();
+        FILE* shell = ::popen(cmd.c_str(), "r");
+        std::string out;
+        char buf[256];
+        while (shell && std::fgets(buf, sizeof buf, shell)) out += buf;
+        if (!shell || ::pclose(shell) != 0 || !out.ends_with("\nok\n")) state.SkipWithError("sqlite3 shell failed");
     }
 }
 
@@ -162,7 +176,8 @@ int main(int argc, char** argv) {
             std::printf("%s: zenplot / sqlite3 shell = %.2f\n", what, a->second / b->second);
     };
     ratio("BM_UpgradeZenPlot/iterations:3", "BM_UpgradeSqliteShell/iterations:3", "upgrade v1 -> v14");
-    ratio("BM_SnapshotZenPlot/iterations:3", "BM_SnapshotSqliteShell/iterations:3", "snapshot");
+    ratio("BM_SnapshotZenPlot/iterations:3", "BM_SnapshotSqliteShell/iterations:3",
+          "snapshot (VACUUM INTO, then integrity_check of the copy)");
     std::error_code ec;
     fs::remove_all(workDir(), ec);
     benchmark::Shutdown();

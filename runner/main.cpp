@@ -2,6 +2,7 @@
 // channels, hands the command line to the application code and runs the event loop.
 #include "apps/desktop/src/app/ZenPlotAppMain.h"
 #include "embedding/BinaryMessenger.h"
+#include "runner/FirstFrameProbe.h"
 #include "runner/MainWindow.h"
 #include "runner/WindowChannel.h"
 
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     }
     window->SetQuitOnClose(true);
     std::unique_ptr<zp::embedding::MethodChannel> windowChannel = OpenWindowChannel(*window);
+    quitAfterFirstFrameIfAsked(*window);
 
     int exitCode = 0;
     if (std::optional<int> end = zp::zenplotAppMain(messenger, *window, arguments))

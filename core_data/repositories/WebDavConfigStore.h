@@ -27,7 +27,9 @@ public:
     explicit WebDavConfigStore(ZenPlotDatabase& db) : db_(db) {}
 
     WebDavConfigData read();
-    // Writes both rows or neither. A password written into the endpoint's address is dropped.
+    // Writes both rows or neither. The endpoint is trimmed and a password written into its
+    // address dropped; an address whose password cannot be told apart from its path is
+    // refused with InvalidArgumentError, and nothing is written.
     void save(const WebDavConfigSave& config);
 
 private:

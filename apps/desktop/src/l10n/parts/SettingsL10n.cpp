@@ -48,6 +48,7 @@ ZH(snapshotRestore, "恢复")
 ZH(snapshotOpenDir, "打开目录")
 ZH(resetPreferences, "恢复默认设置")
 ZH(resetPreferencesHint, "只清偏好，不动数据")
+ZH(webDavEndpointHasPassword, "WebDAV 地址里的密码无法安全去除，请填写不含用户名和密码的地址")
 #undef ZH
 
 #define EN(name, text) ZP_L10N_TEXT(SettingsEnL10n, name, text)
@@ -95,6 +96,8 @@ EN(snapshotRestore, "Restore")
 EN(snapshotOpenDir, "Open folder")
 EN(resetPreferences, "Reset preferences")
 EN(resetPreferencesHint, "Preferences only, data untouched")
+EN(webDavEndpointHasPassword,
+   "The password in this WebDAV address cannot be removed safely. Enter the address without user name and password.")
 #undef EN
 
 } // namespace zp

@@ -48,7 +48,8 @@ namespace zp {
     X(snapshotRestore)            \
     X(snapshotOpenDir)            \
     X(resetPreferences)           \
-    X(resetPreferencesHint)
+    X(resetPreferencesHint)       \
+    X(webDavEndpointHasPassword)
 
 class SettingsL10n {
 public:
