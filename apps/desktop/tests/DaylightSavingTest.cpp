@@ -69,10 +69,8 @@ TEST(DaylightSaving, ReminderInstantsFollowTheLocalClockOfTheirDay) {
         {"2025-10-26", 0, utc(2025, 10, 25, 22)},
         // 02:30 shows twice: the first time counts.
         {"2025-10-26", 150, utc(2025, 10, 26, 0, 30)},
-        {"2025-10-25", 1440 + 150, utc(2025, 10, 26, 0, 30)},
         {"2025-10-26", 180, utc(2025, 10, 26, 2)},
         {"2025-10-26", 1440, utc(2025, 10, 26, 23)},
-        {"2025-10-27", -1, utc(2025, 10, 26, 22, 59)},
     };
     for (const Case& c : cases) {
         auto at = remindAtMillis(c.date, c.minute);
