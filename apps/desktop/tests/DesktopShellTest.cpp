@@ -2,9 +2,12 @@
 #include "apps/desktop/src/desktop_shell/QtTrayService.h"
 #include "apps/desktop/src/desktop_shell/QtWindowManager.h"
 #include "apps/desktop/tests/FakeShellPlatform.h"
+#include "apps/desktop/tests/ShellTestSupport.h"
 #include "tests/support/TempDir.h"
 
 #include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -236,4 +239,40 @@ TEST(QtShellPlatformTest, PreventCloseTurnsACloseIntoAnEventAndTheOffscreenTrayR
 
     QtTrayService tray;
     EXPECT_THROW(tray.setIcon("assets/tray_icon_light.png"), ShellPlatformError);
+}
+
+// The menu entry that quits deletes the tray while the menu is still handling the click.
+TEST(QtTrayMenuTest, QuitFromTheRealMenuEndsWithZeroAndDeletesTheMenuOnlyAfterwards) {
+    for (const bool byClick : {false, true}) {
+        SCOPED_TRACE(byClick ? "clicked in the open menu" : "action triggered");
+        embedding::BinaryMessenger messenger;
+        auto t = std::make_unique<QtTrayService>([] { return true; });
+        QtTrayService* tray = t.get();
+        std::vector<int> exitCodes;
+        DesktopShell::Options options;
+        options.exitProcess = [&](int code) { exitCodes.push_back(code); };
+        DesktopShell shell(ShellPlatform{std::make_unique<FakeWindowManager>(), std::move(t)}, &messenger, options);
+        QStringList lines;
+        ASSERT_EQ(shell.setupTray(false, AppLanguage::en, [&](const QString& l) { lines << l; }), std::nullopt);
+
+        QPointer<QMenu> menu = tray->contextMenu();
+        ASSERT_TRUE(menu);
+        QAction* quit = menu->findChild<QAction*>("quit");
+        ASSERT_TRUE(quit);
+        EXPECT_EQ(quit->text(), "Quit");
+        if (byClick) {
+            menu->popup(QPoint(40, 40));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(quit).center());
+        } else {
+            quit->trigger();
+        }
+        EXPECT_EQ(exitCodes, std::vector<int>({0}));
+        EXPECT_TRUE(lines.contains("tray menu quit"));
+        EXPECT_EQ(tray->contextMenu(), nullptr);
+        // The menu outlives the click it is handling and goes with the next turn of the loop.
+        EXPECT_FALSE(menu.isNull());
+        settle();
+        EXPECT_TRUE(menu.isNull());
+    }
 }
