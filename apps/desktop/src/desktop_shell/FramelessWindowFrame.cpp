@@ -82,6 +82,8 @@ bool FramelessWindowFrame::handleMouse(QEvent* event) {
             showCursorFor(handlesEnabled() ? resizeEdgesAt(handle_->size(), local) : Qt::Edges());
         return false;
     case QEvent::MouseButtonPress: {
+        // A resize the window manager took over ends without a release reaching us.
+        ownPress_ = false;
         if (mouse->button() != Qt::LeftButton || !handlesEnabled()) return false;
         const Qt::Edges edges = resizeEdgesAt(handle_->size(), local);
         if (!edges) return false;
