@@ -16,8 +16,8 @@ QtTrayService::QtTrayService(TrayAvailable trayAvailable, QObject* parent)
     : QObject(parent), trayAvailable_(std::move(trayAvailable)) {}
 
 QtTrayService::~QtTrayService() {
-    // Runs after the event loop, when nothing of the menu is being handled any more; what was
-    // left for a later turn of the loop goes now.
+    // The tray goes with the shell, never from inside one of its own menu clicks; what was left
+    // for a later turn of the event loop (which may not come after a quit) goes now.
     retire(menu_);
     retire(icon_);
     for (const QPointer<QObject>& object : retired_) delete object.data();
