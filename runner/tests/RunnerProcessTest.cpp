@@ -1,4 +1,5 @@
 #include "tests/support/TempDir.h"
+#include "tests/support/XvfbServer.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -63,8 +64,7 @@ const char* const kTrayChildVariable = "ZENPLOT_TRAY_CHILD";
 // The tray menu's quit is chosen with the pointer in the real program, under a window manager
 // with a notification area.
 TEST(RunnerProcessTest, QuitFromTheTrayMenuEndsTheProgramWithZero) {
-    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+    if (!zp::test::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
     for (const char* tool : {"fluxbox", "xdotool"})
         if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is not installed (package " << tool << ")";
     zp::test::TempDir home;
@@ -73,10 +73,13 @@ TEST(RunnerProcessTest, QuitFromTheTrayMenuEndsTheProgramWithZero) {
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert(kTrayChildVariable, "1");
     env.insert("HOME", QString::fromStdString(home.path().string()));
+    // Larger than the window, so the window manager's toolbar covers none of it.
+    zp::test::XvfbServer x("1600x1000x24");
+    ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
+    env.insert("DISPLAY", x.display());
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun, {"-a", "-s", "-screen 0 1600x1000x24", QCoreApplication::applicationFilePath(),
-                          "--gtest_filter=RunnerTrayChild.*"});
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RunnerTrayChild.*"});
     ASSERT_TRUE(child.waitForFinished(120000)) << child.readAll().toStdString();
     const QString log = QString::fromUtf8(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << log.toStdString();
@@ -108,17 +111,23 @@ TEST(RunnerTrayChild, QuitFromTheTrayMenu) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return readAll(startupLog).contains("preventClose on"); }, 15000))
         << readAll(startupLog).toStdString();
 
-    QString icon;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(icon = programWindow(1, 48, 1, 48)).isEmpty(); }, 10000));
-    xdotool({"mousemove", "--window", icon, "5", "5", "click", "3"});
-    // Three entries: show, hide, quit.
-    QString menu;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(menu = programWindow(60, 400, 40, 200)).isEmpty(); }, 10000));
-    const int height = QRegularExpression("HEIGHT=(\\d+)").match(xdotool({"getwindowgeometry", "--shell", menu})).captured(1).toInt();
-    xdotool({"mousemove", "--window", menu, "30", QString::number(height * 5 / 6)});
-    xdotool({"click", "1"});
-
-    ASSERT_TRUE(program.waitForFinished(15000));
+    // A click that comes before the menu is ready for it is lost; a user would try again.
+    for (int attempt = 0; attempt < 3 && program.state() != QProcess::NotRunning; ++attempt) {
+        xdotool({"key", "Escape"});
+        QString icon;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !(icon = programWindow(1, 48, 1, 48)).isEmpty(); }, 10000));
+        xdotool({"mousemove", "--window", icon, "5", "5", "click", "3"});
+        // Three entries: show, hide, quit.
+        QString menu;
+        if (!QTest::qWaitFor([&] { return !(menu = programWindow(60, 400, 40, 200)).isEmpty(); }, 5000)) continue;
+        const QString geometry = xdotool({"getwindowgeometry", "--shell", menu});
+        const int height = QRegularExpression("HEIGHT=(\\d+)").match(geometry).captured(1).toInt();
+        xdotool({"mousemove", "--window", menu, "30", QString::number(height * 5 / 6)});
+        xdotool({"click", "1"});
+        program.waitForFinished(5000);
+    }
+    if (program.state() != QProcess::NotRunning) program.waitForFinished(10000);
+    ASSERT_EQ(program.state(), QProcess::NotRunning);
     const std::string output = program.readAll().toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output;
     EXPECT_EQ(program.exitCode(), 0) << output;

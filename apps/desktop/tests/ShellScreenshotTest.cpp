@@ -1,5 +1,5 @@
-// Screenshots of the program as a user starts it: the real start-up path with its own window,
-// tray and stored settings, drawn by a real X server (Xvfb) under a real window manager, in both
+// Screenshots of the program as a user starts it: the real start-up path with its own window
+// and stored settings, drawn by a real X server (Xvfb) under a real window manager, in both
 // languages and both themes, at the start-up size and after dragging the window's right edge
 // (which crosses into the narrow layout). They are written into the build folder for people to
 // look at; nothing is compared against stored pictures.
@@ -11,6 +11,7 @@
 #include "apps/desktop/tests/ShellTestSupport.h"
 #include "embedding/BinaryMessenger.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/XvfbServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,6 @@
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QSystemTrayIcon>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -78,9 +78,8 @@ bool isNarrowLayout(QMainWindow& window) {
 } // namespace
 
 TEST(ShellScreenshotTest, TheProgramAsStartedUnderXvfbWithAWindowManager) {
-    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
-    for (const char* tool : {"fluxbox", "xdotool"})
+    if (!zp::test::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
+    for (const char* tool : {"openbox", "xdotool"})
         if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is not installed (package " << tool << ")";
     const QString out = QCoreApplication::applicationDirPath() + "/screenshots";
     QDir(out).removeRecursively();
@@ -91,14 +90,16 @@ TEST(ShellScreenshotTest, TheProgramAsStartedUnderXvfbWithAWindowManager) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert(kShotDirVariable, out);
-    // The window manager keeps its settings in the home folder.
+    // The window manager keeps its files in the home folder.
     env.insert("HOME", QString::fromStdString(home.path().string()));
     for (const char* name : {"ZENPLOT_DATA_DIR", "WENPAD_DATA_DIR", "QUIMBAROW_DATA_DIR", "ZENPLOT_TEXT_SCALE"}) env.remove(name);
+    // Larger than the window, so all of it stays on the screen.
+    zp::test::XvfbServer x("1600x1000x24");
+    ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
+    env.insert("DISPLAY", x.display());
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    // Larger than the window, so the window manager's toolbar covers none of it.
-    child.start(xvfbRun, {"-a", "-s", "-screen 0 1600x1000x24", QCoreApplication::applicationFilePath(),
-                          "--gtest_filter=ShellScreenshotChild.*"});
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ShellScreenshotChild.*"});
     ASSERT_TRUE(child.waitForFinished(180000)) << child.readAll().toStdString();
     const QString log = QString::fromUtf8(child.readAll());
     ASSERT_EQ(child.exitCode(), 0) << log.toStdString();
@@ -123,24 +124,13 @@ TEST(ShellScreenshotChild, StartsResizesAndPhotographsTheProgram) {
     const QString out = qEnvironmentVariable(kShotDirVariable);
     if (out.isEmpty()) GTEST_SKIP() << "started by ShellScreenshotTest only";
 
-    // The window manager, with a notification area for the tray icon and a plain background.
-    TempDir wmDir;
-    const QString rc = QString::fromStdString(wmDir.file("init").string());
-    const QString overlay = QString::fromStdString(wmDir.file("overlay").string());
-    {
-        QFile f(overlay);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("background: none\n");
-        QFile r(rc);
-        ASSERT_TRUE(r.open(QIODevice::WriteOnly));
-        r.write(("session.styleOverlay: " + overlay + "\nsession.screen0.toolbar.tools: systemtray, clock\n").toUtf8());
-    }
+    // A window manager that takes over a resize from the point where it was pressed.
     QProcess wm;
-    wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     wm.setStandardOutputFile(QProcess::nullDevice());
-    wm.start(QStringLiteral("fluxbox"), {"-rc", rc});
-    // The notification area comes up with the window manager's toolbar.
-    ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 15000));
+    wm.setStandardErrorFile(QProcess::nullDevice());
+    wm.start(QStringLiteral("openbox"), {"--sm-disable"});
+    // Desktops exist once the window manager runs.
+    ASSERT_TRUE(QTest::qWaitFor([] { return runAndServe(QStringLiteral("xdotool"), {"get_num_desktops"}); }, 15000));
 
     for (const Variant& v : kVariants) {
         SCOPED_TRACE(shotName("start", v).toStdString());
@@ -180,10 +170,6 @@ TEST(ShellScreenshotChild, StartsResizesAndPhotographsTheProgram) {
         ASSERT_TRUE(runAndServe(xdotool, {"mousedown", "1"}));
         for (int step = 1; step <= 10; ++step)
             ASSERT_TRUE(runAndServe(xdotool, {"mousemove", QString::number(edge.x() - 34 * step), QString::number(edge.y())}));
-        // The window manager may skip a motion that follows too closely on the one before; a
-        // second report of where the pointer rests is never skipped.
-        ASSERT_TRUE(runAndServe(xdotool, {"mousemove", QString::number(edge.x() - 340), QString::number(edge.y() + 1)}));
-        ASSERT_TRUE(runAndServe(xdotool, {"mousemove", QString::number(edge.x() - 340), QString::number(edge.y())}));
         ASSERT_TRUE(runAndServe(xdotool, {"mouseup", "1"}));
         EXPECT_TRUE(QTest::qWaitFor([&] { return window->width() == 1100; }, 5000)) << window->width();
         EXPECT_EQ(window->height(), 900);
