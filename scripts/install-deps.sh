@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev tzdata sqlite3
   fonts-inter fonts-jetbrains-mono fonts-noto-cjk
   g++-mingw-w64-x86-64
-  xvfb
+  xvfb fluxbox openbox xdotool
 )
 
 missing=()

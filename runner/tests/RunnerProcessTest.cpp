@@ -1,8 +1,13 @@
 #include "tests/support/TempDir.h"
+#include "tests/support/XvfbServer.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QSystemTrayIcon>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +34,107 @@ ProgramRun runProgram(const QStringList& args, const QProcessEnvironment& extra 
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2, QString::fromUtf8(p.readAllStandardError())};
 }
 
+QString readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString xdotool(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// A visible window of the program whose size is within the limits; empty when there is none.
+QString programWindow(int minW, int maxW, int minH, int maxH) {
+    for (const QString& id : xdotool({"search", "--onlyvisible", "--classname", "^zenplot$"}).split('\n', Qt::SkipEmptyParts)) {
+        const QString shell = xdotool({"getwindowgeometry", "--shell", id});
+        const int w = QRegularExpression("WIDTH=(\\d+)").match(shell).captured(1).toInt();
+        const int h = QRegularExpression("HEIGHT=(\\d+)").match(shell).captured(1).toInt();
+        if (w >= minW && w <= maxW && h >= minH && h <= maxH) return id;
+    }
+    return {};
+}
+
+const char* const kTrayChildVariable = "ZENPLOT_TRAY_CHILD";
+
 } // namespace
+
+// The tray menu's quit is chosen with the pointer in the real program, under a window manager
+// with a notification area.
+TEST(RunnerProcessTest, QuitFromTheTrayMenuEndsTheProgramWithZero) {
+    if (!zp::test::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
+    for (const char* tool : {"fluxbox", "xdotool"})
+        if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is not installed (package " << tool << ")";
+    zp::test::TempDir home;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert(kTrayChildVariable, "1");
+    env.insert("HOME", QString::fromStdString(home.path().string()));
+    // Larger than the window, so the window manager's toolbar covers none of it.
+    zp::test::XvfbServer x("1600x1000x24");
+    ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
+    env.insert("DISPLAY", x.display());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=RunnerTrayChild.*"});
+    ASSERT_TRUE(child.waitForFinished(120000)) << child.readAll().toStdString();
+    const QString log = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << log.toStdString();
+    EXPECT_FALSE(log.contains("[  SKIPPED ]")) << log.toStdString();
+}
+
+// Runs only inside the Xvfb child started above.
+TEST(RunnerTrayChild, QuitFromTheTrayMenu) {
+    if (qEnvironmentVariable(kTrayChildVariable).isEmpty()) GTEST_SKIP() << "started by RunnerProcessTest only";
+    zp::test::TempDir dir;
+    const QString root = QString::fromStdString(dir.path().string());
+    const QString rc = root + "/fluxbox-init";
+    {
+        QFile r(rc);
+        ASSERT_TRUE(r.open(QIODevice::WriteOnly));
+        r.write("session.screen0.toolbar.tools: systemtray, clock\n");
+    }
+    QProcess wm;
+    wm.setStandardOutputFile(QProcess::nullDevice());
+    wm.setStandardErrorFile(QProcess::nullDevice());
+    wm.start(QStringLiteral("fluxbox"), {"-rc", rc});
+    ASSERT_TRUE(QTest::qWaitFor([] { return QSystemTrayIcon::isSystemTrayAvailable(); }, 15000));
+
+    const QString data = root + "/data";
+    QProcess program;
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(ZENPLOT_EXECUTABLE, {"--data-dir", data});
+    const QString startupLog = data + "/zenplot_startup.log";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return readAll(startupLog).contains("preventClose on"); }, 15000))
+        << readAll(startupLog).toStdString();
+
+    // A click that comes before the menu is ready for it is lost; a user would try again.
+    for (int attempt = 0; attempt < 3 && program.state() != QProcess::NotRunning; ++attempt) {
+        xdotool({"key", "Escape"});
+        QString icon;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !(icon = programWindow(1, 48, 1, 48)).isEmpty(); }, 10000));
+        xdotool({"mousemove", "--window", icon, "5", "5", "click", "3"});
+        // Three entries: show, hide, quit.
+        QString menu;
+        if (!QTest::qWaitFor([&] { return !(menu = programWindow(60, 400, 40, 200)).isEmpty(); }, 5000)) continue;
+        const QString geometry = xdotool({"getwindowgeometry", "--shell", menu});
+        const int height = QRegularExpression("HEIGHT=(\\d+)").match(geometry).captured(1).toInt();
+        xdotool({"mousemove", "--window", menu, "30", QString::number(height * 5 / 6)});
+        xdotool({"click", "1"});
+        program.waitForFinished(5000);
+    }
+    if (program.state() != QProcess::NotRunning) program.waitForFinished(10000);
+    ASSERT_EQ(program.state(), QProcess::NotRunning);
+    const std::string output = program.readAll().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(program.exitCode(), 0) << output;
+    EXPECT_TRUE(readAll(startupLog).contains("tray menu quit"));
+    wm.terminate();
+    wm.waitForFinished(5000);
+}
 
 TEST(RunnerProcessTest, ToastProbeWritesItsReportAndEndsWithItsCode) {
     zp::test::TempDir dir;

@@ -1,12 +1,18 @@
 #include "apps/desktop/src/desktop_shell/DesktopShell.h"
 #include "apps/desktop/src/desktop_shell/QtTrayService.h"
 #include "apps/desktop/src/desktop_shell/QtWindowManager.h"
+#include "apps/desktop/src/desktop_shell/WindowFrameGeometry.h"
 #include "apps/desktop/tests/FakeShellPlatform.h"
+#include "apps/desktop/tests/ShellTestSupport.h"
 #include "tests/support/TempDir.h"
 
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -236,4 +242,139 @@ TEST(QtShellPlatformTest, PreventCloseTurnsACloseIntoAnEventAndTheOffscreenTrayR
 
     QtTrayService tray;
     EXPECT_THROW(tray.setIcon("assets/tray_icon_light.png"), ShellPlatformError);
+}
+
+// The menu entry that quits deletes the tray while the menu is still handling the click.
+TEST(QtTrayMenuTest, QuitFromTheRealMenuEndsWithZeroAndDeletesTheMenuOnlyAfterwards) {
+    for (const bool byClick : {false, true}) {
+        SCOPED_TRACE(byClick ? "clicked in the open menu" : "action triggered");
+        embedding::BinaryMessenger messenger;
+        auto t = std::make_unique<QtTrayService>([] { return true; });
+        QtTrayService* tray = t.get();
+        std::vector<int> exitCodes;
+        DesktopShell::Options options;
+        options.exitProcess = [&](int code) { exitCodes.push_back(code); };
+        DesktopShell shell(ShellPlatform{std::make_unique<FakeWindowManager>(), std::move(t)}, &messenger, options);
+        QStringList lines;
+        ASSERT_EQ(shell.setupTray(false, AppLanguage::en, [&](const QString& l) { lines << l; }), std::nullopt);
+
+        QPointer<QMenu> menu = tray->contextMenu();
+        ASSERT_TRUE(menu);
+        QAction* quit = menu->findChild<QAction*>("quit");
+        ASSERT_TRUE(quit);
+        EXPECT_EQ(quit->text(), "Quit");
+        if (byClick) {
+            menu->popup(QPoint(40, 40));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(quit).center());
+        } else {
+            quit->trigger();
+        }
+        EXPECT_EQ(exitCodes, std::vector<int>({0}));
+        EXPECT_TRUE(lines.contains("tray menu quit"));
+        EXPECT_EQ(tray->contextMenu(), nullptr);
+        // The menu outlives the click it is handling and goes with the next turn of the loop.
+        EXPECT_FALSE(menu.isNull());
+        settle();
+        EXPECT_TRUE(menu.isNull());
+    }
+}
+
+TEST(WindowFrameGeometryTest, BorderPixelsGrabEdgesAndCornersWithTheirCursors) {
+    const QSize window(1440, 900);
+    struct Case {
+        QPoint pos;
+        Qt::Edges edges;
+        Qt::CursorShape cursor;
+    };
+    const Case cases[] = {
+        {{720, 450}, {}, Qt::ArrowCursor},
+        {{1434, 450}, {}, Qt::ArrowCursor},
+        {{1440, 450}, {}, Qt::ArrowCursor},  // outside
+        {{1439, 450}, Qt::RightEdge, Qt::SizeHorCursor},
+        {{0, 450}, Qt::LeftEdge, Qt::SizeHorCursor},
+        {{720, 0}, Qt::TopEdge, Qt::SizeVerCursor},
+        {{720, 899}, Qt::BottomEdge, Qt::SizeVerCursor},
+        {{0, 0}, Qt::LeftEdge | Qt::TopEdge, Qt::SizeFDiagCursor},
+        {{1439, 899}, Qt::RightEdge | Qt::BottomEdge, Qt::SizeFDiagCursor},
+        {{1439, 0}, Qt::RightEdge | Qt::TopEdge, Qt::SizeBDiagCursor},
+        {{0, 899}, Qt::LeftEdge | Qt::BottomEdge, Qt::SizeBDiagCursor},
+        // Near a corner the edge grabs the corner too.
+        {{1437, 12}, Qt::RightEdge | Qt::TopEdge, Qt::SizeBDiagCursor},
+        {{10, 897}, Qt::LeftEdge | Qt::BottomEdge, Qt::SizeBDiagCursor},
+        {{1437, 14}, Qt::RightEdge, Qt::SizeHorCursor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1,%2").arg(c.pos.x()).arg(c.pos.y()).toStdString());
+        EXPECT_EQ(resizeEdgesAt(window, c.pos), c.edges);
+        EXPECT_EQ(resizeCursorFor(resizeEdgesAt(window, c.pos)), c.cursor);
+    }
+}
+
+TEST(WindowFrameGeometryTest, DraggingAnEdgeKeepsTheOppositeOneAndTheMinimumSize) {
+    const QRect start(100, 50, 1440, 900);
+    const QSize minimum(960, 640);
+    struct Case {
+        Qt::Edges edges;
+        QPoint delta;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {Qt::RightEdge, {-340, 7}, QRect(100, 50, 1100, 900)},
+        {Qt::RightEdge, {-900, 0}, QRect(100, 50, 960, 900)},
+        {Qt::LeftEdge, {100, 0}, QRect(200, 50, 1340, 900)},
+        {Qt::LeftEdge, {900, 0}, QRect(580, 50, 960, 900)},
+        {Qt::TopEdge | Qt::LeftEdge, {-20, -30}, QRect(80, 20, 1460, 930)},
+        {Qt::BottomEdge, {0, -500}, QRect(100, 50, 1440, 640)},
+        {Qt::BottomEdge | Qt::RightEdge, {60, 40}, QRect(100, 50, 1500, 940)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(resizedGeometry(start, c.edges, c.delta, minimum), c.expected);
+}
+
+// The offscreen platform has no window manager, so the window follows the pointer itself, as
+// it must under window managers without the move-resize protocol.
+TEST(FramelessWindowFrameTest, WithoutTheSystemsHelpTheWindowResizesAndMovesWithThePointer) {
+    QMainWindow window;
+    QtWindowManager wm(window);
+    wm.ensureInitialized();
+    wm.setSize(QSize(1440, 900));
+    wm.setMinimumSize(QSize(960, 640));
+    wm.hideTitleBar();
+    window.move(0, 0);
+    wm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWindow* handle = window.windowHandle();
+    ASSERT_TRUE(handle);
+    auto cursor = [] { return QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor; };
+
+    QTest::mouseMove(handle, QPoint(1439, 450));
+    EXPECT_EQ(cursor(), Qt::SizeHorCursor);
+    QTest::mouseMove(handle, QPoint(700, 450));
+    EXPECT_EQ(cursor(), Qt::ArrowCursor);
+
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(1439, 450));
+    QTest::mouseMove(handle, QPoint(1099, 460));
+    EXPECT_EQ(window.size(), QSize(1100, 900));
+    QTest::mouseMove(handle, QPoint(300, 460));
+    EXPECT_EQ(window.size(), QSize(960, 900));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(300, 460));
+    QTest::mouseMove(handle, QPoint(500, 300));
+    EXPECT_EQ(window.size(), QSize(960, 900));
+
+    // The title bar's drag: pressed inside, then moved.
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(400, 10));
+    QCursor::setPos(handle->mapToGlobal(QPoint(400, 10)));
+    wm.startDragging();
+    // The pointer itself moves too: the window moving under it reports it where it is.
+    QCursor::setPos(handle->mapToGlobal(QPoint(430, 50)));
+    QTest::mouseMove(handle, QPoint(430, 50));
+    // The offscreen platform reports a moved window with its next events.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.pos() == QPoint(30, 40); }, 2000)) << window.x() << "," << window.y();
+    EXPECT_EQ(window.size(), QSize(960, 900));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(430, 50));
+
+    // Maximised, the border is content again.
+    wm.maximize();
+    QTest::mouseMove(handle, QPoint(0, 300));
+    EXPECT_EQ(cursor(), Qt::ArrowCursor);
 }

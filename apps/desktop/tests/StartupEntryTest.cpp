@@ -1,13 +1,19 @@
 #include "core_data/repositories/ZenPlotRepositories.h"
 
 #include "apps/desktop/src/app/ZenPlotApp.h"
+#include "apps/desktop/src/app/StartupTexts.h"
 #include "apps/desktop/src/app/ZenPlotAppMain.h"
 #include "apps/desktop/tests/FakeShellPlatform.h"
 #include "tests/support/TempDir.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -50,6 +56,30 @@ protected:
     bool trayAvailable = true;
     test::FakeWindowManager* wm = nullptr;
     test::FakeTray* tray = nullptr;
+};
+
+// Closes the start-up failure box as soon as it is up and keeps what it said.
+class FailureBoxCloser {
+public:
+    FailureBoxCloser() { QTimer::singleShot(0, &context_, [this] { poll(); }); }
+    int seen = 0;
+    QString title, text, informative;
+
+private:
+    void poll() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || box->objectName() != "startup-failure" || !box->isVisible()) continue;
+            ++seen;
+            title = box->windowTitle();
+            text = box->text();
+            informative = box->informativeText();
+            box->accept();
+            return;
+        }
+        QTimer::singleShot(0, &context_, [this] { poll(); });
+    }
+    QObject context_;
 };
 
 } // namespace
@@ -112,6 +142,24 @@ TEST_F(StartupEntryTest, StoredLanguageAndThemeChooseTitleAndTrayIcon) {
     EXPECT_EQ(runner.names.value(0), "zenplot");
 }
 
+TEST_F(StartupEntryTest, SystemThemeOnADarkDesktopChoosesTheDarkTrayIcon) {
+    const QString data = root + "/data";
+    QDir().mkpath(data);
+    {
+        auto db = openZenPlotDatabase((data + "/zenplot.db").toStdString());
+        ZenPlotRepositories(*db).settings.set("theme_mode", "system");
+        db->close();
+    }
+    const QPalette before = QGuiApplication::palette();
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x25, 0x25, 0x25));
+    QGuiApplication::setPalette(dark);
+    const std::optional<int> code = startWithFakes({"--data-dir", data});
+    QGuiApplication::setPalette(before);
+    ASSERT_EQ(code, std::nullopt);
+    EXPECT_EQ(tray->icon, "assets/tray_icon_dark.png");
+}
+
 TEST_F(StartupEntryTest, NoUsableDataFolderEndsWithTheReasonOnStandardError) {
     QFile blocker(root + "/file");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -119,6 +167,7 @@ TEST_F(StartupEntryTest, NoUsableDataFolderEndsWithTheReasonOnStandardError) {
     env.executableDir = root + "/file";
     env.variables.insert("HOME", "");
 
+    FailureBoxCloser box;
     testing::internal::CaptureStderr();
     std::optional<int> code = start({"--data-dir=" + root + "/file/data"});
     const std::string err = testing::internal::GetCapturedStderr();
@@ -127,6 +176,32 @@ TEST_F(StartupEntryTest, NoUsableDataFolderEndsWithTheReasonOnStandardError) {
               std::string::npos)
         << err;
     EXPECT_FALSE(window.isVisible());
+
+    // Started from a menu, the user sees the same reason in a window.
+    const bool english = startupTextsInEnglish();
+    ASSERT_EQ(box.seen, 1);
+    EXPECT_EQ(box.title, startupText(StartupText::windowTitle, english));
+    EXPECT_EQ(err.rfind(box.text.toStdString() + "\n", 0), 0u) << err;
+    EXPECT_EQ(box.informative, startupText(StartupText::dataFolder, english) + root + "/file/data");
+}
+
+TEST_F(StartupEntryTest, ADatabaseThatCannotBeOpenedIsShownAndTheInterfaceStillStarts) {
+    const QString data = root + "/data";
+    QDir().mkpath(data);
+    QFile junk(data + "/zenplot.db");
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+
+    FailureBoxCloser box;
+    EXPECT_EQ(startWithFakes({"--data-dir", data}), std::nullopt);
+    const bool english = startupTextsInEnglish();
+    ASSERT_EQ(box.seen, 1);
+    EXPECT_TRUE(box.text.startsWith(startupText(StartupText::databaseFailed, english))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains("file is not a database")) << box.text.toStdString();
+    EXPECT_EQ(box.informative, startupText(StartupText::dataFolder, english) + data);
+    EXPECT_TRUE(test::startupLogMessages(data).filter("openZenPlotDatabase FAIL ").size() == 1);
+    EXPECT_TRUE(wm->visible);
 }
 
 TEST_F(StartupEntryTest, DiagnosticModesRunAfterTheMigrationAndInsteadOfTheInterface) {

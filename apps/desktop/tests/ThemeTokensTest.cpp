@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -192,6 +193,28 @@ TEST(AppThemeBuild, PreferencesPickBrightnessDensityAndAccent) {
     EXPECT_EQ(theme, AppTheme::buildDark(DensityProfile::compact, AppAccent::green));
     p.themeMode = ThemeMode::light;
     EXPECT_EQ(AppTheme::forPreferences(p).brightness, Brightness::light);
+}
+
+TEST(AppThemeBuild, SystemModeFollowsThePlatformPalette) {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2B, 0x2B, 0x2B));
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(0xEF, 0xEF, 0xEF));
+    AppPreferences p;
+    p.themeMode = ThemeMode::system;
+    EXPECT_EQ(AppTheme::forPreferences(p, dark).brightness, Brightness::dark);
+    EXPECT_EQ(AppTheme::forPreferences(p, light).brightness, Brightness::light);
+    p.themeMode = ThemeMode::light;
+    EXPECT_EQ(AppTheme::forPreferences(p, dark).brightness, Brightness::light);
+
+    // The platform theme hands its palette to the application.
+    const QPalette before = QGuiApplication::palette();
+    QGuiApplication::setPalette(dark);
+    p.themeMode = ThemeMode::system;
+    EXPECT_TRUE(systemPrefersDark());
+    EXPECT_EQ(AppTheme::forPreferences(p).brightness, Brightness::dark);
+    QGuiApplication::setPalette(before);
+    EXPECT_FALSE(systemPrefersDark());
 }
 
 // Needs the fonts that the dependency script installs.

@@ -15,6 +15,9 @@ struct Entry {
 
 const Entry kTexts[] = {
     {StartupText::startFailed, "zenplot 无法启动：", "zenplot could not start: "},
+    {StartupText::databaseFailed, "zenplot 无法打开数据库：", "zenplot could not open its database: "},
+    {StartupText::dataFolder, "数据文件夹：", "Data folder: "},
+    {StartupText::windowTitle, "ZenPlot", "zenplot"},
 };
 
 } // namespace

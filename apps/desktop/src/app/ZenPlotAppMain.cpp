@@ -4,6 +4,7 @@
 #include "apps/desktop/src/app/ZenPlotAppMain.h"
 
 #include "apps/desktop/src/app/AppSession.h"
+#include "apps/desktop/src/app/StartupFailureWindow.h"
 #include "apps/desktop/src/app/StartupLog.h"
 #include "apps/desktop/src/app/StartupOptions.h"
 #include "apps/desktop/src/app/StartupSettings.h"
@@ -64,6 +65,16 @@ void startDesktopPath(AppSession& session, QMainWindow& hostWindow, ShellPlatfor
     startReminderScheduler(session);
 }
 
+// The folder the resolution tried first: the override, else the one next to the program.
+QString firstDataDirCandidate(const QStringList& arguments, const AppEnvironment& env) {
+    try {
+        const auto candidates = dataDirCandidates(dataDirOverrideFromArgs(arguments, env.variables), std::nullopt, env);
+        return candidates.empty() ? QString() : candidates.front().path;
+    } catch (...) {
+        return {};
+    }
+}
+
 } // namespace
 
 std::optional<int> zenplotAppMain(embedding::BinaryMessenger& messenger, QMainWindow& hostWindow,
@@ -83,11 +94,11 @@ std::optional<int> zenplotAppMain(embedding::BinaryMessenger& messenger, QMainWi
     try {
         resolution = resolveDataDirectory(dataDirOverrideFromArgs(arguments, env.variables), std::nullopt, env);
     } catch (const DataDirException& e) {
-        const QByteArray line = (startupText(StartupText::startFailed, startupTextsInEnglish()) +
-                                 QString::fromUtf8(e.what()))
-                                    .toUtf8();
-        std::fprintf(stderr, "%s\n", line.constData());
+        const bool english = startupTextsInEnglish();
+        const QString reason = startupText(StartupText::startFailed, english) + QString::fromUtf8(e.what());
+        std::fprintf(stderr, "%s\n", reason.toUtf8().constData());
         std::fflush(stderr);
+        showStartupFailure(reason, firstDataDirCandidate(arguments, env), english);
         return 1;
     }
     const QString dir = resolution.directory;
@@ -108,8 +119,13 @@ std::optional<int> zenplotAppMain(embedding::BinaryMessenger& messenger, QMainWi
     auto* session = new AppSession(std::move(resolution), messenger, &hostWindow);
     try {
         session->openDatabase(databaseFile);
+        // Opening is lazy; open it now, so that a file that cannot be used is reported here.
+        session->database->handle();
     } catch (const std::exception& e) {
         logStartup(dir, QStringLiteral("openZenPlotDatabase FAIL ") + QString::fromUtf8(e.what()));
+        // As before, the interface still starts and shows the failure where data is missing.
+        const bool english = startupTextsInEnglish();
+        showStartupFailure(startupText(StartupText::databaseFailed, english) + QString::fromUtf8(e.what()), dir, english);
     }
     startDesktopPath(*session, hostWindow, platformFactory(hostWindow), env);
     return std::nullopt;

@@ -10,9 +10,25 @@
 
 namespace zp {
 
-QtTrayService::QtTrayService(QObject* parent) : QObject(parent) {}
+QtTrayService::QtTrayService(QObject* parent) : QtTrayService(&QSystemTrayIcon::isSystemTrayAvailable, parent) {}
 
-QtTrayService::~QtTrayService() = default;
+QtTrayService::QtTrayService(TrayAvailable trayAvailable, QObject* parent)
+    : QObject(parent), trayAvailable_(std::move(trayAvailable)) {}
+
+QtTrayService::~QtTrayService() {
+    // The tray goes with the shell, never from inside one of its own menu clicks; what was left
+    // for a later turn of the event loop (which may not come after a quit) goes now.
+    retire(menu_);
+    retire(icon_);
+    for (const QPointer<QObject>& object : retired_) delete object.data();
+}
+
+void QtTrayService::retire(QObject* object) {
+    std::erase_if(retired_, [](const QPointer<QObject>& gone) { return gone.isNull(); });
+    if (!object) return;
+    object->deleteLater();
+    retired_.emplace_back(object);
+}
 
 QSystemTrayIcon& QtTrayService::icon() {
     if (!icon_) throw ShellPlatformError("the tray icon has not been set");
@@ -20,12 +36,12 @@ QSystemTrayIcon& QtTrayService::icon() {
 }
 
 void QtTrayService::setIcon(const QString& assetPath) {
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) throw ShellPlatformError("no system tray available");
+    if (!trayAvailable_ || !trayAvailable_()) throw ShellPlatformError("no system tray available");
     const QIcon picture = assetIcon(assetPath);
     if (!icon_) {
-        icon_ = std::make_unique<QSystemTrayIcon>();
+        icon_ = new QSystemTrayIcon();
         // The menu is opened by the right-click listener, not by Qt itself.
-        connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        connect(icon_.data(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             const auto listeners = listeners_;
             for (TrayListener* l : listeners) {
                 if (reason == QSystemTrayIcon::Trigger) l->onTrayIconMouseDown();
@@ -41,13 +57,14 @@ void QtTrayService::setToolTip(const QString& toolTip) { icon().setToolTip(toolT
 
 void QtTrayService::setContextMenu(const QList<TrayMenuEntry>& entries) {
     icon();
-    auto menu = std::make_unique<QMenu>();
+    auto* menu = new QMenu();
     for (const TrayMenuEntry& entry : entries) {
         QAction* action = menu->addAction(entry.label);
         action->setObjectName(entry.key);
         if (entry.action) connect(action, &QAction::triggered, this, [run = entry.action] { run(); });
     }
-    menu_ = std::move(menu);
+    retire(menu_);
+    menu_ = menu;
 }
 
 void QtTrayService::popUpContextMenu() {
@@ -57,8 +74,11 @@ void QtTrayService::popUpContextMenu() {
 
 void QtTrayService::destroy() {
     if (icon_) icon_->hide();
-    icon_.reset();
-    menu_.reset();
+    if (menu_) menu_->hide();
+    retire(icon_);
+    retire(menu_);
+    icon_.clear();
+    menu_.clear();
 }
 
 void QtTrayService::addListener(TrayListener* listener) {

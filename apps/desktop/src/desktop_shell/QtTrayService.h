@@ -2,13 +2,14 @@
 
 #include "apps/desktop/src/desktop_shell/ShellPlatform.h"
 
+#include <QMenu>
 #include <QObject>
+#include <QPointer>
+#include <QSystemTrayIcon>
 
+#include <functional>
 #include <memory>
 #include <vector>
-
-class QMenu;
-class QSystemTrayIcon;
 
 namespace zp {
 
@@ -17,7 +18,11 @@ namespace zp {
 class QtTrayService : public QObject, public TrayService {
     Q_OBJECT
 public:
+    // Whether the desktop has a notification area; the system's answer by default.
+    using TrayAvailable = std::function<bool()>;
+
     explicit QtTrayService(QObject* parent = nullptr);
+    explicit QtTrayService(TrayAvailable trayAvailable, QObject* parent = nullptr);
     ~QtTrayService() override;
 
     void setIcon(const QString& assetPath) override;
@@ -29,11 +34,19 @@ public:
     void addListener(TrayListener* listener) override;
     void removeListener(TrayListener* listener) override;
 
+    // The menu the right click opens; null before setContextMenu and after destroy.
+    QMenu* contextMenu() const { return menu_; }
+
 private:
     QSystemTrayIcon& icon();
+    // A menu entry may be what asked for the menu (or the icon) to go, so neither is deleted
+    // while its event is still being handled.
+    void retire(QObject* object);
 
-    std::unique_ptr<QSystemTrayIcon> icon_;
-    std::unique_ptr<QMenu> menu_;
+    TrayAvailable trayAvailable_;
+    QPointer<QSystemTrayIcon> icon_;
+    QPointer<QMenu> menu_;
+    std::vector<QPointer<QObject>> retired_;
     std::vector<TrayListener*> listeners_;
 };
 

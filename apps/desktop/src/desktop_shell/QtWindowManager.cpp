@@ -1,5 +1,6 @@
 #include "apps/desktop/src/desktop_shell/QtWindowManager.h"
 
+#include "apps/desktop/src/desktop_shell/FramelessWindowFrame.h"
 #include "apps/desktop/src/desktop_shell/QtTrayService.h"
 
 #include <QCloseEvent>
@@ -49,6 +50,7 @@ void QtWindowManager::hideTitleBar() {
     QMainWindow& w = target();
     const bool shown = w.isVisible();
     w.setWindowFlag(Qt::FramelessWindowHint, true);
+    if (!frame_) frame_ = new FramelessWindowFrame(w);
     // Changing the flags hides a shown window.
     if (shown) w.show();
 }
@@ -70,9 +72,14 @@ void QtWindowManager::restore() { target().showNormal(); }
 void QtWindowManager::minimize() { target().showMinimized(); }
 
 void QtWindowManager::startDragging() {
-    QWindow* handle = target().windowHandle();
+    QMainWindow& w = target();
+    QWindow* handle = w.windowHandle();
     if (!handle) throw ShellPlatformError("the main window has no native window yet");
-    handle->startSystemMove();
+    // Window managers without the move protocol leave the move to us.
+    if (frame_)
+        frame_->startMove();
+    else
+        handle->startSystemMove();
 }
 
 void QtWindowManager::setPreventClose(bool prevent) { preventClose_ = prevent; }

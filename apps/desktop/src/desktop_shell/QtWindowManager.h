@@ -12,6 +12,8 @@ class QMainWindow;
 
 namespace zp {
 
+class FramelessWindowFrame;
+
 // The window manager over the host's main window. Close requests and maximise changes are
 // watched with an event filter, so the host's own close handling runs only when prevent-close
 // is off.
@@ -62,6 +64,8 @@ private:
     bool preventClose_ = false;
     bool wasMaximized_ = false;
     QRect maximizeButtonBounds_;
+    // The resize handles and the move that stand in for the hidden system frame.
+    QPointer<FramelessWindowFrame> frame_;
 };
 
 } // namespace zp

@@ -5,6 +5,10 @@
 #include <QStyleHints>
 #include <QWidget>
 
+#ifdef _WIN32
+#include "apps/desktop/src/theme/SystemThemeWin32.h"
+#endif
+
 namespace zp {
 
 namespace {
@@ -114,8 +118,11 @@ AppTheme AppTheme::buildDark(DensityProfile profile, AppAccent accent) {
     return build(Brightness::dark, profile, accent);
 }
 
-AppTheme AppTheme::forPreferences(const AppPreferences& p) {
-    const bool dark = p.themeMode == ThemeMode::dark || (p.themeMode == ThemeMode::system && systemPrefersDark());
+AppTheme AppTheme::forPreferences(const AppPreferences& p) { return forPreferences(p, QGuiApplication::palette()); }
+
+AppTheme AppTheme::forPreferences(const AppPreferences& p, const QPalette& platformPalette) {
+    const bool dark =
+        p.themeMode == ThemeMode::dark || (p.themeMode == ThemeMode::system && systemPrefersDark(platformPalette));
     return dark ? buildDark(p.density, p.accent) : buildLight(p.density, p.accent);
 }
 
@@ -184,12 +191,20 @@ double labelSizeOf(const AppTheme* theme) {
     return theme->text.labelSmall.size;
 }
 
-bool systemPrefersDark() {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    return QGuiApplication::styleHints()->colorScheme() == Qt::ColorScheme::Dark;
-#else
-    return false;
+bool systemPrefersDark() { return systemPrefersDark(QGuiApplication::palette()); }
+
+bool systemPrefersDark(const QPalette& platformPalette) {
+#ifdef _WIN32
+    // Qt 6.4 keeps a light palette on Windows whatever the user chose.
+    if (const std::optional<bool> light = AppsUseLightTheme()) return !*light;
 #endif
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    const Qt::ColorScheme scheme = QGuiApplication::styleHints()->colorScheme();
+    if (scheme != Qt::ColorScheme::Unknown) return scheme == Qt::ColorScheme::Dark;
+#endif
+    // The application palette starts as the platform theme's; the screens never replace it
+    // (each theme is installed on the root widget), so it still tells the desktop's choice.
+    return platformPalette.color(QPalette::Active, QPalette::Window).lightness() < 128;
 }
 
 } // namespace zp

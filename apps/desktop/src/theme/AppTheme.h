@@ -43,6 +43,7 @@ struct AppTheme {
     static AppTheme buildDark(DensityProfile profile, AppAccent accent);
     // The theme the preferences ask for; "system" follows the platform's colour scheme.
     static AppTheme forPreferences(const AppPreferences& preferences);
+    static AppTheme forPreferences(const AppPreferences& preferences, const QPalette& platformPalette);
 
     // Gives the root its palette and font and makes the theme findable from its descendants.
     static void install(QWidget* root, const AppTheme& theme);
@@ -70,6 +71,9 @@ DensityProfile densityOf(const AppTheme& theme);
 // The theme's small label size, or the comfortable one without a theme.
 double labelSizeOf(const AppTheme* theme);
 
+// Whether the platform's colour scheme is dark: on Windows the user's app theme setting, else
+// (or when that cannot be read) a dark window colour in the platform's palette.
 bool systemPrefersDark();
+bool systemPrefersDark(const QPalette& platformPalette);
 
 } // namespace zp
