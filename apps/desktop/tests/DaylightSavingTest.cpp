@@ -1,5 +1,6 @@
 // Local-time rules in zones whose clocks jump; the other tests run in a zone without
 // daylight saving, which hides these faults.
+#include "apps/desktop/tests/StartupTestTimeZone.h"
 #include "apps/desktop/tests/StateFixture.h"
 
 #include <QTimeZone>
@@ -15,27 +16,7 @@ using namespace zp;
 
 namespace {
 
-// Local time is the given zone while this lives.
-class LocalZone {
-public:
-    explicit LocalZone(const char* zone) : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~LocalZone() {
-        if (had_)
-            qputenv("TZ", old_);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    LocalZone(const LocalZone&) = delete;
-    LocalZone& operator=(const LocalZone&) = delete;
-
-private:
-    QByteArray old_;
-    bool had_;
-};
+using test::LocalZone;
 
 std::int64_t utc(int y, int mo, int d, int h, int mi = 0) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone::utc()).toMSecsSinceEpoch();

@@ -7,26 +7,32 @@
 
 namespace zp::test {
 
-// Local time is Asia/Shanghai (UTC+8) while this lives, whatever the machine's zone.
-class ShanghaiTime {
+// Local time is the given zone while this lives, whatever the machine's zone.
+class LocalZone {
 public:
-    ShanghaiTime() : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", "Asia/Shanghai");
+    explicit LocalZone(const char* zone) : old_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", zone);
         tzset();
     }
-    ~ShanghaiTime() {
+    ~LocalZone() {
         if (had_)
             qputenv("TZ", old_);
         else
             qunsetenv("TZ");
         tzset();
     }
-    ShanghaiTime(const ShanghaiTime&) = delete;
-    ShanghaiTime& operator=(const ShanghaiTime&) = delete;
+    LocalZone(const LocalZone&) = delete;
+    LocalZone& operator=(const LocalZone&) = delete;
 
 private:
     QByteArray old_;
     bool had_;
+};
+
+// Asia/Shanghai (UTC+8).
+class ShanghaiTime : public LocalZone {
+public:
+    ShanghaiTime() : LocalZone("Asia/Shanghai") {}
 };
 
 } // namespace zp::test
