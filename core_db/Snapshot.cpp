@@ -1,5 +1,6 @@
 #include "core_db/Snapshot.h"
 
+#include "core_db/StartupOpen.h"
 #include "core_domain/Clock.h"
 
 #include <sqlite3.h>
@@ -10,8 +11,13 @@
 #include <fstream>
 #include <set>
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace zp {
 
@@ -30,10 +36,16 @@ const std::vector<std::string>& coreTables() {
 
 constexpr std::int64_t kNewestKnownVersion = 14;
 
+// SQLite takes UTF-8 file names on every platform; path::string() is the ANSI code page on Windows.
+std::string utf8(const fs::path& p) {
+    auto u = p.u8string();
+    return std::string(u.begin(), u.end());
+}
+
 class Connection {
 public:
-    Connection(const std::string& path, int flags) {
-        int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    Connection(const fs::path& path, int flags) {
+        int rc = sqlite3_open_v2(utf8(path).c_str(), &db_, flags, nullptr);
         if (rc != SQLITE_OK) {
             std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
             sqlite3_close_v2(db_);
@@ -93,9 +105,35 @@ bool readIntegrityOk(Connection& c) {
 }
 
 std::optional<std::int64_t> readModifiedAt(const fs::path& p) {
+#ifdef _WIN32
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(p.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    ULARGE_INTEGER t{};
+    t.LowPart = data.ftLastWriteTime.dwLowDateTime;
+    t.HighPart = data.ftLastWriteTime.dwHighDateTime;
+    // 100-ns ticks since 1601-01-01.
+    return (static_cast<std::int64_t>(t.QuadPart) - 116444736000000000LL) / 10000;
+#else
     struct stat st {};
     if (::stat(p.c_str(), &st) != 0) return std::nullopt;
     return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+#endif
+}
+
+std::FILE* openForWriting(const fs::path& p) {
+#ifdef _WIN32
+    return _wfopen(p.c_str(), L"wb");
+#else
+    return std::fopen(p.c_str(), "wb");
+#endif
+}
+
+bool flushToDisk(std::FILE* f) {
+#ifdef _WIN32
+    return _commit(_fileno(f)) == 0;
+#else
+    return fsync(fileno(f)) == 0;
+#endif
 }
 
 std::string fileNameOf(const std::string& path) {
@@ -118,7 +156,7 @@ void replaceFileContents(const fs::path& source, const fs::path& target) {
     {
         std::ifstream in(source, std::ios::binary);
         if (!in) throw std::runtime_error("cannot read " + source.string());
-        std::FILE* out = std::fopen(temp.c_str(), "wb");
+        std::FILE* out = openForWriting(temp);
         if (!out) throw std::runtime_error("cannot write " + temp.string());
         char buf[1 << 16];
         bool ok = true;
@@ -129,7 +167,7 @@ void replaceFileContents(const fs::path& source, const fs::path& target) {
         }
         if (in.bad()) ok = false;
         ok = std::fflush(out) == 0 && ok;
-        ok = fsync(fileno(out)) == 0 && ok;
+        ok = flushToDisk(out) && ok;
         ok = std::fclose(out) == 0 && ok;
         if (!ok) {
             std::error_code ec;
@@ -144,6 +182,32 @@ void replaceFileContents(const fs::path& source, const fs::path& target) {
     fs::rename(temp, target);
 }
 
+void removeWithLogs(const fs::path& file) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(file.string() + suffix, ec);
+}
+
+void checkOpensAsAtStart(const fs::path& snapshot, const fs::path& liveFile, const std::string& shownPath) {
+    std::error_code ec;
+    fs::path folder = liveFile.has_parent_path() ? liveFile.parent_path() : fs::path(".");
+    fs::path scratch = fs::is_directory(folder, ec) ? fs::path(liveFile.string() + ".restore-check")
+                                                    : fs::temp_directory_path() / (fileNameOf(liveFile.string()) + ".restore-check");
+    removeWithLogs(scratch);
+    try {
+        fs::copy_file(snapshot, scratch, fs::copy_options::overwrite_existing);
+    } catch (const std::exception& e) {
+        removeWithLogs(scratch);
+        throw SnapshotException(std::string("restore failed: ") + e.what());
+    }
+    try {
+        openAsAtStart(scratch);
+    } catch (const std::exception& e) {
+        removeWithLogs(scratch);
+        throw SnapshotException("snapshot integrity check failed: " + shownPath + " does not open: " + e.what());
+    }
+    removeWithLogs(scratch);
+}
+
 } // namespace
 
 std::string snapshotUtcStamp(std::int64_t micros) {
@@ -151,7 +215,11 @@ std::string snapshotUtcStamp(std::int64_t micros) {
     std::int64_t rest = micros - secs * 1000000;
     std::time_t t = static_cast<std::time_t>(secs);
     std::tm tm{};
+#ifdef _WIN32
+    gmtime_s(&tm, &t);
+#else
     gmtime_r(&t, &tm);
+#endif
     char buf[64];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d-%02d-%02d-%03d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                   tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(rest / 1000));
@@ -172,7 +240,7 @@ SnapshotInfo inspectSnapshot(const fs::path& file) {
     info.path = absolutePath(file).string();
     info.sizeBytes = static_cast<std::int64_t>(size);
     try {
-        Connection c(file.string(), SQLITE_OPEN_READONLY);
+        Connection c(file, SQLITE_OPEN_READONLY);
         info.userVersion = readUserVersion(c);
         info.integrityOk = readIntegrityOk(c);
     } catch (const std::exception& e) {
@@ -197,7 +265,7 @@ SnapshotInfo createDatabaseSnapshot(const fs::path& liveFile, const fs::path& ta
         if (fs::exists(absTarget)) fs::remove(absTarget);
         if (absTarget.has_parent_path()) fs::create_directories(absTarget.parent_path());
         if (fs::exists(part)) fs::remove(part);
-        Connection c(absolutePath(liveFile).string(), SQLITE_OPEN_READWRITE);
+        Connection c(absolutePath(liveFile), SQLITE_OPEN_READWRITE);
         // Bound, never spliced: the target path is a value.
         std::string partText = part.string();
         c.column("VACUUM INTO ?", &partText);
@@ -277,7 +345,7 @@ RestoreInfo restoreDatabaseSnapshot(const fs::path& snapshot, const fs::path& li
                                 std::to_string(info.userVersion) + ", newer than " +
                                 std::to_string(kNewestKnownVersion));
     try {
-        Connection c(snapshot.string(), SQLITE_OPEN_READONLY);
+        Connection c(snapshot, SQLITE_OPEN_READONLY);
         auto names = c.column("SELECT name FROM sqlite_master WHERE type = 'table'");
         std::set<std::string> have;
         for (auto& n : names)
@@ -293,6 +361,10 @@ RestoreInfo restoreDatabaseSnapshot(const fs::path& snapshot, const fs::path& li
         throw SnapshotException("snapshot integrity check failed: " + std::string(e.what()));
     }
 
+    // Integrity and tables are not enough: a file missing a column the start needs would be
+    // restored and then fail every start. Open a scratch copy the way the start does.
+    checkOpensAsAtStart(snapshot, liveFile, info.path);
+
     RestoreInfo result;
     const std::string live = liveFile.string();
     try {
@@ -300,7 +372,7 @@ RestoreInfo restoreDatabaseSnapshot(const fs::path& snapshot, const fs::path& li
         if (fs::exists(liveFile, ec)) {
             // Committed rows still in the write-ahead log belong in the backup too.
             try {
-                Connection c(live, SQLITE_OPEN_READWRITE);
+                Connection c(liveFile, SQLITE_OPEN_READWRITE);
                 c.exec("PRAGMA wal_checkpoint(TRUNCATE);");
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "db.snapshot.checkpoint.error=%s\n", e.what());

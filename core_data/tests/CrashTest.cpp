@@ -118,8 +118,9 @@ TEST(Crash, KilledUpgradeLeavesTheOldFileOrTheNewAndTheNextOpenWorks) {
         {
             Database raw(file);
             ASSERT_EQ(integrity(raw), "ok");
+            // Each upgrade step commits with the version it reaches.
             auto stored = toInteger(raw.select("PRAGMA user_version").front().at(0), "v");
-            EXPECT_TRUE(stored == version || stored == 14) << stored;
+            EXPECT_TRUE(stored >= version && stored <= 14) << stored;
         }
         ZenPlotDatabase db(file);
         EXPECT_EQ(toInteger(db.select("PRAGMA user_version").front().at(0), "v"), 14);

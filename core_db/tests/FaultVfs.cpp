@@ -18,13 +18,22 @@ int nth[3] = {0, 0, 0};
 int seen[3] = {0, 0, 0};
 bool allWrites = false;
 int killAt = 0;
+int ioAt = 0;
+int crashAt = 0;
+bool isCrashed = false;
+bool hasFired = false;
+bool noRealSync = false;
 
 bool shouldFail(FaultVfs::Op op) {
     int i = static_cast<int>(op);
     ++seen[i];
-    if (killAt > 0 && op != FaultVfs::Op::Open && --killAt == 0) ::raise(SIGKILL);
-    if (op == FaultVfs::Op::Write && allWrites) return true;
-    if (nth[i] > 0 && --nth[i] == 0) return true;
+    const bool io = op != FaultVfs::Op::Open;
+    if (killAt > 0 && io && --killAt == 0) ::raise(SIGKILL);
+    if (crashAt > 0 && io && --crashAt == 0) isCrashed = hasFired = true;
+    if (isCrashed) return true;
+    if (op == FaultVfs::Op::Write && allWrites) return hasFired = true;
+    if (nth[i] > 0 && --nth[i] == 0) return hasFired = true;
+    if (ioAt > 0 && io && --ioAt == 0) return hasFired = true;
     return false;
 }
 
@@ -44,9 +53,13 @@ int shimWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
     if (shouldFail(FaultVfs::Op::Write)) return allWrites ? SQLITE_FULL : SQLITE_IOERR_WRITE;
     return realOf(f)->pMethods->xWrite(realOf(f), buf, n, off);
 }
-int shimTruncate(sqlite3_file* f, sqlite3_int64 size) { return realOf(f)->pMethods->xTruncate(realOf(f), size); }
+int shimTruncate(sqlite3_file* f, sqlite3_int64 size) {
+    if (isCrashed) return SQLITE_IOERR_TRUNCATE;
+    return realOf(f)->pMethods->xTruncate(realOf(f), size);
+}
 int shimSync(sqlite3_file* f, int flags) {
     if (shouldFail(FaultVfs::Op::Sync)) return SQLITE_IOERR_FSYNC;
+    if (noRealSync) return SQLITE_OK;
     return realOf(f)->pMethods->xSync(realOf(f), flags);
 }
 int shimFileSize(sqlite3_file* f, sqlite3_int64* size) { return realOf(f)->pMethods->xFileSize(realOf(f), size); }
@@ -61,7 +74,7 @@ int shimShmMap(sqlite3_file* f, int pg, int sz, int ext, void volatile** pp) {
 }
 int shimShmLock(sqlite3_file* f, int off, int n, int flags) { return realOf(f)->pMethods->xShmLock(realOf(f), off, n, flags); }
 void shimShmBarrier(sqlite3_file* f) { realOf(f)->pMethods->xShmBarrier(realOf(f)); }
-int shimShmUnmap(sqlite3_file* f, int del) { return realOf(f)->pMethods->xShmUnmap(realOf(f), del); }
+int shimShmUnmap(sqlite3_file* f, int del) { return realOf(f)->pMethods->xShmUnmap(realOf(f), del && !isCrashed); }
 int shimFetch(sqlite3_file* f, sqlite3_int64 off, int amt, void** pp) { return realOf(f)->pMethods->xFetch(realOf(f), off, amt, pp); }
 int shimUnfetch(sqlite3_file* f, sqlite3_int64 off, void* p) { return realOf(f)->pMethods->xUnfetch(realOf(f), off, p); }
 
@@ -82,7 +95,10 @@ int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
     return rc;
 }
 
-int shimDelete(sqlite3_vfs*, const char* name, int sync) { return base->xDelete(base, name, sync); }
+int shimDelete(sqlite3_vfs*, const char* name, int sync) {
+    if (isCrashed) return SQLITE_IOERR_DELETE;
+    return base->xDelete(base, name, sync);
+}
 int shimAccess(sqlite3_vfs*, const char* name, int flags, int* out) { return base->xAccess(base, name, flags, out); }
 int shimFullPathname(sqlite3_vfs*, const char* name, int n, char* out) { return base->xFullPathname(base, name, n, out); }
 void* shimDlOpen(sqlite3_vfs*, const char* name) { return base->xDlOpen(base, name); }
@@ -135,12 +151,18 @@ void FaultVfs::uninstallDefault() {
 
 void FaultVfs::failNth(Op op, int n) { nth[static_cast<int>(op)] = n; }
 void FaultVfs::failAllWrites(bool on) { allWrites = on; }
+void FaultVfs::failNthIo(int n) { ioAt = n; }
 void FaultVfs::killAtNth(int n) { killAt = n; }
+void FaultVfs::crashAtNth(int n) { crashAt = n; }
+bool FaultVfs::crashed() { return isCrashed; }
+bool FaultVfs::fired() { return hasFired; }
+void FaultVfs::skipRealSyncs(bool on) { noRealSync = on; }
 void FaultVfs::reset() {
     std::memset(nth, 0, sizeof nth);
     std::memset(seen, 0, sizeof seen);
     allWrites = false;
-    killAt = 0;
+    killAt = ioAt = crashAt = 0;
+    isCrashed = hasFired = noRealSync = false;
 }
 int FaultVfs::count(Op op) { return seen[static_cast<int>(op)]; }
 
