@@ -17,6 +17,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 
 using namespace zp;
 using zp::test::FaultVfs;
@@ -150,15 +151,16 @@ void expectOpensCurrentWithItsRows(const fs::path& file, int version) {
     }
 }
 
-enum class Stop { FailOneIo, Crash };
+enum class Stop { FailOneIo, Crash, PowerCut };
 
-// For N = 1, 2, 3 ...: the N-th write or sync of the open fails (or the machine stops there);
+// For N = 1, 2, 3 ...: the N-th write or sync of the open and close fails (or the machine stops there);
 // each time the file holds one of the allowed states and then opens normally. Ends at the first
 // N the open no longer reaches. Returns how many points were tried.
 int openAtEveryPoint(const test::TempDir& dir, int version, Stop stop) {
     auto original = dir.file("original-" + std::to_string(version) + ".db");
     if (version > 0 && !fs::exists(original)) test::makeOldFile(original, version);
     auto allowed = statesBetween(dir, original, version);
+    std::set<std::string> opened;
     for (int n = 1;; ++n) {
         auto file = dir.file("at-" + std::to_string(version) + "-" + std::to_string(n) + ".db");
         if (version > 0) fs::copy_file(original, file);
@@ -167,6 +169,7 @@ int openAtEveryPoint(const test::TempDir& dir, int version, Stop stop) {
             test::ScopedFaultVfs faults;
             FaultVfs::skipRealSyncs(true);
             if (stop == Stop::Crash) FaultVfs::crashAtNth(n);
+            else if (stop == Stop::PowerCut) FaultVfs::powerCutAtNth(n);
             else FaultVfs::failNthIo(n);
             {
                 ZenPlotDatabase db(file);
@@ -174,19 +177,17 @@ int openAtEveryPoint(const test::TempDir& dir, int version, Stop stop) {
                     db.select("SELECT 1");
                 } catch (const ZenPlotException&) {
                 }
-                fired = FaultVfs::fired();
-                if (stop == Stop::FailOneIo) { // the close may write again
-                    FaultVfs::reset();
-                    FaultVfs::skipRealSyncs(true);
-                }
-            } // closed while the machine is still stopped
+            } // the close checkpoints, and is a point of its own
+            fired = FaultVfs::fired();
         }
         if (!fired) return n - 1;
         SCOPED_TRACE("version " + std::to_string(version) + ", point " + std::to_string(n));
         auto now = contentsOf(file);
         EXPECT_NE(std::find(allowed.begin(), allowed.end(), now), allowed.end())
             << "the file is neither the old one nor one after a whole step:\n" << now.substr(0, 3000);
-        {
+        // Reading the contents has already recovered the file's log (on a copy); from then on
+        // the open depends only on those contents, so each distinct state is opened once.
+        if (opened.insert(now).second) {
             test::ScopedFaultVfs quick;
             FaultVfs::skipRealSyncs(true);
             expectOpensCurrentWithItsRows(file, version);
@@ -336,6 +337,18 @@ TEST_P(EveryPoint, OpenKilledAtEachWriteOrSyncLeavesTheOldFileOrAWholeStepAndOpe
 }
 
 INSTANTIATE_TEST_SUITE_P(FromVersion, EveryPoint, ::testing::Range(0, 14),
+                         [](const ::testing::TestParamInfo<int>& info) { return "v" + std::to_string(info.param); });
+
+// A power cut differs from a kill only where something was synced, which during an open is the
+// checkpoint on closing; that is the same for every version, so three starts are enough.
+class EveryPointPowerCut : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryPointPowerCut, OpenCutOffAtEachWriteOrSyncLeavesTheOldFileOrAWholeStepAndOpensNextTime) {
+    test::TempDir dir;
+    EXPECT_GT(openAtEveryPoint(dir, GetParam(), Stop::PowerCut), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FromVersion, EveryPointPowerCut, ::testing::Values(0, 1, 13),
                          [](const ::testing::TestParamInfo<int>& info) { return "v" + std::to_string(info.param); });
 
 TEST(Faults, FailedSnapshotIsNeverLeftUnderItsName) {

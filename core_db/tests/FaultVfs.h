@@ -30,6 +30,8 @@ public:
     // sync, truncate, delete and open fails without touching the disk, so the files hold what
     // a kill at that point leaves. Close the connections before reset().
     static void crashAtNth(int n);
+    // The same stop as a power cut: first every write since its file's last sync is undone.
+    static void powerCutAtNth(int n);
     static bool crashed();
     // Syncs still count as points but do not reach the disk: for loops that model a kill, which
     // the disk cache survives, and that would otherwise spend their time waiting for the disk.
