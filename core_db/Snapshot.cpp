@@ -36,10 +36,17 @@ const std::vector<std::string>& coreTables() {
 
 constexpr std::int64_t kNewestKnownVersion = 14;
 
-// SQLite takes UTF-8 file names on every platform; path::string() is the ANSI code page on Windows.
+// SQLite takes UTF-8 file names on every platform, and the paths we report are UTF-8;
+// path::string() is the ANSI code page on Windows.
 std::string utf8(const fs::path& p) {
     auto u = p.u8string();
     return std::string(u.begin(), u.end());
+}
+
+fs::path withSuffix(const fs::path& p, const std::string& suffix) {
+    fs::path out = p;
+    out += fs::path(std::u8string(suffix.begin(), suffix.end()));
+    return out;
 }
 
 class Connection {
@@ -155,9 +162,9 @@ void replaceFileContents(const fs::path& source, const fs::path& target) {
     temp += ".restore-tmp";
     {
         std::ifstream in(source, std::ios::binary);
-        if (!in) throw std::runtime_error("cannot read " + source.string());
+        if (!in) throw std::runtime_error("cannot read " + utf8(source));
         std::FILE* out = openForWriting(temp);
-        if (!out) throw std::runtime_error("cannot write " + temp.string());
+        if (!out) throw std::runtime_error("cannot write " + utf8(temp));
         char buf[1 << 16];
         bool ok = true;
         while (in) {
@@ -172,11 +179,11 @@ void replaceFileContents(const fs::path& source, const fs::path& target) {
         if (!ok) {
             std::error_code ec;
             fs::remove(temp, ec);
-            throw std::runtime_error("cannot write " + temp.string());
+            throw std::runtime_error("cannot write " + utf8(temp));
         }
     }
     for (const char* suffix : {"-wal", "-shm"}) {
-        fs::path p = target.string() + suffix;
+        fs::path p = withSuffix(target, suffix);
         if (fs::exists(p)) fs::remove(p);
     }
     fs::rename(temp, target);
@@ -184,14 +191,14 @@ void replaceFileContents(const fs::path& source, const fs::path& target) {
 
 void removeWithLogs(const fs::path& file) {
     std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(file.string() + suffix, ec);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(withSuffix(file, suffix), ec);
 }
 
 void checkOpensAsAtStart(const fs::path& snapshot, const fs::path& liveFile, const std::string& shownPath) {
     std::error_code ec;
     fs::path folder = liveFile.has_parent_path() ? liveFile.parent_path() : fs::path(".");
-    fs::path scratch = fs::is_directory(folder, ec) ? fs::path(liveFile.string() + ".restore-check")
-                                                    : fs::temp_directory_path() / (fileNameOf(liveFile.string()) + ".restore-check");
+    fs::path scratch = fs::is_directory(folder, ec) ? withSuffix(liveFile, ".restore-check")
+                                                    : withSuffix(fs::temp_directory_path() / liveFile.filename(), ".restore-check");
     removeWithLogs(scratch);
     try {
         fs::copy_file(snapshot, scratch, fs::copy_options::overwrite_existing);
@@ -233,25 +240,25 @@ std::string snapshotUtcStamp(std::int64_t micros) {
 
 SnapshotInfo inspectSnapshot(const fs::path& file) {
     std::error_code ec;
-    if (!fs::exists(file, ec)) throw SnapshotException("snapshot not found: " + file.string());
+    if (!fs::exists(file, ec)) throw SnapshotException("snapshot not found: " + utf8(file));
     auto size = fs::file_size(file, ec);
-    if (ec) throw SnapshotException("inspect failed: cannot stat " + file.string() + ": " + ec.message());
+    if (ec) throw SnapshotException("inspect failed: cannot stat " + utf8(file) + ": " + ec.message());
     SnapshotInfo info;
-    info.path = absolutePath(file).string();
+    info.path = utf8(absolutePath(file));
     info.sizeBytes = static_cast<std::int64_t>(size);
     try {
         Connection c(file, SQLITE_OPEN_READONLY);
         info.userVersion = readUserVersion(c);
         info.integrityOk = readIntegrityOk(c);
     } catch (const std::exception& e) {
-        throw SnapshotException("inspect failed: cannot read " + file.string() + ": " + e.what());
+        throw SnapshotException("inspect failed: cannot read " + utf8(file) + ": " + e.what());
     }
     return info;
 }
 
 SnapshotInfo createDatabaseSnapshot(const fs::path& liveFile, const fs::path& target) {
     std::error_code ec;
-    if (!fs::exists(liveFile, ec)) throw SnapshotException("source database not found: " + liveFile.string());
+    if (!fs::exists(liveFile, ec)) throw SnapshotException("source database not found: " + utf8(liveFile));
     fs::path absTarget = absolutePath(target);
     // The copy is made and checked under a temporary name: a half-written or unverified file
     // must never stand under a snapshot's name, where listing would offer it for a restore.
@@ -267,7 +274,7 @@ SnapshotInfo createDatabaseSnapshot(const fs::path& liveFile, const fs::path& ta
         if (fs::exists(part)) fs::remove(part);
         Connection c(absolutePath(liveFile), SQLITE_OPEN_READWRITE);
         // Bound, never spliced: the target path is a value.
-        std::string partText = part.string();
+        std::string partText = utf8(part);
         c.column("VACUUM INTO ?", &partText);
     } catch (const std::exception& e) {
         discardPart();
@@ -282,7 +289,7 @@ SnapshotInfo createDatabaseSnapshot(const fs::path& liveFile, const fs::path& ta
     }
     if (!info.integrityOk) {
         discardPart();
-        throw SnapshotException("inspect failed: integrity_check did not return exactly \"ok\" (" + absTarget.string() + ")");
+        throw SnapshotException("inspect failed: integrity_check did not return exactly \"ok\" (" + utf8(absTarget) + ")");
     }
     try {
         fs::rename(part, absTarget);
@@ -290,7 +297,7 @@ SnapshotInfo createDatabaseSnapshot(const fs::path& liveFile, const fs::path& ta
         discardPart();
         throw SnapshotException(std::string("vacuum failed: ") + e.what());
     }
-    info.path = absTarget.string();
+    info.path = utf8(absTarget);
     return info;
 }
 
@@ -303,13 +310,13 @@ SnapshotListResult listSnapshots(const fs::path& folder) {
     try {
         for (const auto& entry : fs::directory_iterator(absFolder)) {
             if (!entry.is_regular_file() || entry.is_symlink()) continue;
-            std::string name = fileNameOf(entry.path().string());
+            std::string name = fileNameOf(utf8(entry.path()));
             std::string lower = name;
             std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
             if (lower.size() >= 4 && lower.ends_with(".db")) files.push_back(entry.path());
         }
     } catch (const std::exception& e) {
-        throw SnapshotException("list failed: cannot read " + absFolder.string() + ": " + e.what());
+        throw SnapshotException("list failed: cannot read " + utf8(absFolder) + ": " + e.what());
     }
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
@@ -318,7 +325,7 @@ SnapshotListResult listSnapshots(const fs::path& folder) {
             info.modifiedAt = readModifiedAt(f);
             result.snapshots.push_back(std::move(info));
         } catch (const SnapshotException&) {
-            result.unreadable.push_back(absolutePath(f).string());
+            result.unreadable.push_back(utf8(absolutePath(f)));
         }
     }
     std::stable_sort(result.snapshots.begin(), result.snapshots.end(), [](const SnapshotInfo& a, const SnapshotInfo& b) {
@@ -366,7 +373,6 @@ RestoreInfo restoreDatabaseSnapshot(const fs::path& snapshot, const fs::path& li
     checkOpensAsAtStart(snapshot, liveFile, info.path);
 
     RestoreInfo result;
-    const std::string live = liveFile.string();
     try {
         std::error_code ec;
         if (fs::exists(liveFile, ec)) {
@@ -377,12 +383,13 @@ RestoreInfo restoreDatabaseSnapshot(const fs::path& snapshot, const fs::path& li
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "db.snapshot.checkpoint.error=%s\n", e.what());
             }
-            std::string backup = live + ".pre-restore-" + snapshotUtcStamp(nowMicros()) + ".bak";
+            fs::path backup = withSuffix(liveFile, ".pre-restore-" + snapshotUtcStamp(nowMicros()) + ".bak");
             fs::copy_file(liveFile, backup, fs::copy_options::overwrite_existing);
             // If the checkpoint could not run, keep the log beside the copy, where SQLite finds it.
-            if (fs::exists(live + "-wal") && fs::file_size(live + "-wal") > 0)
-                fs::copy_file(live + "-wal", backup + "-wal", fs::copy_options::overwrite_existing);
-            result.backupPath = backup;
+            fs::path wal = withSuffix(liveFile, "-wal");
+            if (fs::exists(wal) && fs::file_size(wal) > 0)
+                fs::copy_file(wal, withSuffix(backup, "-wal"), fs::copy_options::overwrite_existing);
+            result.backupPath = utf8(backup);
         }
         if (liveFile.has_parent_path()) fs::create_directories(liveFile.parent_path());
         replaceFileContents(snapshot, liveFile);

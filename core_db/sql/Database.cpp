@@ -103,7 +103,7 @@ void Database::ensureOpen() {
         std::string msg = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
         int code = raw ? sqlite3_extended_errcode(raw) : rc;
         sqlite3_close_v2(raw);
-        throw SqliteException(code, "cannot open " + path_.string() + ": " + msg);
+        throw SqliteException(code, "cannot open " + name + ": " + msg);
     }
     sqlite3_extended_result_codes(raw, 1);
     try {
