@@ -8,7 +8,13 @@
 
 namespace zp {
 
-void Migrations::onCreate() { db_.createAllEntities(); }
+// What exists is skipped: an earlier program committed the schema of a first start apart from
+// its version, and a start killed in between left every entity at version 0.
+void Migrations::onCreate() {
+    std::vector<std::string> all;
+    for (const auto& e : db_.allSchemaEntities()) all.push_back(schemaEntityName(e));
+    createEntities(all);
+}
 
 std::set<std::string> Migrations::existingEntityNames() {
     std::set<std::string> names;

@@ -138,3 +138,19 @@ TEST(Migrations, SectionsWithHugeMinutesAreCutAsOneWeekAndNamedSoTheFileStillUpg
                          "db.upgrade.section_minutes_bounded=huge minutes=9223372036854775807 split_as=10080",
                          "db.upgrade.section_minutes_bounded=big minutes=1000000000000 split_as=10080"}));
 }
+
+TEST(Migrations, AFileLeftWithTheWholeSchemaAtVersionZeroOpensAndKeepsItsRows) {
+    // What a first start killed between its create and its version left behind before both
+    // went into one transaction.
+    test::TempDir dir;
+    auto file = dir.file("zenplot.db");
+    {
+        ZenPlotDatabase db(file);
+        db.execute("INSERT INTO sync_state (id, key, created_at, updated_at, origin_device_id) VALUES ('k', 'k', 1, 1, 'd')");
+        db.executeScript("PRAGMA user_version = 0;");
+    }
+    ZenPlotDatabase db(file);
+    EXPECT_EQ(toInteger(db.select("PRAGMA user_version").front().at(0), "v"), 14);
+    EXPECT_EQ(db.syncState().count("id = 'k'"), 1);
+    EXPECT_EQ(db.select("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'").size(), 51u);
+}
