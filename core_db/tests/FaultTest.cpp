@@ -13,9 +13,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
-#include <map>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -153,9 +152,9 @@ void expectOpensCurrentWithItsRows(const fs::path& file, int version) {
 
 enum class Stop { FailOneIo, Crash, PowerCut };
 
-// For N = 1, 2, 3 ...: the N-th write or sync of the open and close fails (or the machine stops there);
-// each time the file holds one of the allowed states and then opens normally. Ends at the first
-// N the open no longer reaches. Returns how many points were tried.
+// For N = 1, 2, 3 ...: the N-th write or sync of an open and its close fails, or the machine
+// stops there; each time the file holds one of the allowed states and then opens normally.
+// Ends at the first N the open no longer reaches; returns how many points were tried.
 int openAtEveryPoint(const test::TempDir& dir, int version, Stop stop) {
     auto original = dir.file("original-" + std::to_string(version) + ".db");
     if (version > 0 && !fs::exists(original)) test::makeOldFile(original, version);
