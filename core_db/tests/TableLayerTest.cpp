@@ -163,7 +163,7 @@ TEST(IntegerReads, AWholeRealOutsideTheInt64RangeIsAReadErrorNotAValue) {
         {-9223372036854775808.0, std::numeric_limits<std::int64_t>::min()},
         {9007199254740992.0, 9007199254740992LL},
         {9223372036854775808.0, std::nullopt}, // 2^63, one past the largest
-        {-1.8e308, std::nullopt},
+        {-1.7e308, std::nullopt},
         {1e300, std::nullopt},
         {2.5, std::nullopt},
     };
@@ -177,7 +177,7 @@ TEST(IntegerReads, AWholeRealOutsideTheInt64RangeIsAReadErrorNotAValue) {
 TEST_F(TableLayer, ARealBeyondInt64InAnIntegerColumnFailsTheRowNamingTableAndColumn) {
     // SQLite keeps such a value as REAL in an INTEGER column.
     db->execute("INSERT INTO learning_section (id, material_id, title, minutes, sort_order, created_at, updated_at) "
-                "VALUES ('odd', 'm', 't', 15, -1.8e308, 1, 1)");
+                "VALUES ('odd', 'm', 't', 15, -1.7e308, 1, 1)");
     ASSERT_EQ(db->select("SELECT typeof(sort_order) AS t FROM learning_section WHERE id = 'odd'").front().text("t"), "real");
     try {
         db->learningSection().findById(std::string("odd"));
