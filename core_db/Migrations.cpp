@@ -8,7 +8,13 @@
 
 namespace zp {
 
-void Migrations::onCreate() { db_.createAllEntities(); }
+// What exists is skipped: an earlier program committed the schema of a first start apart from
+// its version, and a start killed in between left every entity at version 0.
+void Migrations::onCreate() {
+    std::vector<std::string> all;
+    for (const auto& e : db_.allSchemaEntities()) all.push_back(schemaEntityName(e));
+    createEntities(all);
+}
 
 std::set<std::string> Migrations::existingEntityNames() {
     std::set<std::string> names;
@@ -49,54 +55,92 @@ void Migrations::addMissingColumns(const std::string& table, const std::vector<s
     }
 }
 
-void Migrations::onUpgrade(int from, int to) {
+void Migrations::setVersion(int version) {
+    // An integer of our own making, never outside input.
+    db_.executeScript("PRAGMA user_version = " + std::to_string(version) + ";");
+}
+
+void Migrations::onUpgrade(int from, int to, const std::function<void()>& beforeLastVersion) {
     if (from < 1 && to >= 1) {
-        onCreate();
+        db_.transaction([&] {
+            onCreate();
+            if (beforeLastVersion) beforeLastVersion();
+            setVersion(to);
+        });
         return;
     }
-    bool ran = false;
-    auto step = [&](int n, auto&& body) {
-        if (from < n && to >= n) {
-            body();
-            ran = true;
+    std::vector<int> due;
+    for (int n = 2; n <= 14; ++n)
+        if (from < n && to >= n) due.push_back(n);
+    if (due.empty()) throw StateError("未实现的迁移路径：v" + std::to_string(from) + " → v" + std::to_string(to));
+
+    for (int n : due) {
+        const bool last = n == due.back();
+        std::vector<std::string> rebuild;
+        if (n == 12) rebuild = missingSyncPeerColumns();
+        // Foreign-key enforcement can only change outside a transaction; the rebuild drops the
+        // table, which with enforcement on would run the ON DELETE actions of its references.
+        bool fkOff = false;
+        if (!rebuild.empty() && toInteger(db_.select("PRAGMA foreign_keys").front().at(0), "foreign_keys") != 0) {
+            db_.executeScript("PRAGMA foreign_keys = OFF;");
+            fkOff = true;
         }
-    };
-    step(2, [&] {
+        try {
+            db_.transaction([&] {
+                if (n == 12) {
+                    if (!rebuild.empty()) rebuildSyncPeer(rebuild);
+                } else {
+                    runStep(n);
+                }
+                if (last && beforeLastVersion) beforeLastVersion();
+                setVersion(last ? to : n);
+            });
+        } catch (...) {
+            if (fkOff) db_.executeScript("PRAGMA foreign_keys = ON;");
+            throw;
+        }
+        if (fkOff) db_.executeScript("PRAGMA foreign_keys = ON;");
+    }
+}
+
+void Migrations::runStep(int n) {
+    switch (n) {
+    case 2:
         createEntities({"recurring_task", "recurring_occurrence", "idx_recurring_task_active",
                         "idx_recurring_task_updated_at", "idx_recurring_occurrence_date",
                         "idx_recurring_occurrence_updated_at"});
-    });
-    step(3, [&] {
+        break;
+    case 3:
         createEntities({"goal", "goal_link", "idx_goal_kind_period", "idx_goal_parent", "idx_goal_domain",
                         "idx_goal_link_goal", "idx_goal_link_target"});
-    });
+        break;
     // Checked like every other column step, so a rerun after a half-done upgrade works.
-    step(4, [&] { addMissingColumns("project_milestone", {"start_date"}); });
-    step(5, [&] {
+    case 4: addMissingColumns("project_milestone", {"start_date"}); break;
+    case 5:
         createEntities({"learning_category", "learning_material", "learning_section", "learning_plan",
                         "learning_session", "idx_learning_category_sort", "idx_learning_material_category",
                         "idx_learning_section_material", "idx_learning_plan_status", "idx_learning_session_plan_day",
                         "idx_learning_session_day_status"});
-    });
-    step(6, [&] { addMissingColumns("learning_material", {"favorite", "source_url", "downloaded_path", "downloaded_at"}); });
-    step(7, [&] { splitLearningSections(); });
-    step(8, [&] { addMissingColumns("habit", {"frequency_unit", "frequency_times"}); });
-    step(9, [&] { addMissingColumns("plan_item", {"origin_ref"}); });
-    step(10, [&] {
+        break;
+    case 6: addMissingColumns("learning_material", {"favorite", "source_url", "downloaded_path", "downloaded_at"}); break;
+    case 7: splitLearningSections(); break;
+    case 8: addMissingColumns("habit", {"frequency_unit", "frequency_times"}); break;
+    case 9: addMissingColumns("plan_item", {"origin_ref"}); break;
+    case 10:
         createEntities({"sync_peer", "sync_conflict", "idx_sync_peer_machine", "idx_sync_conflict_entity",
                         "idx_sync_conflict_peer"});
-    });
-    step(11, [&] { addMissingColumns("reminder", {"notify_pc", "notify_mobile"}); });
-    step(12, [&] { rebuildSyncPeerForV12(); });
-    step(13, [&] {
+        break;
+    case 11: addMissingColumns("reminder", {"notify_pc", "notify_mobile"}); break;
+    case 13:
         addMissingColumns("recurring_task", {"start_date", "end_date", "notify_pc", "notify_mobile"});
         addMissingColumns("learning_plan", {"notify_pc", "notify_mobile", "remind_minute"});
-    });
-    step(14, [&] {
+        break;
+    case 14:
         createEntities({"festival_pref", "contact_event", "idx_festival_pref_updated_at",
                         "idx_contact_event_updated_at", "idx_contact_event_month_day"});
-    });
-    if (!ran) throw StateError("未实现的迁移路径：v" + std::to_string(from) + " → v" + std::to_string(to));
+        break;
+    default: break;
+    }
 }
 
 namespace {
@@ -150,7 +194,11 @@ void Migrations::splitLearningSections() {
                 db_.execute("UPDATE learning_section SET sort_order = ? WHERE id = ?", {running++, id});
                 continue;
             }
-            auto pieces = splitLearningSection(id, sec.text("title"), sec.integer("minutes"));
+            std::int64_t minutes = sec.integer("minutes");
+            if (minutes > kMaxSplitSectionMinutes)
+                db_.diagnostic("db.upgrade.section_minutes_bounded=" + id + " minutes=" + std::to_string(minutes) +
+                               " split_as=" + std::to_string(kMaxSplitSectionMinutes));
+            auto pieces = splitLearningSection(id, sec.text("title"), minutes);
             for (const auto& p : pieces) {
                 db_.execute("INSERT INTO learning_section (id, material_id, title, minutes, sort_order, created_at, "
                             "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
@@ -202,52 +250,45 @@ void Migrations::splitLearningSections() {
     });
 }
 
-void Migrations::rebuildSyncPeerForV12() {
-    const std::string table = "sync_peer";
-    auto existing = existingColumnNames(table);
-    auto& def = schemaTable(table);
+std::vector<std::string> Migrations::missingSyncPeerColumns() {
+    auto existing = existingColumnNames("sync_peer");
     std::vector<std::string> missing;
-    for (const auto& col : def.columns()) {
+    for (const auto& col : schemaTable("sync_peer").columns()) {
         if ((col.sqlName == "endpoint" || col.sqlName == "remote_user" || col.sqlName == "remote_secret" ||
              col.sqlName == "remote_secret_salt") &&
             !existing.count(col.sqlName))
             missing.push_back(col.sqlName);
     }
-    if (missing.empty()) return;
+    return missing;
+}
 
-    // Foreign-key enforcement can only change outside a transaction.
-    bool fkOn = toInteger(db_.select("PRAGMA foreign_keys").front().at(0), "foreign_keys") != 0;
-    if (fkOn) db_.executeScript("PRAGMA foreign_keys = OFF;");
-    try {
-        db_.transaction([&] {
-            std::vector<std::string> saved;
-            for (const auto& r : db_.select("SELECT type, name, sql FROM sqlite_master WHERE tbl_name = ?;", {table})) {
-                if (r.text("type") != "table" && !r.isNull("sql")) saved.push_back(r.text("sql"));
-            }
-            std::string copy = "tmp_for_copy_" + table;
-            std::string create = def.createTableStatement();
-            create.replace(create.find(quoteIdentifier(table)), quoteIdentifier(table).size(), quoteIdentifier(copy));
-            db_.executeScript(create);
-            std::string cols;
-            for (const auto& col : def.columns()) {
-                if (std::find(missing.begin(), missing.end(), col.sqlName) != missing.end()) continue;
-                if (!existing.count(col.sqlName)) continue;
-                cols += (cols.empty() ? "" : ", ") + quoteIdentifier(col.sqlName);
-            }
-            db_.executeScript("INSERT INTO " + quoteIdentifier(copy) + " (" + cols + ") SELECT " + cols + " FROM " +
-                              quoteIdentifier(table) + ";");
-            db_.executeScript("DROP TABLE " + quoteIdentifier(table) + ";");
-            bool legacyOff = toInteger(db_.select("PRAGMA legacy_alter_table").front().at(0), "legacy_alter_table") == 0;
-            if (legacyOff) db_.executeScript("pragma legacy_alter_table = 1;");
-            db_.executeScript("ALTER TABLE " + quoteIdentifier(copy) + " RENAME TO " + quoteIdentifier(table) + ";");
-            if (legacyOff) db_.executeScript("pragma legacy_alter_table = 0;");
-            for (const auto& sql : saved) db_.executeScript(sql + ";");
-        });
-    } catch (...) {
-        if (fkOn) db_.executeScript("PRAGMA foreign_keys = ON;");
-        throw;
+// SQLite's generalized table change; runs inside the step's transaction with foreign keys off.
+void Migrations::rebuildSyncPeer(const std::vector<std::string>& missing) {
+    const std::string table = "sync_peer";
+    auto existing = existingColumnNames(table);
+    auto& def = schemaTable(table);
+    std::vector<std::string> saved;
+    for (const auto& r : db_.select("SELECT type, name, sql FROM sqlite_master WHERE tbl_name = ?;", {table})) {
+        if (r.text("type") != "table" && !r.isNull("sql")) saved.push_back(r.text("sql"));
     }
-    if (fkOn) db_.executeScript("PRAGMA foreign_keys = ON;");
+    std::string copy = "tmp_for_copy_" + table;
+    std::string create = def.createTableStatement();
+    create.replace(create.find(quoteIdentifier(table)), quoteIdentifier(table).size(), quoteIdentifier(copy));
+    db_.executeScript(create);
+    std::string cols;
+    for (const auto& col : def.columns()) {
+        if (std::find(missing.begin(), missing.end(), col.sqlName) != missing.end()) continue;
+        if (!existing.count(col.sqlName)) continue;
+        cols += (cols.empty() ? "" : ", ") + quoteIdentifier(col.sqlName);
+    }
+    db_.executeScript("INSERT INTO " + quoteIdentifier(copy) + " (" + cols + ") SELECT " + cols + " FROM " +
+                      quoteIdentifier(table) + ";");
+    db_.executeScript("DROP TABLE " + quoteIdentifier(table) + ";");
+    bool legacyOff = toInteger(db_.select("PRAGMA legacy_alter_table").front().at(0), "legacy_alter_table") == 0;
+    if (legacyOff) db_.executeScript("pragma legacy_alter_table = 1;");
+    db_.executeScript("ALTER TABLE " + quoteIdentifier(copy) + " RENAME TO " + quoteIdentifier(table) + ";");
+    if (legacyOff) db_.executeScript("pragma legacy_alter_table = 0;");
+    for (const auto& sql : saved) db_.executeScript(sql + ";");
 }
 
 } // namespace zp

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -9,14 +10,17 @@ namespace zp {
 class ZenPlotDatabase;
 class TableBase;
 
-// Brings a file of an older schema version up to the current one. Every step skips what
-// already exists, so an upgrade that stopped half-way can run again from the stored version.
+// Brings a file of an older schema version up to the current one. Each step runs in its own
+// transaction together with the version it reaches, so a file killed part-way holds either the
+// version before a step or the one after it; every step also skips what already exists.
 class Migrations {
 public:
     explicit Migrations(ZenPlotDatabase& db) : db_(db) {}
 
+    // Creates everything; the caller's transaction carries it.
     void onCreate();
-    void onUpgrade(int from, int to);
+    // `beforeLastVersion` runs inside the last step's transaction, before its version is set.
+    void onUpgrade(int from, int to, const std::function<void()>& beforeLastVersion = {});
 
     std::set<std::string> existingEntityNames();
     std::set<std::string> existingColumnNames(const std::string& table);
@@ -25,8 +29,11 @@ public:
     void addMissingColumns(const std::string& table, const std::vector<std::string>& columns);
 
 private:
+    void runStep(int n);
+    void setVersion(int version);
+    std::vector<std::string> missingSyncPeerColumns();
     void splitLearningSections();
-    void rebuildSyncPeerForV12();
+    void rebuildSyncPeer(const std::vector<std::string>& missing);
 
     ZenPlotDatabase& db_;
 };

@@ -1,5 +1,6 @@
 #include "core_db/Snapshot.h"
 
+#include "core_db/StartupOpen.h"
 #include "core_domain/Clock.h"
 
 #include <sqlite3.h>
@@ -10,8 +11,13 @@
 #include <fstream>
 #include <set>
 
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace zp {
 
@@ -30,10 +36,23 @@ const std::vector<std::string>& coreTables() {
 
 constexpr std::int64_t kNewestKnownVersion = 14;
 
+// SQLite takes UTF-8 file names on every platform, and the paths we report are UTF-8;
+// path::string() is the ANSI code page on Windows.
+std::string utf8(const fs::path& p) {
+    auto u = p.u8string();
+    return std::string(u.begin(), u.end());
+}
+
+fs::path withSuffix(const fs::path& p, const std::string& suffix) {
+    fs::path out = p;
+    out += fs::path(std::u8string(suffix.begin(), suffix.end()));
+    return out;
+}
+
 class Connection {
 public:
-    Connection(const std::string& path, int flags) {
-        int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    Connection(const fs::path& path, int flags) {
+        int rc = sqlite3_open_v2(utf8(path).c_str(), &db_, flags, nullptr);
         if (rc != SQLITE_OK) {
             std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
             sqlite3_close_v2(db_);
@@ -93,9 +112,35 @@ bool readIntegrityOk(Connection& c) {
 }
 
 std::optional<std::int64_t> readModifiedAt(const fs::path& p) {
+#ifdef _WIN32
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(p.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    ULARGE_INTEGER t{};
+    t.LowPart = data.ftLastWriteTime.dwLowDateTime;
+    t.HighPart = data.ftLastWriteTime.dwHighDateTime;
+    // 100-ns ticks since 1601-01-01.
+    return (static_cast<std::int64_t>(t.QuadPart) - 116444736000000000LL) / 10000;
+#else
     struct stat st {};
     if (::stat(p.c_str(), &st) != 0) return std::nullopt;
     return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+#endif
+}
+
+std::FILE* openForWriting(const fs::path& p) {
+#ifdef _WIN32
+    return _wfopen(p.c_str(), L"wb");
+#else
+    return std::fopen(p.c_str(), "wb");
+#endif
+}
+
+bool flushToDisk(std::FILE* f) {
+#ifdef _WIN32
+    return _commit(_fileno(f)) == 0;
+#else
+    return fsync(fileno(f)) == 0;
+#endif
 }
 
 std::string fileNameOf(const std::string& path) {
@@ -117,9 +162,9 @@ void replaceFileContents(const fs::path& source, const fs::path& target) {
     temp += ".restore-tmp";
     {
         std::ifstream in(source, std::ios::binary);
-        if (!in) throw std::runtime_error("cannot read " + source.string());
-        std::FILE* out = std::fopen(temp.c_str(), "wb");
-        if (!out) throw std::runtime_error("cannot write " + temp.string());
+        if (!in) throw std::runtime_error("cannot read " + utf8(source));
+        std::FILE* out = openForWriting(temp);
+        if (!out) throw std::runtime_error("cannot write " + utf8(temp));
         char buf[1 << 16];
         bool ok = true;
         while (in) {
@@ -129,19 +174,45 @@ void replaceFileContents(const fs::path& source, const fs::path& target) {
         }
         if (in.bad()) ok = false;
         ok = std::fflush(out) == 0 && ok;
-        ok = fsync(fileno(out)) == 0 && ok;
+        ok = flushToDisk(out) && ok;
         ok = std::fclose(out) == 0 && ok;
         if (!ok) {
             std::error_code ec;
             fs::remove(temp, ec);
-            throw std::runtime_error("cannot write " + temp.string());
+            throw std::runtime_error("cannot write " + utf8(temp));
         }
     }
     for (const char* suffix : {"-wal", "-shm"}) {
-        fs::path p = target.string() + suffix;
+        fs::path p = withSuffix(target, suffix);
         if (fs::exists(p)) fs::remove(p);
     }
     fs::rename(temp, target);
+}
+
+void removeWithLogs(const fs::path& file) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(withSuffix(file, suffix), ec);
+}
+
+void checkOpensAsAtStart(const fs::path& snapshot, const fs::path& liveFile, const std::string& shownPath) {
+    std::error_code ec;
+    fs::path folder = liveFile.has_parent_path() ? liveFile.parent_path() : fs::path(".");
+    fs::path scratch = fs::is_directory(folder, ec) ? withSuffix(liveFile, ".restore-check")
+                                                    : withSuffix(fs::temp_directory_path() / liveFile.filename(), ".restore-check");
+    removeWithLogs(scratch);
+    try {
+        fs::copy_file(snapshot, scratch, fs::copy_options::overwrite_existing);
+    } catch (const std::exception& e) {
+        removeWithLogs(scratch);
+        throw SnapshotException(std::string("restore failed: ") + e.what());
+    }
+    try {
+        openAsAtStart(scratch);
+    } catch (const std::exception& e) {
+        removeWithLogs(scratch);
+        throw SnapshotException("snapshot integrity check failed: " + shownPath + " does not open: " + e.what());
+    }
+    removeWithLogs(scratch);
 }
 
 } // namespace
@@ -151,7 +222,11 @@ std::string snapshotUtcStamp(std::int64_t micros) {
     std::int64_t rest = micros - secs * 1000000;
     std::time_t t = static_cast<std::time_t>(secs);
     std::tm tm{};
+#ifdef _WIN32
+    gmtime_s(&tm, &t);
+#else
     gmtime_r(&t, &tm);
+#endif
     char buf[64];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d-%02d-%02d-%03d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                   tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(rest / 1000));
@@ -165,25 +240,25 @@ std::string snapshotUtcStamp(std::int64_t micros) {
 
 SnapshotInfo inspectSnapshot(const fs::path& file) {
     std::error_code ec;
-    if (!fs::exists(file, ec)) throw SnapshotException("snapshot not found: " + file.string());
+    if (!fs::exists(file, ec)) throw SnapshotException("snapshot not found: " + utf8(file));
     auto size = fs::file_size(file, ec);
-    if (ec) throw SnapshotException("inspect failed: cannot stat " + file.string() + ": " + ec.message());
+    if (ec) throw SnapshotException("inspect failed: cannot stat " + utf8(file) + ": " + ec.message());
     SnapshotInfo info;
-    info.path = absolutePath(file).string();
+    info.path = utf8(absolutePath(file));
     info.sizeBytes = static_cast<std::int64_t>(size);
     try {
-        Connection c(file.string(), SQLITE_OPEN_READONLY);
+        Connection c(file, SQLITE_OPEN_READONLY);
         info.userVersion = readUserVersion(c);
         info.integrityOk = readIntegrityOk(c);
     } catch (const std::exception& e) {
-        throw SnapshotException("inspect failed: cannot read " + file.string() + ": " + e.what());
+        throw SnapshotException("inspect failed: cannot read " + utf8(file) + ": " + e.what());
     }
     return info;
 }
 
 SnapshotInfo createDatabaseSnapshot(const fs::path& liveFile, const fs::path& target) {
     std::error_code ec;
-    if (!fs::exists(liveFile, ec)) throw SnapshotException("source database not found: " + liveFile.string());
+    if (!fs::exists(liveFile, ec)) throw SnapshotException("source database not found: " + utf8(liveFile));
     fs::path absTarget = absolutePath(target);
     // The copy is made and checked under a temporary name: a half-written or unverified file
     // must never stand under a snapshot's name, where listing would offer it for a restore.
@@ -197,9 +272,9 @@ SnapshotInfo createDatabaseSnapshot(const fs::path& liveFile, const fs::path& ta
         if (fs::exists(absTarget)) fs::remove(absTarget);
         if (absTarget.has_parent_path()) fs::create_directories(absTarget.parent_path());
         if (fs::exists(part)) fs::remove(part);
-        Connection c(absolutePath(liveFile).string(), SQLITE_OPEN_READWRITE);
+        Connection c(absolutePath(liveFile), SQLITE_OPEN_READWRITE);
         // Bound, never spliced: the target path is a value.
-        std::string partText = part.string();
+        std::string partText = utf8(part);
         c.column("VACUUM INTO ?", &partText);
     } catch (const std::exception& e) {
         discardPart();
@@ -214,7 +289,7 @@ SnapshotInfo createDatabaseSnapshot(const fs::path& liveFile, const fs::path& ta
     }
     if (!info.integrityOk) {
         discardPart();
-        throw SnapshotException("inspect failed: integrity_check did not return exactly \"ok\" (" + absTarget.string() + ")");
+        throw SnapshotException("inspect failed: integrity_check did not return exactly \"ok\" (" + utf8(absTarget) + ")");
     }
     try {
         fs::rename(part, absTarget);
@@ -222,7 +297,7 @@ SnapshotInfo createDatabaseSnapshot(const fs::path& liveFile, const fs::path& ta
         discardPart();
         throw SnapshotException(std::string("vacuum failed: ") + e.what());
     }
-    info.path = absTarget.string();
+    info.path = utf8(absTarget);
     return info;
 }
 
@@ -235,13 +310,13 @@ SnapshotListResult listSnapshots(const fs::path& folder) {
     try {
         for (const auto& entry : fs::directory_iterator(absFolder)) {
             if (!entry.is_regular_file() || entry.is_symlink()) continue;
-            std::string name = fileNameOf(entry.path().string());
+            std::string name = fileNameOf(utf8(entry.path()));
             std::string lower = name;
             std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
             if (lower.size() >= 4 && lower.ends_with(".db")) files.push_back(entry.path());
         }
     } catch (const std::exception& e) {
-        throw SnapshotException("list failed: cannot read " + absFolder.string() + ": " + e.what());
+        throw SnapshotException("list failed: cannot read " + utf8(absFolder) + ": " + e.what());
     }
     std::sort(files.begin(), files.end());
     for (const auto& f : files) {
@@ -250,7 +325,7 @@ SnapshotListResult listSnapshots(const fs::path& folder) {
             info.modifiedAt = readModifiedAt(f);
             result.snapshots.push_back(std::move(info));
         } catch (const SnapshotException&) {
-            result.unreadable.push_back(absolutePath(f).string());
+            result.unreadable.push_back(utf8(absolutePath(f)));
         }
     }
     std::stable_sort(result.snapshots.begin(), result.snapshots.end(), [](const SnapshotInfo& a, const SnapshotInfo& b) {
@@ -277,7 +352,7 @@ RestoreInfo restoreDatabaseSnapshot(const fs::path& snapshot, const fs::path& li
                                 std::to_string(info.userVersion) + ", newer than " +
                                 std::to_string(kNewestKnownVersion));
     try {
-        Connection c(snapshot.string(), SQLITE_OPEN_READONLY);
+        Connection c(snapshot, SQLITE_OPEN_READONLY);
         auto names = c.column("SELECT name FROM sqlite_master WHERE type = 'table'");
         std::set<std::string> have;
         for (auto& n : names)
@@ -293,24 +368,28 @@ RestoreInfo restoreDatabaseSnapshot(const fs::path& snapshot, const fs::path& li
         throw SnapshotException("snapshot integrity check failed: " + std::string(e.what()));
     }
 
+    // Integrity and tables are not enough: a file missing a column the start needs would be
+    // restored and then fail every start. Open a scratch copy the way the start does.
+    checkOpensAsAtStart(snapshot, liveFile, info.path);
+
     RestoreInfo result;
-    const std::string live = liveFile.string();
     try {
         std::error_code ec;
         if (fs::exists(liveFile, ec)) {
             // Committed rows still in the write-ahead log belong in the backup too.
             try {
-                Connection c(live, SQLITE_OPEN_READWRITE);
+                Connection c(liveFile, SQLITE_OPEN_READWRITE);
                 c.exec("PRAGMA wal_checkpoint(TRUNCATE);");
             } catch (const std::exception& e) {
                 std::fprintf(stderr, "db.snapshot.checkpoint.error=%s\n", e.what());
             }
-            std::string backup = live + ".pre-restore-" + snapshotUtcStamp(nowMicros()) + ".bak";
+            fs::path backup = withSuffix(liveFile, ".pre-restore-" + snapshotUtcStamp(nowMicros()) + ".bak");
             fs::copy_file(liveFile, backup, fs::copy_options::overwrite_existing);
             // If the checkpoint could not run, keep the log beside the copy, where SQLite finds it.
-            if (fs::exists(live + "-wal") && fs::file_size(live + "-wal") > 0)
-                fs::copy_file(live + "-wal", backup + "-wal", fs::copy_options::overwrite_existing);
-            result.backupPath = backup;
+            fs::path wal = withSuffix(liveFile, "-wal");
+            if (fs::exists(wal) && fs::file_size(wal) > 0)
+                fs::copy_file(wal, withSuffix(backup, "-wal"), fs::copy_options::overwrite_existing);
+            result.backupPath = utf8(backup);
         }
         if (liveFile.has_parent_path()) fs::create_directories(liveFile.parent_path());
         replaceFileContents(snapshot, liveFile);

@@ -2,6 +2,7 @@
 
 #include "core_db/LearningSeed.h"
 #include "core_db/Migrations.h"
+#include "core_db/StartupOpen.h"
 
 namespace zp {
 
@@ -69,15 +70,35 @@ void ZenPlotDatabase::createAllEntities() {
 void ZenPlotDatabase::runSchemaStep() {
     int stored = static_cast<int>(select("PRAGMA user_version;").front().integer("user_version"));
     Migrations migrations(*this);
-    if (stored == 0) transaction([&] { migrations.onCreate(); });
-    else if (stored != schemaVersion) migrations.onUpgrade(stored, schemaVersion);
-    seedLearningModule(*this);
-    // Written last: a failure above leaves the old version, so the next start tries again.
-    if (stored != schemaVersion) executeScript("PRAGMA user_version = 14;");
+    auto seed = [&] { seedLearningModule(*this); };
+    if (stored == schemaVersion) {
+        seed();
+    } else if (stored == 0) {
+        // The version is part of the same transaction: a file killed half-way through its first
+        // start is still an empty file, never a full schema at version 0.
+        transaction([&] {
+            migrations.onCreate();
+            seed();
+            executeScript("PRAGMA user_version = 14;");
+        });
+    } else {
+        // Each step commits with its own version; the last one with the seed and version 14.
+        migrations.onUpgrade(stored, schemaVersion, seed);
+    }
 }
 
 std::unique_ptr<ZenPlotDatabase> openZenPlotDatabase(const std::filesystem::path& file) {
     return std::make_unique<ZenPlotDatabase>(file);
+}
+
+} // namespace zp
+
+namespace zp {
+
+void openAsAtStart(const std::filesystem::path& file) {
+    ZenPlotDatabase db(file);
+    db.select("SELECT 1");
+    db.close();
 }
 
 } // namespace zp

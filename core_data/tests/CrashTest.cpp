@@ -105,25 +105,34 @@ TEST(Crash, KilledWritesLoseNothingCommittedAndNeverSplitARowFromItsLog) {
     std::printf("crash writes: %d kills, integrity ok, %d lost\n", kills, lost);
 }
 
-TEST(Crash, KilledUpgradeLeavesTheOldFileOrTheNewAndTheNextOpenWorks) {
+// A real kill at sampled points, beside the core_db loops that stop at every point in-process:
+// it checks that the in-process stop leaves what a killed process leaves.
+TEST(Crash, KilledFirstStartOrUpgradeLeavesTheOldFileOrAWholeStepAndTheNextOpenWorks) {
     test::TempDir dir;
     std::mt19937 rng(14);
     int kills = killPoints(40);
     for (int k = 0; k < kills; ++k) {
-        int version = std::uniform_int_distribution<int>(1, 13)(rng);
-        int killAt = std::uniform_int_distribution<int>(1, 60)(rng);
+        int version = std::uniform_int_distribution<int>(0, 13)(rng); // 0: the first start
+        int killAt = std::uniform_int_distribution<int>(1, version == 0 ? 500 : 200)(rng);
         auto file = dir.file("up" + std::to_string(k) + ".db");
-        test::makeOldFile(file, version);
+        if (version > 0) test::makeOldFile(file, version);
         runWriter({"upgrade", file.string(), std::to_string(killAt)});
         {
             Database raw(file);
             ASSERT_EQ(integrity(raw), "ok");
+            // Each upgrade step commits with the version it reaches; the first start all at once.
             auto stored = toInteger(raw.select("PRAGMA user_version").front().at(0), "v");
-            EXPECT_TRUE(stored == version || stored == 14) << stored;
+            EXPECT_TRUE(stored >= version && stored <= 14) << stored;
+            if (version == 0 && stored == 0) {
+                EXPECT_TRUE(raw.select("SELECT name FROM sqlite_master").empty());
+            }
         }
         ZenPlotDatabase db(file);
         EXPECT_EQ(toInteger(db.select("PRAGMA user_version").front().at(0), "v"), 14);
-        EXPECT_EQ(db.planItem().count("id = 'row-plan_item'"), 1);
+        EXPECT_EQ(db.learningPlan().count("id = 'lplan-seed-zenplot'"), 1);
+        if (version > 0) {
+            EXPECT_EQ(db.planItem().count("id = 'row-plan_item'"), 1);
+        }
     }
 }
 

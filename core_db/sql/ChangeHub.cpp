@@ -1,5 +1,7 @@
 #include "core_db/sql/ChangeHub.h"
 
+#include <cstdio>
+#include <exception>
 #include <vector>
 
 namespace zp {
@@ -36,7 +38,17 @@ void ChangeHub::emit(const TableSet& tables) {
     for (auto& [id, l] : listeners_) snapshot.emplace_back(id, l);
     for (auto& [id, weak] : snapshot) {
         if (!listeners_.count(id)) continue;
-        if (auto l = weak.lock()) (*l)(tables);
+        auto l = weak.lock();
+        if (!l) continue;
+        // The write that woke the listeners has committed; one failing listener must neither
+        // turn it into a failure nor keep the others from hearing of it.
+        try {
+            (*l)(tables);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "db.watch.error=%s\n", e.what());
+        } catch (...) {
+            std::fprintf(stderr, "db.watch.error=unknown\n");
+        }
     }
 }
 

@@ -95,12 +95,15 @@ void Database::ensureOpen() {
     }
     sqlite3* raw = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(path_.string().c_str(), &raw, flags, options_.vfs.empty() ? nullptr : options_.vfs.c_str());
+    // SQLite takes UTF-8 names everywhere; path::string() is the ANSI code page on Windows.
+    auto u8 = path_.u8string();
+    std::string name(u8.begin(), u8.end());
+    int rc = sqlite3_open_v2(name.c_str(), &raw, flags, options_.vfs.empty() ? nullptr : options_.vfs.c_str());
     if (rc != SQLITE_OK) {
         std::string msg = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
         int code = raw ? sqlite3_extended_errcode(raw) : rc;
         sqlite3_close_v2(raw);
-        throw SqliteException(code, "cannot open " + path_.string() + ": " + msg);
+        throw SqliteException(code, "cannot open " + name + ": " + msg);
     }
     sqlite3_extended_result_codes(raw, 1);
     try {
@@ -153,6 +156,7 @@ sqlite3_stmt* Database::prepare(std::string_view sql, bool& cached) {
 
 std::vector<Row> Database::run(std::string_view sql, const Params& params, bool wantRows) {
     ensureOpen();
+    throwIfAborted();
     bool cached = false;
     sqlite3_stmt* st = prepare(sql, cached);
     struct Reset {
@@ -174,10 +178,7 @@ std::vector<Row> Database::run(std::string_view sql, const Params& params, bool 
     while (true) {
         int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE) break;
-        if (rc != SQLITE_ROW) {
-            if (depth_ == 0) pending_.clear();
-            fail(db_, rc, sql);
-        }
+        if (rc != SQLITE_ROW) failStatement(rc, sql);
         if (!wantRows) continue;
         int n = sqlite3_column_count(st);
         if (!names) {
@@ -200,14 +201,14 @@ int Database::execute(std::string_view sql, const Params& params) {
 
 void Database::executeScript(std::string_view sql) {
     ensureOpen();
+    throwIfAborted();
     std::string text(sql);
     char* err = nullptr;
     int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
         std::string msg = err ? err : sqlite3_errstr(rc);
         sqlite3_free(err);
-        if (depth_ == 0) pending_.clear();
-        throw SqliteException(sqlite3_extended_errcode(db_), msg, text);
+        failStatement(rc, text, msg);
     }
     if (depth_ == 0 && !opening_) flushChanges();
 }
@@ -225,6 +226,36 @@ std::int64_t Database::lastInsertRowId() {
     return sqlite3_last_insert_rowid(db_);
 }
 
+void Database::throwIfAborted() {
+    if (aborted_ && depth_ > 0) std::rethrow_exception(aborted_);
+}
+
+void Database::noteAbortedIfEnded(std::exception_ptr error) {
+    // After a full disk, an I/O error or no memory SQLite may have rolled back the whole
+    // transaction on its own; going on would run the rest of it in autocommit, row by row.
+    if (depth_ > 0 && !aborted_ && sqlite3_get_autocommit(db_)) aborted_ = std::move(error);
+}
+
+void Database::failStatement(int rc, std::string_view sql, const std::string& errmsg) {
+    int code = sqlite3_extended_errcode(db_);
+    if (code == SQLITE_OK) code = rc;
+    SqliteException error(code, errmsg.empty() ? std::string(sqlite3_errmsg(db_)) : errmsg, std::string(sql));
+    if (depth_ == 0) pending_.clear();
+    else noteAbortedIfEnded(std::make_exception_ptr(error));
+    throw error;
+}
+
+void Database::diagnostic(const std::string& line) {
+    if (diagnostics_) {
+        try {
+            diagnostics_(line);
+            return;
+        } catch (...) {
+        }
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
 void Database::begin() {
     ensureOpen();
     if (depth_ == 0) {
@@ -237,10 +268,10 @@ void Database::begin() {
 }
 
 void Database::commit() {
+    throwIfAborted();
     if (depth_ == 1) {
         run("COMMIT", {}, false);
         depth_ = 0;
-        if (!opening_) flushChanges();
     } else {
         run("RELEASE zp_" + std::to_string(depth_ - 1), {}, false);
         savepointMarks_.pop_back();
@@ -256,9 +287,18 @@ void Database::rollback() {
         depth_ = 0;
         pending_.clear();
         savepointMarks_.clear();
+        aborted_ = nullptr;
     } else {
-        std::string name = "zp_" + std::to_string(depth_ - 1);
-        sqlite3_exec(db_, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+        if (!aborted_) {
+            std::string name = "zp_" + std::to_string(depth_ - 1);
+            int rc = sqlite3_exec(db_, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK || sqlite3_get_autocommit(db_)) {
+                // The savepoint could not be undone on its own: the outer levels must not commit.
+                SqliteException error(sqlite3_extended_errcode(db_) ? sqlite3_extended_errcode(db_) : rc,
+                                      std::string("transaction aborted: ") + sqlite3_errmsg(db_), "ROLLBACK TO " + name);
+                aborted_ = std::make_exception_ptr(error);
+            }
+        }
         pending_ = std::move(savepointMarks_.back());
         savepointMarks_.pop_back();
         --depth_;
@@ -291,12 +331,7 @@ WatchHandle Database::watch(std::string sql, Params params, TableSet tables,
                             onRows = std::move(onRows)](const TableSet& changed) {
         for (const auto& t : changed) {
             if (tables.count(t)) {
-                // The write that woke us has committed; a failing reader must not undo that news.
-                try {
-                    onRows(select(sql, params));
-                } catch (const std::exception& e) {
-                    std::fprintf(stderr, "db.watch.error=%s\n", e.what());
-                }
+                onRows(select(sql, params));
                 return;
             }
         }

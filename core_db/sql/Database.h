@@ -60,10 +60,20 @@ public:
     std::int64_t lastInsertRowId();
 
     // BEGIN IMMEDIATE at depth 0, a savepoint below. A throw rolls back this level and
-    // propagates; the change hub hears only of the outermost commit.
-    template <class F> decltype(auto) transaction(F&& action);
+    // propagates; the change hub hears only of the outermost commit, after it.
+    // When SQLite itself ends the transaction (a full disk, an I/O error, no memory), the
+    // transaction is aborted: every later statement in it throws that first error until the
+    // outermost level has unwound, and nothing of it commits.
+    template <class F> auto transaction(F&& action);
     bool inTransaction() const { return depth_ > 0; }
     int transactionDepth() const { return depth_; }
+    bool transactionAborted() const { return aborted_ != nullptr; }
+
+    // Where notes about the file go that are neither errors nor results (a value the upgrade
+    // had to bound, say); the start-up routes them into its log. Without a sink: stderr.
+    using DiagnosticSink = std::function<void(const std::string& line)>;
+    void setDiagnosticSink(DiagnosticSink sink) { diagnostics_ = std::move(sink); }
+    void diagnostic(const std::string& line);
 
     ChangeHub& changeHub() { return hub_; }
     // Runs the query now and again after each commit that changes one of the tables.
@@ -95,6 +105,9 @@ private:
     void begin();
     void commit();
     void rollback();
+    void throwIfAborted();
+    [[noreturn]] void failStatement(int rc, std::string_view sql, const std::string& errmsg = {});
+    void noteAbortedIfEnded(std::exception_ptr error);
     void noteChange(const char* table, bool isDelete);
     void flushChanges();
     static void updateHook(void* self, int op, const char* dbName, const char* table, long long rowid);
@@ -105,28 +118,39 @@ private:
     bool closed_ = false;
     bool opening_ = false;
     std::exception_ptr schemaError_;
+    std::exception_ptr aborted_;
     int depth_ = 0;
     TableSet pending_;
     std::vector<TableSet> savepointMarks_;
     std::unordered_map<std::string, sqlite3_stmt*> cache_;
     std::vector<DeletePropagation> propagation_;
     ChangeHub hub_;
+    DiagnosticSink diagnostics_;
 };
 
-template <class F> decltype(auto) Database::transaction(F&& action) {
+template <class F> auto Database::transaction(F&& action) {
     begin();
-    try {
-        if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+    // The listeners hear of the commit outside the try: once committed, the write stands.
+    if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+        try {
             action();
             commit();
-        } else {
-            auto result = action();
-            commit();
-            return result;
+        } catch (...) {
+            rollback();
+            throw;
         }
-    } catch (...) {
-        rollback();
-        throw;
+        if (depth_ == 0 && !opening_) flushChanges();
+    } else {
+        std::optional<std::remove_cvref_t<std::invoke_result_t<F&>>> result;
+        try {
+            result.emplace(action());
+            commit();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+        if (depth_ == 0 && !opening_) flushChanges();
+        return std::move(*result);
     }
 }
 

@@ -43,7 +43,11 @@ std::string toText(const SqlValue& v, std::string_view column) {
 std::int64_t toInteger(const SqlValue& v, std::string_view column) {
     if (auto i = std::get_if<std::int64_t>(&v)) return *i;
     if (auto d = std::get_if<double>(&v)) {
-        if (std::isfinite(*d) && std::floor(*d) == *d) return static_cast<std::int64_t>(*d);
+        // SQLite stores any REAL in an INTEGER column that does not fit; converting one outside
+        // the int64 range is undefined, so it is a read error like any other wrong type.
+        constexpr double lowest = -9223372036854775808.0, beyond = 9223372036854775808.0;
+        if (std::isfinite(*d) && std::floor(*d) == *d && *d >= lowest && *d < beyond)
+            return static_cast<std::int64_t>(*d);
     }
     if (auto s = std::get_if<std::string>(&v)) {
         try {

@@ -61,7 +61,14 @@ public:
     using Companion = C;
     using TableBase::TableBase;
 
-    D map(const Row& row, std::string_view tablePrefix = {}) const { return D::fromRow(row, tablePrefix); }
+    // A value the row record cannot hold fails the read, naming the table and the column.
+    D map(const Row& row, std::string_view tablePrefix = {}) const {
+        try {
+            return D::fromRow(row, tablePrefix);
+        } catch (const ZenPlotException& e) {
+            throw ZenPlotException("cannot read a row of " + actualTableName() + ": " + e.what());
+        }
+    }
     void validateIntegrity(const C& record, bool isInserting) const {
         validateSlots(record.slots(), record.toString(), isInserting);
     }

@@ -220,3 +220,26 @@ TEST(Binding, EmptyBytesStayABlobNotNull) {
     EXPECT_EQ(row.text("t"), "blob");
     EXPECT_EQ(row.integer("n"), 0);
 }
+
+TEST(Watch, AThrowingListenerNeitherFailsTheCommittedWriteNorSilencesTheOthers) {
+    test::TempDir dir;
+    ScratchDatabase db(dir.file("x.db"));
+    db.select("SELECT 1");
+    int heard = 0;
+    auto broken = db.changeHub().listen([](const TableSet&) { throw std::runtime_error("listener broke"); });
+    auto fine = db.changeHub().listen([&](const TableSet&) { ++heard; });
+
+    testing::internal::CaptureStderr();
+    EXPECT_NO_THROW(db.execute("INSERT INTO parent VALUES ('alone')"));
+    EXPECT_NO_THROW(db.transaction([&] { db.execute("INSERT INTO parent VALUES ('in-transaction')"); }));
+    EXPECT_EQ(db.transaction([&] {
+        db.execute("INSERT INTO parent VALUES ('with-result')");
+        return 7;
+    }), 7);
+    std::string err = testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(db.select("SELECT id FROM parent").size(), 3u) << "each write stands, so saving again would duplicate it";
+    EXPECT_EQ(heard, 3);
+    EXPECT_NE(err.find("db.watch.error=listener broke"), std::string::npos) << err;
+    EXPECT_FALSE(db.inTransaction());
+}

@@ -2,9 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace zp::test {
 
@@ -18,35 +22,102 @@ int nth[3] = {0, 0, 0};
 int seen[3] = {0, 0, 0};
 bool allWrites = false;
 int killAt = 0;
+int ioAt = 0;
+int crashAt = 0;
+bool isCrashed = false;
+bool hasFired = false;
+bool noRealSync = false;
+
+bool powerCut = false;
+
+void dropUnsyncedWrites();
 
 bool shouldFail(FaultVfs::Op op) {
     int i = static_cast<int>(op);
     ++seen[i];
-    if (killAt > 0 && op != FaultVfs::Op::Open && --killAt == 0) ::raise(SIGKILL);
-    if (op == FaultVfs::Op::Write && allWrites) return true;
-    if (nth[i] > 0 && --nth[i] == 0) return true;
+    const bool io = op != FaultVfs::Op::Open;
+    if (killAt > 0 && io && --killAt == 0) ::raise(SIGKILL);
+    if (crashAt > 0 && io && --crashAt == 0) {
+        isCrashed = hasFired = true;
+        if (powerCut) dropUnsyncedWrites();
+    }
+    if (isCrashed) return true;
+    if (op == FaultVfs::Op::Write && allWrites) return hasFired = true;
+    if (nth[i] > 0 && --nth[i] == 0) return hasFired = true;
+    if (ioAt > 0 && io && --ioAt == 0) return hasFired = true;
     return false;
 }
 
-struct ShimFile {
-    sqlite3_file base;       // must come first: SQLite sees this
-    sqlite3_file* real;      // the wrapped file, allocated right after us
+// What a write or truncate since the file's last sync replaced, to undo it at a power cut.
+struct Undo {
+    sqlite3_int64 offset;
+    std::string bytes;
+    sqlite3_int64 sizeBefore;
 };
+
+struct ShimFile {
+    sqlite3_file base;          // must come first: SQLite sees this
+    sqlite3_file* real;         // the wrapped file, allocated right after us
+    std::vector<Undo>* unsynced; // only while a power cut is armed
+};
+
+std::set<ShimFile*> openFiles;
 
 sqlite3_file* realOf(sqlite3_file* f) { return reinterpret_cast<ShimFile*>(f)->real; }
 
+void remember(sqlite3_file* f, sqlite3_int64 offset, sqlite3_int64 length) {
+    auto* sf = reinterpret_cast<ShimFile*>(f);
+    if (!powerCut || !sf->unsynced) return;
+    sqlite3_int64 size = 0;
+    sf->real->pMethods->xFileSize(sf->real, &size);
+    Undo u{offset, {}, size};
+    if (offset < size) {
+        u.bytes.resize(static_cast<std::size_t>(std::min(length, size - offset)));
+        sf->real->pMethods->xRead(sf->real, u.bytes.data(), static_cast<int>(u.bytes.size()), offset);
+    }
+    sf->unsynced->push_back(std::move(u));
+}
+
+// A power cut: the disk keeps only what was synced (SQLite's crash test drops, keeps or
+// garbles each unsynced write; dropping them all is the harshest of those choices).
+void dropUnsyncedWrites() {
+    for (ShimFile* sf : openFiles) {
+        if (!sf->unsynced) continue;
+        auto* real = sf->real;
+        for (auto it = sf->unsynced->rbegin(); it != sf->unsynced->rend(); ++it) {
+            if (!it->bytes.empty())
+                real->pMethods->xWrite(real, it->bytes.data(), static_cast<int>(it->bytes.size()), it->offset);
+            real->pMethods->xTruncate(real, it->sizeBefore);
+        }
+        sf->unsynced->clear();
+    }
+}
+
 int shimClose(sqlite3_file* f) {
+    auto* sf = reinterpret_cast<ShimFile*>(f);
+    openFiles.erase(sf);
+    delete sf->unsynced;
+    sf->unsynced = nullptr;
     int rc = realOf(f)->pMethods ? realOf(f)->pMethods->xClose(realOf(f)) : SQLITE_OK;
     return rc;
 }
 int shimRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 off) { return realOf(f)->pMethods->xRead(realOf(f), buf, n, off); }
 int shimWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 off) {
     if (shouldFail(FaultVfs::Op::Write)) return allWrites ? SQLITE_FULL : SQLITE_IOERR_WRITE;
+    remember(f, off, n);
     return realOf(f)->pMethods->xWrite(realOf(f), buf, n, off);
 }
-int shimTruncate(sqlite3_file* f, sqlite3_int64 size) { return realOf(f)->pMethods->xTruncate(realOf(f), size); }
+int shimTruncate(sqlite3_file* f, sqlite3_int64 size) {
+    if (isCrashed) return SQLITE_IOERR_TRUNCATE;
+    sqlite3_int64 now = 0;
+    realOf(f)->pMethods->xFileSize(realOf(f), &now);
+    if (size < now) remember(f, size, now - size);
+    return realOf(f)->pMethods->xTruncate(realOf(f), size);
+}
 int shimSync(sqlite3_file* f, int flags) {
     if (shouldFail(FaultVfs::Op::Sync)) return SQLITE_IOERR_FSYNC;
+    if (auto* list = reinterpret_cast<ShimFile*>(f)->unsynced) list->clear();
+    if (noRealSync) return SQLITE_OK;
     return realOf(f)->pMethods->xSync(realOf(f), flags);
 }
 int shimFileSize(sqlite3_file* f, sqlite3_int64* size) { return realOf(f)->pMethods->xFileSize(realOf(f), size); }
@@ -61,7 +132,7 @@ int shimShmMap(sqlite3_file* f, int pg, int sz, int ext, void volatile** pp) {
 }
 int shimShmLock(sqlite3_file* f, int off, int n, int flags) { return realOf(f)->pMethods->xShmLock(realOf(f), off, n, flags); }
 void shimShmBarrier(sqlite3_file* f) { realOf(f)->pMethods->xShmBarrier(realOf(f)); }
-int shimShmUnmap(sqlite3_file* f, int del) { return realOf(f)->pMethods->xShmUnmap(realOf(f), del); }
+int shimShmUnmap(sqlite3_file* f, int del) { return realOf(f)->pMethods->xShmUnmap(realOf(f), del && !isCrashed); }
 int shimFetch(sqlite3_file* f, sqlite3_int64 off, int amt, void** pp) { return realOf(f)->pMethods->xFetch(realOf(f), off, amt, pp); }
 int shimUnfetch(sqlite3_file* f, sqlite3_int64 off, void* p) { return realOf(f)->pMethods->xUnfetch(realOf(f), off, p); }
 
@@ -76,13 +147,21 @@ int shimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
     auto* sf = reinterpret_cast<ShimFile*>(file);
     sf->real = reinterpret_cast<sqlite3_file*>(sf + 1);
     sf->base.pMethods = nullptr;
+    sf->unsynced = nullptr;
     if (shouldFail(FaultVfs::Op::Open)) return SQLITE_CANTOPEN;
     int rc = base->xOpen(base, name, sf->real, flags, outFlags);
-    if (rc == SQLITE_OK || sf->real->pMethods) sf->base.pMethods = &shimMethods;
+    if (rc == SQLITE_OK || sf->real->pMethods) {
+        sf->base.pMethods = &shimMethods;
+        sf->unsynced = new std::vector<Undo>();
+        openFiles.insert(sf);
+    }
     return rc;
 }
 
-int shimDelete(sqlite3_vfs*, const char* name, int sync) { return base->xDelete(base, name, sync); }
+int shimDelete(sqlite3_vfs*, const char* name, int sync) {
+    if (isCrashed) return SQLITE_IOERR_DELETE;
+    return base->xDelete(base, name, sync);
+}
 int shimAccess(sqlite3_vfs*, const char* name, int flags, int* out) { return base->xAccess(base, name, flags, out); }
 int shimFullPathname(sqlite3_vfs*, const char* name, int n, char* out) { return base->xFullPathname(base, name, n, out); }
 void* shimDlOpen(sqlite3_vfs*, const char* name) { return base->xDlOpen(base, name); }
@@ -135,12 +214,25 @@ void FaultVfs::uninstallDefault() {
 
 void FaultVfs::failNth(Op op, int n) { nth[static_cast<int>(op)] = n; }
 void FaultVfs::failAllWrites(bool on) { allWrites = on; }
+void FaultVfs::failNthIo(int n) { ioAt = n; }
 void FaultVfs::killAtNth(int n) { killAt = n; }
+void FaultVfs::crashAtNth(int n) { crashAt = n; }
+void FaultVfs::powerCutAtNth(int n) {
+    crashAt = n;
+    powerCut = true;
+    // Only what is written from now on can be lost.
+    for (ShimFile* sf : openFiles)
+        if (sf->unsynced) sf->unsynced->clear();
+}
+bool FaultVfs::crashed() { return isCrashed; }
+bool FaultVfs::fired() { return hasFired; }
+void FaultVfs::skipRealSyncs(bool on) { noRealSync = on; }
 void FaultVfs::reset() {
     std::memset(nth, 0, sizeof nth);
     std::memset(seen, 0, sizeof seen);
     allWrites = false;
-    killAt = 0;
+    killAt = ioAt = crashAt = 0;
+    isCrashed = hasFired = noRealSync = powerCut = false;
 }
 int FaultVfs::count(Op op) { return seen[static_cast<int>(op)]; }
 

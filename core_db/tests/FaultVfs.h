@@ -22,8 +22,22 @@ public:
     static void failNth(Op op, int n);
     // Every write fails, as on a full disk.
     static void failAllWrites(bool on);
-    // The process dies (SIGKILL) at the n-th write or sync from now, as on a power cut.
+    // Only the n-th write or sync from now fails (1 = the next one); SQLite goes on after it.
+    static void failNthIo(int n);
+    // The process dies (SIGKILL) at the n-th write or sync from now, as on a kill -9.
     static void killAtNth(int n);
+    // The same stop without leaving the process: from the n-th write or sync on, every write,
+    // sync, truncate, delete and open fails without touching the disk, so the files hold what
+    // a kill at that point leaves. Close the connections before reset().
+    static void crashAtNth(int n);
+    // The same stop as a power cut: first every write since its file's last sync is undone.
+    static void powerCutAtNth(int n);
+    static bool crashed();
+    // Syncs still count as points but do not reach the disk: for loops that model a kill, which
+    // the disk cache survives, and that would otherwise spend their time waiting for the disk.
+    static void skipRealSyncs(bool on);
+    // Whether a planned failure or crash has happened since the last reset.
+    static bool fired();
     static void reset();
     static int count(Op op); // operations seen since the last reset
 };

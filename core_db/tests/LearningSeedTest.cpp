@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace zp;
 
 TEST(SplitLearningSection, CutsIntoPiecesOfAtMostFifteenMinutes) {
@@ -22,6 +24,17 @@ TEST(SplitLearningSection, CutsIntoPiecesOfAtMostFifteenMinutes) {
     };
     for (const auto& c : cases) EXPECT_EQ(splitLearningSection(c.id, c.title, c.minutes), c.want) << c.id << " " << c.minutes;
     EXPECT_EQ(P({"a#1", "T", 15}).toString(), "LearningSectionPiece(a#1, T, 15)");
+}
+
+TEST(SplitLearningSection, MinutesBeyondOneWeekAreCutAsOneWeek) {
+    for (std::int64_t minutes : {std::int64_t{10081}, std::int64_t{1000000000000}, std::numeric_limits<std::int64_t>::max()}) {
+        SCOPED_TRACE(minutes);
+        auto pieces = splitLearningSection("a", "T", minutes);
+        ASSERT_EQ(pieces.size(), 672u);
+        EXPECT_EQ(pieces.back(), (LearningSectionPiece{"a#672", "T（672/672）", 15}));
+    }
+    EXPECT_EQ(splitLearningSection("a", "T", 10080).size(), 672u);
+    EXPECT_EQ(splitLearningSection("a", "T", 10079).back().minutes, 14);
 }
 
 namespace {

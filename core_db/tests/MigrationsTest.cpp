@@ -112,3 +112,45 @@ TEST(Migrations, HalfDoneUpgradeRunsAgainFromTheStoredVersion) {
     EXPECT_EQ(toInteger(db.select("PRAGMA user_version").front().at(0), "v"), 14);
     EXPECT_EQ(db.projectMilestone().count(), 1);
 }
+
+TEST(Migrations, SectionsWithHugeMinutesAreCutAsOneWeekAndNamedSoTheFileStillUpgrades) {
+    test::TempDir dir;
+    auto file = dir.file("v6.db");
+    makeOldFile(file, 6);
+    {
+        Database raw(file);
+        raw.executeScript(
+            "DELETE FROM learning_session; DELETE FROM learning_section;"
+            "INSERT INTO learning_section (id, material_id, title, minutes, sort_order, created_at, updated_at) VALUES"
+            " ('huge', 'M', 'H', 9223372036854775807, 1, 1, 1), ('big', 'M', 'B', 1000000000000, 2, 1, 1),"
+            " ('fine', 'M', 'F', 30, 3, 1, 1);");
+    }
+    std::vector<std::string> notes;
+    ZenPlotDatabase db(file);
+    db.setDiagnosticSink([&](const std::string& line) { notes.push_back(line); });
+    EXPECT_EQ(toInteger(db.select("PRAGMA user_version").front().at(0), "v"), 14);
+    EXPECT_EQ(db.learningSection().count("id LIKE 'huge#%'"), 672);
+    EXPECT_EQ(db.learningSection().count("id LIKE 'big#%'"), 672);
+    EXPECT_EQ(db.learningSection().count("id LIKE 'fine#%'"), 2);
+    EXPECT_EQ(db.select("SELECT MAX(sort_order) AS m FROM learning_section WHERE material_id = 'M'").front().integer("m"),
+              672 * 2 + 2);
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "db.upgrade.section_minutes_bounded=huge minutes=9223372036854775807 split_as=10080",
+                         "db.upgrade.section_minutes_bounded=big minutes=1000000000000 split_as=10080"}));
+}
+
+TEST(Migrations, AFileLeftWithTheWholeSchemaAtVersionZeroOpensAndKeepsItsRows) {
+    // What a first start killed between its create and its version left behind before both
+    // went into one transaction.
+    test::TempDir dir;
+    auto file = dir.file("zenplot.db");
+    {
+        ZenPlotDatabase db(file);
+        db.execute("INSERT INTO sync_state (id, key, created_at, updated_at, origin_device_id) VALUES ('k', 'k', 1, 1, 'd')");
+        db.executeScript("PRAGMA user_version = 0;");
+    }
+    ZenPlotDatabase db(file);
+    EXPECT_EQ(toInteger(db.select("PRAGMA user_version").front().at(0), "v"), 14);
+    EXPECT_EQ(db.syncState().count("id = 'k'"), 1);
+    EXPECT_EQ(db.select("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'idx_%'").size(), 51u);
+}

@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <set>
 
 using namespace zp;
 namespace fs = std::filesystem;
@@ -34,6 +35,17 @@ std::int64_t rowsIn(const fs::path& file) {
 }
 
 void writeText(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+
+std::string readBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::set<std::string> folderListing(const fs::path& folder) {
+    std::set<std::string> out;
+    for (const auto& e : fs::directory_iterator(folder)) out.insert(e.path().filename().string());
+    return out;
+}
 
 class Snapshots : public ::testing::Test {
 protected:
@@ -195,4 +207,34 @@ TEST_F(Snapshots, RestoreWithoutLiveFileWritesItAndItsFolder) {
     auto info = restoreDatabaseSnapshot(snap, fresh);
     EXPECT_FALSE(info.backupPath);
     EXPECT_EQ(rowsIn(fresh), 3);
+}
+
+TEST_F(Snapshots, RestoreRefusesAFileThatPassesTheChecksButDoesNotOpenAndLeavesLiveAsItWas) {
+    makeLive(2);
+    auto snap = dir.file("lacking.db");
+    createDatabaseSnapshot(live, snap);
+    {
+        // Version 14, integrity "ok", every core table, but a column the start's seed writes is gone.
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(snap.c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, "DROP INDEX idx_learning_plan_status; ALTER TABLE learning_plan DROP COLUMN updated_at;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK)
+            << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+    }
+    auto info = inspectSnapshot(snap);
+    ASSERT_TRUE(info.integrityOk);
+    ASSERT_EQ(info.userVersion, 14);
+    auto snapBytes = readBytes(snap);
+    auto before = readBytes(live);
+    auto listing = folderListing(live.parent_path());
+
+    std::string message = messageOf([&] { restoreDatabaseSnapshot(snap, live); });
+    EXPECT_EQ(message.rfind("snapshot integrity check failed: " + info.path + " does not open: ", 0), 0u) << message;
+    EXPECT_NE(message.find("updated_at"), std::string::npos) << message;
+    EXPECT_EQ(readBytes(live), before);
+    EXPECT_EQ(folderListing(live.parent_path()), listing) << "no backup and no scratch copy left behind";
+    EXPECT_EQ(readBytes(snap), snapBytes) << "the snapshot itself is not touched either";
+    EXPECT_EQ(rowsIn(live), 2);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace zp;
 
 namespace {
@@ -153,4 +155,39 @@ TEST_F(TableLayer, RegistryGivesTheSameInstancesEachTime) {
     auto alias = db->settings().createAlias("s2");
     EXPECT_EQ(alias.aliasedName(), "s2");
     EXPECT_EQ(alias.actualTableName(), "settings");
+}
+
+TEST(IntegerReads, AWholeRealOutsideTheInt64RangeIsAReadErrorNotAValue) {
+    struct Case { double stored; std::optional<std::int64_t> read; };
+    const Case cases[] = {
+        {-9223372036854775808.0, std::numeric_limits<std::int64_t>::min()},
+        {9007199254740992.0, 9007199254740992LL},
+        {9223372036854775808.0, std::nullopt}, // 2^63, one past the largest
+        {-1.7e308, std::nullopt},
+        {1e300, std::nullopt},
+        {2.5, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        if (c.read) EXPECT_EQ(toInteger(SqlValue(c.stored), "n"), *c.read);
+        else EXPECT_THROW(toInteger(SqlValue(c.stored), "n"), ZenPlotException);
+    }
+}
+
+TEST_F(TableLayer, ARealBeyondInt64InAnIntegerColumnFailsTheRowNamingTableAndColumn) {
+    // SQLite keeps such a value as REAL in an INTEGER column.
+    db->execute("INSERT INTO learning_section (id, material_id, title, minutes, sort_order, created_at, updated_at) "
+                "VALUES ('odd', 'm', 't', 15, -1.7e308, 1, 1)");
+    ASSERT_EQ(db->select("SELECT typeof(sort_order) AS t FROM learning_section WHERE id = 'odd'").front().text("t"), "real");
+    try {
+        db->learningSection().findById(std::string("odd"));
+        FAIL() << "the row must not read";
+    } catch (const ZenPlotException& e) {
+        std::string text = e.what();
+        EXPECT_NE(text.find("learning_section"), std::string::npos) << text;
+        EXPECT_NE(text.find("sort_order"), std::string::npos) << text;
+    }
+    auto row = db->selectFirst("SELECT sort_order FROM learning_section WHERE id = 'odd'");
+    EXPECT_THROW(row->integer("sort_order"), ZenPlotException);
+    EXPECT_THROW(row->optionalInteger("sort_order"), ZenPlotException);
 }

@@ -3,6 +3,7 @@
 
 #include "apps/desktop/src/app/AppSession.h"
 
+#include "apps/desktop/src/app/StartupLog.h"
 #include "apps/desktop/src/desktop_shell/DesktopShell.h"
 #include "apps/desktop/src/reminders/ReminderScheduler.h"
 #include "apps/desktop/src/state/ProviderContainer.h"
@@ -21,6 +22,10 @@ AppSession::~AppSession() {
 
 void AppSession::openDatabase(const QString& databaseFile) {
     database = openZenPlotDatabase(std::filesystem::path(databaseFile.toStdU16String()));
+    // What the upgrade had to bound, for instance, belongs in the start-up log.
+    database->setDiagnosticSink([folder = resolution.directory](const std::string& line) {
+        logStartup(folder, QString::fromStdString(line));
+    });
 }
 
 } // namespace zp
