@@ -10,5 +10,5 @@ function(zenplot_add_tests target)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} ${main} zenplot_test_support GTest::gtest GTest::gmock)
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "${ZENPLOT_TEST_ENVIRONMENT}")
 endfunction()

@@ -11,7 +11,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev tzdata sqlite3
   fonts-inter fonts-jetbrains-mono fonts-noto-cjk
   g++-mingw-w64-x86-64
-  xvfb
+  xvfb xauth
+  clang libclang-rt-14-dev
 )
 
 missing=()
