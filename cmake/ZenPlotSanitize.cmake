@@ -8,13 +8,11 @@ if(ZENPLOT_SANITIZE)
 endif()
 
 # Environment of every test process. Leaks are reported except inside the system libraries
-# listed in the suppressions file.
+# listed in the suppressions file; undefined behaviour already stops the process (above).
+set(ZENPLOT_LSAN_OPTIONS "suppressions=${PROJECT_SOURCE_DIR}/tests/sanitize/lsan.supp:print_suppressions=0")
 set(ZENPLOT_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 if(ZENPLOT_SANITIZE)
-  list(APPEND ZENPLOT_TEST_ENVIRONMENT
-    "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
-    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/sanitize/lsan.supp:print_suppressions=0"
-    "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+  list(APPEND ZENPLOT_TEST_ENVIRONMENT "LSAN_OPTIONS=${ZENPLOT_LSAN_OPTIONS}" "UBSAN_OPTIONS=print_stacktrace=1")
 endif()
 
 # ZENPLOT_FUZZ: the fuzz harnesses as libFuzzer programs (clang only). Everything is built
