@@ -1,10 +1,12 @@
 # ZENPLOT_SANITIZE: AddressSanitizer and UndefinedBehaviorSanitizer over everything built here.
-# Undefined behaviour stops the test that hit it instead of printing and going on.
+# Undefined behaviour stops the test that hit it instead of printing and going on. GCC leaves
+# real-to-integer overflow out of "undefined", so it is named on its own.
 option(ZENPLOT_SANITIZE "Build with address and undefined-behaviour sanitizers" OFF)
 
 if(ZENPLOT_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # Environment of every test process. Leaks are reported except inside the system libraries
@@ -22,6 +24,7 @@ if(ZENPLOT_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "ZENPLOT_FUZZ needs clang (configure with -DCMAKE_CXX_COMPILER=clang++)")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
