@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libsqlite3-dev nlohmann-json3-dev libssl-dev
   libmicrohttpd-dev libqrencode-dev
   libgtest-dev libgmock-dev libbenchmark-dev tzdata sqlite3
