@@ -8,7 +8,12 @@ function(zenplot_add_tests target)
     set(main "")
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} ${main} zenplot_test_support GTest::gtest GTest::gmock)
+  # Discovery flattens lists in the tests' properties, so each property carries one variable.
+  set(sanitizer_properties "")
+  if(ZENPLOT_SANITIZE)
+    set(sanitizer_properties ENVIRONMENT_MODIFICATION "LSAN_OPTIONS=set:${ZENPLOT_LSAN_OPTIONS}")
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${sanitizer_properties})
 endfunction()

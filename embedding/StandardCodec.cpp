@@ -68,6 +68,13 @@ void writeInteger(QByteArray& out, qint64 v) {
     }
 }
 
+// Deeper values are refused both ways: each level is a stack frame here, and a peer's
+// message must not be able to exhaust the stack.
+constexpr int kMaxDepth = StandardMessageCodec::maxDepth;
+
+void writeValueAt(QByteArray& out, const QVariant& value, int depth);
+QVariant readValueAt(const QByteArray& in, qsizetype& pos, int depth);
+
 class Reader {
 public:
     Reader(const QByteArray& in, qsizetype& pos) : in_(in), pos_(pos) {}
@@ -100,7 +107,9 @@ private:
 
 } // namespace
 
-void StandardMessageCodec::writeValue(QByteArray& out, const QVariant& value) {
+namespace {
+
+void writeValueAt(QByteArray& out, const QVariant& value, int depth) {
     if (!value.isValid() || value.typeId() == QMetaType::Nullptr) {
         out.append(char(kNull));
         return;
@@ -149,30 +158,36 @@ void StandardMessageCodec::writeValue(QByteArray& out, const QVariant& value) {
         return;
     case QMetaType::QVariantList:
     case QMetaType::QStringList: {
+        if (depth >= kMaxDepth)
+            throw CodecException("value nested too deeply for the standard codec");
         const QVariantList list = value.toList();
         out.append(char(kList));
         writeSize(out, list.size());
         for (const QVariant& item : list)
-            writeValue(out, item);
+            writeValueAt(out, item, depth + 1);
         return;
     }
     case QMetaType::QVariantMap: {
+        if (depth >= kMaxDepth)
+            throw CodecException("value nested too deeply for the standard codec");
         const QVariantMap map = value.toMap();
         out.append(char(kMap));
         writeSize(out, map.size());
         for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            writeValue(out, it.key());
-            writeValue(out, it.value());
+            writeValueAt(out, it.key(), depth + 1);
+            writeValueAt(out, it.value(), depth + 1);
         }
         return;
     }
     case QMetaType::QVariantHash: {
+        if (depth >= kMaxDepth)
+            throw CodecException("value nested too deeply for the standard codec");
         const QVariantHash hash = value.toHash();
         out.append(char(kMap));
         writeSize(out, hash.size());
         for (auto it = hash.cbegin(); it != hash.cend(); ++it) {
-            writeValue(out, it.key());
-            writeValue(out, it.value());
+            writeValueAt(out, it.key(), depth + 1);
+            writeValueAt(out, it.value(), depth + 1);
         }
         return;
     }
@@ -181,7 +196,7 @@ void StandardMessageCodec::writeValue(QByteArray& out, const QVariant& value) {
     }
 }
 
-QVariant StandardMessageCodec::readValue(const QByteArray& in, qsizetype& pos) {
+QVariant readValueAt(const QByteArray& in, qsizetype& pos, int depth) {
     Reader r(in, pos);
     const quint8 type = r.byte();
     switch (type) {
@@ -211,20 +226,24 @@ QVariant StandardMessageCodec::readValue(const QByteArray& in, qsizetype& pos) {
         return QVariant(QByteArray(r.take(n), n));
     }
     case kList: {
+        if (depth >= kMaxDepth)
+            throw CodecException("message corrupted: nested too deeply");
         qsizetype n = r.size();
         QVariantList list;
         for (qsizetype i = 0; i < n; ++i)
-            list.append(readValue(in, pos));
+            list.append(readValueAt(in, pos, depth + 1));
         return QVariant(list);
     }
     case kMap: {
+        if (depth >= kMaxDepth)
+            throw CodecException("message corrupted: nested too deeply");
         qsizetype n = r.size();
         QVariantMap map;
         for (qsizetype i = 0; i < n; ++i) {
-            QVariant key = readValue(in, pos);
+            QVariant key = readValueAt(in, pos, depth + 1);
             if (key.typeId() != QMetaType::QString)
                 throw CodecException("map keys other than strings are not supported");
-            map.insert(key.toString(), readValue(in, pos));
+            map.insert(key.toString(), readValueAt(in, pos, depth + 1));
         }
         return QVariant(map);
     }
@@ -232,6 +251,12 @@ QVariant StandardMessageCodec::readValue(const QByteArray& in, qsizetype& pos) {
         throw CodecException("message corrupted: unknown type " + std::to_string(type));
     }
 }
+
+} // namespace
+
+void StandardMessageCodec::writeValue(QByteArray& out, const QVariant& value) { writeValueAt(out, value, 0); }
+
+QVariant StandardMessageCodec::readValue(const QByteArray& in, qsizetype& pos) { return readValueAt(in, pos, 0); }
 
 QByteArray StandardMessageCodec::encode(const QVariant& value) {
     QByteArray out;

@@ -20,7 +20,10 @@ public:
 class StandardMessageCodec {
 public:
     static QByteArray encode(const QVariant& value);
-    // Throws CodecException on a truncated message, an unknown type or trailing bytes.
+    // Lists and maps nest at most 256 levels deep, both ways.
+    static constexpr int maxDepth = 256;
+    // Throws CodecException on a truncated message, an unknown type, trailing bytes or too
+    // deep a nesting ("message corrupted" in each case).
     static QVariant decode(const QByteArray& message);
 
     static void writeValue(QByteArray& out, const QVariant& value);

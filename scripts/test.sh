@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs all tests.
+# Installs what is missing, builds everything and runs all tests; then builds the tests
+# again with the address and undefined-behaviour sanitizers (without the benchmarks, which
+# no test runs) and runs them once more.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
@@ -7,3 +9,8 @@ BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DZENPLOT_BUILD_TESTS=ON
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)"
+
+SANITIZE_BUILD_DIR=${SANITIZE_BUILD_DIR:-build-asan}
+cmake -S . -B "$SANITIZE_BUILD_DIR" -G Ninja -DZENPLOT_BUILD_TESTS=ON -DZENPLOT_SANITIZE=ON -DZENPLOT_BUILD_BENCH=OFF
+cmake --build "$SANITIZE_BUILD_DIR" --parallel "$(nproc)"
+ctest --test-dir "$SANITIZE_BUILD_DIR" --output-on-failure --parallel "$(nproc)"

@@ -47,11 +47,14 @@ int AppPreferences::parseHour(std::optional<std::string_view> text, int fallback
     std::string_view s = text.value_or("");
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    // One sign at most: "+-3" is no number.
+    const bool plus = !s.empty() && s.front() == '+';
+    if (plus) s.remove_prefix(1);
     long long value = fallback;
     long long parsed = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), parsed);
-    if (!s.empty() && ec == std::errc() && end == s.data() + s.size()) value = parsed;
+    if (!s.empty() && !(plus && s.front() == '-') && ec == std::errc() && end == s.data() + s.size())
+        value = parsed;
     return static_cast<int>(std::clamp<long long>(value, lower, upper));
 }
 

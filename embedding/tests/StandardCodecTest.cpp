@@ -1,4 +1,5 @@
 #include "embedding/StandardCodec.h"
+#include "embedding/MethodChannel.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -110,4 +111,62 @@ TEST(StandardCodecTest, MethodCallsAndEnvelopesRoundTrip) {
 
     EXPECT_THROW(StandardMethodCodec::decodeEnvelope(hex("02")), CodecException);
     EXPECT_THROW(StandardMethodCodec::decodeMethodCall(hex("0100")), CodecException);
+}
+
+namespace {
+
+// n lists, each holding the next; the innermost holds null.
+QByteArray nestedLists(int n) { return QByteArray("\x0c\x01", 2).repeated(n) + QByteArray(1, '\0'); }
+
+QVariant nestedValue(int n, bool maps) {
+    QVariant v;
+    for (int i = 0; i < n; ++i)
+        v = maps ? QVariant(QVariantMap{{"k", v}}) : QVariant(QVariantList{v});
+    return v;
+}
+
+} // namespace
+
+TEST(StandardCodecTest, NestingIsCappedAtItsDepthBothWays) {
+    const int cap = StandardMessageCodec::maxDepth;
+    EXPECT_NO_THROW(StandardMessageCodec::decode(nestedLists(cap)));
+    for (int n : {cap + 1, 100000}) {
+        SCOPED_TRACE(n);
+        try {
+            StandardMessageCodec::decode(nestedLists(n));
+            ADD_FAILURE() << "decoded";
+        } catch (const CodecException& e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with("message corrupted")) << e.what();
+        }
+    }
+    // A map holding the key and the too deep value: the map itself counts as a level.
+    QByteArray deepMap = QByteArray::fromHex("0d01070161") + nestedLists(cap);
+    EXPECT_THROW(StandardMessageCodec::decode(deepMap), CodecException);
+    EXPECT_THROW(StandardMethodCodec::decodeEnvelope(QByteArray(1, '\0') + nestedLists(100000)), CodecException);
+
+    for (bool maps : {false, true}) {
+        SCOPED_TRACE(maps ? "maps" : "lists");
+        QByteArray bytes = StandardMessageCodec::encode(nestedValue(cap, maps));
+        EXPECT_EQ(StandardMessageCodec::decode(bytes), nestedValue(cap, maps));
+        EXPECT_THROW(StandardMessageCodec::encode(nestedValue(cap + 1, maps)), CodecException);
+    }
+}
+
+TEST(StandardCodecTest, ATooDeepArgumentFailsTheCallNotTheCaller) {
+    BinaryMessenger messenger;
+    MethodChannel host("deep", &messenger);
+    bool handled = false;
+    host.setMethodCallHandler([&](const MethodCall&) {
+        handled = true;
+        return MethodResult::success();
+    });
+    MethodChannel app("deep", &messenger);
+    MethodResult r = app.invokeMethod("m", nestedValue(StandardMessageCodec::maxDepth + 1, false));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.errorCode, "codec_error");
+    EXPECT_FALSE(handled);
+    // A host handed too deep a message by hand drops it as malformed.
+    QByteArray call = StandardMessageCodec::encode(QString("m")) + nestedLists(100000);
+    EXPECT_FALSE(messenger.send("deep", call).has_value());
+    EXPECT_FALSE(handled);
 }

@@ -17,12 +17,24 @@ using zp::embedding::MethodResult;
 
 namespace {
 
+// Counts removals where the test can still read them after the window deleted the tray.
+class CountingTray : public test::FakeBalloonTray {
+public:
+    CountingTray(bool* alive, int* removals) : FakeBalloonTray(alive), removals_(removals) {}
+    void remove() override {
+        FakeBalloonTray::remove();
+        ++*removals_;
+    }
+
+private:
+    int* removals_;
+};
+
 // The window as the program sets it up, with the application's side of both channels.
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest() {
-        auto fake = std::make_unique<test::FakeBalloonTray>(&trayAlive);
-        tray = fake.get();
+        auto fake = std::make_unique<CountingTray>(&trayAlive, &trayRemovals);
         window = std::make_unique<MainWindow>(messenger, std::move(fake));
         window->Create("zenplot", QPoint(10, 10), QSize(1280, 720));
         windowChannel = OpenWindowChannel(*window);
@@ -41,7 +53,7 @@ protected:
 
     BinaryMessenger messenger;
     bool trayAlive = false;
-    test::FakeBalloonTray* tray = nullptr;
+    int trayRemovals = 0;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<MethodChannel> windowChannel;
     MethodChannel windowApp{"zenplot/window", &messenger};
@@ -90,9 +102,9 @@ TEST_F(MainWindowTest, AfterSetHideOnCloseACloseOnlyHidesAndShowWindowBringsItBa
 TEST_F(MainWindowTest, ClosingTheWindowRemovesABalloonIconAtOnce) {
     window->show();
     ASSERT_TRUE(notifyApp.invokeMethod("bubble", QVariantMap{{"title", "t"}, {"body", "b"}}).ok);
-    ASSERT_EQ(tray->removals, 0);
+    ASSERT_EQ(trayRemovals, 0);
     window->close();
-    EXPECT_EQ(tray->removals, 1);
+    EXPECT_EQ(trayRemovals, 1);
     EXPECT_FALSE(trayAlive);
     // The balloon channel went with the window's balloon state.
     EXPECT_TRUE(notifyApp.invokeMethod("bubble", QVariantMap{{"title", "t"}, {"body", "b"}}).notImplemented);

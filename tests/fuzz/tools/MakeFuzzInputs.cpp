@@ -1,0 +1,133 @@
+// Writes the fuzz inputs that are made rather than found:
+//   zenplot_fuzz_inputs seeds DIR        the seed corpus, one folder per surface
+//   zenplot_fuzz_inputs regressions DIR  one input per fault found (committed under
+//                                        tests/fuzz/regressions)
+#include "core_db/ZenPlotDatabase.h"
+#include "core_db/tests/OldSchemaFile.h"
+#include "embedding/StandardCodec.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void write(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::string bytesOf(const QByteArray& b) { return std::string(b.constData(), static_cast<std::size_t>(b.size())); }
+
+void exec(sqlite3* db, const std::string& sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string msg = err ? err : "?";
+        sqlite3_free(err);
+        throw std::runtime_error(sql + ": " + msg);
+    }
+}
+
+// Runs the statements on the finished file, then packs it into the smallest pages, without
+// a write-ahead log, so that one file holds the whole database.
+void finish(const fs::path& file, const std::string& sql = {}) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(file.string().c_str(), &db) != SQLITE_OK) throw std::runtime_error("cannot open " + file.string());
+    exec(db, "PRAGMA journal_mode = DELETE;");
+    if (!sql.empty()) exec(db, sql);
+    exec(db, "PRAGMA page_size = 512; VACUUM;");
+    sqlite3_close(db);
+}
+
+// A file of the given version made by the tests' old-schema writer, with one row per table.
+void oldFile(const fs::path& file, int version, const std::string& sql = {}) {
+    fs::create_directories(file.parent_path());
+    for (const char* s : {"", "-wal", "-shm"}) fs::remove(file.string() + s);
+    zp::test::makeOldFile(file, version);
+    finish(file, sql);
+}
+
+void currentFile(const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    for (const char* s : {"", "-wal", "-shm"}) fs::remove(file.string() + s);
+    {
+        zp::ZenPlotDatabase db(file);
+        db.select("SELECT 1");
+    }
+    finish(file);
+}
+
+QByteArray nestedLists(int n) { return QByteArray("\x0c\x01", 2).repeated(n) + QByteArray(1, '\0'); }
+
+void seeds(const fs::path& dir) {
+    using zp::embedding::StandardMessageCodec;
+    using zp::embedding::StandardMethodCodec;
+    const QVariantMap map{{"title", "提醒"}, {"at", qint64(1) << 40}, {"ratio", 0.5},
+                          {"items", QVariantList{true, QVariant(), QByteArray("\x00\xff", 2)}}};
+    write(dir / "codec/map", bytesOf(StandardMessageCodec::encode(map)));
+    write(dir / "codec/list", bytesOf(StandardMessageCodec::encode(QVariantList{qint64(-2), QString("x"), 2.25})));
+    write(dir / "codec/call", bytesOf(StandardMethodCodec::encodeMethodCall({"bubble", map})));
+    write(dir / "codec/success", bytesOf(StandardMethodCodec::encodeSuccessEnvelope(true)));
+    write(dir / "codec/error", bytesOf(StandardMethodCodec::encodeErrorEnvelope("bad_args", "needs a title")));
+    write(dir / "codec/nested", bytesOf(nestedLists(zp::embedding::StandardMessageCodec::maxDepth)));
+
+    write(dir / "dates/padded", "2025-01-05\n600");
+    write(dir / "dates/unpadded", "2025-1-5\n1440");
+    write(dir / "dates/leap", "2024-02-29\n-1");
+    write(dir / "dates/not-a-day", "2025-02-30\n0");
+    write(dir / "dates/small-year", "0999-12-31\n1439");
+
+    write(dir / "preferences/all-set", "dark\nen\n1\n 7 \n+22\ncompact\nmonth\nblue\nlist");
+    write(dir / "preferences/defaults", "\n\n\n\n\n\n\n\n");
+    write(dir / "preferences/odd", "System\nfr\ntrue\n-3\n99\nroomy\nyear\ngreen\nquadrant");
+
+    write(dir / "learning_split/plain", "a\nT\n31");
+    write(dir / "learning_split/cut", "a#1\nT\n40");
+    write(dir / "learning_split/empty", "a\nT\n0");
+
+    for (int v : {1, 4, 6, 11, 13}) oldFile(dir / ("db_open/v" + std::to_string(v) + ".db"), v);
+    currentFile(dir / "db_open/current.db");
+
+    currentFile(dir / "snapshot_restore/current.db");
+    oldFile(dir / "snapshot_restore/v6.db", 6);
+    write(dir / "snapshot_restore/not-a-database.db", "not a database");
+}
+
+void regressions(const fs::path& dir) {
+    write(dir / "codec/nested-lists-100000", bytesOf(nestedLists(100000)));
+    write(dir / "dates/remind-minute-int64-min", "2025-01-05\n-9223372036854775808");
+    write(dir / "learning_split/minutes-int64-max", "a\nT\n9223372036854775807");
+    oldFile(dir / "db_open/v6-section-minutes-int64-max.db", 6,
+            "UPDATE learning_section SET minutes = 9223372036854775807;");
+    // 2^63 as a REAL: a whole number that no 64-bit integer holds, so SQLite keeps it a REAL.
+    oldFile(dir / "db_open/v6-session-minutes-real-2e63.db", 6,
+            "UPDATE learning_session SET minutes = 9223372036854775808.0;");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3 || (std::string(argv[1]) != "seeds" && std::string(argv[1]) != "regressions")) {
+        std::fprintf(stderr, "usage: %s seeds|regressions DIR\n", argv[0]);
+        return 2;
+    }
+    try {
+        if (std::string(argv[1]) == "seeds") seeds(argv[2]);
+        else regressions(argv[2]);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
