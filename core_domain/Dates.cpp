@@ -71,15 +71,14 @@ std::string previousIsoDate(std::string_view date) { return shiftIsoDate(date, -
 
 std::string today() { return isoDate(QDateTime::fromMSecsSinceEpoch(nowMillis()).date()); }
 
-std::optional<std::int64_t> remindAtMillis(std::string_view date, std::int64_t minuteOfDay) {
+std::optional<std::int64_t> remindAtMillis(std::string_view date, std::int64_t minuteOfDay, DateReading reading) {
     // Refused before the arithmetic: a far-off minute would overflow the day count.
     if (minuteOfDay < 0 || minuteOfDay > 1440)
         throw InvalidArgumentError("minuteOfDay", "必须在 0..1440（当天第几分钟）", std::to_string(minuteOfDay), false);
-    // Callers hand over stored dates, but also dates with a time or in the basic form; only
-    // the day counts.
-    const QString text = QString::fromUtf8(date.data(), static_cast<qsizetype>(date.size())).trimmed();
     QDate day;
-    if (auto strict = parseIsoDate(text.toStdString())) day = *strict;
+    if (auto strict = parseIsoDate(date)) day = *strict;
+    if (!day.isValid() && reading == DateReading::strict) return std::nullopt;
+    const QString text = QString::fromUtf8(date.data(), static_cast<qsizetype>(date.size())).trimmed();
     if (!day.isValid()) day = QDateTime::fromString(text, Qt::ISODateWithMs).date();
     if (!day.isValid()) day = QDateTime::fromString(text, Qt::ISODate).date();
     if (!day.isValid()) day = QDate::fromString(text, QStringLiteral("yyyyMMdd"));

@@ -23,11 +23,15 @@ std::string previousIsoDate(std::string_view date);
 // Today's local date, read from the program clock.
 std::string today();
 
+// How a reminder's date text is read: repositories hand over stored days; the dialogs' reminder
+// code also takes any ISO 8601 date or date-time ("2025-03-01T08:00:00", "20250301").
+enum class DateReading { strict, lenient };
+
 // Local instant of the date's midnight plus the minute of the day (0..1440, 1440 being the
-// next midnight; others throw InvalidArgumentError). Reads any ISO 8601 date or date-time
-// ("2025-03-01", "2025-03-01T08:00:00", "20250301") and keeps only its day; none when the text
-// is no date.
-std::optional<std::int64_t> remindAtMillis(std::string_view date, std::int64_t minuteOfDay);
+// next midnight; others throw InvalidArgumentError); only the day of the text counts. None
+// when the text is no date in the chosen reading.
+std::optional<std::int64_t> remindAtMillis(std::string_view date, std::int64_t minuteOfDay,
+                                           DateReading reading = DateReading::strict);
 
 // Whether the text is a calendar day in its padded form, the one form dates are stored in.
 bool isCalendarDate(std::string_view text);

@@ -44,7 +44,7 @@ bool writePlanItemReminder(const std::string& date, const std::string& planItemI
                            const ReminderSelection& selection, std::int64_t startMinute) {
     // Taking a reminder away is clearPlanItemReminder's job, never an empty selection's.
     if (!selection.any()) return false;
-    const auto at = remindAtMillis(date, startMinute);
+    const auto at = remindAtMillis(date, startMinute, DateReading::lenient);
     if (!at) return false;
     repositories.reminder.upsertForPlanItem(planItemId, *at, selection.pc, selection.mobile);
     return true;

@@ -174,7 +174,7 @@ void TimelineStore::writeRange(const std::string& planItemId, std::int64_t start
         // The reminder follows the start, with its channels as they were.
         auto live = repos_.reminder.listForTarget(planItemId);
         if (live.empty()) return false;
-        const auto at = remindAtMillis(row->date, startMinute);
+        const auto at = remindAtMillis(row->date, startMinute, DateReading::lenient);
         if (!at) return false;
         repos_.reminder.upsertForPlanItem(planItemId, *at, live.front().notifyPc, live.front().notifyMobile);
         return true;

@@ -46,19 +46,26 @@ TEST(RemindAtMillis, RollsMinutesIntoLaterDays) {
     EXPECT_FALSE(remindAtMillis("2025-02-30", 0));
 }
 
-TEST(RemindAtMillis, ReadsTheDayOfAnyIsoDateOrDateTime) {
+TEST(RemindAtMillis, StrictReadsOnlyDaysLenientAnyIsoDateOrDateTime) {
     auto local = [](int y, int mo, int d, int h, int mi) {
         return QDateTime(QDate(y, mo, d), QTime(h, mi)).toMSecsSinceEpoch();
     };
-    struct Case { const char* date; std::int64_t minute; std::optional<std::int64_t> want; };
-    for (const auto& c : std::vector<Case>{{"2025-03-01", 600, local(2025, 3, 1, 10, 0)},
-                                           {"2025-3-1", 600, local(2025, 3, 1, 10, 0)},
-                                           {"2025-03-01T08:30:00", 600, local(2025, 3, 1, 10, 0)},
-                                           {"20250301", 0, local(2025, 3, 1, 0, 0)},
-                                           {"yesterday", 600, std::nullopt},
-                                           {"", 600, std::nullopt}}) {
+    struct Case {
+        const char* date;
+        std::int64_t minute;
+        std::optional<std::int64_t> strict;
+        std::optional<std::int64_t> lenient;
+    };
+    for (const auto& c : std::vector<Case>{
+             {"2025-03-01", 600, local(2025, 3, 1, 10, 0), local(2025, 3, 1, 10, 0)},
+             {"2025-3-1", 600, local(2025, 3, 1, 10, 0), local(2025, 3, 1, 10, 0)},
+             {"2025-03-01T08:30:00", 600, std::nullopt, local(2025, 3, 1, 10, 0)},
+             {"20250301", 0, std::nullopt, local(2025, 3, 1, 0, 0)},
+             {"yesterday", 600, std::nullopt, std::nullopt},
+             {"", 600, std::nullopt, std::nullopt}}) {
         SCOPED_TRACE(c.date);
-        EXPECT_EQ(remindAtMillis(c.date, c.minute), c.want);
+        EXPECT_EQ(remindAtMillis(c.date, c.minute), c.strict);
+        EXPECT_EQ(remindAtMillis(c.date, c.minute, DateReading::lenient), c.lenient);
     }
 }
 

@@ -33,14 +33,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (number) {
         const std::int64_t n = *number;
         shiftIsoDate(date, n);
-        const auto at = remindAtMillis(date, n);
+        const bool inDay = n >= 0 && n <= 1440;
+        std::optional<std::int64_t> at;
+        try {
+            at = remindAtMillis(date, n);
+            remindAtMillis(date, n, DateReading::lenient);
+            if (!inDay) fuzz::finding("remindAtMillis took a minute outside the day");
+        } catch (const InvalidArgumentError&) {
+            if (inDay) fuzz::finding("remindAtMillis refused a minute of the day");
+        }
         if (at && !parsed) fuzz::finding("remindAtMillis gave an instant for a text that is not a date");
-        if (parsed && n >= 0 && n <= 1440 && !at) fuzz::finding("remindAtMillis refused a minute of the day");
+        if (parsed && inDay && !at) fuzz::finding("remindAtMillis gave no instant for a day");
         if (at) {
             // The instant must fall on the day the minute names (a daylight-saving gap may move
             // it by an hour, never by more than a day).
-            const std::int64_t days = n / 1440 - (n % 1440 < 0 ? 1 : 0);
-            const std::int64_t want = parsed->toJulianDay() + days;
+            const std::int64_t want = parsed->toJulianDay() + n / 1440;
             const std::int64_t got = QDateTime::fromMSecsSinceEpoch(*at).date().toJulianDay();
             if (got < want - 1 || got > want + 1) fuzz::finding("remindAtMillis answered an instant on another day");
         }
