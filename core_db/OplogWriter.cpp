@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace zp {
 
@@ -22,7 +23,11 @@ std::string base36(std::uint64_t v) {
 
 std::optional<std::int64_t> parseDecimal(const std::string& text) {
     std::string_view s = text;
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        // "+-4" is no number.
+        if (!s.empty() && s.front() == '-') return std::nullopt;
+    }
     std::int64_t v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
@@ -135,7 +140,11 @@ void OplogWriter::storeLamport(const std::optional<SyncStateData>& row, std::int
 
 std::int64_t OplogWriter::nextLamport() {
     std::optional<SyncStateData> row;
-    std::int64_t next = storedLamport(row) + 1;
+    const std::int64_t current = storedLamport(row);
+    // Wrapping round would order every later change before all earlier ones.
+    if (current == std::numeric_limits<std::int64_t>::max())
+        throw StateError("Lamport 计数已到上限，无法再记录更改");
+    const std::int64_t next = current + 1;
     storeLamport(row, next);
     return next;
 }

@@ -5,7 +5,11 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
 
+#include "core_domain/Errors.h"
+
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using namespace zp;
 
@@ -74,6 +78,7 @@ TEST_F(StoredTexts, ALamportValueThatIsNoNumberCountsAsZero) {
     const Case cases[] = {
         {std::string(""), 1},   {std::string("abc"), 1},  {std::string("1.5"), 1},  {std::string("0x10"), 1},
         {std::string("+"), 1},  {std::string("41"), 42}, {std::string("+41"), 42},
+        {std::string("+-4"), 1}, {std::string("-4"), -3},
         {std::string("99999999999999999999"), 1}, {Bytes{0x34, 0x32}, 43},
     };
     for (const auto& c : cases) {
@@ -83,4 +88,11 @@ TEST_F(StoredTexts, ALamportValueThatIsNoNumberCountsAsZero) {
         EXPECT_EQ(db->syncState().selectSingle({"key = ?", {std::string("lamport")}})->value,
                   std::to_string(c.next));
     }
+}
+
+TEST_F(StoredTexts, ALamportCounterAtItsLimitRefusesTheWriteAndStaysPut) {
+    const std::string top = std::to_string(std::numeric_limits<std::int64_t>::max());
+    store("sync_state", "lamport", top);
+    EXPECT_THROW(writer.nextLamport(), StateError);
+    EXPECT_EQ(db->syncState().selectSingle({"key = ?", {std::string("lamport")}})->value, top);
 }
