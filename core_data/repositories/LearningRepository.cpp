@@ -5,6 +5,7 @@
 #include "core_domain/Clock.h"
 #include "core_domain/Dates.h"
 #include "core_domain/Errors.h"
+#include "core_domain/IntegerMath.h"
 #include "core_domain/Ids.h"
 #include "core_domain/Text.h"
 #include "core_domain/WeekdayMask.h"
@@ -329,7 +330,8 @@ void LearningRepository::syncLearningPlanItems(const std::vector<std::string>& w
     for (const auto& session : sessions) {
         std::int64_t& dayOffset = offsetOfDay[session.day];
         const std::int64_t offset = dayOffset;
-        dayOffset += session.minutes;
+        // Stored minutes may come from a damaged file or another device: sums saturate.
+        dayOffset = saturatingAdd(dayOffset, session.minutes);
 
         const std::string ref = "learning:" + plan.materialId + ":" + session.sectionId;
         auto made = db_.planItem().select({.where = "date = ? AND origin_ref = ? AND deleted_at IS NULL",
@@ -337,7 +339,7 @@ void LearningRepository::syncLearningPlanItems(const std::vector<std::string>& w
                                            .orderBy = "created_at ASC, id ASC",
                                            .limit = 1});
         std::string itemId;
-        std::int64_t startMinute = remindMinute + offset;
+        std::int64_t startMinute = saturatingAdd(remindMinute, offset);
         if (!made.empty()) {
             itemId = made.front().id;
             // An item the user moved keeps its place, and its reminder follows it.
@@ -351,20 +353,20 @@ void LearningRepository::syncLearningPlanItems(const std::vector<std::string>& w
             auto section = sectionById.find(session.sectionId);
             const std::string sectionTitle = section == sectionById.end() ? std::string() : section->second->title;
             // Sessions stacked past midnight stay inside their own day.
-            startMinute = std::min<std::int64_t>(startMinute, 1439);
+            startMinute = clampMinute(startMinute, 1439);
             itemId = planItems_->createScheduled({
                 .date = session.day,
                 .detail = sectionTitle,
                 .estMinutes = session.minutes,
                 .originRef = ref,
-                .plannedEnd = std::min<std::int64_t>(remindMinute + offset + session.minutes, 1440),
+                .plannedEnd = clampMinute(saturatingAdd(startMinute, std::max<std::int64_t>(session.minutes, 0))),
                 .plannedStart = startMinute,
                 .sourceId = plan.materialId,
                 .title = materialTitle.empty() ? sectionTitle : materialTitle,
             });
         }
 
-        auto remindAt = remindAtMillis(session.day, startMinute);
+        auto remindAt = remindAtMillis(session.day, clampMinute(startMinute));
         if (!remindAt) continue;
         reminders_->upsertForPlanItem(itemId, *remindAt, plan.notifyPc != 0, plan.notifyMobile != 0);
     }

@@ -2,6 +2,8 @@
 
 #include "core_domain/Dates.h"
 
+#include <algorithm>
+
 using namespace zp;
 
 namespace {
@@ -245,5 +247,30 @@ TEST_F(LearningItems, OtherItemsAreOnlyDeleted) {
         EXPECT_TRUE(db->planItem().findById(id)->deletedAt);
         EXPECT_EQ(log().size(), logged + 1);
         EXPECT_EQ(db->learningSession().selectSingle({.where = "plan_id = ?", .params = {plan}})->status, "done");
+    }
+}
+
+TEST_F(LearningItems, ADamagedReminderMinuteStillLaysTheItemsInsideTheDay) {
+    struct Case {
+        const char* stored;
+        Lines want;
+    };
+    const Case cases[] = {
+        {"9223372036854775807", {"06-16 1439-1440 Book/s1 30", "06-16 1439-1440 Book/s2 30"}},
+        {"-9223372036854775807", {"06-16 0-30 Book/s1 30", "06-16 0-30 Book/s2 30"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        db->execute("DELETE FROM reminder");
+        db->execute("DELETE FROM plan_item");
+        db->execute("DELETE FROM learning_session");
+        db->execute("DELETE FROM learning_plan");
+        Material m = material({30, 30});
+        remindedPlan(m.id, 1, 60, 600);
+        db->execute(std::string("UPDATE learning_plan SET remind_minute = ") + c.stored);
+        EXPECT_NO_THROW(learning.ensureWeek(monday));
+        Lines got = dayPlan();
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, c.want);
     }
 }
