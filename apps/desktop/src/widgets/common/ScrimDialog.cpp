@@ -33,12 +33,12 @@ protected:
 } // namespace
 
 ScrimDialog::ScrimDialog(QWidget* context)
-    : QDialog(context ? context->window() : nullptr, Qt::Dialog | Qt::FramelessWindowHint),
+    : QDialog(context, Qt::Dialog | Qt::FramelessWindowHint),
       window_(context ? context->window() : nullptr), card_(new DialogCard(this)),
       cardLayout_(new QVBoxLayout(card_)) {
     setModal(true);
-    // Theme and string table of the context reach the dialog through its parent chain; the
-    // dialog is a window of its own, so it takes the palette and font explicitly.
+    // Parented to the context itself, so the string table and theme above it are found through
+    // the dialog; being a window of its own, it takes the palette and font explicitly.
     if (const AppTheme* theme = AppTheme::of(context)) {
         setPalette(theme->palette);
         setFont(theme->text.bodyMedium.font);
