@@ -208,7 +208,7 @@ void DateBar::paintEvent(QPaintEvent*) {
 }
 
 void DateBar::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) refresh();
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::ParentChange) refresh();
     QWidget::changeEvent(event);
 }
 

@@ -391,14 +391,16 @@ void PriorityHoverBubble::close() {
     if (!open_) return;
     cancelHide();
     open_ = false;
-    if (auto* host = OverlayHost::find(this)) host->close(bubble_);
-    if (bubble_) bubble_->hide();
     QPointer<QWidget> back = restoreFocus_;
     restoreFocus_ = nullptr;
-    // OtherFocusReason: a line edit given the focus back keeps its cursor, nothing selected.
+    // The focus goes back before the bubble hides: hiding the focus widget would pass the focus
+    // on as if by Tab, and a line edit would select all its text. OtherFocusReason keeps its
+    // cursor and selects nothing.
     if (back && back->isVisible()) back->setFocus(Qt::OtherFocusReason);
     else if (bubble_ && (bubble_->hasFocus() || bubble_->isAncestorOf(QApplication::focusWidget())))
         bubble_->clearFocus();
+    if (auto* host = OverlayHost::find(this)) host->close(bubble_);
+    if (bubble_) bubble_->hide();
 }
 
 void PriorityHoverBubble::handleEnter() {
