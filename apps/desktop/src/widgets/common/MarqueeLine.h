@@ -38,6 +38,8 @@ public:
     bool isScrolling() const;
     int cycleDuration() const;
     double offset() const;
+    // The scroll animation itself, for tests that move it along.
+    QVariantAnimation* controller() const { return controller_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
