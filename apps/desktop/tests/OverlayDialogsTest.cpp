@@ -80,6 +80,12 @@ TEST(OverlayHostTest, AnchoredOverlayFollowsScrollsAndHidesWithItsAnchor) {
     area->verticalScrollBar()->setValue(40);
     settle();
     EXPECT_EQ(overlay->pos(), at - QPoint(0, 40));
+    area->verticalScrollBar()->setValue(600);
+    settle();
+    EXPECT_FALSE(overlay->isVisible());
+    area->verticalScrollBar()->setValue(40);
+    settle();
+    EXPECT_TRUE(overlay->isVisible());
     anchor->hide();
     EXPECT_FALSE(overlay->isVisible());
     anchor->show();
@@ -87,7 +93,6 @@ TEST(OverlayHostTest, AnchoredOverlayFollowsScrollsAndHidesWithItsAnchor) {
     host.close(overlay);
     EXPECT_FALSE(overlay->isVisible());
     delete overlay;
-    host.replace(anchor); // a gone overlay is forgotten, nothing to place
 }
 
 TEST(ConfirmDialogTest, DefaultButtonsAndEveryWayOutButConfirmIsNo) {
@@ -153,4 +158,15 @@ TEST(DialogsProviderTest, ProductionByDefaultScriptedInTests) {
     c.override(dialogsProvider, std::shared_ptr<Dialogs>(scripted));
     EXPECT_TRUE(c.read(dialogsProvider)->confirm(nullptr, {"m", "t", std::nullopt, std::nullopt}));
     EXPECT_EQ(scripted->calls, std::vector<QString>{"confirm"});
+}
+
+TEST(ConfirmDialogTest, AViewThatGoesWhileAskingGetsNoAndNothingCrashes) {
+    ControlWindow w;
+    auto* view = w.add(new QWidget);
+    w.show();
+    QtDialogs dialogs(*new ProviderContainer(&w.window));
+    QTimer::singleShot(0, [view] { delete view; });
+    QPointer<QWidget> guard(view);
+    EXPECT_FALSE(dialogs.confirm(view, {"m", "t", std::nullopt, std::nullopt}));
+    EXPECT_FALSE(guard);
 }

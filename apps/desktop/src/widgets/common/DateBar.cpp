@@ -77,11 +77,12 @@ protected:
         const QFontMetrics fm(font);
         p.setFont(font);
         p.setPen(t.ink);
-        p.drawText(QRectF(5, 0, fm.horizontalAdvance(text_) + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text_);
+        // Title and caret share the title's baseline.
+        const double baseline = (height() - fm.height()) / 2.0 + fm.ascent();
+        p.drawText(QPointF(5, baseline), text_);
         p.setFont(monoFont(11));
         p.setPen(t.faint);
-        p.drawText(QRectF(5 + fm.horizontalAdvance(text_) + 5, 0, 20, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   QStringLiteral("▾"));
+        p.drawText(QPointF(5 + fm.horizontalAdvance(text_) + 5, baseline), QStringLiteral("▾"));
     }
     void enterEvent(QEnterEvent*) override {
         hovered_ = true;

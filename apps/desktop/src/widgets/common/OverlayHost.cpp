@@ -163,7 +163,9 @@ void OverlayHost::replace(QWidget* overlay) {
 void OverlayHost::update(Tied& tied) {
     if (!tied.overlay) return;
     QWidget* overlay = tied.overlay;
-    const bool anchorShown = tied.anchor && tied.anchor->isVisible() && tied.anchor->window() == window_;
+    // Scrolled out of its viewport, the anchor is still "visible" but has nothing on screen.
+    const bool anchorShown = tied.anchor && tied.anchor->isVisible() && tied.anchor->window() == window_ &&
+                             !tied.anchor->visibleRegion().isEmpty();
     if (!tied.open || !anchorShown) {
         overlay->hide();
         return;

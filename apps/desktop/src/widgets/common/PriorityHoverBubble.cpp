@@ -172,8 +172,9 @@ public:
             const QString base = prefix + (urgency ? QStringLiteral("-urgent") : QStringLiteral("-important"));
             auto* line = new QHBoxLayout;
             line->setSpacing(0);
+            // 34 wide, or as wide as a longer label needs.
             auto* label = textLabel(base + QStringLiteral("-label"), monoFont(11), card_);
-            label->setFixedWidth(34);
+            label->setMinimumWidth(34);
             line->addWidget(label);
             auto* on = new DimensionChip(base + QStringLiteral("-on"),
                                          urgency ? PriorityMark::urgent : PriorityMark::important, interactive, card_);
@@ -213,12 +214,15 @@ public:
 
         auto* footer = new QHBoxLayout;
         footer->setSpacing(4);
-        footer->addWidget(new BoxedText(QStringLiteral("priority-bubble-footer-keycap"), monoFont(10), true, card_));
+        footer->addWidget(new BoxedText(QStringLiteral("priority-bubble-footer-keycap"), monoFont(10), true, card_), 0,
+                          Qt::AlignVCenter);
         close_ = textLabel(QStringLiteral("priority-bubble-close"), fontOf(sansFamilies(), 12), card_);
-        footer->addWidget(close_);
-        footer->addStretch();
+        footer->addWidget(close_, 0, Qt::AlignVCenter);
+        // A hint longer than the card's room wraps instead of being cut.
         footerHint_ = textLabel(QStringLiteral("priority-bubble-footer-hint"), fontOf(sansFamilies(), 12), card_);
-        footer->addWidget(footerHint_);
+        footerHint_->setWordWrap(true);
+        footerHint_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        footer->addWidget(footerHint_, 1);
         column->addLayout(footer);
         for (auto* key : findChildren<BoxedText*>()) key->setText(key->objectName().endsWith("tag") ? "Q1" : "Esc");
     }
@@ -373,13 +377,14 @@ void PriorityHoverBubble::openBubble() {
     restoreFocus_ = QApplication::focusWidget();
     ensureBubble();
     open_ = true;
-    refreshBubble();
     OverlayHost& host = OverlayHost::of(this);
     const bool flip = flip_;
     const int bubbleWidth = cardWidth + pointerWidth;
+    // Into the window layer first, so the content reads the window's theme.
     host.anchor(bubble_, this, [flip, bubbleWidth](const QRect& badge, const QSize&) {
         return flip ? QPoint(badge.left() - 8 - bubbleWidth, badge.top() - 10) : QPoint(badge.right() + 1 + 8, badge.top() - 10);
     });
+    refreshBubble();
     host.open(bubble_);
     // The focus moves after the frame that shows the bubble, so Escape reaches it.
     QTimer::singleShot(0, this, [this] {

@@ -24,9 +24,9 @@ template <class D> bool run(D* dialog) {
 } // namespace
 
 bool QtDialogs::confirm(QWidget* context, const ConfirmRequest& request) {
-    auto* dialog = new ConfirmDialog(context, request);
-    const bool yes = run(dialog);
-    delete dialog;
+    QPointer<ConfirmDialog> dialog = new ConfirmDialog(context, request);
+    const bool yes = run(dialog.data());
+    delete dialog.data();
     return yes;
 }
 
