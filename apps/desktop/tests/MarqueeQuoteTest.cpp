@@ -57,6 +57,7 @@ TEST(MarqueeLineTest, OverflowingTextScrollsInTwoCopiesAndANewTextRestartsAtZero
     line->controller()->setCurrentTime(line->cycleDuration() / 2);
     const double halfway = line->offset();
     line->setFixedWidth(180);
+    line->setStyle(fontOf(sansFamilies(), 12), Qt::black);
     settle();
     EXPECT_GE(line->offset(), halfway);
 

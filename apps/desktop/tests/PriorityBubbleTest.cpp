@@ -82,9 +82,18 @@ TEST(PriorityBubbleTest, EscapeClosesAndTheFieldGetsTheFocusBackUnselected) {
     EXPECT_TRUE(f.field->hasFocus());
     settle(); // the frame that shows the bubble
     ASSERT_TRUE(f.badge->bubble()->hasFocus());
-    // Other keys go on to the page.
+    // Other keys go on to the page that holds the badge.
+    struct KeyCounter : QObject {
+        int keys = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            keys += e->type() == QEvent::KeyPress;
+            return false;
+        }
+    } counter;
+    f.badge->parentWidget()->installEventFilter(&counter);
     QTest::keyClick(f.badge->bubble(), Qt::Key_A);
     EXPECT_TRUE(f.badge->isOpen());
+    EXPECT_EQ(counter.keys, 1);
     QTest::keyClick(f.badge->bubble(), Qt::Key_Escape);
     EXPECT_FALSE(f.badge->isOpen());
     EXPECT_TRUE(f.field->hasFocus());

@@ -58,6 +58,8 @@ void MarqueeLine::setText(const QString& text) {
 }
 
 void MarqueeLine::setStyle(const QFont& font, const QColor& color) {
+    // The same style again (a relabel, a repaint) keeps the scroll where it is.
+    if (font == font_ && color == color_ && still_->font() == font) return;
     font_ = font;
     color_ = color;
     for (QLabel* l : {still_, a_, b_}) {

@@ -300,7 +300,11 @@ protected:
             event->accept();
             return;
         }
-        event->ignore();
+        // Other keys belong to the page that holds the badge, not to the window layer.
+        QKeyEvent forwarded(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                            ushort(event->count()));
+        QCoreApplication::sendEvent(badge_, &forwarded);
+        event->accept();
     }
     void enterEvent(QEnterEvent*) override { badge_->cancelHide(); }
     void leaveEvent(QEvent*) override { badge_->handleExit(); }
