@@ -10,6 +10,7 @@
 #include "apps/desktop/src/widgets/common/PriorityHoverBubble.h"
 #include "apps/desktop/src/widgets/common/PriorityMarks.h"
 #include "apps/desktop/src/widgets/common/QuoteBanner.h"
+#include "apps/desktop/src/widgets/common/ReducedMotion.h"
 #include "apps/desktop/src/widgets/common/SectionCard.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
@@ -77,6 +78,8 @@ TEST(ControlsScreenshotTest, UnderXvfbInBothLanguagesAndThemes) {
 TEST(ControlsScreenshotChild, SavesTheControls) {
     const QString out = qEnvironmentVariable(kShotDirVariable);
     if (out.isEmpty()) GTEST_SKIP() << "started by ControlsScreenshotTest only";
+    // Colours land at once, so no picture catches a fade half-way.
+    ScopedReducedMotion still(true);
     for (bool english : {false, true})
         for (bool dark : {false, true}) {
             const AppLocalizations& l10n = english ? AppLocalizations::en() : AppLocalizations::zh();

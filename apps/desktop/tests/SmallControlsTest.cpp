@@ -44,8 +44,9 @@ TEST(ChipRowTest, TapsReportTheNextSetBySingleOrMultipleChoice) {
         auto* row = w.add(new ChipRow(kOptions, c.selected, c.multiple, [&](const QSet<QString>& s) { reports.push_back(s); }));
         w.show();
         // An unknown selected value shows no chip selected.
-        if (c.selected.contains("zz"))
+        if (c.selected.contains("zz")) {
             for (const auto& o : kOptions) EXPECT_FALSE(row->chip(o.value)->isSelected());
+        }
         auto* chip = row->findChild<ChipButton*>("chip-" + c.tap);
         ASSERT_TRUE(chip);
         QTest::mouseClick(chip, Qt::LeftButton);

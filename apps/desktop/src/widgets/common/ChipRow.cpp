@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/common/ActivateKeys.h"
+#include "apps/desktop/src/widgets/common/Fade.h"
 #include "apps/desktop/src/widgets/common/FlowLayout.h"
 #include "apps/desktop/src/widgets/common/FocusRing.h"
 
@@ -12,7 +13,9 @@
 
 namespace zp {
 
-ChipButton::ChipButton(const ChipOption& option, QWidget* parent) : QWidget(parent), option_(option) {
+ChipButton::ChipButton(const ChipOption& option, QWidget* parent)
+    : QWidget(parent), option_(option), hoverFade_(new Fade(this, std::chrono::milliseconds(200))),
+      selectFade_(new Fade(this, std::chrono::milliseconds(200))) {
     setObjectName(QStringLiteral("chip-") + option.value);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -23,6 +26,7 @@ ChipButton::ChipButton(const ChipOption& option, QWidget* parent) : QWidget(pare
 void ChipButton::setSelected(bool selected) {
     if (selected == selected_) return;
     selected_ = selected;
+    selectFade_->setOn(selected);
     updateGeometry();
     update();
 }
@@ -52,11 +56,11 @@ void ChipButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    p.fillPath(box, selected_ ? t.selectedFill : t.paper);
-    p.setPen(QPen(selected_ ? t.ink : t.lineStrong, 1));
+    p.fillPath(box, selectFade_->mix(t.paper, t.selectedFill));
+    p.setPen(QPen(selectFade_->mix(t.lineStrong, t.ink), 1));
     p.drawPath(box);
     p.setFont(labelFont());
-    p.setPen(selected_ || hovered_ ? t.ink : t.meta);
+    p.setPen(selectFade_->mix(hoverFade_->mix(t.meta, t.ink), t.ink));
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, option_.label);
 }
 
@@ -83,12 +87,12 @@ void ChipButton::keyPressEvent(QKeyEvent* event) {
 
 void ChipButton::enterEvent(QEnterEvent*) {
     hovered_ = true;
-    update();
+    hoverFade_->setOn(true);
 }
 
 void ChipButton::leaveEvent(QEvent*) {
     hovered_ = false;
-    update();
+    hoverFade_->setOn(false);
 }
 
 void ChipButton::changeEvent(QEvent* event) {

@@ -9,6 +9,7 @@
 
 namespace zp {
 
+class Fade;
 class FocusRing;
 
 struct ChipOption {
@@ -46,6 +47,8 @@ private:
     ChipOption option_;
     bool selected_ = false;
     bool hovered_ = false;
+    Fade* hoverFade_;
+    Fade* selectFade_;
 };
 
 // A wrapping row of chips for a single or multiple choice among text values. It holds no value

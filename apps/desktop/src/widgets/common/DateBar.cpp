@@ -4,6 +4,7 @@
 #include "apps/desktop/src/state/AppProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/common/Fade.h"
 #include "core_data/calendar/CalendarMonth.h"
 #include "core_domain/Dates.h"
 
@@ -22,7 +23,8 @@ namespace {
 class BarButton : public QWidget {
 public:
     enum class Kind { ghost, title };
-    BarButton(const QString& key, Kind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
+    BarButton(const QString& key, Kind kind, QWidget* parent)
+        : QWidget(parent), kind_(kind), fade_(new Fade(this, std::chrono::milliseconds(200))) {
         setObjectName(key);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
@@ -58,7 +60,7 @@ protected:
         if (kind_ == Kind::ghost) {
             box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
             p.fillPath(box, t.card);
-            p.setPen(QPen(hovered_ ? t.lineStrong : t.line, 1));
+            p.setPen(QPen(fade_->mix(t.line, t.lineStrong), 1));
             p.drawPath(box);
             p.setPen(t.ink);
             p.setFont(labelFont());
@@ -66,7 +68,9 @@ protected:
             return;
         }
         box.addRoundedRect(QRectF(rect()), 3, 3);
-        if (hovered_) p.fillPath(box, t.selectedFill);
+        QColor clear = t.selectedFill;
+        clear.setAlpha(0);
+        p.fillPath(box, fade_->mix(clear, t.selectedFill));
         // Scaled down to fit a short row, never enlarged.
         const double natural = sizeHint().width();
         const double scale = natural > width() ? width() / natural : 1.0;
@@ -84,14 +88,8 @@ protected:
         p.setPen(t.faint);
         p.drawText(QPointF(5 + fm.horizontalAdvance(text_) + 5, baseline), QStringLiteral("▾"));
     }
-    void enterEvent(QEnterEvent*) override {
-        hovered_ = true;
-        update();
-    }
-    void leaveEvent(QEvent*) override {
-        hovered_ = false;
-        update();
-    }
+    void enterEvent(QEnterEvent*) override { fade_->setOn(true); }
+    void leaveEvent(QEvent*) override { fade_->setOn(false); }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap) onTap();
     }
@@ -107,7 +105,7 @@ protected:
 private:
     Kind kind_;
     QString text_;
-    bool hovered_ = false;
+    Fade* fade_;
 };
 
 // The past / future mark.

@@ -119,6 +119,8 @@ DatePickerSheet::DatePickerSheet(ProviderContainer& container, const QString& in
                          },
                          this);
     quick_->setObjectName(QStringLiteral("date-picker-quick"));
+    // The content is 360 wide; longer quick choices wrap onto a second run.
+    quick_->setFixedWidth(360);
     column->addWidget(quick_);
 
     grid_->setObjectName(QStringLiteral("date-picker-grid"));

@@ -1,6 +1,7 @@
 #include "apps/desktop/src/widgets/common/FocusRing.h"
 
 #include "apps/desktop/src/theme/ThemeTokens.h"
+#include "apps/desktop/src/widgets/common/Fade.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -10,7 +11,8 @@
 namespace zp {
 
 FocusRing::FocusRing(QWidget* framed, QWidget* focusNode, const QString& ringKey, bool primaryFocusOnly)
-    : QWidget(framed), node_(focusNode), primaryOnly_(primaryFocusOnly) {
+    : QWidget(framed), node_(focusNode), primaryOnly_(primaryFocusOnly),
+      fade_(new Fade(this, std::chrono::milliseconds(80))) {
     setObjectName(ringKey);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
@@ -18,6 +20,7 @@ FocusRing::FocusRing(QWidget* framed, QWidget* focusNode, const QString& ringKey
     framed->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this] { syncFocus(); });
     shown_ = resolveFocused();
+    fade_->setOn(shown_);
     raise();
 }
 
@@ -40,7 +43,7 @@ void FocusRing::syncFocus() {
     const bool focused = resolveFocused();
     if (focused == shown_) return;
     shown_ = focused;
-    update();
+    fade_->setOn(focused);
 }
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
@@ -50,12 +53,14 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FocusRing::paintEvent(QPaintEvent*) {
-    if (!shown_) return;
+    if (fade_->value() <= 0) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath ring;
     ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
-    p.setPen(QPen(ThemeTokens::of(this).ink, 2));
+    QColor ink = ThemeTokens::of(this).ink;
+    ink.setAlphaF(float(ink.alphaF() * fade_->value()));
+    p.setPen(QPen(ink, 2));
     p.drawPath(ring);
 }
 

@@ -5,6 +5,8 @@
 
 namespace zp {
 
+class Fade;
+
 // The keyboard-focus frame over a control: a 2-pixel ink border with corner radius 4 over
 // exactly the framed widget's bounds, letting every pointer event through. It shows while the
 // node has the focus; with primaryFocusOnly only while the node itself is the focus widget,
@@ -31,6 +33,7 @@ private:
     QPointer<QWidget> node_;
     bool primaryOnly_;
     bool shown_ = false;
+    Fade* fade_;
 };
 
 } // namespace zp

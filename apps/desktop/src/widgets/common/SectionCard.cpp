@@ -1,6 +1,7 @@
 #include "apps/desktop/src/widgets/common/SectionCard.h"
 
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/widgets/common/Fade.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -40,7 +41,8 @@ protected:
 } // namespace
 
 SectionCard::SectionCard(const QString& title, const QString& subtitle, QWidget* child, QWidget* parent)
-    : QWidget(parent), title_(new QLabel(this)), subtitle_(new QLabel(this)), header_(new CardHeader(this)) {
+    : QWidget(parent), title_(new QLabel(this)), subtitle_(new QLabel(this)), header_(new CardHeader(this)),
+      fade_(new Fade(this, std::chrono::milliseconds(160))) {
     setObjectName(QStringLiteral("section-card"));
     title_->setObjectName(QStringLiteral("section-card-title"));
     subtitle_->setObjectName(QStringLiteral("section-card-subtitle"));
@@ -92,18 +94,18 @@ void SectionCard::paintEvent(QPaintEvent*) {
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()).adjusted(0.5, 6.5, -0.5, -6.5), 4, 4);
     p.fillPath(box, t.card);
-    p.setPen(QPen(hovered_ ? t.lineStrong : t.lineSoft, 1));
+    p.setPen(QPen(fade_->mix(t.lineSoft, t.lineStrong), 1));
     p.drawPath(box);
 }
 
 void SectionCard::enterEvent(QEnterEvent*) {
     hovered_ = true;
-    update();
+    fade_->setOn(true);
 }
 
 void SectionCard::leaveEvent(QEvent*) {
     hovered_ = false;
-    update();
+    fade_->setOn(false);
 }
 
 void SectionCard::changeEvent(QEvent* event) {

@@ -6,6 +6,8 @@ class QLabel;
 
 namespace zp {
 
+class Fade;
+
 // The titled card that frames a section of a page: title, optional subtitle, a rule, the body.
 class SectionCard : public QWidget {
     Q_OBJECT
@@ -30,6 +32,7 @@ private:
     QLabel* subtitle_;
     QWidget* header_;
     bool hovered_ = false;
+    Fade* fade_;
 };
 
 } // namespace zp
