@@ -14,6 +14,8 @@
 #include <QPainterPath>
 #include <QSvgRenderer>
 
+#include <cctype>
+#include <cmath>
 #include <map>
 
 namespace zp {

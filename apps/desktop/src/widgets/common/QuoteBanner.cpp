@@ -11,6 +11,9 @@
 #include <QRandomGenerator>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <numbers>
+
 namespace zp {
 
 namespace {
@@ -35,7 +38,7 @@ protected:
         p.setPen(QPen(meta, 1.8, Qt::SolidLine, Qt::RoundCap));
         p.drawArc(arc, 60 * 16, 290 * 16);
         // Arrow head at the arc's open end.
-        const QPointF tip = arc.center() + QPointF(6.5 * std::cos(M_PI / 3), -6.5 * std::sin(M_PI / 3));
+        const QPointF tip = arc.center() + QPointF(6.5 * std::cos(std::numbers::pi / 3), -6.5 * std::sin(std::numbers::pi / 3));
         p.setPen(Qt::NoPen);
         p.setBrush(meta);
         p.drawPolygon(QPolygonF{tip + QPointF(-4.5, -2.0), tip + QPointF(1.5, -4.0), tip + QPointF(0.5, 2.2)});
