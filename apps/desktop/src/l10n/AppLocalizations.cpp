@@ -21,7 +21,8 @@ class AppLocalizationsZh final : public AppLocalizations,
                                  public ProjectsZhL10n,
                                  public GoalsZhL10n,
                                  public LearningZhL10n,
-                                 public ShellZhL10n {};
+                                 public ShellZhL10n,
+                                 public ControlsZhL10n {};
 
 class AppLocalizationsEn final : public AppLocalizations,
                                  public SettingsEnL10n,
@@ -36,7 +37,8 @@ class AppLocalizationsEn final : public AppLocalizations,
                                  public ProjectsEnL10n,
                                  public GoalsEnL10n,
                                  public LearningEnL10n,
-                                 public ShellEnL10n {};
+                                 public ShellEnL10n,
+                                 public ControlsEnL10n {};
 
 struct FestivalNames {
     const char* zh;

@@ -3,6 +3,7 @@
 #include "apps/desktop/src/l10n/parts/AboutL10n.h"
 #include "apps/desktop/src/l10n/parts/CalendarL10n.h"
 #include "apps/desktop/src/l10n/parts/CommonL10n.h"
+#include "apps/desktop/src/l10n/parts/ControlsL10n.h"
 #include "apps/desktop/src/l10n/parts/DialogL10n.h"
 #include "apps/desktop/src/l10n/parts/DomainL10n.h"
 #include "apps/desktop/src/l10n/parts/GoalsL10n.h"
@@ -31,7 +32,8 @@ namespace zp {
     ZP_PROJECTS_L10N_TEXTS(X)  \
     ZP_GOALS_L10N_TEXTS(X)     \
     ZP_LEARNING_L10N_TEXTS(X)  \
-    ZP_SHELL_L10N_TEXTS(X)
+    ZP_SHELL_L10N_TEXTS(X)     \
+    ZP_CONTROLS_L10N_TEXTS(X)
 
 // The string table. Exactly two exist, one per language, each once for the whole process;
 // a table is English if and only if it is the English object.
@@ -47,7 +49,8 @@ class AppLocalizations : public virtual SettingsL10n,
                          public virtual ProjectsL10n,
                          public virtual GoalsL10n,
                          public virtual LearningL10n,
-                         public virtual ShellL10n {
+                         public virtual ShellL10n,
+                         public virtual ControlsL10n {
 public:
     static const AppLocalizations& zh();
     static const AppLocalizations& en();

@@ -1,5 +1,7 @@
 #include "apps/desktop/src/pages/ShellPages.h"
 
+#include "apps/desktop/src/widgets/common/DateBar.h"
+
 namespace zp {
 
 namespace {
@@ -27,9 +29,7 @@ std::vector<ShellRailPanel> learningRailPanels(ProviderContainer& container, QWi
 }
 
 QWidget* makeTodayPinnedHeader(ProviderContainer& container, QWidget* parent) {
-    Q_UNUSED(container);
-    Q_UNUSED(parent);
-    return nullptr;
+    return new DateBar(container, {}, parent);
 }
 
 } // namespace zp

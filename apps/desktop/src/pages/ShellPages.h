@@ -22,7 +22,7 @@ TodayRailParts todayRailParts(ProviderContainer& container, std::function<void(c
 // The learning page's rail panels.
 std::vector<ShellRailPanel> learningRailPanels(ProviderContainer& container, QWidget* context);
 
-// The header pinned above the Today page (its date bar); none while it does not exist.
+// The header pinned above the Today page: its date bar.
 QWidget* makeTodayPinnedHeader(ProviderContainer& container, QWidget* parent);
 
 } // namespace zp

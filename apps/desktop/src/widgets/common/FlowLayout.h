@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QLayout>
+
+#include <vector>
+
+namespace zp {
+
+// Items in order, left to right, wrapping to a new run when the width runs out.
+class FlowLayout : public QLayout {
+public:
+    FlowLayout(QWidget* parent, int spacingInRun, int spacingBetweenRuns, bool centreRuns = false);
+    ~FlowLayout() override;
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    int arrange(const QRect& rect, bool apply) const;
+
+    std::vector<QLayoutItem*> items_;
+    int inRun_, betweenRuns_;
+    bool centre_;
+};
+
+} // namespace zp

@@ -1,0 +1,57 @@
+#include "apps/desktop/src/widgets/common/QtDialogs.h"
+
+#include "apps/desktop/src/widgets/common/ConfirmDialog.h"
+#include "apps/desktop/src/widgets/common/DatePickerSheet.h"
+#include "apps/desktop/src/widgets/common/StandardPickers.h"
+
+#include <QPointer>
+
+namespace zp {
+
+const Provider<std::shared_ptr<Dialogs>> dialogsProvider{"dialogsProvider", [](Ref& ref) {
+    return std::shared_ptr<Dialogs>(std::make_shared<QtDialogs>(ref.container()));
+}};
+
+namespace {
+
+// Runs the dialog; the dialog may go with its window while it runs.
+template <class D> bool run(D* dialog) {
+    QPointer<D> guard(dialog);
+    const int result = dialog->exec();
+    return guard && result == QDialog::Accepted;
+}
+
+} // namespace
+
+bool QtDialogs::confirm(QWidget* context, const ConfirmRequest& request) {
+    QPointer<ConfirmDialog> dialog = new ConfirmDialog(context, request);
+    const bool yes = run(dialog.data());
+    delete dialog.data();
+    return yes;
+}
+
+DatePick QtDialogs::datePickerSheet(QWidget* context, const QString& initialDate, bool allowNoDeadline) {
+    QPointer<DatePickerDialog> dialog = new DatePickerDialog(container_, context, initialDate, allowNoDeadline);
+    const bool accepted = run(dialog.data());
+    const DatePick pick = accepted && dialog ? dialog->pick() : DatePick::cancelled();
+    delete dialog.data();
+    return pick;
+}
+
+std::optional<QDate> QtDialogs::calendarDate(QWidget* context, const QDate& initial, const QString& title) {
+    QPointer<CalendarDateDialog> dialog = new CalendarDateDialog(context, initial, title);
+    std::optional<QDate> out;
+    if (run(dialog.data()) && dialog) out = dialog->date();
+    delete dialog.data();
+    return out;
+}
+
+std::optional<QTime> QtDialogs::timeOfDay(QWidget* context, const QTime& initial, const QString& helpText) {
+    QPointer<TimeOfDayDialog> dialog = new TimeOfDayDialog(context, initial, helpText);
+    std::optional<QTime> out;
+    if (run(dialog.data()) && dialog) out = dialog->time();
+    delete dialog.data();
+    return out;
+}
+
+} // namespace zp

@@ -1,0 +1,79 @@
+#include "apps/desktop/src/widgets/common/StandardPickers.h"
+
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/widgets/common/DialogButton.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace zp {
+
+namespace {
+
+void addAnswerButtons(ScrimDialog* dialog, const QString& prefix) {
+    const AppLocalizations& l10n = l10nOf(dialog);
+    auto* row = new QHBoxLayout;
+    auto* cancel = new DialogButton(prefix + QStringLiteral("-cancel"), l10n.controlsCancel(), DialogButton::Look::text,
+                                    dialog->card());
+    auto* ok = new DialogButton(prefix + QStringLiteral("-ok"), l10n.controlsOk(), DialogButton::Look::filled,
+                                dialog->card());
+    QObject::connect(cancel, &QAbstractButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(ok, &QAbstractButton::clicked, dialog, &QDialog::accept);
+    row->addStretch();
+    row->addWidget(cancel);
+    row->addWidget(ok);
+    dialog->cardLayout()->addLayout(row);
+}
+
+QLabel* heading(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(fontOf(sansFamilies(), 14, QFont::Medium));
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+const QDate CalendarDateDialog::first{2000, 1, 1};
+const QDate CalendarDateDialog::last{2100, 1, 1};
+
+CalendarDateDialog::CalendarDateDialog(QWidget* context, const QDate& initial, const QString& title)
+    : ScrimDialog(context), calendar_(new QCalendarWidget(card())) {
+    setObjectName(QStringLiteral("calendar-date-dialog"));
+    calendar_->setObjectName(QStringLiteral("calendar-date-calendar"));
+    calendar_->setDateRange(first, last);
+    calendar_->setFirstDayOfWeek(Qt::Monday);
+    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    const QDate start = initial.isValid() ? std::clamp(initial, first, last) : QDate::currentDate();
+    calendar_->setSelectedDate(std::clamp(start, first, last));
+    if (!title.isEmpty()) cardLayout()->addWidget(heading(title, card()));
+    cardLayout()->addWidget(calendar_);
+    connect(calendar_, &QCalendarWidget::activated, this, &QDialog::accept);
+    addAnswerButtons(this, QStringLiteral("calendar-date"));
+    calendar_->setFocus();
+}
+
+QDate CalendarDateDialog::date() const { return calendar_->selectedDate(); }
+
+TimeOfDayDialog::TimeOfDayDialog(QWidget* context, const QTime& initial, const QString& helpText)
+    : ScrimDialog(context), editor_(new QTimeEdit(card())) {
+    setObjectName(QStringLiteral("time-of-day-dialog"));
+    editor_->setObjectName(QStringLiteral("time-of-day-edit"));
+    editor_->setDisplayFormat(QStringLiteral("HH:mm"));
+    editor_->setTime(initial.isValid() ? initial : QTime(9, 0));
+    editor_->setFont(monoFont(18));
+    auto* help = heading(helpText, card());
+    help->setObjectName(QStringLiteral("time-of-day-help"));
+    cardLayout()->addWidget(help);
+    cardLayout()->addWidget(editor_);
+    addAnswerButtons(this, QStringLiteral("time-of-day"));
+    editor_->setFocus();
+}
+
+QTime TimeOfDayDialog::time() const { return editor_->time(); }
+
+} // namespace zp

@@ -1,0 +1,172 @@
+#include "apps/desktop/src/app/GuardedAction.h"
+#include "apps/desktop/src/widgets/common/ConfirmDialog.h"
+#include "apps/desktop/src/widgets/common/DialogButton.h"
+#include "apps/desktop/src/widgets/common/OverlayHost.h"
+#include "apps/desktop/src/widgets/common/QtDialogs.h"
+#include "apps/desktop/src/widgets/common/StandardPickers.h"
+#include "apps/desktop/tests/ControlsTestSupport.h"
+
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace zp;
+using namespace zp::test;
+using namespace std::chrono_literals;
+
+TEST(OverlayHostTest, MessagesUnderTheCallersKeyGoAfterTheirTime) {
+    FakeUiTimers timers;
+    ControlWindow w;
+    w.show();
+    OverlayHost& host = OverlayHost::of(w.body);
+    EXPECT_EQ(&OverlayHost::of(&w.window), &host);
+    host.showMessage("todo-deleted", "已删除", OverlayHost::deletedShownFor);
+    auto* line = w.window.findChild<QWidget*>("todo-deleted");
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->parentWidget(), &w.window);
+    ASSERT_EQ(timers.armed().size(), 1u);
+    EXPECT_EQ(*timers.armed()[0]->armed, 3000ms);
+    // A new message replaces the old one, with the usual time.
+    host.showMessage("save-failed", "写入失败");
+    settle();
+    EXPECT_FALSE(w.window.findChild<QWidget*>("todo-deleted"));
+    EXPECT_EQ(*timers.armed()[0]->armed, 4000ms);
+    timers.armed()[0]->fire();
+    settle();
+    EXPECT_FALSE(w.window.findChild<QWidget*>("save-failed"));
+}
+
+TEST(OverlayHostTest, IsTheWindowsFailureNotice) {
+    FakeUiTimers timers;
+    ControlWindow w;
+    w.show();
+    OverlayHost& host = OverlayHost::of(w.body);
+    EXPECT_EQ(&FailureNotice::of(w.body), static_cast<FailureNotice*>(&host));
+    GuardedAction action("test.action");
+    EXPECT_FALSE(action.run(w.body, [] { throw std::runtime_error("disk full"); }));
+    auto* line = w.window.findChild<QWidget*>("failure-notice");
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->accessibleName().contains("disk full"));
+}
+
+TEST(OverlayHostTest, AnchoredOverlayFollowsScrollsAndHidesWithItsAnchor) {
+    ControlWindow w;
+    auto* area = w.add(new QScrollArea);
+    area->setFixedSize(300, 200);
+    auto* content = new QWidget;
+    content->setFixedSize(280, 1000);
+    auto* anchor = new QWidget(content);
+    anchor->setGeometry(20, 100, 30, 10);
+    area->setWidget(content);
+    w.show();
+    auto* overlay = new QLabel("card");
+    overlay->setObjectName("test-overlay");
+    overlay->setFixedSize(120, 40);
+    OverlayHost& host = OverlayHost::of(area);
+    host.anchor(overlay, anchor, [](const QRect& a, const QSize&) { return a.topRight() + QPoint(8, -10); });
+    EXPECT_FALSE(overlay->isVisible());
+    host.open(overlay);
+    EXPECT_EQ(overlay->parentWidget(), &w.window);
+    EXPECT_TRUE(overlay->isVisible());
+    const QPoint at = overlay->pos();
+    EXPECT_EQ(at, anchor->mapTo(&w.window, QPoint(anchor->width() - 1, 0)) + QPoint(8, -10));
+    area->verticalScrollBar()->setValue(40);
+    settle();
+    EXPECT_EQ(overlay->pos(), at - QPoint(0, 40));
+    area->verticalScrollBar()->setValue(600);
+    settle();
+    EXPECT_FALSE(overlay->isVisible());
+    area->verticalScrollBar()->setValue(40);
+    settle();
+    EXPECT_TRUE(overlay->isVisible());
+    anchor->hide();
+    EXPECT_FALSE(overlay->isVisible());
+    anchor->show();
+    EXPECT_TRUE(overlay->isVisible());
+    host.close(overlay);
+    EXPECT_FALSE(overlay->isVisible());
+    delete overlay;
+}
+
+TEST(ConfirmDialogTest, DefaultButtonsAndEveryWayOutButConfirmIsNo) {
+    ControlWindow w;
+    w.show();
+    {
+        ConfirmDialog dialog(w.body, {"删除这条计划？", "删除", std::nullopt, std::nullopt});
+        auto* cancel = dialog.findChild<DialogButton*>("confirm-dialog-cancel");
+        auto* confirm = dialog.findChild<DialogButton*>("confirm-dialog-confirm");
+        ASSERT_TRUE(cancel && confirm);
+        EXPECT_EQ(cancel->text(), "取消");
+        EXPECT_EQ(confirm->text(), "删除");
+        EXPECT_EQ(confirm->labelColor(), ThemeTokens::of(w.body).accentInk);
+    }
+    QtDialogs dialogs(*new ProviderContainer(&w.window));
+    const std::function<void(ConfirmDialog*)> ways[] = {
+        [](ConfirmDialog* d) { QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(2, 2)); },
+        [](ConfirmDialog* d) { QTest::keyClick(d, Qt::Key_Escape); },
+        [](ConfirmDialog* d) { QTest::mouseClick(d->findChild<QWidget*>("confirm-dialog-cancel"), Qt::LeftButton); },
+        [](ConfirmDialog* d) { QTest::mouseClick(d->findChild<QWidget*>("confirm-dialog-confirm"), Qt::LeftButton); },
+    };
+    std::vector<bool> answers;
+    for (const auto& way : ways) {
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<ConfirmDialog*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            way(d);
+        });
+        answers.push_back(dialogs.confirm(w.body, {"m", "t", QString("Remove"), std::nullopt}));
+    }
+    EXPECT_EQ(answers, (std::vector<bool>{false, false, false, true}));
+}
+
+TEST(ConfirmDialogTest, EnglishLabelsAndTheStrictTableLookup) {
+    ControlWindow w(AppLocalizations::en());
+    w.show();
+    ConfirmDialog dialog(w.body, {"Delete?", "Delete", std::nullopt, std::nullopt});
+    EXPECT_EQ(dialog.findChild<DialogButton*>("confirm-dialog-cancel")->text(), "Cancel");
+    EXPECT_EQ(dialog.findChild<DialogButton*>("confirm-dialog-confirm")->text(), "Delete");
+    QWidget outside;
+    EXPECT_THROW(ConfirmDialog(&outside, {"m", "t", std::nullopt, std::nullopt}), ProgrammingError);
+}
+
+TEST(StandardPickersTest, CalendarKeepsItsRangeAndTimeIsTwentyFourHour) {
+    ControlWindow w;
+    w.show();
+    CalendarDateDialog early(w.body, QDate(1990, 5, 1), "截止日期");
+    EXPECT_EQ(early.date(), QDate(2000, 1, 1));
+    EXPECT_EQ(early.calendar()->maximumDate(), QDate(2100, 1, 1));
+    CalendarDateDialog late(w.body, QDate(2200, 1, 1), "截止日期");
+    EXPECT_EQ(late.date(), QDate(2100, 1, 1));
+    TimeOfDayDialog time(w.body, QTime(21, 5), "选择开始时刻");
+    EXPECT_EQ(time.editor()->displayFormat(), "HH:mm");
+    EXPECT_EQ(time.findChild<QLabel*>("time-of-day-help")->text(), "选择开始时刻");
+    EXPECT_EQ(time.time(), QTime(21, 5));
+}
+
+TEST(DialogsProviderTest, ProductionByDefaultScriptedInTests) {
+    ProviderContainer c;
+    EXPECT_TRUE(std::dynamic_pointer_cast<QtDialogs>(c.read(dialogsProvider)));
+    auto scripted = std::make_shared<ScriptedDialogs>();
+    scripted->confirms = {true};
+    c.override(dialogsProvider, std::shared_ptr<Dialogs>(scripted));
+    EXPECT_TRUE(c.read(dialogsProvider)->confirm(nullptr, {"m", "t", std::nullopt, std::nullopt}));
+    EXPECT_EQ(scripted->calls, std::vector<QString>{"confirm"});
+}
+
+TEST(ConfirmDialogTest, AViewThatGoesWhileAskingGetsNoAndNothingCrashes) {
+    ControlWindow w;
+    auto* view = w.add(new QWidget);
+    w.show();
+    QtDialogs dialogs(*new ProviderContainer(&w.window));
+    QTimer::singleShot(0, [view] { delete view; });
+    QPointer<QWidget> guard(view);
+    EXPECT_FALSE(dialogs.confirm(view, {"m", "t", std::nullopt, std::nullopt}));
+    EXPECT_FALSE(guard);
+}
