@@ -78,6 +78,7 @@ TEST_F(GoalProvidersTest, OpenGoalListsFollowTheGoalTable) {
     ZenPlotRepositories other(*db, std::string("dev-b"));
     GoalStore elsewhere(other);
     const std::string kept = elsewhere.createGoal(GoalKind::monthly, "Cancelled");
+    clock.advanceMillis(1); // lists are oldest first
     const std::string done = elsewhere.createGoal(GoalKind::monthly, "Done");
     elsewhere.createGoal(GoalKind::yearly, "Year");
     EXPECT_EQ(titlesOf(c.read(monthOpenGoalsProvider).value()), (std::vector<std::string>{"Cancelled", "Done"}));
