@@ -2,7 +2,7 @@
 #include "core_data/stores/GoalYearView.h"
 #include "core_data/tests/RepositoryFixture.h"
 
-#include "apps/desktop/tests/StartupTestTimeZone.h"
+#include "tests/support/LocalZone.h"
 
 #include <QTimeZone>
 

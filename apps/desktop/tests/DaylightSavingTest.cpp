@@ -1,6 +1,6 @@
 // Local-time rules in zones whose clocks jump; the other tests run in a zone without
 // daylight saving, which hides these faults.
-#include "apps/desktop/tests/StartupTestTimeZone.h"
+#include "tests/support/LocalZone.h"
 #include "apps/desktop/tests/StateFixture.h"
 
 #include <QTimeZone>

@@ -1,7 +1,7 @@
 #include "apps/desktop/src/app/StartupLog.h"
 #include "apps/desktop/src/app/StartupOptions.h"
 #include "core_domain/Clock.h"
-#include "apps/desktop/tests/StartupTestTimeZone.h"
+#include "tests/support/LocalZone.h"
 #include "tests/support/TempDir.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "apps/desktop/src/toast_probe/ToastProbe.h"
 #include "core_domain/Clock.h"
-#include "apps/desktop/tests/StartupTestTimeZone.h"
+#include "tests/support/LocalZone.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>
