@@ -1,6 +1,9 @@
 #pragma once
 
 #include "apps/desktop/src/state/ProviderContainer.h"
+#include "apps/desktop/src/widgets/timeline/SlotDialogTypes.h"
+#include "core_data/stores/PlanItemDetails.h"
+#include "core_data/stores/SlotModel.h"
 
 #include <QDate>
 #include <QString>
@@ -47,6 +50,20 @@ public:
     virtual std::optional<QDate> calendarDate(QWidget* context, const QDate& initial, const QString& title) = 0;
     // A 24-hour time with a help text above it.
     virtual std::optional<QTime> timeOfDay(QWidget* context, const QTime& initial, const QString& helpText) = 0;
+
+    // A slot's start and end on the date, in quarter hours within the window and 24:00.
+    virtual std::optional<SlotRange> slotRange(QWidget* context, const QString& date, int initialStart,
+                                               std::optional<int> initialEnd, bool showReminder,
+                                               const DayWindow& window) = 0;
+    // The edited plan item, or its deletion; none when cancelled.
+    virtual std::optional<PlanItemDetailResult> planItemDetail(QWidget* context, const PlanItemData& item,
+                                                               const QString& today, int fallbackStart,
+                                                               int fallbackEnd,
+                                                               const std::optional<ReminderSelection>& reminder,
+                                                               const DayWindow& window) = 0;
+    // The outcome composer over the note; none when cancelled.
+    virtual std::optional<SlotFillEdit> slotFill(QWidget* context, const QString& text,
+                                                 const QString& planItemTitle) = 0;
 };
 
 // The dialogs of the program; tests override it with scripted answers.

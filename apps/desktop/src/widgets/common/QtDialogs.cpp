@@ -3,6 +3,9 @@
 #include "apps/desktop/src/widgets/common/ConfirmDialog.h"
 #include "apps/desktop/src/widgets/common/DatePickerSheet.h"
 #include "apps/desktop/src/widgets/common/StandardPickers.h"
+#include "apps/desktop/src/widgets/timeline/PlanItemDetailDialog.h"
+#include "apps/desktop/src/widgets/timeline/SlotFillDialog.h"
+#include "apps/desktop/src/widgets/timeline/SlotRangeDialog.h"
 
 #include <QPointer>
 
@@ -50,6 +53,37 @@ std::optional<QTime> QtDialogs::timeOfDay(QWidget* context, const QTime& initial
     QPointer<TimeOfDayDialog> dialog = new TimeOfDayDialog(context, initial, helpText);
     std::optional<QTime> out;
     if (run(dialog.data()) && dialog) out = dialog->time();
+    delete dialog.data();
+    return out;
+}
+
+std::optional<SlotRange> QtDialogs::slotRange(QWidget* context, const QString& date, int initialStart,
+                                              std::optional<int> initialEnd, bool showReminder,
+                                              const DayWindow& window) {
+    QPointer<SlotRangeDialog> dialog = new SlotRangeDialog(context, date, initialStart, initialEnd, showReminder, window);
+    std::optional<SlotRange> out;
+    if (run(dialog.data()) && dialog) out = dialog->range();
+    delete dialog.data();
+    return out;
+}
+
+std::optional<PlanItemDetailResult> QtDialogs::planItemDetail(QWidget* context, const PlanItemData& item,
+                                                              const QString& today, int fallbackStart,
+                                                              int fallbackEnd,
+                                                              const std::optional<ReminderSelection>& reminder,
+                                                              const DayWindow& window) {
+    QPointer<PlanItemDetailDialog> dialog =
+        new PlanItemDetailDialog(container_, context, item, today, fallbackStart, fallbackEnd, reminder, window);
+    std::optional<PlanItemDetailResult> out;
+    if (run(dialog.data()) && dialog) out = dialog->result();
+    delete dialog.data();
+    return out;
+}
+
+std::optional<SlotFillEdit> QtDialogs::slotFill(QWidget* context, const QString& text, const QString& planItemTitle) {
+    QPointer<SlotFillDialog> dialog = new SlotFillDialog(context, text, planItemTitle);
+    std::optional<SlotFillEdit> out;
+    if (run(dialog.data()) && dialog) out = dialog->result();
     delete dialog.data();
     return out;
 }
