@@ -65,6 +65,8 @@ public:
     std::deque<std::optional<SlotRange>> slotRanges;
     std::deque<std::optional<PlanItemDetailResult>> planItemDetails;
     std::deque<std::optional<SlotFillEdit>> slotFills;
+    std::deque<std::optional<SlotMenuChoice>> slotMenus;
+    std::deque<std::optional<TodoPlanResult>> todoPlans;
 
     bool confirm(QWidget*, const ConfirmRequest& request) override {
         calls.push_back("confirm");
@@ -98,6 +100,16 @@ public:
     std::optional<SlotFillEdit> slotFill(QWidget*, const QString&, const QString&) override {
         calls.push_back("slotFill");
         return take(slotFills, std::optional<SlotFillEdit>());
+    }
+    std::optional<SlotMenuChoice> slotMenu(QWidget*, const std::vector<HabitData>&, const std::set<std::string>&, int,
+                                           const std::vector<Todo>&) override {
+        calls.push_back("slotMenu");
+        return take(slotMenus, std::optional<SlotMenuChoice>());
+    }
+    std::optional<TodoPlanResult> todoPlan(QWidget*, const QString&, const ReminderSelection&,
+                                           const QString&) override {
+        calls.push_back("todoPlan");
+        return take(todoPlans, std::optional<TodoPlanResult>());
     }
 
 private:

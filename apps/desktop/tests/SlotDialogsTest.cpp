@@ -6,7 +6,9 @@
 #include "apps/desktop/src/widgets/timeline/OutcomeComposer.h"
 #include "apps/desktop/src/widgets/timeline/PlanItemDetailDialog.h"
 #include "apps/desktop/src/widgets/timeline/SlotFillDialog.h"
+#include "apps/desktop/src/widgets/timeline/SlotContextMenu.h"
 #include "apps/desktop/src/widgets/timeline/SlotRangeDialog.h"
+#include "apps/desktop/src/widgets/timeline/TodoPlanDialog.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
 #include <QCheckBox>
@@ -439,4 +441,67 @@ TEST(OutcomeComposerTest, RawNotesRestructureToEmpty) {
     EXPECT_EQ(OutcomeComposer::displayLabel(AppLocalizations::zh(), "受阻"), "受阻");
     EXPECT_EQ(OutcomeComposer::displayLabel(AppLocalizations::en(), "别的"), "别的");
     EXPECT_EQ(outcomeWords().size() + reasonWords().size() + nextStepWords().size(), 21);
+}
+
+TEST(SlotContextMenuTest, OffersWhatIsNotSlottedOnTheDate) {
+    for (const AppLocalizations* l10n : {&AppLocalizations::zh(), &AppLocalizations::en()}) {
+        ControlWindow w(*l10n);
+        w.show();
+        Todo a{.id = "t1", .title = "Report"};
+        Todo b{.id = "t2", .title = "Mail"};
+        HabitData habit{};
+        habit.id = "h1";
+        habit.name = "Run";
+        SlotContextMenu menu(w.body, {habit}, {"t1"}, 600, {a, b});
+        menu.open();
+        settle();
+        EXPECT_FALSE(menu.findChild<QWidget*>("slot-menu-todo-t1"));
+        EXPECT_TRUE(menu.findChild<QWidget*>("slot-menu-todo-t2"));
+        EXPECT_TRUE(menu.findChild<QWidget*>("slot-menu-habit-h1"));
+        EXPECT_EQ(text(&menu, "slot-menu-title"), l10n->isEnglish() ? "Slot at 10:00" : "10:00 这一格");
+        click(&menu, "slot-menu-todo-t2");
+        ASSERT_TRUE(menu.choice());
+        EXPECT_EQ(*menu.choice(), SlotMenuChoice(SlotMenuTodo{b}));
+
+        SlotContextMenu empty(w.body, {}, {"t1"}, 600, {a});
+        empty.open();
+        settle();
+        EXPECT_EQ(text(&empty, "slot-menu-no-todos"),
+                  l10n->isEnglish() ? "No to-dos available to slot" : "待办池里没有可入格的条目");
+        EXPECT_EQ(text(&empty, "slot-menu-no-habits"),
+                  l10n->isEnglish() ? "No habits scheduled for this day" : "这天没有排程内的习惯");
+        click(&empty, "slot-menu-manual");
+        EXPECT_EQ(empty.choice(), std::optional<SlotMenuChoice>(SlotMenuManual{}));
+    }
+}
+
+TEST(TodoPlanDialogTest, DateStartAndHeldReminders) {
+    TodayFixture today(localMillis(2025, 3, 5, 10, 0));
+    ControlWindow w;
+    w.show();
+    for (const char* initial : {"2025-3-1", ""}) {
+        TodoPlanDialog d(today.container, w.body, initial, {}, "Report", "2025-03-05");
+        EXPECT_EQ(d.date(), "2025-03-05") << initial;
+    }
+    TodoPlanDialog d(today.container, w.body, "2025-03-09", {.pc = true}, "Report", "2025-03-05");
+    d.open();
+    settle();
+    auto* pc = child<QCheckBox>(&d, "todo-plan-notify-pc");
+    EXPECT_FALSE(pc->isEnabled());
+    EXPECT_FALSE(pc->isChecked());
+    EXPECT_TRUE(child(&d, "todo-plan-notify-disabled-hint")->isVisibleTo(&d));
+    Q_EMIT child<QComboBox>(&d, "time-field-hour")->activated(9);
+    EXPECT_EQ(d.start(), 540);
+    EXPECT_TRUE(pc->isChecked());
+    EXPECT_FALSE(child(&d, "todo-plan-notify-disabled-hint")->isVisibleTo(&d));
+    child<QCheckBox>(&d, "todo-plan-notify-mobile")->click();
+    click(&d, "time-field-clear");
+    EXPECT_EQ(d.result(), (TodoPlanResult{"2025-03-09", std::nullopt, false, false}));
+
+    today.dialogs->dates.push_back(QDate(2100, 1, 1));
+    QTest::mouseClick(child(&d, "todo-plan-date"), Qt::LeftButton);
+    EXPECT_EQ(d.date(), "2100-01-01");
+    today.dialogs->dates.push_back(std::nullopt);
+    QTest::mouseClick(child(&d, "todo-plan-date"), Qt::LeftButton);
+    EXPECT_EQ(d.date(), "2100-01-01");
 }

@@ -39,6 +39,13 @@ ZH(outcomeSaveProgress, "只存进展")
 ZH(outcomeDone, "完成")
 ZH(outcomeRestructure, "重新结构化")
 ZH(slotFillTitle, "成果 / 进展")
+ZH(todoPlanDate, "计划日期")
+ZH(slotMenuManualGroup, "手填")
+ZH(slotMenuManual, "手填一条")
+ZH(slotMenuTodos, "待办")
+ZH(slotMenuNoTodos, "待办池里没有可入格的条目")
+ZH(slotMenuHabits, "习惯")
+ZH(slotMenuNoHabits, "这天没有排程内的习惯")
 #undef ZH
 
 QString SlotDialogsZhL10n::slotRangeTotal(int minutes) const {
@@ -49,6 +56,7 @@ QString SlotDialogsZhL10n::stepIncrease(const QString& label) const { return lab
 QString SlotDialogsZhL10n::planDetailDeleteMessage(const QString& title) const {
     return QStringLiteral("确认删除「") + title + QStringLiteral("」？删除后它不再出现在清单里。");
 }
+QString SlotDialogsZhL10n::slotMenuTitle(const QString& time) const { return time + QStringLiteral(" 这一格"); }
 
 #define EN(name, text) ZP_L10N_TEXT(SlotDialogsEnL10n, name, text)
 EN(timeFieldHour, "Hour")
@@ -88,6 +96,13 @@ EN(outcomeSaveProgress, "Save progress only")
 EN(outcomeDone, "Done")
 EN(outcomeRestructure, "Re-structure")
 EN(slotFillTitle, "Outcome / progress")
+EN(todoPlanDate, "Plan date")
+EN(slotMenuManualGroup, "Manual")
+EN(slotMenuManual, "Write one entry")
+EN(slotMenuTodos, "To-dos")
+EN(slotMenuNoTodos, "No to-dos available to slot")
+EN(slotMenuHabits, "Habits")
+EN(slotMenuNoHabits, "No habits scheduled for this day")
 #undef EN
 
 QString SlotDialogsEnL10n::slotRangeTotal(int minutes) const { return QStringLiteral("%1 min total").arg(minutes); }
@@ -100,5 +115,7 @@ QString SlotDialogsEnL10n::stepIncrease(const QString& label) const {
 QString SlotDialogsEnL10n::planDetailDeleteMessage(const QString& title) const {
     return QStringLiteral("Delete \"") + title + QStringLiteral("\"? It will no longer appear in the list.");
 }
+
+QString SlotDialogsEnL10n::slotMenuTitle(const QString& time) const { return QStringLiteral("Slot at ") + time; }
 
 } // namespace zp

@@ -41,7 +41,14 @@ namespace zp {
     X(outcomeSaveProgress)            \
     X(outcomeDone)                    \
     X(outcomeRestructure)             \
-    X(slotFillTitle)
+    X(slotFillTitle)                  \
+    X(todoPlanDate)                   \
+    X(slotMenuManualGroup)            \
+    X(slotMenuManual)                 \
+    X(slotMenuTodos)                  \
+    X(slotMenuNoTodos)                \
+    X(slotMenuHabits)                 \
+    X(slotMenuNoHabits)
 
 class SlotDialogsL10n {
 public:
@@ -52,6 +59,8 @@ public:
     virtual QString stepDecrease(const QString& label) const = 0;
     virtual QString stepIncrease(const QString& label) const = 0;
     virtual QString planDetailDeleteMessage(const QString& title) const = 0;
+    // "Slot at 10:00" / "10:00 这一格".
+    virtual QString slotMenuTitle(const QString& time) const = 0;
 };
 
 class SlotDialogsZhL10n : public virtual SlotDialogsL10n {
@@ -61,6 +70,7 @@ public:
     QString stepDecrease(const QString& label) const override;
     QString stepIncrease(const QString& label) const override;
     QString planDetailDeleteMessage(const QString& title) const override;
+    QString slotMenuTitle(const QString& time) const override;
 };
 
 class SlotDialogsEnL10n : public virtual SlotDialogsL10n {
@@ -70,6 +80,7 @@ public:
     QString stepDecrease(const QString& label) const override;
     QString stepIncrease(const QString& label) const override;
     QString planDetailDeleteMessage(const QString& title) const override;
+    QString slotMenuTitle(const QString& time) const override;
 };
 
 } // namespace zp

@@ -11,6 +11,9 @@
 
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -64,6 +67,14 @@ public:
     // The outcome composer over the note; none when cancelled.
     virtual std::optional<SlotFillEdit> slotFill(QWidget* context, const QString& text,
                                                  const QString& planItemTitle) = 0;
+    // What to put into the empty slot at the minute; to-dos slotted on the date are left out.
+    virtual std::optional<SlotMenuChoice> slotMenu(QWidget* context, const std::vector<HabitData>& habits,
+                                                   const std::set<std::string>& slottedTodoIds, int minute,
+                                                   const std::vector<Todo>& todos) = 0;
+    // Where to plan a to-do; an initial date not in "YYYY-MM-DD" form starts at today.
+    virtual std::optional<TodoPlanResult> todoPlan(QWidget* context, const QString& initialDate,
+                                                   const ReminderSelection& initialReminder,
+                                                   const QString& todoTitle) = 0;
 };
 
 // The dialogs of the program; tests override it with scripted answers.

@@ -20,6 +20,12 @@ public:
                                                        const std::optional<ReminderSelection>& reminder,
                                                        const DayWindow& window) override;
     std::optional<SlotFillEdit> slotFill(QWidget* context, const QString& text, const QString& planItemTitle) override;
+    std::optional<SlotMenuChoice> slotMenu(QWidget* context, const std::vector<HabitData>& habits,
+                                           const std::set<std::string>& slottedTodoIds, int minute,
+                                           const std::vector<Todo>& todos) override;
+    std::optional<TodoPlanResult> todoPlan(QWidget* context, const QString& initialDate,
+                                           const ReminderSelection& initialReminder,
+                                           const QString& todoTitle) override;
 
 private:
     ProviderContainer& container_;
