@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -224,7 +225,11 @@ PlanItemDetailDialog::PlanItemDetailDialog(ProviderContainer& container, QWidget
                                  DialogButton::Look::danger, body);
     col->addWidget(del, 0, Qt::AlignLeft);
     scroll->setWidget(body);
-    scroll->setMinimumWidth(440);
+    // The 420-pixel column and room for the scroll bar; the card's own colour shows through.
+    scroll->setFixedWidth(420 + scroll->verticalScrollBar()->sizeHint().width() + 4);
+    scroll->setMinimumHeight(540);
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
 
     auto* cancel = new DialogButton(QStringLiteral("plan-detail-cancel"), l10n.controlsCancel(),
                                     DialogButton::Look::text, card());

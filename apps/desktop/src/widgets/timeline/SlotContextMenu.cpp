@@ -112,6 +112,8 @@ SlotContextMenu::SlotContextMenu(QWidget* context, const std::vector<HabitData>&
     if (habits.empty()) col->addWidget(emptyLine(QStringLiteral("slot-menu-no-habits"), l10n.slotMenuNoHabits(), body));
     col->addStretch();
     scroll->setWidget(body);
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
 
     auto* cancel = new DialogButton(QStringLiteral("slot-menu-cancel"), l10n.controlsCancel(), DialogButton::Look::text,
                                     card());

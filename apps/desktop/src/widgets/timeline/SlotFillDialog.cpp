@@ -40,6 +40,8 @@ SlotFillDialog::SlotFillDialog(QWidget* context, const QString& text, const QStr
     layout->addWidget(composer_);
     layout->addStretch();
     scroll->setWidget(column);
+    scroll->viewport()->setAutoFillBackground(false);
+    column->setAutoFillBackground(false);
     column->setFixedWidth(420);
     cardLayout()->addWidget(title);
     cardLayout()->addWidget(scroll);
