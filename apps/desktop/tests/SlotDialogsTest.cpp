@@ -505,3 +505,30 @@ TEST(TodoPlanDialogTest, DateStartAndHeldReminders) {
     QTest::mouseClick(child(&d, "todo-plan-date"), Qt::LeftButton);
     EXPECT_EQ(d.date(), "2100-01-01");
 }
+
+TEST(OutcomeComposerTest, FreeFieldHoldsFortyCharactersAsSeen) {
+    ComposerFixture f("");
+    f.free()->setFocus();
+    QTest::keyClicks(f.free(), QString(45, QChar('a')));
+    EXPECT_EQ(f.free()->text(), QString(40, QChar('a')));
+    EXPECT_TRUE(f.composer->canSubmit());
+}
+
+TEST(SlotFillDialogTest, BothSubmitButtonsCloseWithTheNoteAndEscapeWithNone) {
+    ControlWindow w;
+    w.show();
+    for (const char* button : {"outcome-composer-done", "outcome-composer-save-progress"}) {
+        SlotFillDialog d(w.body, "[结论]受阻", "Read");
+        d.open();
+        settle();
+        EXPECT_EQ(text(&d, "slot-fill-item-title"), "Read");
+        click(&d, button);
+        EXPECT_EQ(d.result(), std::optional<SlotFillEdit>(SlotFillEdit{"[结论]受阻"})) << button;
+    }
+    SlotFillDialog d(w.body, "[结论]受阻", "Read");
+    d.open();
+    settle();
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_EQ(d.QDialog::result(), QDialog::Rejected);
+    EXPECT_FALSE(d.result());
+}
