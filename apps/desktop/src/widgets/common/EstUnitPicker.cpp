@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/widgets/common/Fade.h"
 #include "apps/desktop/src/widgets/common/FlowLayout.h"
 
 #include <QEvent>
@@ -52,8 +53,10 @@ QString estUnitName(EstUnit unit) {
 
 QString estUnitText(EstUnit unit) { return QStringLiteral("EstUnit.") + estUnitName(unit); }
 
-EstUnitChip::EstUnitChip(EstUnit unit, QWidget* parent) : QAbstractButton(parent), unit_(unit) {
+EstUnitChip::EstUnitChip(EstUnit unit, QWidget* parent)
+    : QAbstractButton(parent), unit_(unit), fill_(new Fade(this, std::chrono::milliseconds(200))) {
     setCheckable(true);
+    connect(this, &QAbstractButton::toggled, fill_, &Fade::setOn);
     setFont(chipFont());
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -73,14 +76,12 @@ void EstUnitChip::paintEvent(QPaintEvent*) {
     const ThemeTokens& t = ThemeTokens::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor fill = t.card, ink = t.ink2, border = t.lineStrong;
+    QColor fill = fill_->mix(t.card, t.ink), ink = isChecked() ? t.paper : t.ink2;
+    QColor border = fill_->mix(t.lineStrong, t.ink);
     if (!isEnabled()) {
         fill = t.sunken;
         ink = t.faint;
-    } else if (isChecked()) {
-        fill = t.ink;
-        ink = t.paper;
-        border = t.ink;
+        border = t.lineStrong;
     }
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);

@@ -10,6 +10,8 @@
 
 namespace zp {
 
+class Fade;
+
 // "EstUnit.minute" … "EstUnit.month".
 QString estUnitText(EstUnit unit);
 // The member name, as the chip keys carry it.
@@ -29,6 +31,7 @@ protected:
 
 private:
     EstUnit unit_;
+    Fade* fill_;
 };
 
 // The five unit chips in a wrapping row; a tap reports its unit (also the selected one) while
