@@ -247,10 +247,10 @@ struct DetailFixture {
     PlanItemDetailDialog* dialog;
 
     explicit DetailFixture(const PlanItemData& item, std::optional<ReminderSelection> reminder = std::nullopt,
-                           const AppLocalizations& l10n = AppLocalizations::zh())
+                           const AppLocalizations& l10n = AppLocalizations::zh(), DayWindow window = DayWindow())
         : w(l10n, false, {900, 900}) {
         w.show();
-        dialog = new PlanItemDetailDialog(today.container, w.body, item, "2025-03-05", 540, 570, reminder);
+        dialog = new PlanItemDetailDialog(today.container, w.body, item, "2025-03-05", 540, 570, reminder, window);
         dialog->open();
         settle();
     }
@@ -295,6 +295,14 @@ TEST(PlanItemDetailDialogTest, OpensOnTheQuarterHourGrid) {
     }
     DetailFixture en(planItem("2025-03-05", 610, 620), std::nullopt, AppLocalizations::en());
     EXPECT_EQ(text(en.dialog, "plan-detail-duration"), "30 min total");
+
+    // An earlier day window lets the steppers go below 06:00, but not below its own start.
+    DetailFixture early(planItem("2025-03-05", 300, 330), std::nullopt, AppLocalizations::zh(),
+                        DayWindow::fromHours(4, 24));
+    EXPECT_EQ(text(early.dialog, "plan-detail-start"), "05:00");
+    EXPECT_EQ(text(early.dialog, "plan-detail-end"), "05:30");
+    for (int i = 0; i < 6; ++i) click(early.dialog, "plan-detail-start-minus");
+    EXPECT_EQ(early.dialog->start(), 240);
 }
 
 TEST(PlanItemDetailDialogTest, SteppersAndTheTimeField) {
