@@ -84,4 +84,11 @@ int alignMinuteDown(int minute, const DayWindow& window) {
     return minute - minute % 15;
 }
 
+int alignMinuteUp(int minute, const DayWindow& window) {
+    if (minute < window.startMinute()) return window.startMinute();
+    if (minute >= 1440) return 1440;
+    const int rest = minute % 15;
+    return rest == 0 ? minute : minute + 15 - rest;
+}
+
 } // namespace zp

@@ -71,5 +71,7 @@ std::string formatMinute(int minute);
 
 // Down to a quarter hour, kept within the window's start and 24:00.
 int alignMinuteDown(int minute, const DayWindow& window = DayWindow());
+// Up to a quarter hour, kept within the window's start and 24:00.
+int alignMinuteUp(int minute, const DayWindow& window = DayWindow());
 
 } // namespace zp

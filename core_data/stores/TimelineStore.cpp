@@ -208,6 +208,11 @@ void TimelineStore::resize(const std::string& planItemId, SlotEdge edge, int min
     writeRange(planItemId, start, end);
 }
 
+void TimelineStore::deletePlanItem(const std::string& planItemId) {
+    repos_.planItem.softDeleteWithSource(planItemId);
+    clearPlanItemReminder(planItemId, repos_);
+}
+
 std::map<std::string, SlottedTodo> TimelineStore::slottedTodosOf(const std::string& date) {
     std::map<std::string, SlottedTodo> out;
     for (const auto& row : repos_.db.planItem().select({.where = "date = ? AND deleted_at IS NULL", .params = {date}}))

@@ -46,6 +46,10 @@ public:
     // Only the dragged edge is written; the other one stays as stored.
     void resize(const std::string& planItemId, SlotEdge edge, int minute);
 
+    // Soft-deletes the item and releases its source, then clears its reminder (a failure there
+    // is only printed, the item stays deleted).
+    void deletePlanItem(const std::string& planItemId);
+
     std::map<std::string, SlottedTodo> slottedTodosOf(const std::string& date);
     // Each todo with the start of its earliest slotted item (earlier date first, then start).
     std::map<std::string, SlottedTodo> slottedTodosAll();

@@ -149,4 +149,11 @@ TEST(SlotModel, MinuteTextAndQuarterAlignment) {
     EXPECT_EQ(alignMinuteDown(600), 600);
     EXPECT_EQ(alignMinuteDown(250, DayWindow::fromHours(4, 24)), 240);
     EXPECT_EQ(alignMinuteDown(230, DayWindow::fromHours(4, 24)), 240);
+
+    EXPECT_EQ(alignMinuteUp(300), 360);
+    EXPECT_EQ(alignMinuteUp(300, DayWindow::fromHours(4, 24)), 300);
+    EXPECT_EQ(alignMinuteUp(616), 630);
+    EXPECT_EQ(alignMinuteUp(630), 630);
+    EXPECT_EQ(alignMinuteUp(1426), 1440);
+    EXPECT_EQ(alignMinuteUp(1455), 1440);
 }

@@ -62,6 +62,11 @@ public:
     std::vector<QString> calls;
     std::vector<ConfirmRequest> confirmRequests;
     std::vector<std::pair<QString, bool>> datePickRequests;
+    std::deque<std::optional<SlotRange>> slotRanges;
+    std::deque<std::optional<PlanItemDetailResult>> planItemDetails;
+    std::deque<std::optional<SlotFillEdit>> slotFills;
+    std::deque<std::optional<SlotMenuChoice>> slotMenus;
+    std::deque<std::optional<TodoPlanResult>> todoPlans;
 
     bool confirm(QWidget*, const ConfirmRequest& request) override {
         calls.push_back("confirm");
@@ -80,6 +85,31 @@ public:
     std::optional<QTime> timeOfDay(QWidget*, const QTime&, const QString&) override {
         calls.push_back("timeOfDay");
         return take(times, std::optional<QTime>());
+    }
+    std::optional<SlotRange> slotRange(QWidget*, const QString&, int, std::optional<int>, bool,
+                                       const DayWindow&) override {
+        calls.push_back("slotRange");
+        return take(slotRanges, std::optional<SlotRange>());
+    }
+    std::optional<PlanItemDetailResult> planItemDetail(QWidget*, const PlanItemData&, const QString&, int, int,
+                                                       const std::optional<ReminderSelection>&,
+                                                       const DayWindow&) override {
+        calls.push_back("planItemDetail");
+        return take(planItemDetails, std::optional<PlanItemDetailResult>());
+    }
+    std::optional<SlotFillEdit> slotFill(QWidget*, const QString&, const QString&) override {
+        calls.push_back("slotFill");
+        return take(slotFills, std::optional<SlotFillEdit>());
+    }
+    std::optional<SlotMenuChoice> slotMenu(QWidget*, const std::vector<HabitData>&, const std::set<std::string>&, int,
+                                           const std::vector<Todo>&) override {
+        calls.push_back("slotMenu");
+        return take(slotMenus, std::optional<SlotMenuChoice>());
+    }
+    std::optional<TodoPlanResult> todoPlan(QWidget*, const QString&, const ReminderSelection&,
+                                           const QString&) override {
+        calls.push_back("todoPlan");
+        return take(todoPlans, std::optional<TodoPlanResult>());
     }
 
 private:

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "apps/desktop/src/state/ProviderContainer.h"
+#include "apps/desktop/src/widgets/timeline/SlotDialogTypes.h"
+#include "core_data/stores/PlanItemDetails.h"
+#include "core_data/stores/SlotModel.h"
 
 #include <QDate>
 #include <QString>
@@ -8,6 +11,9 @@
 
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -47,6 +53,28 @@ public:
     virtual std::optional<QDate> calendarDate(QWidget* context, const QDate& initial, const QString& title) = 0;
     // A 24-hour time with a help text above it.
     virtual std::optional<QTime> timeOfDay(QWidget* context, const QTime& initial, const QString& helpText) = 0;
+
+    // A slot's start and end on the date, in quarter hours within the window and 24:00.
+    virtual std::optional<SlotRange> slotRange(QWidget* context, const QString& date, int initialStart,
+                                               std::optional<int> initialEnd, bool showReminder,
+                                               const DayWindow& window) = 0;
+    // The edited plan item, or its deletion; none when cancelled.
+    virtual std::optional<PlanItemDetailResult> planItemDetail(QWidget* context, const PlanItemData& item,
+                                                               const QString& today, int fallbackStart,
+                                                               int fallbackEnd,
+                                                               const std::optional<ReminderSelection>& reminder,
+                                                               const DayWindow& window) = 0;
+    // The outcome composer over the note; none when cancelled.
+    virtual std::optional<SlotFillEdit> slotFill(QWidget* context, const QString& text,
+                                                 const QString& planItemTitle) = 0;
+    // What to put into the empty slot at the minute; to-dos slotted on the date are left out.
+    virtual std::optional<SlotMenuChoice> slotMenu(QWidget* context, const std::vector<HabitData>& habits,
+                                                   const std::set<std::string>& slottedTodoIds, int minute,
+                                                   const std::vector<Todo>& todos) = 0;
+    // Where to plan a to-do; an initial date not in "YYYY-MM-DD" form starts at today.
+    virtual std::optional<TodoPlanResult> todoPlan(QWidget* context, const QString& initialDate,
+                                                   const ReminderSelection& initialReminder,
+                                                   const QString& todoTitle) = 0;
 };
 
 // The dialogs of the program; tests override it with scripted answers.

@@ -3,6 +3,12 @@
 #include "apps/desktop/src/widgets/common/ConfirmDialog.h"
 #include "apps/desktop/src/widgets/common/DatePickerSheet.h"
 #include "apps/desktop/src/widgets/common/StandardPickers.h"
+#include "apps/desktop/src/widgets/timeline/PlanItemDetailDialog.h"
+#include "apps/desktop/src/widgets/timeline/SlotContextMenu.h"
+#include "apps/desktop/src/widgets/timeline/SlotFillDialog.h"
+#include "apps/desktop/src/widgets/timeline/TodoPlanDialog.h"
+#include "apps/desktop/src/state/AppProviders.h"
+#include "apps/desktop/src/widgets/timeline/SlotRangeDialog.h"
 
 #include <QPointer>
 
@@ -50,6 +56,58 @@ std::optional<QTime> QtDialogs::timeOfDay(QWidget* context, const QTime& initial
     QPointer<TimeOfDayDialog> dialog = new TimeOfDayDialog(context, initial, helpText);
     std::optional<QTime> out;
     if (run(dialog.data()) && dialog) out = dialog->time();
+    delete dialog.data();
+    return out;
+}
+
+std::optional<SlotRange> QtDialogs::slotRange(QWidget* context, const QString& date, int initialStart,
+                                              std::optional<int> initialEnd, bool showReminder,
+                                              const DayWindow& window) {
+    QPointer<SlotRangeDialog> dialog = new SlotRangeDialog(context, date, initialStart, initialEnd, showReminder, window);
+    std::optional<SlotRange> out;
+    if (run(dialog.data()) && dialog) out = dialog->range();
+    delete dialog.data();
+    return out;
+}
+
+std::optional<PlanItemDetailResult> QtDialogs::planItemDetail(QWidget* context, const PlanItemData& item,
+                                                              const QString& today, int fallbackStart,
+                                                              int fallbackEnd,
+                                                              const std::optional<ReminderSelection>& reminder,
+                                                              const DayWindow& window) {
+    QPointer<PlanItemDetailDialog> dialog =
+        new PlanItemDetailDialog(container_, context, item, today, fallbackStart, fallbackEnd, reminder, window);
+    std::optional<PlanItemDetailResult> out;
+    if (run(dialog.data()) && dialog) out = dialog->result();
+    delete dialog.data();
+    return out;
+}
+
+std::optional<SlotFillEdit> QtDialogs::slotFill(QWidget* context, const QString& text, const QString& planItemTitle) {
+    QPointer<SlotFillDialog> dialog = new SlotFillDialog(context, text, planItemTitle);
+    std::optional<SlotFillEdit> out;
+    if (run(dialog.data()) && dialog) out = dialog->result();
+    delete dialog.data();
+    return out;
+}
+
+std::optional<SlotMenuChoice> QtDialogs::slotMenu(QWidget* context, const std::vector<HabitData>& habits,
+                                                  const std::set<std::string>& slottedTodoIds, int minute,
+                                                  const std::vector<Todo>& todos) {
+    QPointer<SlotContextMenu> dialog = new SlotContextMenu(context, habits, slottedTodoIds, minute, todos);
+    std::optional<SlotMenuChoice> out;
+    if (run(dialog.data()) && dialog) out = dialog->choice();
+    delete dialog.data();
+    return out;
+}
+
+std::optional<TodoPlanResult> QtDialogs::todoPlan(QWidget* context, const QString& initialDate,
+                                                  const ReminderSelection& initialReminder, const QString& todoTitle) {
+    const QString today = QString::fromStdString(container_.read(todayProvider));
+    QPointer<TodoPlanDialog> dialog =
+        new TodoPlanDialog(container_, context, initialDate, initialReminder, todoTitle, today);
+    std::optional<TodoPlanResult> out;
+    if (run(dialog.data()) && dialog) out = dialog->result();
     delete dialog.data();
     return out;
 }

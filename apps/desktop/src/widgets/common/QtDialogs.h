@@ -12,6 +12,20 @@ public:
     DatePick datePickerSheet(QWidget* context, const QString& initialDate, bool allowNoDeadline) override;
     std::optional<QDate> calendarDate(QWidget* context, const QDate& initial, const QString& title) override;
     std::optional<QTime> timeOfDay(QWidget* context, const QTime& initial, const QString& helpText) override;
+    std::optional<SlotRange> slotRange(QWidget* context, const QString& date, int initialStart,
+                                       std::optional<int> initialEnd, bool showReminder,
+                                       const DayWindow& window) override;
+    std::optional<PlanItemDetailResult> planItemDetail(QWidget* context, const PlanItemData& item,
+                                                       const QString& today, int fallbackStart, int fallbackEnd,
+                                                       const std::optional<ReminderSelection>& reminder,
+                                                       const DayWindow& window) override;
+    std::optional<SlotFillEdit> slotFill(QWidget* context, const QString& text, const QString& planItemTitle) override;
+    std::optional<SlotMenuChoice> slotMenu(QWidget* context, const std::vector<HabitData>& habits,
+                                           const std::set<std::string>& slottedTodoIds, int minute,
+                                           const std::vector<Todo>& todos) override;
+    std::optional<TodoPlanResult> todoPlan(QWidget* context, const QString& initialDate,
+                                           const ReminderSelection& initialReminder,
+                                           const QString& todoTitle) override;
 
 private:
     ProviderContainer& container_;

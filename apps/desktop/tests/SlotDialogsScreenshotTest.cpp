@@ -1,0 +1,93 @@
+// Screenshots of the range, slot menu and detail dialogs in both languages, drawn by a real X
+// server (Xvfb) into the build folder for people to look at; nothing is compared.
+#include "apps/desktop/src/widgets/common/ReducedMotion.h"
+#include "apps/desktop/src/widgets/timeline/PlanItemDetailDialog.h"
+#include "apps/desktop/src/widgets/timeline/SlotContextMenu.h"
+#include "apps/desktop/src/widgets/timeline/SlotRangeDialog.h"
+#include "apps/desktop/tests/ControlsTestSupport.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zp;
+using namespace zp::test;
+
+namespace {
+
+const char* const kShotDirVariable = "ZENPLOT_SLOT_DIALOG_SHOT_DIR";
+
+template <class D> void shoot(D& dialog, const QString& file) {
+    dialog.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    settle();
+    ASSERT_TRUE(dialog.grab().toImage().save(file));
+    dialog.reject();
+}
+
+} // namespace
+
+TEST(SlotDialogsScreenshotTest, UnderXvfbInBothLanguages) {
+    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+    if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+    const QString out = QCoreApplication::applicationDirPath() + "/screenshots/slot-dialogs";
+    QDir(out).removeRecursively();
+    QDir().mkpath(out);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert(kShotDirVariable, out);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(xvfbRun, {"-a", "-s", "-screen 0 1280x900x24", QCoreApplication::applicationFilePath(),
+                          "--gtest_filter=SlotDialogsScreenshotChild.*"});
+    ASSERT_TRUE(child.waitForFinished(60000)) << child.readAll().toStdString();
+    const QString log = QString::fromUtf8(child.readAll());
+    ASSERT_EQ(child.exitCode(), 0) << log.toStdString();
+    ASSERT_FALSE(log.contains("[  SKIPPED ]")) << log.toStdString();
+    for (const char* language : {"zh", "en"})
+        for (const char* kind : {"slot-range", "slot-menu", "plan-detail"}) {
+            const QString name = QString("%1-%2.png").arg(kind, language);
+            EXPECT_FALSE(QImage(out + "/" + name).isNull()) << name.toStdString();
+        }
+}
+
+// Runs only inside the Xvfb child started above.
+TEST(SlotDialogsScreenshotChild, SavesTheDialogs) {
+    const QString out = qEnvironmentVariable(kShotDirVariable);
+    if (out.isEmpty()) GTEST_SKIP() << "started by SlotDialogsScreenshotTest only";
+    ScopedReducedMotion still(true);
+    for (bool english : {false, true}) {
+        const AppLocalizations& l10n = english ? AppLocalizations::en() : AppLocalizations::zh();
+        const QString suffix = english ? "-en.png" : "-zh.png";
+        TodayFixture today(localMillis(2025, 3, 5, 9, 0));
+        ControlWindow w(l10n, false, {1000, 860});
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+
+        SlotRangeDialog range(w.body, "2025-03-05", 607);
+        shoot(range, out + "/slot-range" + suffix);
+
+        Todo todo{.id = "t1", .title = english ? "Write the weekly report" : "写周报"};
+        HabitData habit{};
+        habit.id = "h1";
+        habit.name = english ? "Morning run" : "晨跑";
+        SlotContextMenu menu(w.body, {habit}, {}, 600, {todo});
+        shoot(menu, out + "/slot-menu" + suffix);
+
+        PlanItemData item{};
+        item.id = "p1";
+        item.date = "2025-03-05";
+        item.title = english ? "Read chapter 3" : "读第三章";
+        item.resultNote = "按时完成 被打断";
+        item.plannedStart = 547;
+        item.plannedEnd = 592;
+        PlanItemDetailDialog detail(today.container, w.body, item, "2025-03-05", 540, 570, ReminderSelection{.pc = true});
+        shoot(detail, out + "/plan-detail" + suffix);
+    }
+}
