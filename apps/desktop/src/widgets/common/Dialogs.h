@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/desktop/src/state/ProviderContainer.h"
+#include "core_domain/Enums.h"
 
 #include <QDate>
 #include <QString>
@@ -33,6 +34,16 @@ struct DatePick {
     bool operator==(const DatePick&) const = default;
 };
 
+// What the habit manager's "New habit" dialog closed with: the name trimmed and never empty,
+// times present exactly when a unit is.
+struct HabitDraft {
+    QString name;
+    QString description;
+    std::optional<HabitFrequencyUnit> unit;
+    std::optional<int> times;
+    bool operator==(const HabitDraft&) const = default;
+};
+
 // Every modal question of the interface. Production shows modal dialogs over a scrim (a press
 // outside and Escape answer as Cancel); tests script the answers. A caller holds a QPointer to
 // itself across the call and checks it afterwards, since the event loop runs meanwhile.
@@ -47,6 +58,8 @@ public:
     virtual std::optional<QDate> calendarDate(QWidget* context, const QDate& initial, const QString& title) = 0;
     // A 24-hour time with a help text above it.
     virtual std::optional<QTime> timeOfDay(QWidget* context, const QTime& initial, const QString& helpText) = 0;
+    // The habit manager's "New habit" form; none when cancelled or dismissed.
+    virtual std::optional<HabitDraft> habitEditor(QWidget* context);
 };
 
 // The dialogs of the program; tests override it with scripted answers.
