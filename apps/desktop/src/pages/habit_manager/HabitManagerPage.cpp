@@ -251,7 +251,8 @@ void HabitManagerPage::rebuildChart() {
         chartLayout_->addWidget(label);
     } else {
         const std::string day = today();
-        const std::vector<QColor> palette{t.slotHabitTint, t.slotPlanTint, t.slotDoneTint, t.slotBackfillTint,
+        // The slot inks rather than their pale tints: a 1.6 px line in a tint is hard to see.
+        const std::vector<QColor> palette{t.slotHabitInk, t.slotPlanInk, t.slotDoneInk, t.slotBackfillInk,
                                           t.accentLine, t.ink2};
         auto series = buildHabitChartSeries(checkins.value(), day, charted, habits, palette, rangeDays_);
         chartLayout_->addWidget(new HabitCompletionChart(

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -44,6 +45,25 @@ void focusSoon(QWidget* field) {
     QTimer::singleShot(0, field, [target] {
         if (target && target->isVisible()) target->setFocus(Qt::OtherFocusReason);
     });
+}
+
+// An outlined bin, drawn so that no icon font is needed.
+QIcon deleteIcon(const QColor& color) {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, 2.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(7, 9), QPointF(25, 9));
+    p.drawLine(QPointF(13, 9), QPointF(13, 5.5));
+    p.drawLine(QPointF(13, 5.5), QPointF(19, 5.5));
+    p.drawLine(QPointF(19, 5.5), QPointF(19, 9));
+    p.drawRoundedRect(QRectF(9.5, 9, 13, 18), 2, 2);
+    p.drawLine(QPointF(14, 13), QPointF(14, 23));
+    p.drawLine(QPointF(18, 13), QPointF(18, 23));
+    p.end();
+    pixmap.setDevicePixelRatio(2);
+    return QIcon(pixmap);
 }
 
 } // namespace
@@ -129,7 +149,8 @@ HabitManagerRow::HabitManagerRow(ProviderContainer& container, const HabitData& 
     connect(undo_, &QPushButton::clicked, this, [this] { callbacks_.onCheckin(true); });
     delete_ = new QToolButton(this);
     delete_->setObjectName(QStringLiteral("habit-manager-delete-") + id);
-    delete_->setText(QStringLiteral("🗑"));
+    delete_->setIcon(deleteIcon(t.ink2));
+    delete_->setIconSize(QSize(16, 16));
     delete_->setToolTip(l.habitDelete());
     delete_->setAutoRaise(true);
     setColor(delete_, QPalette::ButtonText, t.ink2);

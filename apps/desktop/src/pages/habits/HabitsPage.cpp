@@ -54,10 +54,13 @@ QWidget* habitRow(ProviderContainer& container, const HabitData& habit, const st
     box->setEnabled(!future);
     layout->addWidget(box);
     layout->addSpacing(10);
-    auto* label = new QLabel(name, row);
-    QFont f = fontOf(sansFamilies(), 14);
-    f.setStrikeOut(ticked);
-    label->setFont(f);
+    // Rich text: the theme's style sheet would drop a struck-through font.
+    auto* label = new QLabel(ticked ? QStringLiteral("<s>") + name.toHtmlEscaped() + QStringLiteral("</s>")
+                                    : name.toHtmlEscaped(),
+                             row);
+    label->setObjectName(QStringLiteral("habits-page-name-") + QString::fromStdString(habit.id));
+    label->setTextFormat(Qt::RichText);
+    label->setFont(fontOf(sansFamilies(), 14));
     setColor(label, t.ink);
     layout->addWidget(label, 1);
     if (habit.targetCount && *habit.targetCount > 1) {
