@@ -65,8 +65,22 @@ int main(int argc, char** argv) {
     std::printf("manager first frame: %.2f ms (goal <= 100)\n", millisOf(timer));
 
     timer.restart();
-    page->setRangeDays(90);
     (void)window.grab();
+    std::printf("repaint of the whole window alone: %.2f ms\n", millisOf(timer));
+    timer.restart();
+    (void)container.read(habitManagerRangeCheckinsProvider(90));
+    std::printf("reading 90 days of check-ins: %.2f ms\n", millisOf(timer));
+    container.invalidate(habitManagerRangeCheckinsProvider);
+
+    // The frame after the switch repaints the chart section only.
+    QWidget* section = page->findChild<QWidget*>("habit-chart-section");
+    timer.restart();
+    page->setRangeDays(90);
+    const double switched = millisOf(timer);
+    QApplication::processEvents();
+    const double settled = millisOf(timer);
+    (void)section->grab();
+    std::printf("  (switch %.2f, events %.2f, paint %.2f)\n", switched, settled - switched, millisOf(timer) - settled);
     std::printf("chart to 90 days: %.2f ms (goal <= 16)\n", millisOf(timer));
 
     const std::string today = container.read(todayProvider);

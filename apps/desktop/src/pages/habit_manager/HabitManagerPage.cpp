@@ -43,14 +43,6 @@ QLabel* title(const QString& text, QWidget* parent) {
     return label;
 }
 
-// Clears a layout, deleting its widgets.
-void clearLayout(QVBoxLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) w->deleteLater(), w->hide();
-        delete item;
-    }
-}
-
 QString rangeLabel(const AppLocalizations& l, int days) {
     return l.pick(QString::number(days) + QStringLiteral(" 天"),
                   QStringLiteral("Last ") + QString::number(days) + QStringLiteral(" days"));
@@ -214,8 +206,23 @@ std::string HabitManagerPage::chartedHabitId() const {
 void HabitManagerPage::rebuildChart() {
     const AppLocalizations& l = L10nScope::of(this);
     const ThemeTokens& t = ThemeTokens::of(this);
-    clearLayout(chartLayout_);
     const auto list = container_.read(habitManagerListProvider);
+    QString signature;
+    if (list.hasData())
+        for (const auto& h : list.value())
+            signature += QString::fromStdString(h.id) + QLatin1Char('\x1f') + QString::fromStdString(h.name) +
+                         QLatin1Char('\x1e');
+    // Everything but a switcher that still fits goes.
+    const bool keepSwitcher = switcher_ && list.hasData() && !list.value().empty() && signature == switcherSignature_;
+    while (chartLayout_->count() > (keepSwitcher ? 1 : 0)) {
+        QLayoutItem* item = chartLayout_->takeAt(chartLayout_->count() - 1);
+        if (QWidget* w = item->widget()) {
+            if (w == switcher_) switcher_ = nullptr;
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
     if (list.isLoading()) {
         chartLayout_->addWidget(thinBar(chartBox_));
         return;
@@ -231,16 +238,21 @@ void HabitManagerPage::rebuildChart() {
         return;
     }
     const std::string charted = chartedHabitId();
-    std::vector<ChipOption> options;
-    for (const auto& h : habits) options.push_back({QString::fromStdString(h.id), QString::fromStdString(h.name)});
-    auto* switcher = new ChipRow(options, {QString::fromStdString(charted)}, false,
-                                 [this](const QSet<QString>& picked) {
-                                     if (!picked.isEmpty()) setChartHabit(picked.begin()->toStdString());
-                                 },
-                                 chartBox_);
-    switcher->setObjectName(QStringLiteral("habit-chart-habit-switch"));
-    for (const auto& o : options) switcher->chip(o.value)->setObjectName(QStringLiteral("habit-chart-habit-") + o.value);
-    chartLayout_->addWidget(switcher);
+    if (!keepSwitcher) {
+        std::vector<ChipOption> options;
+        for (const auto& h : habits) options.push_back({QString::fromStdString(h.id), QString::fromStdString(h.name)});
+        switcher_ = new ChipRow(options, {}, false,
+                                [this](const QSet<QString>& picked) {
+                                    if (!picked.isEmpty()) setChartHabit(picked.begin()->toStdString());
+                                },
+                                chartBox_);
+        switcher_->setObjectName(QStringLiteral("habit-chart-habit-switch"));
+        for (const auto& o : options)
+            switcher_->chip(o.value)->setObjectName(QStringLiteral("habit-chart-habit-") + o.value);
+        switcherSignature_ = signature;
+        chartLayout_->addWidget(switcher_);
+    }
+    switcher_->setSelected({QString::fromStdString(charted)});
     chartLayout_->addSpacing(10);
     const auto checkins = container_.read(habitManagerRangeCheckinsProvider(rangeDays_));
     if (checkins.isLoading()) {

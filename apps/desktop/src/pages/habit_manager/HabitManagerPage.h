@@ -57,6 +57,9 @@ private:
     ChipRow* rangeChips_;
     QWidget* chartBox_;
     QVBoxLayout* chartLayout_;
+    // The habit chips, kept while the list's ids and names stay the same.
+    ChipRow* switcher_ = nullptr;
+    QString switcherSignature_;
     QMetaObject::Connection rangeConnection_;
 };
 
