@@ -116,6 +116,13 @@ TEST_F(ManagerTest, AFailedWriteKeepsItsMessageAfterALaterSuccess) {
     click(page, QString::fromStdString("habit-manager-checkin-" + id));
     EXPECT_EQ(todayValue(id), 1);
     EXPECT_EQ(page->errorText(), message);
+
+    // A refused delete has its own prefix and replaces the line.
+    f.db->executeScript("CREATE TRIGGER refuse BEFORE UPDATE ON habit BEGIN SELECT RAISE(ABORT, 'locked'); END;");
+    f.dialogs->confirms.push_back(true);
+    click(page, QString::fromStdString("habit-manager-delete-" + id));
+    EXPECT_TRUE(page->errorText().startsWith("Delete failed: ")) << page->errorText().toStdString();
+    EXPECT_EQ(f.habits().listActive().size(), 1u);
 }
 
 TEST_F(ManagerTest, NameEditorCommitsTrimmedAndRestoresOnEmptyOrEscape) {

@@ -1,5 +1,6 @@
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/widgets/common/ChipRow.h"
+#include "apps/desktop/src/widgets/common/OverlayHost.h"
 #include "apps/desktop/src/widgets/habits/HabitQuickDialog.h"
 #include "apps/desktop/tests/HabitsTestSupport.h"
 #include "core_domain/Errors.h"
@@ -152,4 +153,34 @@ TEST(HabitDialogError, TextOfStateAndArgumentErrorsIsTheirMessage) {
     EXPECT_EQ(errorMessage(std::make_exception_ptr(StateError("habit gone"))), "habit gone");
     EXPECT_EQ(errorMessage(std::make_exception_ptr(InvalidArgumentError::withMessage("bad times"))), "bad times");
     EXPECT_EQ(errorMessage(std::make_exception_ptr(std::runtime_error("disk"))), "disk");
+}
+
+TEST_F(QuickDialogTest, AFailedPlacementClosesWithTheWarningAndCreatesOnce) {
+    f.db->executeScript("CREATE TRIGGER refuse BEFORE INSERT ON plan_item BEGIN SELECT RAISE(ABORT, 'no room'); END;");
+    name("Stretch");
+    dialog->selectKind(Kind::everyNDays);
+    dialog->submit();
+    EXPECT_TRUE(dialog->isClosed());
+    EXPECT_EQ(saved().size(), 1u);
+    QWidget* message = OverlayHost::of(window.body).currentMessage();
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->accessibleName().startsWith("Habit saved, but it could not be added to the plan: "))
+        << message->accessibleName().toStdString();
+    dialog->submit();
+    EXPECT_EQ(saved().size(), 1u);
+}
+
+TEST_F(QuickDialogTest, ARefusedCreateKeepsTheFormOpenWithItsValues) {
+    f.db->executeScript("CREATE TRIGGER refuse BEFORE INSERT ON habit BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    name("Stretch");
+    dialog->selectKind(Kind::everyNDays);
+    dialog->submit();
+    EXPECT_FALSE(dialog->isClosed());
+    EXPECT_TRUE(error().contains("disk full")) << error().toStdString();
+    EXPECT_EQ(child<QLineEdit>(dialog, "habit-dialog-name")->text(), "Stretch");
+    EXPECT_TRUE(child<QLineEdit>(dialog, "habit-dialog-name")->isEnabled());
+    f.db->executeScript("DROP TRIGGER refuse;");
+    dialog->submit();
+    EXPECT_TRUE(dialog->isClosed());
+    EXPECT_EQ(saved().size(), 1u);
 }

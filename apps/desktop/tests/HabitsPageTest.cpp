@@ -1,6 +1,7 @@
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/pages/habits/HabitsPage.h"
 #include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
+#include "apps/desktop/src/widgets/common/OverlayHost.h"
 #include "apps/desktop/tests/HabitsTestSupport.h"
 
 #include <QTest>
@@ -82,4 +83,16 @@ TEST_F(HabitsPageTest, TargetsAndLaterStartsAndTheEmptyText) {
     f.container.set(selectedDateProvider, std::string("2024-12-01"));
     settle();
     EXPECT_EQ(textOf(page, "habits-page-empty"), "No habits yet");
+}
+
+TEST_F(HabitsPageTest, AFailedTickIsAWriteFailedMessageAndTheBoxKeepsTheStoredState) {
+    const std::string id = f.habit("Read");
+    f.db->executeScript("CREATE TRIGGER refuse BEFORE INSERT ON habit_checkin BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    open();
+    tap(id);
+    EXPECT_FALSE(f.habits().findCheckin(id, "2025-03-04"));
+    EXPECT_FALSE(box(id)->value());
+    QWidget* message = OverlayHost::of(window.body).currentMessage();
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->accessibleName().startsWith("Write failed: ")) << message->accessibleName().toStdString();
 }

@@ -7,6 +7,7 @@
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/DateBar.h"
 #include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
+#include "apps/desktop/src/widgets/common/OverlayHost.h"
 
 #include <QDate>
 #include <QFrame>
@@ -41,6 +42,7 @@ QWidget* habitRow(ProviderContainer& container, const HabitData& habit, const st
         onChanged = [&container, habitId = habit.id, date, checkinId = checkin ? checkin->id : std::string(),
                      row](bool value) {
             // The box follows the check-in stream, so a failed write simply leaves it as stored.
+            OverlayHost::of(row); // the window's message line shows the failure
             GuardedAction action(QStringLiteral("habits-page-tick"));
             action.run(row, [&] {
                 auto& repo = container.read(repositoriesProvider)->habit;
