@@ -1,4 +1,5 @@
 #include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/pages/habit_manager/HabitEditorDialog.h"
 #include "apps/desktop/src/pages/habit_manager/HabitFrequencyChoices.h"
 #include "apps/desktop/src/pages/habit_manager/HabitManagerPage.h"
 #include "apps/desktop/src/pages/habit_manager/HabitManagerRow.h"
@@ -311,4 +312,31 @@ TEST(HabitChart, EmptySeriesShowOnlyTheEmptyTextAndDatesDropTheYear) {
     EXPECT_FALSE(child<QWidget>(empty, "habit-chart-plot"));
     EXPECT_EQ(habitAxisLabel("2025-02-03"), "02-03");
     EXPECT_EQ(habitAxisLabel("03-04"), "03-04");
+}
+
+TEST(HabitEditor, ValidatesNameAndTimesAndNoneDropsTheTimes) {
+    ControlWindow window{AppLocalizations::en()};
+    window.show();
+    HabitEditorDialog dialog(window.body);
+    auto* name = child<QLineEdit>(&dialog, "habit-manager-name-field");
+    auto* times = child<QLineEdit>(&dialog, "habit-manager-times-field");
+    dialog.submit();
+    EXPECT_EQ(textOf(&dialog, "habit-manager-form-error"), "Habit name cannot be empty");
+    name->setText("  Walk ");
+    dialog.chooseUnit(HabitFrequencyUnit::week);
+    times->setText("8");
+    dialog.submit();
+    EXPECT_EQ(textOf(&dialog, "habit-manager-form-error"), "Times must be between 1 and 7");
+    EXPECT_FALSE(dialog.draft());
+    dialog.chooseUnit(std::nullopt);
+    EXPECT_TRUE(times->text().isEmpty());
+    dialog.submit();
+    EXPECT_EQ(dialog.draft(), (HabitDraft{"Walk", "", std::nullopt, std::nullopt}));
+
+    HabitEditorDialog second(window.body);
+    child<QLineEdit>(&second, "habit-manager-name-field")->setText("Run");
+    second.chooseUnit(HabitFrequencyUnit::month);
+    child<QLineEdit>(&second, "habit-manager-times-field")->setText(" 31 ");
+    second.submit();
+    EXPECT_EQ(second.draft(), (HabitDraft{"Run", "", HabitFrequencyUnit::month, 31}));
 }
