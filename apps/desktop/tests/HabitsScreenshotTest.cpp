@@ -3,6 +3,9 @@
 #include "apps/desktop/src/pages/habit_manager/HabitManagerPage.h"
 #include "apps/desktop/src/pages/habits/HabitsPage.h"
 #include "apps/desktop/src/widgets/common/ReducedMotion.h"
+#include "apps/desktop/src/widgets/habits/HabitQuickDialog.h"
+
+#include <QCheckBox>
 #include "apps/desktop/tests/HabitsTestSupport.h"
 
 #include <QDir>
@@ -70,7 +73,7 @@ TEST(HabitsScreenshotTest, UnderXvfbInBothLanguages) {
     ASSERT_EQ(child.exitCode(), 0) << log.toStdString();
     ASSERT_FALSE(log.contains("[  SKIPPED ]")) << log.toStdString();
     for (const char* lang : {"zh", "en"})
-        for (const char* kind : {"habit-manager", "habits-page"}) {
+        for (const char* kind : {"habit-manager", "habits-page", "habit-quick-dialog"}) {
             const QString name = QString("%1-%2.png").arg(kind, lang);
             EXPECT_FALSE(QImage(out + "/" + name).isNull()) << name.toStdString();
         }
@@ -95,6 +98,15 @@ TEST(HabitsScreenshotChild, SavesThePages) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
             settle();
             ASSERT_TRUE(w.window.grab().toImage().save(out + "/habit-manager-" + lang + ".png"));
+
+            HabitQuickDialog quick(w.body, f.container);
+            quick.selectKind(HabitQuickDialog::ScheduleKind::everyNWeeks);
+            quick.setFrequencyUnit(HabitFrequencyUnit::week);
+            quick.findChild<QCheckBox*>("habit-dialog-target-count-toggle")->setChecked(true);
+            quick.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&quick));
+            settle();
+            ASSERT_TRUE(quick.grab().toImage().save(out + "/habit-quick-dialog-" + lang + ".png"));
         }
         {
             f.container.set(selectedDateProvider, std::string("2025-03-04"));

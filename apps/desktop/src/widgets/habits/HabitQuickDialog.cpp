@@ -47,8 +47,7 @@ QLabel* sectionLabel(const QString& text, QWidget* parent) {
 QPushButton* stepButton(const QString& key, const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(key);
-    b->setMinimumSize(24, 24);
-    b->setFlat(false);
+    b->setFixedSize(28, 28);
     return b;
 }
 
