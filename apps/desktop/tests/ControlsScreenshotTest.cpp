@@ -13,6 +13,7 @@
 #include "apps/desktop/src/widgets/common/ReducedMotion.h"
 #include "apps/desktop/src/widgets/common/SectionCard.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
+#include "tests/support/XvfbServer.h"
 
 #include <QDir>
 #include <QEnterEvent>
@@ -47,8 +48,7 @@ void paintPaper(QWidget& window) {
 } // namespace
 
 TEST(ControlsScreenshotTest, UnderXvfbInBothLanguagesAndThemes) {
-    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+    if (!test::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
     const QString out = QCoreApplication::applicationDirPath() + "/screenshots/controls";
     QDir(out).removeRecursively();
     QDir().mkpath(out);
@@ -57,10 +57,13 @@ TEST(ControlsScreenshotTest, UnderXvfbInBothLanguagesAndThemes) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert(kShotDirVariable, out);
+    // A server of its own: xvfb-run -a picks displays racily when tests start together.
+    test::XvfbServer x("1280x900x24");
+    ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
+    env.insert("DISPLAY", x.display());
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun, {"-a", "-s", "-screen 0 1280x900x24", QCoreApplication::applicationFilePath(),
-                          "--gtest_filter=ControlsScreenshotChild.*"});
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ControlsScreenshotChild.*"});
     ASSERT_TRUE(child.waitForFinished(60000)) << child.readAll().toStdString();
     const QString log = QString::fromUtf8(child.readAll());
     ASSERT_EQ(child.exitCode(), 0) << log.toStdString();

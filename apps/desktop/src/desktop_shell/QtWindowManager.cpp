@@ -14,15 +14,17 @@
 
 namespace zp {
 
-QtWindowManager::QtWindowManager(QMainWindow& window, QObject* parent) : QObject(parent), window_(&window) {}
+QtWindowManager::QtWindowManager(QMainWindow& window, QObject* parent)
+    : QObject(parent), windowObject_(&window) {}
 
 QtWindowManager::~QtWindowManager() {
-    if (window_) window_->removeEventFilter(this);
+    if (windowObject_) windowObject_->removeEventFilter(this);
 }
 
 QMainWindow& QtWindowManager::target() {
-    if (!window_) throw ShellPlatformError("the main window is gone");
-    return *window_;
+    QMainWindow* w = window();
+    if (!w) throw ShellPlatformError("the main window is gone");
+    return *w;
 }
 
 void QtWindowManager::ensureInitialized() {
@@ -89,9 +91,9 @@ void QtWindowManager::close() { target().close(); }
 QFuture<void> QtWindowManager::destroy() {
     // The host owns the window and deletes it once the event loop has ended; here it only
     // leaves the screen, without the close handling that would hide it to the tray.
-    if (window_) {
-        window_->removeEventFilter(this);
-        window_->hide();
+    if (QMainWindow* w = window()) {
+        w->removeEventFilter(this);
+        w->hide();
     }
     return QtFuture::makeReadyFuture();
 }
@@ -99,7 +101,7 @@ QFuture<void> QtWindowManager::destroy() {
 void QtWindowManager::setMaximizeButtonBounds(const QRect& bounds) {
     maximizeButtonBounds_ = bounds;
     // The native side reads it from the window (snap layouts on Windows).
-    if (window_) window_->setProperty("zenplotMaximizeButtonBounds", bounds);
+    if (QMainWindow* w = window()) w->setProperty("zenplotMaximizeButtonBounds", bounds);
 }
 
 void QtWindowManager::addListener(WindowListener* listener) {
@@ -111,7 +113,7 @@ void QtWindowManager::removeListener(WindowListener* listener) {
 }
 
 bool QtWindowManager::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != window_) return false;
+    if (!windowObject_ || watched != windowObject_.data()) return false;
     if (event->type() == QEvent::Close && preventClose_) {
         event->ignore();
         const auto listeners = listeners_;
@@ -119,7 +121,7 @@ bool QtWindowManager::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (event->type() == QEvent::WindowStateChange) {
-        const bool maximized = window_->isMaximized();
+        const bool maximized = static_cast<QWidget*>(watched)->isMaximized();
         if (maximized != wasMaximized_) {
             wasMaximized_ = maximized;
             const auto listeners = listeners_;

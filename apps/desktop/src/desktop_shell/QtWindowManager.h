@@ -2,13 +2,13 @@
 
 #include "apps/desktop/src/desktop_shell/ShellPlatform.h"
 
+#include <QMainWindow>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 
 #include <vector>
 
-class QMainWindow;
 
 namespace zp {
 
@@ -59,7 +59,11 @@ protected:
 private:
     QMainWindow& target();
 
-    QPointer<QMainWindow> window_;
+    // Null once the window is gone, and while it is being destroyed (it is no QMainWindow any
+    // more then, and its children may still call in).
+    QMainWindow* window() const { return qobject_cast<QMainWindow*>(windowObject_.data()); }
+
+    QPointer<QObject> windowObject_;
     std::vector<WindowListener*> listeners_;
     bool preventClose_ = false;
     bool wasMaximized_ = false;

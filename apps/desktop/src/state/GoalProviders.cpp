@@ -1,5 +1,6 @@
 #include "apps/desktop/src/state/GoalProviders.h"
 
+#include "apps/desktop/src/state/DataProviders.h"
 #include "core_domain/Dates.h"
 #include "core_domain/Errors.h"
 
@@ -7,6 +8,26 @@
 #include <QTimeZone>
 
 namespace zp {
+
+namespace {
+
+template <class T> using AsyncCreate = typename AsyncProvider<T>::Create;
+
+// The store, with this value read again whenever one of the tables changes.
+GoalStore& storeReading(Ref& ref, TableSet tables) {
+    auto store = ref.watch(goalStoreProvider);
+    ref.invalidateWhenChanged(ref.watch(repositoriesProvider)->db, std::move(tables));
+    return *store;
+}
+
+std::vector<GoalRow> openGoals(Ref& ref, GoalKind kind) {
+    std::vector<GoalRow> out;
+    for (auto& goal : storeReading(ref, {"goal"}).listGoals({.kind = kind}))
+        if (goal.status != GoalStatus::done && !goal.archivedAt) out.push_back(std::move(goal));
+    return out;
+}
+
+} // namespace
 
 const Provider<GoalPeriod> goalCurrentWeekProvider{"goalCurrentWeekProvider", [](Ref& ref) {
     auto today = ref.watch(todayProvider);
@@ -16,5 +37,33 @@ const Provider<GoalPeriod> goalCurrentWeekProvider{"goalCurrentWeekProvider", []
     QDateTime noon(*date, QTime(12, 0), QTimeZone::utc());
     return GoalPeriod::fromStartMillis(noon.toMSecsSinceEpoch(), GoalPeriodUnit::week);
 }};
+
+const Provider<std::shared_ptr<GoalStore>> goalStoreProvider{
+    "goalStoreProvider", [](Ref& ref) { return std::make_shared<GoalStore>(*ref.watch(repositoriesProvider)); }};
+
+const AsyncProvider<GoalWeekView> goalWeekViewProvider{
+    "goalWeekViewProvider", AsyncCreate<GoalWeekView>([](Ref& ref) {
+        auto week = ref.watch(goalCurrentWeekProvider);
+        return storeReading(ref, {"goal", "goal_link", "plan_item"}).weekView(week);
+    })};
+
+const AsyncProvider<std::vector<GoalRow>> yearOpenGoalsProvider{
+    "yearOpenGoalsProvider",
+    AsyncCreate<std::vector<GoalRow>>([](Ref& ref) { return openGoals(ref, GoalKind::yearly); })};
+
+const AsyncProvider<std::vector<GoalRow>> monthOpenGoalsProvider{
+    "monthOpenGoalsProvider",
+    AsyncCreate<std::vector<GoalRow>>([](Ref& ref) { return openGoals(ref, GoalKind::monthly); })};
+
+const AsyncProvider<std::vector<GoalRow>> weekOpenGoalsProvider{
+    "weekOpenGoalsProvider",
+    AsyncCreate<std::vector<GoalRow>>([](Ref& ref) { return openGoals(ref, GoalKind::weekly); })};
+
+const Provider<std::function<int(const std::vector<GoalDraft>&)>> goalDraftSaverProvider{
+    "goalDraftSaverProvider", [](Ref& ref) {
+        auto store = ref.watch(goalStoreProvider);
+        return std::function<int(const std::vector<GoalDraft>&)>(
+            [store](const std::vector<GoalDraft>& drafts) { return store->saveWeeklyDrafts(drafts); });
+    }};
 
 } // namespace zp

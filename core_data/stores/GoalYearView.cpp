@@ -1,0 +1,31 @@
+#include "core_data/stores/GoalYearView.h"
+
+
+namespace zp {
+
+const std::vector<GoalRow>& GoalServesIndex::childrenOf(const std::string& goalId) const {
+    static const std::vector<GoalRow> none;
+    auto it = children.find(goalId);
+    return it == children.end() ? none : it->second;
+}
+
+GoalYearView loadGoalYearView(GoalStore& store, const GoalPeriod& period) {
+    return {store.listGoals({.kind = GoalKind::yearly, .period = period})};
+}
+
+GoalServesIndex loadGoalServesIndex(GoalStore& store, const std::vector<GoalRow>& goals) {
+    GoalServesIndex index;
+    for (const auto& goal : goals)
+        for (const auto& served : store.servedGoals(goal.id)) index.children[served.id].push_back(goal);
+    return index;
+}
+
+GoalBalanceData loadGoalBalanceData(GoalStore&, const GoalPeriod&) { return {}; }
+
+std::string calendarDate(const QDateTime& value) {
+    const QDate date = value.date();
+    auto two = [](int n) { return (n < 10 ? "0" : "") + std::to_string(n); };
+    return std::to_string(date.year()) + "-" + two(date.month()) + "-" + two(date.day());
+}
+
+} // namespace zp
