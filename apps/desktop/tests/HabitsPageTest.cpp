@@ -1,4 +1,5 @@
 #include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/pages/PageRegistry.h"
 #include "apps/desktop/src/pages/habits/HabitsPage.h"
 #include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
@@ -95,4 +96,23 @@ TEST_F(HabitsPageTest, AFailedTickIsAWriteFailedMessageAndTheBoxKeepsTheStoredSt
     QWidget* message = OverlayHost::of(window.body).currentMessage();
     ASSERT_TRUE(message);
     EXPECT_TRUE(message->accessibleName().startsWith("Write failed: ")) << message->accessibleName().toStdString();
+}
+
+TEST(HabitPagesInTheShell, TheTableBuildsTheManagerAndTheHabitsPageOffTheRail) {
+    HabitFixture f;
+    ControlWindow window{AppLocalizations::zh()};
+    window.show();
+    const PageContext context{f.container, [](const QString&) {}};
+    const PageEntry* manager = findShellPage("habit_manager");
+    ASSERT_TRUE(manager);
+    EXPECT_EQ(manager->shortcutDigit, 8);
+    ShellPage built = manager->factory(context, window.body);
+    EXPECT_EQ(built.page->objectName(), "page-habit_manager");
+    EXPECT_TRUE(built.page->findChild<QWidget*>("habit-manager-page"));
+    const PageEntry* habits = findShellPage("habits");
+    ASSERT_TRUE(habits);
+    EXPECT_FALSE(habits->onRail);
+    EXPECT_EQ(habits->shortcutDigit, 0);
+    ShellPage page = habits->factory(context, window.body);
+    EXPECT_TRUE(page.page->findChild<QWidget*>("habits-page"));
 }
