@@ -89,6 +89,7 @@ TEST_F(ManagerTest, DeleteAsksAndTheChartFallsBackToTheFirstHabit) {
     f.dialogs->confirms.push_back(false);
     click(page, QString::fromStdString("habit-manager-delete-" + b));
     EXPECT_EQ(f.dialogs->confirmRequests.back().message, "Delete \"Walk\"? Past check-ins are kept.");
+    EXPECT_EQ(f.dialogs->confirmRequests.back().confirmKey, "habit-manager-delete-confirm");
     EXPECT_EQ(f.habits().listActive().size(), 2u);
     f.dialogs->confirms.push_back(true);
     click(page, QString::fromStdString("habit-manager-delete-" + b));

@@ -369,6 +369,8 @@ void HabitManagerPage::deleteHabit(const HabitData& habit) {
                              QStringLiteral("Delete \"") + name + QStringLiteral("\"? Past check-ins are kept."));
     request.confirmLabel = l.habitDelete();
     request.cancelLabel = l.habitCancel();
+    request.confirmKey = QStringLiteral("habit-manager-delete-confirm");
+    request.cancelKey = QStringLiteral("habit-manager-delete-cancel");
     QPointer<HabitManagerPage> self(this);
     const bool yes = container_.read(dialogsProvider)->confirm(this, request);
     if (!self || !yes) return;

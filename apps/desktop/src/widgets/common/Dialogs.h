@@ -20,6 +20,9 @@ struct ConfirmRequest {
     // None: "删除" / "Delete" and "取消" / "Cancel".
     std::optional<QString> confirmLabel;
     std::optional<QString> cancelLabel;
+    // None: "confirm-dialog-confirm" and "confirm-dialog-cancel".
+    std::optional<QString> confirmKey;
+    std::optional<QString> cancelKey;
 };
 
 // What the date picker sheet closed with.
