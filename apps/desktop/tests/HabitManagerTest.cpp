@@ -113,6 +113,11 @@ TEST_F(ManagerTest, AFailedWriteKeepsItsMessageAfterALaterSuccess) {
     EXPECT_TRUE(page->errorText().contains("disk full"));
     EXPECT_TRUE(row(id)->editingName());
     EXPECT_EQ(f.habits().listActive().at(0).name, "Read");
+    // A press outside commits once, however far the press travels up the parents.
+    const auto before = f.db->selectFirst("SELECT COUNT(*) AS n FROM oplog")->integer("n");
+    QTest::mouseClick(child<QWidget>(page, QString::fromStdString("habit-manager-progress-" + id)), Qt::LeftButton);
+    EXPECT_TRUE(row(id)->editingName());
+    EXPECT_EQ(f.db->selectFirst("SELECT COUNT(*) AS n FROM oplog")->integer("n"), before);
     f.db->executeScript("DROP TRIGGER refuse;");
     const QString message = page->errorText();
     click(page, QString::fromStdString("habit-manager-checkin-" + id));

@@ -287,9 +287,14 @@ bool HabitManagerRow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     // A press anywhere outside the open name field commits it.
-    if (editingName_ && event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+    // The same press reaches the filter again for each parent it propagates to: one commit.
+    if (editingName_ && event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+        event != lastPress_) {
         auto* w = static_cast<QWidget*>(watched);
-        if (w != nameEdit_ && !nameEdit_->isAncestorOf(w) && w->window() == window()) commitName();
+        if (w != nameEdit_ && !nameEdit_->isAncestorOf(w) && w->window() == window()) {
+            lastPress_ = event;
+            commitName();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

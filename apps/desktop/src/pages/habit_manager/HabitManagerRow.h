@@ -78,6 +78,7 @@ private:
     bool editingFrequency_ = false;
     std::optional<HabitFrequencyUnit> editUnit_;
     QString frequencyError_;
+    const QEvent* lastPress_ = nullptr;
 };
 
 } // namespace zp
