@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
 
     // The frame after the switch repaints the chart section only.
     QWidget* section = page->findChild<QWidget*>("habit-chart-section");
+    QApplication::processEvents();
     timer.restart();
     page->setRangeDays(90);
     const double switched = millisOf(timer);
