@@ -97,9 +97,9 @@ TEST_F(ShellHostTest, OnePageTableFeedsTheRailAndTheStack) {
     // An id without a row shows the Today page itself, with no row marked.
     start();
     QWidget* today = host()->currentPage();
-    host()->go("habits");
+    host()->go("nowhere");
     settle();
-    EXPECT_EQ(host()->nav(), "habits");
+    EXPECT_EQ(host()->nav(), "nowhere");
     EXPECT_EQ(host()->currentPage(), today);
     EXPECT_TRUE(today->isVisible());
     for (NavRow* row : app->findChildren<NavRow*>()) EXPECT_FALSE(row->isChecked()) << row->objectName().toStdString();

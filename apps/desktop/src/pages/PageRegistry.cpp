@@ -2,7 +2,12 @@
 
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/pages/PlaceholderPage.h"
+#include "apps/desktop/src/pages/habit_manager/HabitManagerPage.h"
+#include "apps/desktop/src/pages/habits/HabitsPage.h"
 #include "apps/desktop/src/pages/ShellPages.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 namespace zp {
 
@@ -15,6 +20,20 @@ std::function<ShellPage(const PageContext&, QWidget*)> placeholder(const char* n
     return [navId, title](const PageContext&, QWidget* parent) {
         return ShellPage{new PlaceholderPage(QStringLiteral("page-") + QLatin1String(navId), title, parent)};
     };
+}
+
+// A built screen inside the shell's page frame ("page-" + its id), scrolled when taller.
+QWidget* framed(const char* navId, QWidget* parent, const std::function<QWidget*(QWidget*)>& make) {
+    auto* frame = new QWidget(parent);
+    frame->setObjectName(QStringLiteral("page-") + QLatin1String(navId));
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(frame);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(scroll);
+    scroll->setWidget(make(scroll));
+    return frame;
 }
 
 ShellPage todayPage(const PageContext& context, QWidget* parent) {
@@ -46,7 +65,15 @@ const std::vector<PageEntry>& shellPages() {
         {"inbox", [](L l) { return l.navInbox(); }, ShellNavIcon::checklist, 2, true,
          placeholder("inbox", [](L l) { return l.navInbox(); })},
         {"habit_manager", [](L l) { return l.navHabitManager(); }, ShellNavIcon::repeat, 8, true,
-         placeholder("habit_manager", [](L l) { return l.navHabitManager(); })},
+         [](const PageContext& c, QWidget* parent) { 
+             return ShellPage{framed("habit_manager", parent,
+                                     [&c](QWidget* p) { return new HabitManagerPage(c.container, p); })};
+         }},
+        // Reached by no navigation entry or shortcut.
+        {"habits", [](L l) { return l.habitsPageTitle(); }, ShellNavIcon::repeat, 0, false,
+         [](const PageContext& c, QWidget* parent) { 
+             return ShellPage{framed("habits", parent, [&c](QWidget* p) { return new HabitsPage(c.container, p); })};
+         }},
         {"blueprint", [](L l) { return l.navBlueprint(); }, ShellNavIcon::architecture, 3, true,
          placeholder("blueprint", [](L l) { return l.navBlueprint(); })},
         {"goals", [](L l) { return l.navGoals(); }, ShellNavIcon::flag, 4, true,

@@ -1,6 +1,7 @@
 #include "apps/desktop/src/pages/ShellPages.h"
 
 #include "apps/desktop/src/widgets/common/DateBar.h"
+#include "apps/desktop/src/widgets/habits/HabitQuickDialog.h"
 
 namespace zp {
 
@@ -11,14 +12,14 @@ QWidget* emptyBody(QWidget* parent) { return new QWidget(parent); }
 } // namespace
 
 TodayRailParts todayRailParts(ProviderContainer& container, std::function<void(const QString&)> go) {
-    Q_UNUSED(container);
     Q_UNUSED(go);
     // The panel contents and the quick dialogs come with the Today, todo, habit, recurring,
     // learning and goal screens.
     TodayRailParts parts;
     parts.todoList = parts.habitOverview = parts.recurring = parts.learningPlan = parts.loopHint = parts.weekGoals =
         emptyBody;
-    parts.addTodo = parts.addHabit = parts.addRecurring = [](QWidget*) {};
+    parts.addTodo = parts.addRecurring = [](QWidget*) {};
+    parts.addHabit = [&container](QWidget* context) { showHabitQuickDialog(context, container); };
     return parts;
 }
 

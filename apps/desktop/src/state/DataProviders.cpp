@@ -1,5 +1,7 @@
 #include "apps/desktop/src/state/DataProviders.h"
 
+#include "apps/desktop/src/state/HabitProviders.h"
+
 namespace zp {
 
 namespace {
@@ -74,9 +76,11 @@ const AsyncProvider<std::vector<HabitData>> activeHabitsProvider{
     AsyncCreate<std::vector<HabitData>>([](Ref& ref) { return reposReading(ref, {"habit"}).habit.listActive(); })};
 
 void invalidateHabitCheckinProviders(ProviderContainer& container) {
+    invalidateHabitManagerProgress(container);
     container.invalidate(habitCheckinsProvider);
     container.invalidate(activeHabitsProvider);
     container.invalidate(planItemsProvider);
+    invalidateHabitManagerLists(container);
 }
 
 const AsyncProvider<int> recurringMaterializeProvider{

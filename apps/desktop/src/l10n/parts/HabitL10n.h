@@ -4,7 +4,55 @@
 
 namespace zp {
 
-#define ZP_HABIT_L10N_TEXTS(X) X(habitManagerCheckinToday)
+#define ZP_HABIT_L10N_TEXTS(X) X(habitManagerCheckinToday) \
+    X(habitManagerTitle) \
+    X(habitManagerNew) \
+    X(habitManagerEmpty) \
+    X(habitLoadFailedPrefix) \
+    X(habitCheckinLoadFailedPrefix) \
+    X(habitWriteFailedPrefix) \
+    X(habitDeleteFailedPrefix) \
+    X(habitChartTitle) \
+    X(habitChartEmpty) \
+    X(habitCheckin) \
+    X(habitUndo) \
+    X(habitDelete) \
+    X(habitCancel) \
+    X(habitSave) \
+    X(habitUnitNone) \
+    X(habitUnitDay) \
+    X(habitUnitWeek) \
+    X(habitUnitMonth) \
+    X(habitNameLabel) \
+    X(habitNoteLabel) \
+    X(habitFrequency) \
+    X(habitNameEmpty) \
+    X(habitChartWeekly) \
+    X(habitChartDaily) \
+    X(habitChartReached) \
+    X(habitChartNotReached) \
+    X(habitsPageTitle) \
+    X(habitsPageEmpty) \
+    X(habitsFutureHint) \
+    X(habitQuickTitle) \
+    X(habitQuickSubtitle) \
+    X(habitQuickNameHint) \
+    X(habitQuickNoteHint) \
+    X(habitQuickSchedule) \
+    X(habitQuickDaily) \
+    X(habitQuickEveryDays) \
+    X(habitQuickEveryWeeks) \
+    X(habitQuickWeekdays) \
+    X(habitQuickEvery) \
+    X(habitQuickDays) \
+    X(habitQuickWeeks) \
+    X(habitQuickWeekday) \
+    X(habitQuickStartDate) \
+    X(habitQuickMinimum) \
+    X(habitQuickTimes) \
+    X(habitQuickNameRequired) \
+    X(habitQuickPickWeekday) \
+    X(habitQuickPlanWarning)
 
 class HabitL10n {
 public:

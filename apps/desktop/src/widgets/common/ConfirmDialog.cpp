@@ -31,9 +31,9 @@ ConfirmDialog::ConfirmDialog(QWidget* context, const ConfirmRequest& request) : 
     mp.setColor(QPalette::WindowText, t.ink2);
     message->setPalette(mp);
 
-    auto* cancel = new DialogButton(QStringLiteral("confirm-dialog-cancel"),
+    auto* cancel = new DialogButton(request.cancelKey.value_or(QStringLiteral("confirm-dialog-cancel")),
                                     request.cancelLabel.value_or(l10n.controlsCancel()), DialogButton::Look::text, card());
-    auto* confirm = new DialogButton(QStringLiteral("confirm-dialog-confirm"),
+    auto* confirm = new DialogButton(request.confirmKey.value_or(QStringLiteral("confirm-dialog-confirm")),
                                      request.confirmLabel.value_or(l10n.controlsDelete()), DialogButton::Look::danger,
                                      card());
     connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);

@@ -4,6 +4,7 @@
 #include "apps/desktop/src/widgets/timeline/SlotDialogTypes.h"
 #include "core_data/stores/PlanItemDetails.h"
 #include "core_data/stores/SlotModel.h"
+#include "core_domain/Enums.h"
 
 #include <QDate>
 #include <QString>
@@ -25,6 +26,9 @@ struct ConfirmRequest {
     // None: "删除" / "Delete" and "取消" / "Cancel".
     std::optional<QString> confirmLabel;
     std::optional<QString> cancelLabel;
+    // None: "confirm-dialog-confirm" and "confirm-dialog-cancel".
+    std::optional<QString> confirmKey;
+    std::optional<QString> cancelKey;
 };
 
 // What the date picker sheet closed with.
@@ -37,6 +41,16 @@ struct DatePick {
     static DatePick noDeadline() { return {Kind::noDeadline, {}}; }
     static DatePick of(const QString& date) { return {Kind::date, date}; }
     bool operator==(const DatePick&) const = default;
+};
+
+// What the habit manager's "New habit" dialog closed with: the name trimmed and never empty,
+// times present exactly when a unit is.
+struct HabitDraft {
+    QString name;
+    QString description;
+    std::optional<HabitFrequencyUnit> unit;
+    std::optional<int> times;
+    bool operator==(const HabitDraft&) const = default;
 };
 
 // Every modal question of the interface. Production shows modal dialogs over a scrim (a press
@@ -75,6 +89,8 @@ public:
     virtual std::optional<TodoPlanResult> todoPlan(QWidget* context, const QString& initialDate,
                                                    const ReminderSelection& initialReminder,
                                                    const QString& todoTitle) = 0;
+    // The habit manager's "New habit" form; none when cancelled or dismissed.
+    virtual std::optional<HabitDraft> habitEditor(QWidget* context);
 };
 
 // The dialogs of the program; tests override it with scripted answers.

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core_db/tables/HabitTables.h"
+#include "core_domain/Enums.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace zp {
+
+class ChipRow;
+class HabitManagerRow;
+class ProviderContainer;
+
+// Lists the active habits with today's progress and charts one of them over 7, 30 or 90 days.
+// Every write goes through the habit repository and is followed by the shared habit reset.
+class HabitManagerPage : public QWidget {
+    Q_OBJECT
+public:
+    HabitManagerPage(ProviderContainer& container, QWidget* parent = nullptr);
+
+    void openEditor();
+    bool setFrequency(const HabitData& habit, std::optional<HabitFrequencyUnit> unit, std::optional<int> times);
+    bool rename(const HabitData& habit, const QString& text);
+    void toggleCheckin(const HabitData& habit, bool undo);
+    void deleteHabit(const HabitData& habit);
+    void setRangeDays(int days);
+    void setChartHabit(const std::string& id);
+
+    int rangeDays() const { return rangeDays_; }
+    // The habit the chart shows now, empty without habits.
+    std::string chartedHabitId() const;
+    QString errorText() const;
+    HabitManagerRow* row(const std::string& id) const;
+
+private:
+    void refresh();
+    void fail(const QString& prefix, std::exception_ptr error);
+    void rebuildList();
+    void rebuildChart();
+    std::string today() const;
+
+    ProviderContainer& container_;
+    int rangeDays_ = 30;
+    std::optional<std::string> chartHabitId_;
+    QLabel* error_;
+    QWidget* listBox_;
+    QVBoxLayout* listLayout_;
+    QWidget* listStatus_ = nullptr;
+    std::map<std::string, HabitManagerRow*> rows_;
+    ChipRow* rangeChips_;
+    QWidget* chartBox_;
+    QVBoxLayout* chartLayout_;
+    // The habit chips, kept while the list's ids and names stay the same.
+    ChipRow* switcher_ = nullptr;
+    QString switcherSignature_;
+    QMetaObject::Connection rangeConnection_;
+};
+
+} // namespace zp

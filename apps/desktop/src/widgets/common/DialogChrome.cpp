@@ -1,0 +1,83 @@
+#include "apps/desktop/src/widgets/common/DialogChrome.h"
+
+#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/ThemeTokens.h"
+#include "core_domain/Errors.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace zp {
+
+QString errorMessage(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const StateError& e) {
+        return QString::fromStdString(e.message());
+    } catch (const InvalidArgumentError& e) {
+        return QString::fromStdString(e.message());
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+LedgerDialog::LedgerDialog(QWidget* context, const QString& key, const QString& title, const QString& subtitle,
+                           int width)
+    : ScrimDialog(context) {
+    setObjectName(key);
+    setWindowTitle(title);
+    const ThemeTokens& t = ThemeTokens::of(context);
+    card()->setFixedWidth(width);
+    auto* heading = new QLabel(title, card());
+    heading->setObjectName(key + QStringLiteral("-title"));
+    heading->setFont(fontOf(serifFamilies(), 18, QFont::DemiBold));
+    QPalette hp = heading->palette();
+    hp.setColor(QPalette::WindowText, t.ink);
+    heading->setPalette(hp);
+    cardLayout()->addWidget(heading);
+    if (!subtitle.isEmpty()) {
+        auto* sub = new QLabel(subtitle, card());
+        sub->setObjectName(key + QStringLiteral("-subtitle"));
+        sub->setWordWrap(true);
+        sub->setFont(fontOf(sansFamilies(), 12));
+        QPalette sp = sub->palette();
+        sp.setColor(QPalette::WindowText, t.faint);
+        sub->setPalette(sp);
+        cardLayout()->addWidget(sub);
+    }
+}
+
+DialogError::DialogError(QWidget* parent) : QLabel(parent) {
+    setObjectName(QStringLiteral("dialog-error"));
+    setWordWrap(true);
+    setMargin(8);
+    const ThemeTokens& t = ThemeTokens::of(parent);
+    setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2; color: %3; border-radius: 4px; }")
+                      .arg(t.alertFill.name(QColor::HexArgb), t.accentLine.name(QColor::HexArgb),
+                           t.accentInk.name(QColor::HexArgb)));
+    hide();
+}
+
+void DialogError::setError(const QString& text) {
+    setText(text);
+    setVisible(!text.isEmpty());
+}
+
+void applyFieldDecoration(QLineEdit* field, const QString& hint) {
+    const ThemeTokens& t = ThemeTokens::of(field);
+    field->setPlaceholderText(hint);
+    QPalette p = field->palette();
+    p.setColor(QPalette::PlaceholderText, t.faint);
+    p.setColor(QPalette::Text, t.ink);
+    field->setPalette(p);
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 4px;"
+                                        " padding: 6px 10px; }"
+                                        "QLineEdit:focus { border: 1.5px solid %3; }")
+                             .arg(t.sunken.name(QColor::HexArgb), t.lineStrong.name(QColor::HexArgb),
+                                  t.ink.name(QColor::HexArgb)));
+}
+
+} // namespace zp

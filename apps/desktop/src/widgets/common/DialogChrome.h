@@ -1,0 +1,36 @@
+#pragma once
+
+#include "apps/desktop/src/widgets/common/ScrimDialog.h"
+
+#include <QLabel>
+
+#include <exception>
+
+class QLineEdit;
+
+namespace zp {
+
+// The text a dialog shows for a caught error: a state error's or an invalid argument's
+// message, else the error's own text.
+QString errorMessage(std::exception_ptr error);
+
+// A scrim dialog of a fixed width with a display-face title and an optional faint subtitle;
+// the form goes into cardLayout() below them.
+class LedgerDialog : public ScrimDialog {
+    Q_OBJECT
+public:
+    LedgerDialog(QWidget* context, const QString& key, const QString& title, const QString& subtitle, int width);
+};
+
+// The full-width error box of a dialog, hidden while it has no text.
+class DialogError : public QLabel {
+    Q_OBJECT
+public:
+    explicit DialogError(QWidget* parent);
+    void setError(const QString& text);
+};
+
+// A dense filled input with a faint hint, a thin outline and an ink outline while focused.
+void applyFieldDecoration(QLineEdit* field, const QString& hint);
+
+} // namespace zp

@@ -1,0 +1,348 @@
+#include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/pages/habit_manager/HabitEditorDialog.h"
+#include "apps/desktop/src/pages/habit_manager/HabitFrequencyChoices.h"
+#include "apps/desktop/src/pages/habit_manager/HabitManagerPage.h"
+#include "apps/desktop/src/pages/habit_manager/HabitManagerRow.h"
+#include "apps/desktop/src/state/HabitProviders.h"
+#include "apps/desktop/src/widgets/habits/HabitCompletionChart.h"
+#include "apps/desktop/tests/HabitsTestSupport.h"
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace zp;
+using namespace zp::test;
+
+namespace {
+
+struct ManagerTest : ::testing::Test {
+    HabitFixture f; // today 2025-03-04
+    ControlWindow window{AppLocalizations::en(), false, {1000, 900}};
+    HabitManagerPage* page = nullptr;
+
+    void open() {
+        page = window.add(new HabitManagerPage(f.container, window.body));
+        window.show();
+    }
+    HabitManagerRow* row(const std::string& id) { return page->row(id); }
+    QString progress(const std::string& id) { return textOf(page, QString::fromStdString("habit-manager-progress-" + id)); }
+    double todayValue(const std::string& id) { return f.habits().checkinCount("2025-03-04", id); }
+};
+
+} // namespace
+
+TEST_F(ManagerTest, TwoQuickCheckInsCountTwiceAndUndoKeepsTheDonePlanItem) {
+    const std::string id = f.habit("Read");
+    open();
+    EXPECT_EQ(progress(id), "0/1 d");
+    EXPECT_FALSE(child<QWidget>(page, QString::fromStdString("habit-manager-checkin-undo-" + id))->isVisible());
+    click(page, QString::fromStdString("habit-manager-checkin-" + id));
+    click(page, QString::fromStdString("habit-manager-checkin-" + id));
+    EXPECT_EQ(todayValue(id), 2);
+    EXPECT_EQ(progress(id), "2/1 d");
+    EXPECT_TRUE(row(id)->isDone());
+    click(page, QString::fromStdString("habit-manager-checkin-undo-" + id));
+    EXPECT_EQ(todayValue(id), 1);
+    const auto items = f.repos().planItem.listByDate("2025-03-04");
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].status, "done");
+    EXPECT_TRUE(page->errorText().isEmpty());
+}
+
+TEST_F(ManagerTest, UndoWithNothingTodayWritesNothing) {
+    const std::string id = f.habit("Read", "2025-01-01", [] {
+        HabitOptions o;
+        o.frequencyUnit = HabitFrequencyUnit::week;
+        o.frequencyTimes = 3;
+        return o;
+    }());
+    f.habits().upsertCheckin({id, "2025-03-03", 1, CheckinStatus::done, ""});
+    open();
+    // Monday's check-in makes the week done, so Undo shows, yet it only lowers today.
+    EXPECT_EQ(progress(id), "1/3 w");
+    auto writes = [&] { return f.db->selectFirst("SELECT COUNT(*) AS n FROM oplog")->integer("n"); };
+    const auto before = writes();
+    click(page, QString::fromStdString("habit-manager-checkin-undo-" + id));
+    EXPECT_EQ(writes(), before);
+    EXPECT_FALSE(f.habits().findCheckin(id, "2025-03-04"));
+    EXPECT_TRUE(page->errorText().isEmpty());
+}
+
+TEST_F(ManagerTest, CheckInAfterMidnightLandsOnTheNewDay) {
+    const std::string id = f.habit("Read");
+    open();
+    f.moveTo(localMillis(2025, 3, 5, 0, 10));
+    settle();
+    click(page, QString::fromStdString("habit-manager-checkin-" + id));
+    EXPECT_EQ(f.habits().checkinCount("2025-03-05", id), 1);
+    EXPECT_EQ(todayValue(id), 0);
+}
+
+TEST_F(ManagerTest, DeleteAsksAndTheChartFallsBackToTheFirstHabit) {
+    const std::string a = f.habit("Read");
+    const std::string b = f.habit("Walk");
+    open();
+    QTest::mouseClick(child<QWidget>(page, QString::fromStdString("habit-chart-habit-" + b)), Qt::LeftButton);
+    EXPECT_EQ(page->chartedHabitId(), b);
+    f.dialogs->confirms.push_back(false);
+    click(page, QString::fromStdString("habit-manager-delete-" + b));
+    EXPECT_EQ(f.dialogs->confirmRequests.back().message, "Delete \"Walk\"? Past check-ins are kept.");
+    EXPECT_EQ(f.dialogs->confirmRequests.back().confirmKey, "habit-manager-delete-confirm");
+    EXPECT_EQ(f.habits().listActive().size(), 2u);
+    f.dialogs->confirms.push_back(true);
+    click(page, QString::fromStdString("habit-manager-delete-" + b));
+    EXPECT_EQ(f.habits().listActive().size(), 1u);
+    EXPECT_EQ(page->chartedHabitId(), a);
+    f.dialogs->confirms.push_back(true);
+    click(page, QString::fromStdString("habit-manager-delete-" + a));
+    EXPECT_TRUE(child<QLabel>(page, "habit-manager-empty"));
+    EXPECT_TRUE(child<QLabel>(page, "habit-chart-empty"));
+}
+
+TEST_F(ManagerTest, AFailedWriteKeepsItsMessageAfterALaterSuccess) {
+    const std::string id = f.habit("Read");
+    open();
+    // The storage refuses every change of a habit row.
+    f.db->executeScript("CREATE TRIGGER refuse BEFORE UPDATE ON habit BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    row(id)->startNameEdit();
+    child<QLineEdit>(page, QString::fromStdString("habit-manager-name-edit-" + id))->setText("Book");
+    row(id)->commitName();
+    EXPECT_TRUE(page->errorText().startsWith("Write failed: ")) << page->errorText().toStdString();
+    EXPECT_TRUE(page->errorText().contains("disk full"));
+    EXPECT_TRUE(row(id)->editingName());
+    EXPECT_EQ(f.habits().listActive().at(0).name, "Read");
+    // A press outside commits once, however far the press travels up the parents.
+    const auto before = f.db->selectFirst("SELECT COUNT(*) AS n FROM oplog")->integer("n");
+    QTest::mouseClick(child<QWidget>(page, QString::fromStdString("habit-manager-progress-" + id)), Qt::LeftButton);
+    EXPECT_TRUE(row(id)->editingName());
+    EXPECT_EQ(f.db->selectFirst("SELECT COUNT(*) AS n FROM oplog")->integer("n"), before);
+    f.db->executeScript("DROP TRIGGER refuse;");
+    const QString message = page->errorText();
+    click(page, QString::fromStdString("habit-manager-checkin-" + id));
+    EXPECT_EQ(todayValue(id), 1);
+    EXPECT_EQ(page->errorText(), message);
+
+    // A refused delete has its own prefix and replaces the line.
+    f.db->executeScript("CREATE TRIGGER refuse BEFORE UPDATE ON habit BEGIN SELECT RAISE(ABORT, 'locked'); END;");
+    f.dialogs->confirms.push_back(true);
+    click(page, QString::fromStdString("habit-manager-delete-" + id));
+    EXPECT_TRUE(page->errorText().startsWith("Delete failed: ")) << page->errorText().toStdString();
+    EXPECT_EQ(f.habits().listActive().size(), 1u);
+}
+
+TEST_F(ManagerTest, NameEditorCommitsTrimmedAndRestoresOnEmptyOrEscape) {
+    const std::string id = f.habit("Read");
+    open();
+    auto* r = row(id);
+    auto* edit = child<QLineEdit>(page, QString::fromStdString("habit-manager-name-edit-" + id));
+    for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        r->startNameEdit();
+        edit->setText("   ");
+        QTest::keyClick(edit, Qt::Key(key));
+        EXPECT_FALSE(r->editingName());
+        EXPECT_EQ(edit->text(), "Read");
+    }
+    r->startNameEdit();
+    edit->setText("  Book ");
+    // A press elsewhere on the page commits.
+    QTest::mouseClick(child<QWidget>(page, QString::fromStdString("habit-manager-progress-" + id)), Qt::LeftButton);
+    EXPECT_FALSE(r->editingName());
+    EXPECT_EQ(f.habits().listActive().at(0).name, "Book");
+}
+
+TEST_F(ManagerTest, FrequencyEditorChecksTheUnitLimitAndNoneClearsBoth) {
+    const std::string id = f.habit("Read");
+    open();
+    auto* r = row(id);
+    auto* times = child<QLineEdit>(page, QString::fromStdString("habit-manager-freq-times-" + id));
+    const QString error = QString::fromStdString("habit-manager-freq-error-" + id);
+    r->startFreqEdit();
+    r->chooseUnit(HabitFrequencyUnit::week);
+    times->setText("8");
+    r->commitFrequency();
+    EXPECT_EQ(textOf(page, error), "Times must be between 1 and 7");
+    EXPECT_TRUE(r->editingFrequency());
+    EXPECT_FALSE(f.habits().listActive().at(0).frequencyUnit);
+    times->setText(" 3 ");
+    r->commitFrequency();
+    EXPECT_FALSE(r->editingFrequency());
+    EXPECT_EQ(textOf(page, QString::fromStdString("habit-manager-freq-" + id)), "<none>");
+    auto* freq = child<QAbstractButton>(page, QString::fromStdString("habit-manager-freq-" + id));
+    EXPECT_EQ(freq->text(), "3× Per week");
+    EXPECT_EQ(habit_frequency::frequencyLabel(AppLocalizations::zh(), std::string("week"), 3), "3次 每周");
+    r->startFreqEdit();
+    EXPECT_EQ(times->text(), "3");
+    r->chooseUnit(std::nullopt);
+    r->commitFrequency();
+    const HabitData h = f.habits().listActive().at(0);
+    EXPECT_FALSE(h.frequencyUnit);
+    EXPECT_FALSE(h.frequencyTimes);
+    EXPECT_EQ(freq->text(), "None");
+}
+
+TEST(HabitTimes, TrimmedSignedAsciiDigitsWithinTheUnitLimit) {
+    using habit_frequency::parseTimes;
+    const std::tuple<const char*, HabitFrequencyUnit, std::optional<int>> cases[] = {
+        {"24", HabitFrequencyUnit::day, 24},   {" 24 ", HabitFrequencyUnit::day, 24},
+        {"25", HabitFrequencyUnit::day, {}},   {"7", HabitFrequencyUnit::week, 7},
+        {"8", HabitFrequencyUnit::week, {}},   {"31", HabitFrequencyUnit::month, 31},
+        {"32", HabitFrequencyUnit::month, {}}, {"+5", HabitFrequencyUnit::week, 5},
+        {"0", HabitFrequencyUnit::day, {}},    {"-1", HabitFrequencyUnit::day, {}},
+        {"", HabitFrequencyUnit::day, {}},     {"abc", HabitFrequencyUnit::day, {}},
+        {"0x5", HabitFrequencyUnit::day, {}},  {"３", HabitFrequencyUnit::day, {}},
+        {"010", HabitFrequencyUnit::day, 10},  {"99999999999", HabitFrequencyUnit::day, {}},
+    };
+    for (const auto& [text, unit, want] : cases) EXPECT_EQ(parseTimes(QString::fromUtf8(text), unit), want) << text;
+    EXPECT_EQ(habit_frequency::timesError(AppLocalizations::zh(), HabitFrequencyUnit::day), "次数需在 1–24 之间");
+    EXPECT_EQ(habit_frequency::timesError(AppLocalizations::en(), HabitFrequencyUnit::day),
+              "Times must be between 1 and 24");
+}
+
+TEST_F(ManagerTest, NewHabitDialogDraftCreatesADailyHabitListedLast) {
+    f.habit("Read");
+    open();
+    f.dialogs->drafts.push_back(std::nullopt);
+    click(page, "habit-manager-add");
+    EXPECT_EQ(f.habits().listActive().size(), 1u);
+    f.clock.advanceMillis(1000);
+    f.dialogs->drafts.push_back(HabitDraft{"Walk", "outside", HabitFrequencyUnit::week, 2});
+    click(page, "habit-manager-add");
+    const auto habits = f.habits().listActive();
+    ASSERT_EQ(habits.size(), 2u);
+    EXPECT_EQ(habits[1].name, "Walk");
+    EXPECT_EQ(habits[1].startDate, "2025-03-04");
+    EXPECT_EQ(habits[1].scheduleType, "daily");
+    EXPECT_EQ(habits[1].frequencyTimes, 2);
+    EXPECT_TRUE(page->row(habits[1].id));
+}
+
+TEST_F(ManagerTest, RangeChipsRechartTheSameHabit) {
+    f.habit("Read");
+    const std::string b = f.habit("Walk");
+    open();
+    QTest::mouseClick(child<QWidget>(page, QString::fromStdString("habit-chart-habit-" + b)), Qt::LeftButton);
+    EXPECT_EQ(textOf(page, "habit-chart-first-date"), "02-03");
+    EXPECT_EQ(textOf(page, "habit-chart-last-date"), "03-04");
+    QTest::mouseClick(child<QWidget>(page, "habit-chart-range-90"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(page->rangeDays(), 90);
+    EXPECT_EQ(page->chartedHabitId(), b);
+    EXPECT_EQ(textOf(page, "habit-chart-first-date"), "12-05");
+    auto* chart = child<HabitCompletionChart>(page, "habit-chart");
+    ASSERT_TRUE(chart);
+    EXPECT_EQ(chart->series().at(0).values.size(), 90u);
+}
+
+// The chart.
+
+namespace {
+
+HabitData habitOf(const std::string& id, std::optional<std::string> unit, std::optional<std::int64_t> times) {
+    HabitData h{};
+    h.id = id;
+    h.name = id;
+    h.frequencyUnit = unit;
+    h.frequencyTimes = times;
+    return h;
+}
+
+HabitCheckinData checkin(const std::string& habit, const std::string& date, double value,
+                         const std::string& status = "done") {
+    HabitCheckinData c{};
+    c.habitId = habit;
+    c.date = date;
+    c.value = value;
+    c.status = status;
+    return c;
+}
+
+} // namespace
+
+TEST(HabitChart, WeeklyHabitsBucketByMondayWithPartialWeeks) {
+    // 2025-03-04 is a Tuesday: the range 02-26 (Wed) .. 03-04 cuts two weeks.
+    const auto series = buildHabitChartSeries(
+        {checkin("w", "2025-03-03", 1), checkin("w", "2025-03-04", 1), checkin("other", "2025-03-04", 5)},
+        "2025-03-04", "w", {habitOf("w", "week", 3)}, {Qt::red}, 7);
+    ASSERT_EQ(series.size(), 1u);
+    const auto& s = series[0];
+    EXPECT_EQ(s.bucketDays, 7);
+    EXPECT_EQ(s.values, (std::vector<double>{0, 2}));
+    EXPECT_EQ(s.positions, (std::vector<double>{2.0 / 6, 11.0 / 12}));
+    EXPECT_EQ(s.reached, (std::vector<bool>{false, false}));
+}
+
+TEST(HabitChart, OnlyDoneRowsAddAndTheTargetDecidesReached) {
+    const auto series = buildHabitChartSeries(
+        {checkin("d", "2025-03-04", 0.5), checkin("d", "2025-03-04", 0.5), checkin("d", "2025-03-04", 1),
+         checkin("d", "2025-03-03", 1, "skip"), checkin("d", "2025-03-02", 1, "failed")},
+        "2025-03-04", "d", {habitOf("d", "day", 2)}, {Qt::red}, 3);
+    ASSERT_EQ(series.size(), 1u);
+    EXPECT_EQ(series[0].values, (std::vector<double>{0, 0, 2}));
+    EXPECT_EQ(series[0].reached, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(series[0].positions, (std::vector<double>{0, 0.5, 1}));
+
+    const auto one = buildHabitChartSeries({}, "2025-03-04", "d", {habitOf("d", std::nullopt, std::nullopt)}, {Qt::red}, 1);
+    EXPECT_EQ(one.at(0).positions, (std::vector<double>{0.5}));
+    EXPECT_TRUE(buildHabitChartSeries({}, "2025-03-04", "x", {habitOf("d", {}, {})}, {Qt::red}, 7).empty());
+    EXPECT_TRUE(buildHabitChartSeries({}, "2025-03-04", "d", {habitOf("d", {}, {})}, {}, 7).empty());
+    EXPECT_TRUE(buildHabitChartSeries({}, "2025-03-04", "d", {habitOf("d", {}, {})}, {Qt::red}, 0).empty());
+}
+
+TEST(HabitChart, ATinyPlotPaintsNothingWhileALargerOnePaintsTheGrid) {
+    HabitChartSeries s;
+    s.values = {1, 3};
+    s.positions = {0, 1};
+    s.reached = {false, true};
+    s.color = Qt::blue;
+    for (const auto& [size, painted] : {std::pair{QSize(5, 100), false}, std::pair{QSize(100, 5), false},
+                                        std::pair{QSize(100, 60), true}}) {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        paintHabitLines(p, QSizeF(size.width() == 5 ? 5.2 : size.width(), size.height() == 5 ? 5.2 : size.height()),
+                        {s}, 3, Qt::gray, Qt::black, Qt::green, Qt::yellow);
+        p.end();
+        bool any = false;
+        for (int y = 0; y < image.height() && !any; ++y)
+            for (int x = 0; x < image.width() && !any; ++x) any = qAlpha(image.pixel(x, y)) > 0;
+        EXPECT_EQ(any, painted) << size.width() << "x" << size.height();
+    }
+}
+
+TEST(HabitChart, EmptySeriesShowOnlyTheEmptyTextAndDatesDropTheYear) {
+    ControlWindow window{AppLocalizations::zh()};
+    auto* empty = window.add(new HabitCompletionChart({}, "2025-02-03", "2025-03-04", AppLocalizations::zh(), window.body));
+    EXPECT_EQ(textOf(empty, "habit-chart-empty"), "这段时间还没有打卡记录。");
+    EXPECT_FALSE(child<QWidget>(empty, "habit-chart-plot"));
+    EXPECT_EQ(habitAxisLabel("2025-02-03"), "02-03");
+    EXPECT_EQ(habitAxisLabel("03-04"), "03-04");
+}
+
+TEST(HabitEditor, ValidatesNameAndTimesAndNoneDropsTheTimes) {
+    ControlWindow window{AppLocalizations::en()};
+    window.show();
+    HabitEditorDialog dialog(window.body);
+    auto* name = child<QLineEdit>(&dialog, "habit-manager-name-field");
+    auto* times = child<QLineEdit>(&dialog, "habit-manager-times-field");
+    dialog.submit();
+    EXPECT_EQ(textOf(&dialog, "habit-manager-form-error"), "Habit name cannot be empty");
+    name->setText("  Walk ");
+    dialog.chooseUnit(HabitFrequencyUnit::week);
+    times->setText("8");
+    dialog.submit();
+    EXPECT_EQ(textOf(&dialog, "habit-manager-form-error"), "Times must be between 1 and 7");
+    EXPECT_FALSE(dialog.draft());
+    dialog.chooseUnit(std::nullopt);
+    EXPECT_TRUE(times->text().isEmpty());
+    dialog.submit();
+    EXPECT_EQ(dialog.draft(), (HabitDraft{"Walk", "", std::nullopt, std::nullopt}));
+
+    HabitEditorDialog second(window.body);
+    child<QLineEdit>(&second, "habit-manager-name-field")->setText("Run");
+    second.chooseUnit(HabitFrequencyUnit::month);
+    child<QLineEdit>(&second, "habit-manager-times-field")->setText(" 31 ");
+    second.submit();
+    EXPECT_EQ(second.draft(), (HabitDraft{"Run", "", HabitFrequencyUnit::month, 31}));
+}
