@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include "apps/desktop/tests/HabitsTestSupport.h"
+#include "tests/support/XvfbServer.h"
 
 #include <QDir>
 #include <QImage>
@@ -55,8 +56,7 @@ void seed(HabitFixture& f, bool english) {
 } // namespace
 
 TEST(HabitsScreenshotTest, UnderXvfbInBothLanguages) {
-    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+    if (!zp::test::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
     const QString out = QCoreApplication::applicationDirPath() + "/screenshots/habits";
     QDir(out).removeRecursively();
     QDir().mkpath(out);
@@ -64,10 +64,13 @@ TEST(HabitsScreenshotTest, UnderXvfbInBothLanguages) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert(kShotDirVariable, out);
+    // A server of its own: xvfb-run -a picks displays racily when tests start together.
+    zp::test::XvfbServer x("1280x1000x24");
+    ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
+    env.insert("DISPLAY", x.display());
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun, {"-a", "-s", "-screen 0 1280x1000x24", QCoreApplication::applicationFilePath(),
-                          "--gtest_filter=HabitsScreenshotChild.*"});
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=HabitsScreenshotChild.*"});
     ASSERT_TRUE(child.waitForFinished(60000)) << child.readAll().toStdString();
     const QString log = QString::fromUtf8(child.readAll());
     ASSERT_EQ(child.exitCode(), 0) << log.toStdString();

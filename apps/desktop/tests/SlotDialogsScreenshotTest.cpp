@@ -5,6 +5,7 @@
 #include "apps/desktop/src/widgets/timeline/SlotContextMenu.h"
 #include "apps/desktop/src/widgets/timeline/SlotRangeDialog.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
+#include "tests/support/XvfbServer.h"
 
 #include <QDir>
 #include <QImage>
@@ -32,8 +33,7 @@ template <class D> void shoot(D& dialog, const QString& file) {
 } // namespace
 
 TEST(SlotDialogsScreenshotTest, UnderXvfbInBothLanguages) {
-    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+    if (!zp::test::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
     const QString out = QCoreApplication::applicationDirPath() + "/screenshots/slot-dialogs";
     QDir(out).removeRecursively();
     QDir().mkpath(out);
@@ -42,10 +42,13 @@ TEST(SlotDialogsScreenshotTest, UnderXvfbInBothLanguages) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert(kShotDirVariable, out);
+    // A server of its own: xvfb-run -a picks displays racily when tests start together.
+    zp::test::XvfbServer x("1280x900x24");
+    ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
+    env.insert("DISPLAY", x.display());
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun, {"-a", "-s", "-screen 0 1280x900x24", QCoreApplication::applicationFilePath(),
-                          "--gtest_filter=SlotDialogsScreenshotChild.*"});
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SlotDialogsScreenshotChild.*"});
     ASSERT_TRUE(child.waitForFinished(60000)) << child.readAll().toStdString();
     const QString log = QString::fromUtf8(child.readAll());
     ASSERT_EQ(child.exitCode(), 0) << log.toStdString();
