@@ -81,7 +81,7 @@ TEST(ShellScreenshotTest, TheProgramAsStartedUnderXvfbWithAWindowManager) {
     if (!zp::test::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
     for (const char* tool : {"openbox", "xdotool"})
         if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is not installed (package " << tool << ")";
-    const QString out = QCoreApplication::applicationDirPath() + "/screenshots";
+    const QString out = QCoreApplication::applicationDirPath() + "/screenshots/shell";
     QDir(out).removeRecursively();
     QDir().mkpath(out);
     TempDir home;
