@@ -4,7 +4,7 @@
 
 #include "core_db/LearningSplit.h"
 
-#include <limits>
+#include <algorithm>
 
 using namespace zp;
 
@@ -15,15 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!minutes) return 0;
     const std::string id(parts[0]), title(parts[1]);
 
-    // The pieces are built one by one, so beyond 100,000 of them the run only measures memory;
-    // the very top of the range stays in, where counting the pieces itself can go wrong.
-    constexpr std::int64_t maxPieces = 100000;
-    const std::int64_t expected = *minutes < 1 ? 1 : *minutes / 15 + (*minutes % 15 != 0);
-    const bool top = *minutes > std::numeric_limits<std::int64_t>::max() - 15;
-    if (expected > maxPieces && !top) return 0;
+    // Beyond a week a section is cut as a week.
+    const std::int64_t cut = std::min(*minutes, kMaxSplitSectionMinutes);
+    const std::int64_t expected = cut < 1 ? 1 : cut / 15 + (cut % 15 != 0);
 
     const auto pieces = splitLearningSection(id, title, *minutes);
-    if (top) return 0;
     if (id.find('#') != std::string::npos || *minutes < 1) {
         if (pieces != std::vector<LearningSectionPiece>{{id, title, *minutes}})
             fuzz::finding("a section that needs no cut came back changed");
@@ -37,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (p.id != id + "#" + std::to_string(k + 1)) fuzz::finding("a piece with the wrong id");
         sum += p.minutes;
     }
-    if (sum != *minutes) fuzz::finding("the pieces do not add up to the section");
+    if (sum != cut) fuzz::finding("the pieces do not add up to the section");
     return 0;
 }
