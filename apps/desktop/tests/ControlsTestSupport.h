@@ -62,6 +62,8 @@ public:
     std::vector<QString> calls;
     std::vector<ConfirmRequest> confirmRequests;
     std::vector<std::pair<QString, bool>> datePickRequests;
+    std::deque<std::optional<QString>> projectPicks;
+    std::vector<std::vector<ProjectChoice>> projectPickRequests;
 
     bool confirm(QWidget*, const ConfirmRequest& request) override {
         calls.push_back("confirm");
@@ -80,6 +82,11 @@ public:
     std::optional<QTime> timeOfDay(QWidget*, const QTime&, const QString&) override {
         calls.push_back("timeOfDay");
         return take(times, std::optional<QTime>());
+    }
+    std::optional<QString> pickProject(QWidget*, const std::vector<ProjectChoice>& projects) override {
+        calls.push_back("pickProject");
+        projectPickRequests.push_back(projects);
+        return take(projectPicks, std::optional<QString>());
     }
 
 private:

@@ -22,7 +22,8 @@ class AppLocalizationsZh final : public AppLocalizations,
                                  public GoalsZhL10n,
                                  public LearningZhL10n,
                                  public ShellZhL10n,
-                                 public ControlsZhL10n {};
+                                 public ControlsZhL10n,
+                                 public ReviewZhL10n {};
 
 class AppLocalizationsEn final : public AppLocalizations,
                                  public SettingsEnL10n,
@@ -38,7 +39,8 @@ class AppLocalizationsEn final : public AppLocalizations,
                                  public GoalsEnL10n,
                                  public LearningEnL10n,
                                  public ShellEnL10n,
-                                 public ControlsEnL10n {};
+                                 public ControlsEnL10n,
+                                 public ReviewEnL10n {};
 
 struct FestivalNames {
     const char* zh;

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -33,6 +34,12 @@ struct DatePick {
     bool operator==(const DatePick&) const = default;
 };
 
+// One project offered by the project picker.
+struct ProjectChoice {
+    QString id;
+    QString name;
+};
+
 // Every modal question of the interface. Production shows modal dialogs over a scrim (a press
 // outside and Escape answer as Cancel); tests script the answers. A caller holds a QPointer to
 // itself across the call and checks it afterwards, since the event loop runs meanwhile.
@@ -47,6 +54,8 @@ public:
     virtual std::optional<QDate> calendarDate(QWidget* context, const QDate& initial, const QString& title) = 0;
     // A 24-hour time with a help text above it.
     virtual std::optional<QTime> timeOfDay(QWidget* context, const QTime& initial, const QString& helpText) = 0;
+    // "记到哪个项目" / "Which project to file to": one option per project, in order; the chosen id.
+    virtual std::optional<QString> pickProject(QWidget* context, const std::vector<ProjectChoice>& projects) = 0;
 };
 
 // The dialogs of the program; tests override it with scripted answers.

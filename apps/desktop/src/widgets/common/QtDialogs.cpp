@@ -54,4 +54,12 @@ std::optional<QTime> QtDialogs::timeOfDay(QWidget* context, const QTime& initial
     return out;
 }
 
+std::optional<QString> QtDialogs::pickProject(QWidget* context, const std::vector<ProjectChoice>& projects) {
+    QPointer<ProjectPickDialog> dialog = new ProjectPickDialog(context, projects);
+    std::optional<QString> out;
+    if (run(dialog.data()) && dialog) out = dialog->chosen();
+    delete dialog.data();
+    return out;
+}
+
 } // namespace zp

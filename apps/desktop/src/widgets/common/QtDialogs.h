@@ -12,6 +12,7 @@ public:
     DatePick datePickerSheet(QWidget* context, const QString& initialDate, bool allowNoDeadline) override;
     std::optional<QDate> calendarDate(QWidget* context, const QDate& initial, const QString& title) override;
     std::optional<QTime> timeOfDay(QWidget* context, const QTime& initial, const QString& helpText) override;
+    std::optional<QString> pickProject(QWidget* context, const std::vector<ProjectChoice>& projects) override;
 
 private:
     ProviderContainer& container_;
