@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/desktop/src/app/GuardedAction.h"
+#include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/widgets/common/UiTimer.h"
 #include "core_data/repositories/ZenPlotRepositories.h"
 
@@ -71,7 +72,8 @@ public:
         timer_->start(saveDelay);
     }
 
-    // Writes a pending edit now; a failure is printed and shown as a transient message.
+    // Writes a pending edit now; a failure is printed and, while the window shows, shown as a
+    // transient message.
     void flush() {
         if (dirty_ && seededId_) flushShowing(*seededId_);
     }
@@ -126,11 +128,13 @@ private:
     }
     void flushShowing(const std::string& id) {
         timer_->stop();
-        std::optional<QString> error;
-        GuardedAction(tag_).run(owner_, [&] {
-            error = attempt([&] { writeValues(id); });
-            if (error) throw std::runtime_error(error->toStdString());
-        });
+        const auto error = attempt([&] { writeValues(id); });
+        if (error) {
+            printFailure(tag_, *error);
+            // A window that is closing takes no new message.
+            if (owner_->window()->isVisible())
+                FailureNotice::of(owner_).show(owner_, l10nOf(owner_).timelineWriteFailed(*error));
+        }
         report(error);
     }
 
