@@ -131,6 +131,11 @@ void MoodDimensionCard::setScore(std::optional<int> score) {
 int MoodDimensionCard::litDots() const { return score_ ? std::clamp(*score_, 0, 5) : 0; }
 QString MoodDimensionCard::scoreText() const { return score_label_->text(); }
 
+QSize MoodDimensionCard::sizeHint() const {
+    const int h = layout()->hasHeightForWidth() ? layout()->heightForWidth(190) : layout()->sizeHint().height();
+    return {190, h};
+}
+
 void MoodDimensionCard::paintEvent(QPaintEvent*) {
     const ThemeTokens& t = ThemeTokens::of(this);
     QPainter p(this);

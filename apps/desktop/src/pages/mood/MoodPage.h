@@ -56,6 +56,9 @@ public:
     // How many of the five dots are lit.
     int litDots() const;
     QString scoreText() const;
+    // As tall as its wrapped texts need at its fixed width.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override;
