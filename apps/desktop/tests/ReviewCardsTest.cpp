@@ -1,6 +1,7 @@
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/widgets/common/ChipRow.h"
 #include "apps/desktop/src/widgets/common/DialogButton.h"
+#include "apps/desktop/src/widgets/common/StandardPickers.h"
 #include "apps/desktop/src/widgets/review/MoodPieces.h"
 #include "apps/desktop/src/widgets/review/MoodSection.h"
 #include "apps/desktop/src/widgets/review/ReviewSection.h"
@@ -193,6 +194,24 @@ TEST(MoodCard, EvidenceLineAndGroupHeader) {
     }
 }
 
+TEST(DayLogCards, ALanguageSwitchRelabelsWithoutTouchingTheValues) {
+    CardFixture f;
+    auto* mood = f.window->add(new MoodSection(*f.container, f.window->body));
+    auto* review = f.window->add(new ReviewSection(*f.container, f.window->body));
+    f.window->show();
+    f.tap("mood-dim-fulfillment-score-6");
+    f.type("review-good", "steady");
+    f.window->scope->setLocalizations(AppLocalizations::en());
+    EXPECT_EQ(f.text("mood-rated-count"), "1/5 rated");
+    EXPECT_EQ(f.text("mood-dim-fulfillment-label"), "Keeps promises");
+    EXPECT_EQ(f.find<ChipButton>("mood-mark-failed")->option().label, "Not scored today");
+    EXPECT_EQ(f.find<DialogButton>("review-save-to-day")->text(), "Save to today");
+    EXPECT_EQ(f.find<QPlainTextEdit>("review-good")->toPlainText(), "steady");
+    EXPECT_EQ(mood->scores().at(MoodDimension::keepPromise), 6);
+    EXPECT_EQ(f.timers.armed().size(), 2u);
+    (void)review;
+}
+
 TEST(MoodCard, AFailedTimedSaveShowsInTheCardAndKeepsTheValues) {
     CardFixture f;
     f.card<MoodSection>();
@@ -268,6 +287,25 @@ TEST(DayLogCards, LeavingWritesOnlyAPendingEditAndOnlyOnce) {
             delete card; // gone with the save still pending
             EXPECT_EQ(kind.stored(f.row(day1)), "typed");
         }
+    }
+}
+
+TEST(DayLogCards, AFailedWriteOnLeavingIsShownAsATransientMessageAndKeptPending) {
+    for (const CardKind& kind : cardKinds()) {
+        SCOPED_TRACE(kind.name);
+        CardFixture f;
+        QWidget* card = kind.make(f);
+        f.db->executeScript("CREATE TRIGGER refuse BEFORE UPDATE ON day_log BEGIN SELECT RAISE(ABORT, 'disk is full'); END;");
+        f.type(kind.field, "kept");
+        card->hide();
+        auto* line = f.window->window.findChild<QWidget*>("failure-notice");
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->accessibleName().startsWith(u8("写入失败："))) << line->accessibleName().toStdString();
+        EXPECT_TRUE(line->accessibleName().contains("disk is full"));
+        // Still pending: the next chance writes it.
+        f.db->executeScript("DROP TRIGGER refuse;");
+        delete card;
+        EXPECT_EQ(kind.stored(f.row(day1)), "kept");
     }
 }
 
@@ -372,6 +410,18 @@ TEST(ReviewCard, Excerpts) {
         {QStringLiteral("；leading cut"), ""},
     };
     for (const Case& c : cases) EXPECT_EQ(reviewExcerpt(c.text), c.excerpt) << c.text.toStdString();
+}
+
+TEST(ReviewCard, ProjectPickerAnswersWithTheChosenProject) {
+    ControlWindow w;
+    w.show();
+    ProjectPickDialog dialog(w.body, {{"p1", "A"}, {"p2", "B"}});
+    EXPECT_EQ(dialog.chosen(), std::nullopt);
+    auto* option = dialog.findChild<QAbstractButton*>("pick-project-p2");
+    ASSERT_NE(option, nullptr);
+    option->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.chosen(), QStringLiteral("p2"));
 }
 
 struct FilingFixture : CardFixture {
