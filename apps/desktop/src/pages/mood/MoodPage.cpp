@@ -106,16 +106,20 @@ MoodDimensionCard::MoodDimensionCard(MoodDimensionDef def, QWidget* parent) : QW
     auto* line = new QHBoxLayout;
     label_ = reviewLabel(QString(), &ThemeTokens::ink, 13, this);
     label_->setWordWrap(true);
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     score_label_ = reviewLabel(objectName() + QStringLiteral("-score"), &ThemeTokens::faint, 13, this);
     score_label_->setFont(monoFont(13));
-    line->addWidget(label_, 1);
-    line->addWidget(score_label_);
+    score_label_->setFixedWidth(30);
+    score_label_->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    line->addWidget(label_, 1, Qt::AlignTop);
+    line->addWidget(score_label_, 0, Qt::AlignTop);
     column->addLayout(line);
     dots_ = new QWidget(this);
     dots_->setFixedHeight(8);
     column->addWidget(dots_);
     desc_ = reviewLabel(QString(), &ThemeTokens::meta, 12, this);
     desc_->setWordWrap(true);
+    desc_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     column->addWidget(desc_);
     setScore(std::nullopt);
     relabel();
@@ -155,6 +159,17 @@ void MoodDimensionCard::relabel() {
     const AppLocalizations& l10n = l10nOf(this);
     label_->setText(moodDimensionLabel(def_, l10n));
     desc_->setText(moodDimensionDesc(def_, l10n));
+    // The card's width is fixed, so the wrapped texts' heights are known here.
+    const int inner = 190 - 20;
+    // Measured with the text's own line boxes: CJK fallback glyphs stand taller than the face's lines.
+    auto fit = [](ShellLabel* label, int width) {
+        const QRect box = QFontMetrics(label->font()).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap,
+                                                                   label->text());
+        label->setFixedHeight(std::max(label->heightForWidth(width), box.height() + 2));
+    };
+    fit(label_, inner - 30 - 6);
+    fit(desc_, inner);
+    updateGeometry();
 }
 
 void MoodDimensionCard::changeEvent(QEvent* event) {
