@@ -7,6 +7,7 @@
 #include "core_domain/EnumTraits.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -92,6 +93,8 @@ MoodDimensionRow::MoodDimensionRow(MoodDimensionDef def, std::function<void(int)
     line->setSpacing(0);
     label_ = reviewLabel(key + QStringLiteral("-label"), &ThemeTokens::meta, small, this);
     label_->setFixedWidth(92);
+    label_->setWordWrap(true);
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     line->addWidget(label_, 0, Qt::AlignTop);
 
     auto* chipBox = new QWidget(this);
@@ -154,6 +157,10 @@ void MoodDimensionRow::setValues(std::optional<int> score, const MoodScores& sco
 void MoodDimensionRow::relabel() {
     const AppLocalizations& l10n = l10nOf(this);
     label_->setText(moodDimensionLabel(def_, l10n));
+    // Long names wrap inside the fixed column; measured with the text's own line boxes.
+    const QRect box = QFontMetrics(label_->font()).boundingRect(QRect(0, 0, 92, 100000), Qt::TextWordWrap,
+                                                                label_->text());
+    label_->setFixedHeight(std::max(label_->heightForWidth(92), box.height() + 2));
     desc_->setText(moodDimensionDesc(def_, l10n));
     clear_->setToolTip(l10n.moodClearDimension());
     clear_->setAccessibleName(l10n.moodClearDimension());

@@ -83,7 +83,6 @@ ReviewSection::ReviewSection(ProviderContainer& container, QWidget* parent)
     auto* actions = new QHBoxLayout;
     saveToDay_ = new DialogButton(QStringLiteral("review-save-to-day"), QString(), DialogButton::Look::filled, editor_);
     saveCaption_ = reviewLabel(QStringLiteral("review-save-caption"), &ThemeTokens::faint, labelSize, editor_);
-    saveCaption_->setWordWrap(true);
     toProject_ = new DialogButton(QStringLiteral("review-increment-to-project"), QString(), DialogButton::Look::text,
                                   editor_);
     toProject_->hide();
