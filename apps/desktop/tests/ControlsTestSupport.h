@@ -67,6 +67,8 @@ public:
     std::deque<std::optional<SlotFillEdit>> slotFills;
     std::deque<std::optional<SlotMenuChoice>> slotMenus;
     std::deque<std::optional<TodoPlanResult>> todoPlans;
+    std::deque<std::optional<QString>> projectPicks;
+    std::vector<std::vector<ProjectChoice>> projectPickRequests;
 
     bool confirm(QWidget*, const ConfirmRequest& request) override {
         calls.push_back("confirm");
@@ -110,6 +112,11 @@ public:
                                            const QString&) override {
         calls.push_back("todoPlan");
         return take(todoPlans, std::optional<TodoPlanResult>());
+    }
+    std::optional<QString> pickProject(QWidget*, const std::vector<ProjectChoice>& projects) override {
+        calls.push_back("pickProject");
+        projectPickRequests.push_back(projects);
+        return take(projectPicks, std::optional<QString>());
     }
 
 private:

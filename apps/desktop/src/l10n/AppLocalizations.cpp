@@ -23,7 +23,8 @@ class AppLocalizationsZh final : public AppLocalizations,
                                  public LearningZhL10n,
                                  public ShellZhL10n,
                                  public ControlsZhL10n,
-                                 public SlotDialogsZhL10n {};
+                                 public SlotDialogsZhL10n,
+                                 public ReviewZhL10n {};
 
 class AppLocalizationsEn final : public AppLocalizations,
                                  public SettingsEnL10n,
@@ -40,7 +41,8 @@ class AppLocalizationsEn final : public AppLocalizations,
                                  public LearningEnL10n,
                                  public ShellEnL10n,
                                  public ControlsEnL10n,
-                                 public SlotDialogsEnL10n {};
+                                 public SlotDialogsEnL10n,
+                                 public ReviewEnL10n {};
 
 struct FestivalNames {
     const char* zh;

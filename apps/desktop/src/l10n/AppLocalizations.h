@@ -10,6 +10,7 @@
 #include "apps/desktop/src/l10n/parts/HabitL10n.h"
 #include "apps/desktop/src/l10n/parts/LearningL10n.h"
 #include "apps/desktop/src/l10n/parts/ProjectsL10n.h"
+#include "apps/desktop/src/l10n/parts/ReviewL10n.h"
 #include "apps/desktop/src/l10n/parts/SettingsL10n.h"
 #include "apps/desktop/src/l10n/parts/SlotDialogsL10n.h"
 #include "apps/desktop/src/l10n/parts/ShellL10n.h"
@@ -35,7 +36,8 @@ namespace zp {
     ZP_LEARNING_L10N_TEXTS(X)  \
     ZP_SHELL_L10N_TEXTS(X)     \
     ZP_CONTROLS_L10N_TEXTS(X)      \
-    ZP_SLOT_DIALOGS_L10N_TEXTS(X)
+    ZP_SLOT_DIALOGS_L10N_TEXTS(X)  \
+    ZP_REVIEW_L10N_TEXTS(X)
 
 // The string table. Exactly two exist, one per language, each once for the whole process;
 // a table is English if and only if it is the English object.
@@ -53,7 +55,8 @@ class AppLocalizations : public virtual SettingsL10n,
                          public virtual LearningL10n,
                          public virtual ShellL10n,
                          public virtual ControlsL10n,
-                         public virtual SlotDialogsL10n {
+                         public virtual SlotDialogsL10n,
+                         public virtual ReviewL10n {
 public:
     static const AppLocalizations& zh();
     static const AppLocalizations& en();

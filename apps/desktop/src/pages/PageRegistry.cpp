@@ -5,6 +5,9 @@
 #include "apps/desktop/src/pages/habit_manager/HabitManagerPage.h"
 #include "apps/desktop/src/pages/habits/HabitsPage.h"
 #include "apps/desktop/src/pages/ShellPages.h"
+#include "apps/desktop/src/pages/mood/MoodPage.h"
+
+#include <QVBoxLayout>
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -41,6 +44,15 @@ ShellPage todayPage(const PageContext& context, QWidget* parent) {
     page.pinnedHeader = makeTodayPinnedHeader(context.container, parent);
     page.railPanels = todayRailSources(parent, context.container, context.go);
     return page;
+}
+
+ShellPage moodPage(const PageContext& context, QWidget* parent) {
+    auto* page = new QWidget(parent);
+    page->setObjectName(QStringLiteral("page-mood"));
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new MoodPage(context.container, page));
+    return ShellPage{page};
 }
 
 ShellPage learningPage(const PageContext& context, QWidget* parent) {
@@ -84,7 +96,7 @@ const std::vector<PageEntry>& shellPages() {
         {"calendar", [](L l) { return l.navCalendar(); }, ShellNavIcon::calendarMonth, 7, true,
          placeholder("calendar", [](L l) { return l.navCalendar(); })},
         {"mood", [](L l) { return l.navMood(); }, ShellNavIcon::selfImprovement, 9, true,
-         placeholder("mood", [](L l) { return l.navMood(); })},
+         moodPage},
         {"settings", [](L l) { return l.navSettings(); }, ShellNavIcon::settings, 0, false,
          placeholder("settings", [](L l) { return l.settingsTitle(); })},
     };

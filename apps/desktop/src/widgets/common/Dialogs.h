@@ -53,6 +53,12 @@ struct HabitDraft {
     bool operator==(const HabitDraft&) const = default;
 };
 
+// One project offered by the project picker.
+struct ProjectChoice {
+    QString id;
+    QString name;
+};
+
 // Every modal question of the interface. Production shows modal dialogs over a scrim (a press
 // outside and Escape answer as Cancel); tests script the answers. A caller holds a QPointer to
 // itself across the call and checks it afterwards, since the event loop runs meanwhile.
@@ -91,6 +97,8 @@ public:
                                                    const QString& todoTitle) = 0;
     // The habit manager's "New habit" form; none when cancelled or dismissed.
     virtual std::optional<HabitDraft> habitEditor(QWidget* context);
+    // "记到哪个项目" / "Which project to file to": one option per project, in order; the chosen id.
+    virtual std::optional<QString> pickProject(QWidget* context, const std::vector<ProjectChoice>& projects) = 0;
 };
 
 // The dialogs of the program; tests override it with scripted answers.

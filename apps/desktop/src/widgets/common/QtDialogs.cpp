@@ -112,4 +112,12 @@ std::optional<TodoPlanResult> QtDialogs::todoPlan(QWidget* context, const QStrin
     return out;
 }
 
+std::optional<QString> QtDialogs::pickProject(QWidget* context, const std::vector<ProjectChoice>& projects) {
+    QPointer<ProjectPickDialog> dialog = new ProjectPickDialog(context, projects);
+    std::optional<QString> out;
+    if (run(dialog.data()) && dialog) out = dialog->chosen();
+    delete dialog.data();
+    return out;
+}
+
 } // namespace zp

@@ -26,6 +26,7 @@ public:
     std::optional<TodoPlanResult> todoPlan(QWidget* context, const QString& initialDate,
                                            const ReminderSelection& initialReminder,
                                            const QString& todoTitle) override;
+    std::optional<QString> pickProject(QWidget* context, const std::vector<ProjectChoice>& projects) override;
 
 private:
     ProviderContainer& container_;

@@ -76,4 +76,19 @@ TimeOfDayDialog::TimeOfDayDialog(QWidget* context, const QTime& initial, const Q
 
 QTime TimeOfDayDialog::time() const { return editor_->time(); }
 
+ProjectPickDialog::ProjectPickDialog(QWidget* context, const std::vector<ProjectChoice>& projects)
+    : ScrimDialog(context) {
+    setObjectName(QStringLiteral("pick-project-dialog"));
+    cardLayout()->addWidget(heading(l10nOf(this).reviewPickProjectTitle(), card()));
+    for (const ProjectChoice& project : projects) {
+        auto* option = new DialogButton(QStringLiteral("pick-project-") + project.id, project.name,
+                                        DialogButton::Look::text, card());
+        connect(option, &QAbstractButton::clicked, this, [this, id = project.id] {
+            chosen_ = id;
+            accept();
+        });
+        cardLayout()->addWidget(option, 0, Qt::AlignLeft);
+    }
+}
+
 } // namespace zp

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/common/ScrimDialog.h"
 
 #include <QDate>
 #include <QTime>
+
+#include <optional>
+#include <vector>
 
 class QCalendarWidget;
 class QTimeEdit;
@@ -34,6 +38,18 @@ public:
 
 private:
     QTimeEdit* editor_;
+};
+
+// A list of projects to choose one from; choosing closes the dialog with it.
+class ProjectPickDialog : public ScrimDialog {
+    Q_OBJECT
+public:
+    ProjectPickDialog(QWidget* context, const std::vector<ProjectChoice>& projects);
+    // The chosen project's id; none until one is chosen.
+    std::optional<QString> chosen() const { return chosen_; }
+
+private:
+    std::optional<QString> chosen_;
 };
 
 } // namespace zp

@@ -1,0 +1,70 @@
+#include "apps/desktop/src/widgets/review/ReviewStyle.h"
+
+#include <QEvent>
+#include <QPainter>
+
+namespace zp {
+
+double textSizeOf(const QWidget* context, TextStyle AppTextTheme::*style, double fallback) {
+    const AppTheme* theme = AppTheme::of(context);
+    return theme ? (theme->text.*style).size : fallback;
+}
+
+ShellLabel* reviewLabel(const QString& key, TokenRole colour, double size, QWidget* parent, int weight) {
+    auto* label = new ShellLabel(QString(), colour, parent);
+    if (!key.isEmpty()) label->setObjectName(key);
+    label->setFont(shellFont(parent, ShellFace::ui, size, weight));
+    return label;
+}
+
+QProgressBar* thinProgressBar(QWidget* parent) {
+    auto* bar = new QProgressBar(parent);
+    bar->setRange(0, 0);
+    bar->setTextVisible(false);
+    bar->setFixedHeight(3);
+    return bar;
+}
+
+RuleLine::RuleLine(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+void RuleLine::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), ThemeTokens::of(this).line);
+}
+
+ReviewTextField::ReviewTextField(const QString& key, int lines, QWidget* parent)
+    : QPlainTextEdit(parent), lines_(lines) {
+    setObjectName(key);
+    setTabChangesFocus(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    restyle();
+}
+
+void ReviewTextField::setTextKeepingCursor(const QString& text) {
+    if (toPlainText() != text) setPlainText(text);
+}
+
+QSize ReviewTextField::sizeHint() const {
+    const int line = fontMetrics().lineSpacing();
+    return {240, line * lines_ + 2 * frameWidth() + 12};
+}
+
+void ReviewTextField::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) restyle();
+    QPlainTextEdit::changeEvent(event);
+}
+
+void ReviewTextField::restyle() {
+    const ThemeTokens& t = ThemeTokens::of(this);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, t.card);
+    pal.setColor(QPalette::Text, t.ink);
+    pal.setColor(QPalette::PlaceholderText, t.faint);
+    if (pal != palette()) setPalette(pal);
+    setFont(shellFont(this, ShellFace::ui, textSizeOf(this, &AppTextTheme::bodyMedium, 14)));
+    setFixedHeight(sizeHint().height());
+}
+
+} // namespace zp

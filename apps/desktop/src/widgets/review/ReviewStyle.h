@@ -1,0 +1,47 @@
+#pragma once
+
+#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QWidget>
+
+namespace zp {
+
+// A size of the theme's text styles, or the fallback without a theme.
+double textSizeOf(const QWidget* context, TextStyle AppTextTheme::*style, double fallback);
+
+// A label in a theme colour at a text style's size.
+ShellLabel* reviewLabel(const QString& key, TokenRole colour, double size, QWidget* parent,
+                        int weight = QFont::Normal);
+
+// The thin bar shown while a day log loads.
+QProgressBar* thinProgressBar(QWidget* parent);
+
+// A one-pixel rule in the theme's line colour.
+class RuleLine : public QWidget {
+public:
+    explicit RuleLine(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+};
+
+// A text field of a fixed number of lines with a hint, in the theme's card colour.
+class ReviewTextField : public QPlainTextEdit {
+public:
+    ReviewTextField(const QString& key, int lines, QWidget* parent);
+    // Replaces the text only when it differs, so the cursor stays where the user left it.
+    void setTextKeepingCursor(const QString& text);
+    QSize sizeHint() const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void restyle();
+    int lines_;
+};
+
+} // namespace zp
