@@ -6,6 +6,7 @@
 #include "apps/desktop/src/widgets/review/MoodSection.h"
 #include "apps/desktop/src/widgets/review/ReviewSection.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
+#include "tests/support/XvfbServer.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -61,8 +62,7 @@ void fillDays(StateFixture& f) {
 } // namespace
 
 TEST(ReviewScreenshotTest, UnderXvfbInBothLanguagesAndThemes) {
-    const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
-    if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (package xvfb)";
+    if (!zp::test::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
     const QString out = QCoreApplication::applicationDirPath() + "/screenshots/review";
     QDir(out).removeRecursively();
     QDir().mkpath(out);
@@ -71,10 +71,13 @@ TEST(ReviewScreenshotTest, UnderXvfbInBothLanguagesAndThemes) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert(kReviewShotDir, out);
+    // A server of its own: xvfb-run -a picks displays racily when tests start together.
+    zp::test::XvfbServer x("1400x1300x24");
+    ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
+    env.insert("DISPLAY", x.display());
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(xvfbRun, {"-a", "-s", "-screen 0 1400x1300x24", QCoreApplication::applicationFilePath(),
-                          "--gtest_filter=ReviewScreenshotChild.*"});
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ReviewScreenshotChild.*"});
     ASSERT_TRUE(child.waitForFinished(90000)) << child.readAll().toStdString();
     const QString log = QString::fromUtf8(child.readAll());
     ASSERT_EQ(child.exitCode(), 0) << log.toStdString();
