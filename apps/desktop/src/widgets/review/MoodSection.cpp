@@ -31,23 +31,13 @@ MoodSection::MoodSection(ProviderContainer& container, QWidget* parent) : QWidge
     const double small = textSizeOf(this, &AppTextTheme::bodySmall, 13);
     const double labelSize = textSizeOf(this, &AppTextTheme::labelMedium, 12);
 
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    loading_ = thinProgressBar(body);
-    error_ = reviewLabel(QStringLiteral("mood-error"), &ThemeTokens::accentInk, small, body);
-    error_->setWordWrap(true);
-    noRow_ = reviewLabel(QStringLiteral("mood-no-day-log"), &ThemeTokens::meta, small, body);
-    editor_ = new QWidget(body);
-    column->addWidget(loading_);
-    column->addWidget(error_);
-    column->addWidget(noRow_);
-    column->addWidget(editor_);
-
-    auto* edit = new QVBoxLayout(editor_);
-    edit->setContentsMargins(0, 0, 0, 0);
-    edit->setSpacing(4);
+    const DayLogCardBody parts = makeDayLogCardBody(QStringLiteral("mood"), small);
+    QWidget* body = parts.body;
+    loading_ = parts.loading;
+    error_ = parts.error;
+    noRow_ = parts.noRow;
+    editor_ = parts.editor;
+    QVBoxLayout* edit = parts.editLayout;
     auto* top = new QHBoxLayout;
     ratedCount_ = reviewLabel(QStringLiteral("mood-rated-count"), &ThemeTokens::meta, small, editor_);
     average_ = reviewLabel(QStringLiteral("mood-average"), &ThemeTokens::meta, small, editor_);

@@ -48,23 +48,13 @@ ReviewSection::ReviewSection(ProviderContainer& container, QWidget* parent)
     const double small = textSizeOf(this, &AppTextTheme::bodySmall, 13);
     const double labelSize = textSizeOf(this, &AppTextTheme::labelMedium, 12);
 
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    loading_ = thinProgressBar(body);
-    error_ = reviewLabel(QStringLiteral("review-error"), &ThemeTokens::accentInk, small, body);
-    error_->setWordWrap(true);
-    noRow_ = reviewLabel(QStringLiteral("review-no-day-log"), &ThemeTokens::meta, small, body);
-    editor_ = new QWidget(body);
-    column->addWidget(loading_);
-    column->addWidget(error_);
-    column->addWidget(noRow_);
-    column->addWidget(editor_);
-
-    auto* edit = new QVBoxLayout(editor_);
-    edit->setContentsMargins(0, 0, 0, 0);
-    edit->setSpacing(4);
+    const DayLogCardBody parts = makeDayLogCardBody(QStringLiteral("review"), small);
+    QWidget* body = parts.body;
+    loading_ = parts.loading;
+    error_ = parts.error;
+    noRow_ = parts.noRow;
+    editor_ = parts.editor;
+    QVBoxLayout* edit = parts.editLayout;
     auto field = [&](const QString& key) {
         Field f{reviewLabel(QString(), &ThemeTokens::meta, labelSize, editor_), new ReviewTextField(key, 3, editor_)};
         edit->addWidget(f.label);

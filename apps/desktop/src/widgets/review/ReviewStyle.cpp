@@ -17,6 +17,27 @@ ShellLabel* reviewLabel(const QString& key, TokenRole colour, double size, QWidg
     return label;
 }
 
+DayLogCardBody makeDayLogCardBody(const QString& keyPrefix, double textSize) {
+    DayLogCardBody b{};
+    b.body = new QWidget;
+    auto* column = new QVBoxLayout(b.body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    b.loading = thinProgressBar(b.body);
+    b.error = reviewLabel(keyPrefix + QStringLiteral("-error"), &ThemeTokens::accentInk, textSize, b.body);
+    b.error->setWordWrap(true);
+    b.noRow = reviewLabel(keyPrefix + QStringLiteral("-no-day-log"), &ThemeTokens::meta, textSize, b.body);
+    b.editor = new QWidget(b.body);
+    column->addWidget(b.loading);
+    column->addWidget(b.error);
+    column->addWidget(b.noRow);
+    column->addWidget(b.editor);
+    b.editLayout = new QVBoxLayout(b.editor);
+    b.editLayout->setContentsMargins(0, 0, 0, 0);
+    b.editLayout->setSpacing(4);
+    return b;
+}
+
 QProgressBar* thinProgressBar(QWidget* parent) {
     auto* bar = new QProgressBar(parent);
     bar->setRange(0, 0);

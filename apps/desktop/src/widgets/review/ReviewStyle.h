@@ -5,6 +5,7 @@
 
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace zp {
@@ -18,6 +19,18 @@ ShellLabel* reviewLabel(const QString& key, TokenRole colour, double size, QWidg
 
 // The thin bar shown while a day log loads.
 QProgressBar* thinProgressBar(QWidget* parent);
+
+// The body both day-log cards share: a loading bar, an error line, the "no day log" line and the
+// editor, stacked; keys are the prefix and "-error" / "-no-day-log".
+struct DayLogCardBody {
+    QWidget* body;
+    QProgressBar* loading;
+    ShellLabel* error;
+    ShellLabel* noRow;
+    QWidget* editor;
+    QVBoxLayout* editLayout;
+};
+DayLogCardBody makeDayLogCardBody(const QString& keyPrefix, double textSize);
 
 // A one-pixel rule in the theme's line colour.
 class RuleLine : public QWidget {
