@@ -168,24 +168,7 @@ void MoodSection::setScore(MoodDimension dimension, std::optional<int> score) {
 
 void MoodSection::refresh() {
     const AsyncValue<std::optional<DayLogData>> log = container_.read(dayLogProvider);
-    const std::optional<DayLogData>* row = nullptr;
-    if (log.hasData()) row = &log.value();
-    else if (log.isLoading() && log.valueOrPrevious()) row = &*log.valueOrPrevious();
-    loading_->setVisible(log.isLoading() && !row);
-    error_->setVisible(log.hasError());
-    if (log.hasError()) {
-        QString text;
-        try {
-            log.value();
-        } catch (const std::exception& e) {
-            text = QString::fromUtf8(e.what());
-        }
-        error_->setText(text);
-    }
-    const bool haveRow = row && row->has_value();
-    noRow_->setVisible(log.hasData() && !haveRow);
-    editor_->setVisible(haveRow && !log.hasError());
-    if (haveRow) edits_->follow(**row);
+    if (const DayLogData* row = showDayLogState(log, loading_, error_, noRow_, editor_)) edits_->follow(*row);
 }
 
 void MoodSection::refreshEditor() {

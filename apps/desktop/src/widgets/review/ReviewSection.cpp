@@ -148,25 +148,9 @@ void ReviewSection::show(const ReviewValues& values) {
 
 void ReviewSection::refresh() {
     const AsyncValue<std::optional<DayLogData>> log = container_.read(dayLogProvider);
-    const std::optional<DayLogData>* row = nullptr;
-    if (log.hasData()) row = &log.value();
-    else if (log.isLoading() && log.valueOrPrevious()) row = &*log.valueOrPrevious();
-    loading_->setVisible(log.isLoading() && !row);
-    error_->setVisible(log.hasError());
-    if (log.hasError()) {
-        QString text;
-        try {
-            log.value();
-        } catch (const std::exception& e) {
-            text = QString::fromUtf8(e.what());
-        }
-        error_->setText(text);
-    }
-    const bool haveRow = row && row->has_value() && !log.hasError();
-    noRow_->setVisible(log.hasData() && !haveRow);
-    editor_->setVisible(haveRow);
-    if (!haveRow) return;
-    row_ = **row;
+    const DayLogData* row = showDayLogState(log, loading_, error_, noRow_, editor_);
+    if (!row) return;
+    row_ = *row;
     edits_->follow(*row_);
     if (!projects_) {
         // Read once for the card's life, when the filing row is first built.

@@ -38,6 +38,28 @@ DayLogCardBody makeDayLogCardBody(const QString& keyPrefix, double textSize) {
     return b;
 }
 
+const DayLogData* showDayLogState(const AsyncValue<std::optional<DayLogData>>& log, QProgressBar* loading,
+                                  ShellLabel* error, ShellLabel* noRow, QWidget* editor) {
+    const std::optional<DayLogData>* row = nullptr;
+    if (log.hasData()) row = &log.value();
+    else if (log.isLoading() && log.valueOrPrevious()) row = &*log.valueOrPrevious();
+    loading->setVisible(log.isLoading() && !row);
+    error->setVisible(log.hasError());
+    if (log.hasError()) {
+        QString text;
+        try {
+            log.value();
+        } catch (const std::exception& e) {
+            text = QString::fromUtf8(e.what());
+        }
+        error->setText(text);
+    }
+    const bool haveRow = row && row->has_value() && !log.hasError();
+    noRow->setVisible(log.hasData() && !haveRow);
+    editor->setVisible(haveRow);
+    return haveRow ? &**row : nullptr;
+}
+
 QProgressBar* thinProgressBar(QWidget* parent) {
     auto* bar = new QProgressBar(parent);
     bar->setRange(0, 0);

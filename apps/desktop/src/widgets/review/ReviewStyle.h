@@ -1,12 +1,16 @@
 #pragma once
 
+#include "apps/desktop/src/state/AsyncValue.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "core_db/tables/DayLogTable.h"
 
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <optional>
 
 namespace zp {
 
@@ -31,6 +35,11 @@ struct DayLogCardBody {
     QVBoxLayout* editLayout;
 };
 DayLogCardBody makeDayLogCardBody(const QString& keyPrefix, double textSize);
+
+// Shows the day log's state in those parts (while a reload runs, the previous row stays on
+// screen); the row the editor shows, or null.
+const DayLogData* showDayLogState(const AsyncValue<std::optional<DayLogData>>& log, QProgressBar* loading,
+                                  ShellLabel* error, ShellLabel* noRow, QWidget* editor);
 
 // A one-pixel rule in the theme's line colour.
 class RuleLine : public QWidget {
