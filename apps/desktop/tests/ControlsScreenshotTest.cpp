@@ -13,7 +13,7 @@
 #include "apps/desktop/src/widgets/common/ReducedMotion.h"
 #include "apps/desktop/src/widgets/common/SectionCard.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
-#include "tests/support/XvfbServer.h"
+#include "apps/desktop/tests/ScreenshotRun.h"
 
 #include <QDir>
 #include <QEnterEvent>
@@ -49,25 +49,9 @@ void paintPaper(QWidget& window) {
 
 TEST(ControlsScreenshotTest, UnderXvfbInBothLanguagesAndThemes) {
     if (!test::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
-    const QString out = QCoreApplication::applicationDirPath() + "/screenshots/controls";
-    QDir(out).removeRecursively();
-    QDir().mkpath(out);
-
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert(kShotDirVariable, out);
-    // A server of its own: xvfb-run -a picks displays racily when tests start together.
-    test::XvfbServer x("1280x900x24");
-    ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
-    env.insert("DISPLAY", x.display());
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ControlsScreenshotChild.*"});
-    ASSERT_TRUE(child.waitForFinished(60000)) << child.readAll().toStdString();
-    const QString log = QString::fromUtf8(child.readAll());
-    ASSERT_EQ(child.exitCode(), 0) << log.toStdString();
-    ASSERT_FALSE(log.contains("[  SKIPPED ]")) << log.toStdString();
+    QString out;
+    zp::test::runScreenshotChild("controls", kShotDirVariable, "1280x900x24", "ControlsScreenshotChild.*", &out);
+    if (HasFatalFailure()) return;
     for (bool english : {false, true})
         for (bool dark : {false, true})
             for (const char* kind : {"controls", "date-picker", "confirm"}) {

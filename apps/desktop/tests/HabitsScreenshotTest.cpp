@@ -7,7 +7,7 @@
 
 #include <QCheckBox>
 #include "apps/desktop/tests/HabitsTestSupport.h"
-#include "tests/support/XvfbServer.h"
+#include "apps/desktop/tests/ScreenshotRun.h"
 
 #include <QDir>
 #include <QImage>
@@ -57,24 +57,9 @@ void seed(HabitFixture& f, bool english) {
 
 TEST(HabitsScreenshotTest, UnderXvfbInBothLanguages) {
     if (!zp::test::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
-    const QString out = QCoreApplication::applicationDirPath() + "/screenshots/habits";
-    QDir(out).removeRecursively();
-    QDir().mkpath(out);
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert(kShotDirVariable, out);
-    // A server of its own: xvfb-run -a picks displays racily when tests start together.
-    zp::test::XvfbServer x("1280x1000x24");
-    ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
-    env.insert("DISPLAY", x.display());
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=HabitsScreenshotChild.*"});
-    ASSERT_TRUE(child.waitForFinished(60000)) << child.readAll().toStdString();
-    const QString log = QString::fromUtf8(child.readAll());
-    ASSERT_EQ(child.exitCode(), 0) << log.toStdString();
-    ASSERT_FALSE(log.contains("[  SKIPPED ]")) << log.toStdString();
+    QString out;
+    zp::test::runScreenshotChild("habits", kShotDirVariable, "1280x1000x24", "HabitsScreenshotChild.*", &out);
+    if (HasFatalFailure()) return;
     for (const char* lang : {"zh", "en"})
         for (const char* kind : {"habit-manager", "habits-page", "habit-quick-dialog"}) {
             const QString name = QString("%1-%2.png").arg(kind, lang);

@@ -6,7 +6,7 @@
 #include "apps/desktop/src/widgets/review/MoodSection.h"
 #include "apps/desktop/src/widgets/review/ReviewSection.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
-#include "tests/support/XvfbServer.h"
+#include "apps/desktop/tests/ScreenshotRun.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -63,25 +63,9 @@ void fillDays(StateFixture& f) {
 
 TEST(ReviewScreenshotTest, UnderXvfbInBothLanguagesAndThemes) {
     if (!zp::test::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
-    const QString out = QCoreApplication::applicationDirPath() + "/screenshots/review";
-    QDir(out).removeRecursively();
-    QDir().mkpath(out);
-
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert(kReviewShotDir, out);
-    // A server of its own: xvfb-run -a picks displays racily when tests start together.
-    zp::test::XvfbServer x("1400x1300x24");
-    ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
-    env.insert("DISPLAY", x.display());
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=ReviewScreenshotChild.*"});
-    ASSERT_TRUE(child.waitForFinished(90000)) << child.readAll().toStdString();
-    const QString log = QString::fromUtf8(child.readAll());
-    ASSERT_EQ(child.exitCode(), 0) << log.toStdString();
-    ASSERT_FALSE(log.contains("[  SKIPPED ]")) << log.toStdString();
+    QString out;
+    zp::test::runScreenshotChild("review", kReviewShotDir, "1400x1300x24", "ReviewScreenshotChild.*", &out);
+    if (HasFatalFailure()) return;
     for (bool english : {false, true})
         for (bool dark : {false, true})
             for (const char* kind : {"cards", "mood-page"}) {

@@ -5,7 +5,7 @@
 #include "apps/desktop/src/widgets/timeline/SlotContextMenu.h"
 #include "apps/desktop/src/widgets/timeline/SlotRangeDialog.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
-#include "tests/support/XvfbServer.h"
+#include "apps/desktop/tests/ScreenshotRun.h"
 
 #include <QDir>
 #include <QImage>
@@ -34,25 +34,9 @@ template <class D> void shoot(D& dialog, const QString& file) {
 
 TEST(SlotDialogsScreenshotTest, UnderXvfbInBothLanguages) {
     if (!zp::test::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
-    const QString out = QCoreApplication::applicationDirPath() + "/screenshots/slot-dialogs";
-    QDir(out).removeRecursively();
-    QDir().mkpath(out);
-
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert(kShotDirVariable, out);
-    // A server of its own: xvfb-run -a picks displays racily when tests start together.
-    zp::test::XvfbServer x("1280x900x24");
-    ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
-    env.insert("DISPLAY", x.display());
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=SlotDialogsScreenshotChild.*"});
-    ASSERT_TRUE(child.waitForFinished(60000)) << child.readAll().toStdString();
-    const QString log = QString::fromUtf8(child.readAll());
-    ASSERT_EQ(child.exitCode(), 0) << log.toStdString();
-    ASSERT_FALSE(log.contains("[  SKIPPED ]")) << log.toStdString();
+    QString out;
+    zp::test::runScreenshotChild("slot-dialogs", kShotDirVariable, "1280x900x24", "SlotDialogsScreenshotChild.*", &out);
+    if (HasFatalFailure()) return;
     for (const char* language : {"zh", "en"})
         for (const char* kind : {"slot-range", "slot-menu", "plan-detail"}) {
             const QString name = QString("%1-%2.png").arg(kind, language);

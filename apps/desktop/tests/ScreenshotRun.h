@@ -1,0 +1,40 @@
+#pragma once
+
+#include "tests/support/XvfbServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QString>
+
+#include <gtest/gtest.h>
+
+namespace zp::test {
+
+// Runs this test binary again, limited to the screenshot child `filter`, on an X server of its
+// own (xvfb-run -a picks displays racily when tests start together). The child writes into the
+// build folder's "screenshots/<folder>", emptied first and named to it by `dirVariable`; that
+// path lands in *out. Callers check HasFatalFailure() afterwards.
+inline void runScreenshotChild(const QString& folder, const char* dirVariable, const QString& screen,
+                               const QString& filter, QString* out, int timeoutMs = 90000) {
+    *out = QCoreApplication::applicationDirPath() + "/screenshots/" + folder;
+    QDir(*out).removeRecursively();
+    QDir().mkpath(*out);
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert(dirVariable, *out);
+    XvfbServer x(screen);
+    ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
+    env.insert("DISPLAY", x.display());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=" + filter});
+    ASSERT_TRUE(child.waitForFinished(timeoutMs)) << child.readAll().toStdString();
+    const QString log = QString::fromUtf8(child.readAll());
+    ASSERT_EQ(child.exitCode(), 0) << log.toStdString();
+    ASSERT_FALSE(log.contains("[  SKIPPED ]")) << log.toStdString();
+}
+
+} // namespace zp::test
