@@ -2,7 +2,7 @@
 #include "apps/desktop/src/widgets/common/ChipRow.h"
 #include "apps/desktop/src/widgets/common/DialogButton.h"
 #include "apps/desktop/src/widgets/common/StandardPickers.h"
-#include "apps/desktop/src/widgets/review/MoodPieces.h"
+#include "apps/desktop/src/widgets/review/MoodDimensionRows.h"
 #include "apps/desktop/src/widgets/review/MoodSection.h"
 #include "apps/desktop/src/widgets/review/ReviewSection.h"
 #include "apps/desktop/src/widgets/review/ReviewStyle.h"

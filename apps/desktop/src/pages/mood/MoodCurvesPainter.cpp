@@ -1,7 +1,7 @@
 #include "apps/desktop/src/pages/mood/MoodCurvesPainter.h"
 
 #include "apps/desktop/src/l10n/AppLocalizations.h"
-#include "apps/desktop/src/widgets/review/MoodPieces.h"
+#include "apps/desktop/src/widgets/review/MoodDimensionRows.h"
 
 #include <QPainter>
 

@@ -4,7 +4,7 @@
 #include "apps/desktop/src/pages/mood/MoodCurvesPainter.h"
 #include "apps/desktop/src/state/CalendarProviders.h"
 #include "apps/desktop/src/widgets/common/FlowLayout.h"
-#include "apps/desktop/src/widgets/review/MoodPieces.h"
+#include "apps/desktop/src/widgets/review/MoodDimensionRows.h"
 #include "apps/desktop/src/widgets/review/ReviewStyle.h"
 
 #include <QEvent>

@@ -5,7 +5,7 @@
 #include "apps/desktop/src/widgets/common/ChipRow.h"
 #include "apps/desktop/src/widgets/common/DialogButton.h"
 #include "apps/desktop/src/widgets/common/SectionCard.h"
-#include "apps/desktop/src/widgets/review/MoodPieces.h"
+#include "apps/desktop/src/widgets/review/MoodDimensionRows.h"
 #include "apps/desktop/src/widgets/review/ReviewStyle.h"
 
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/widgets/review/MoodPieces.h"
+#include "apps/desktop/src/widgets/review/MoodDimensionRows.h"
 
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/widgets/common/ChipRow.h"
