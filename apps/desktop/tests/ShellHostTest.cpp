@@ -3,6 +3,7 @@
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/pages/PageRegistry.h"
 #include "apps/desktop/src/preferences/PreferencesStore.h"
+#include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/widgets/shell/AppTopBar.h"
 #include "apps/desktop/src/widgets/shell/LedgerShell.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
@@ -318,4 +319,22 @@ TEST_F(ShellHostTest, TextScaleOutsideThePositiveNumbersIsOne) {
     start(1.5);
     EXPECT_EQ(textScaleOf(find("shell-nav-today")), 1.5);
     EXPECT_NEAR(find("shell-nav-today")->font().pointSizeF(), 14.5 * 1.5 * 72 / 96, 0.01);
+}
+
+TEST_F(ShellHostTest, ABuiltPageGrowsWithItsContentAndThePaperScrollsIt) {
+    start();
+    host()->go("habit_manager");
+    settle();
+    QWidget* page = find("habit-manager-page");
+    ASSERT_NE(page, nullptr);
+    const int before = page->height();
+
+    ZenPlotRepositories& repos = *state.container->read(repositoriesProvider);
+    for (int i = 0; i < 12; ++i) repos.habit.create("habit " + std::to_string(i));
+    settle();
+
+    // Nothing between the page and the paper clips it: it is as tall as it asks to be.
+    EXPECT_GT(page->height(), before);
+    EXPECT_GE(page->height(), page->sizeHint().height());
+    EXPECT_GT(paperScroll()->maximum(), 0);
 }

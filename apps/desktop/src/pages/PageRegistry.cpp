@@ -9,7 +9,6 @@
 
 #include <QVBoxLayout>
 
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace zp {
@@ -25,18 +24,20 @@ std::function<ShellPage(const PageContext&, QWidget*)> placeholder(const char* n
     };
 }
 
-// A built screen inside the shell's page frame ("page-" + its id), scrolled when taller.
+// A built screen inside the shell's page frame ("page-" + its id). The shell's paper scrolls
+// it; a scroll area of its own would keep the height of its first layout and clip the page as
+// it grows.
 QWidget* framed(const char* navId, QWidget* parent, const std::function<QWidget*(QWidget*)>& make) {
     auto* frame = new QWidget(parent);
     frame->setObjectName(QStringLiteral("page-") + QLatin1String(navId));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(frame);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    layout->addWidget(scroll);
-    scroll->setWidget(make(scroll));
+    layout->addWidget(make(frame));
     return frame;
+}
+
+ShellPage moodPage(const PageContext& context, QWidget* parent) {
+    return ShellPage{framed("mood", parent, [&](QWidget* p) { return new MoodPage(context.container, p); })};
 }
 
 ShellPage todayPage(const PageContext& context, QWidget* parent) {
@@ -46,14 +47,6 @@ ShellPage todayPage(const PageContext& context, QWidget* parent) {
     return page;
 }
 
-ShellPage moodPage(const PageContext& context, QWidget* parent) {
-    auto* page = new QWidget(parent);
-    page->setObjectName(QStringLiteral("page-mood"));
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new MoodPage(context.container, page));
-    return ShellPage{page};
-}
 
 ShellPage learningPage(const PageContext& context, QWidget* parent) {
     ShellPage page = placeholder("learning", [](L l) { return l.navLearning(); })(context, parent);
