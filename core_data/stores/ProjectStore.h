@@ -1,13 +1,19 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zp {
 
 class ZenPlotRepositories;
+
+// The life domains that blueprint goals and the balance data use, in display order.
+inline constexpr std::array<std::string_view, 6> projectDomainKeys{"career", "wealth", "family",
+                                                                   "learning", "social", "health"};
 
 // A task of a project, as the projects page shows it.
 struct MilestoneRow {
