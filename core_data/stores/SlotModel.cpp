@@ -18,6 +18,24 @@ std::size_t DayWindow::hash() const {
     return std::hash<int>()(startHour_) * 31u + std::hash<int>()(endHour_);
 }
 
+std::string toText(const DayWindow& window) {
+    return "DayWindow(" + std::to_string(window.startHour()) + ".." + std::to_string(window.endHour()) + ")";
+}
+
+std::string toText(SlotKind kind) {
+    switch (kind) {
+    case SlotKind::habit: return "SlotKind.habit";
+    case SlotKind::backfill: return "SlotKind.backfill";
+    case SlotKind::done: return "SlotKind.done";
+    case SlotKind::plannedOpen: return "SlotKind.plannedOpen";
+    }
+    return "SlotKind.plannedOpen";
+}
+
+std::string toText(GridOrigin origin) {
+    return origin == GridOrigin::recurring ? "GridOrigin.recurring" : "GridOrigin.learning";
+}
+
 DayWindow dayWindowOf(const AppPreferences& preferences) {
     return DayWindow::fromHours(preferences.dailyStartHour, preferences.dailyEndHour);
 }

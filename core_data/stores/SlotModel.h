@@ -36,6 +36,9 @@ private:
     int endHour_ = 24;
 };
 
+// "DayWindow(6..24)".
+std::string toText(const DayWindow& window);
+
 // The window of the user's "daily_start_hour" and "daily_end_hour".
 DayWindow dayWindowOf(const AppPreferences& preferences);
 
@@ -43,6 +46,10 @@ DayWindow dayWindowOf(const AppPreferences& preferences);
 enum class SlotKind { habit, backfill, done, plannedOpen };
 
 enum class GridOrigin { recurring, learning };
+
+// "SlotKind.habit", "GridOrigin.learning".
+std::string toText(SlotKind kind);
+std::string toText(GridOrigin origin);
 
 // One scheduled plan item as the grid sees it.
 struct GridEntry {

@@ -68,6 +68,8 @@ public:
     std::deque<std::optional<SlotMenuChoice>> slotMenus;
     std::deque<std::optional<TodoPlanResult>> todoPlans;
     std::deque<std::optional<QString>> projectPicks;
+    std::deque<std::optional<QString>> slotTitles;
+    std::vector<int> slotTitleMinutes;
     std::vector<std::vector<ProjectChoice>> projectPickRequests;
 
     bool confirm(QWidget*, const ConfirmRequest& request) override {
@@ -112,6 +114,11 @@ public:
                                            const QString&) override {
         calls.push_back("todoPlan");
         return take(todoPlans, std::optional<TodoPlanResult>());
+    }
+    std::optional<QString> slotTitle(QWidget*, int minute) override {
+        calls.push_back("slotTitle");
+        slotTitleMinutes.push_back(minute);
+        return take(slotTitles, std::optional<QString>());
     }
     std::optional<QString> pickProject(QWidget*, const std::vector<ProjectChoice>& projects) override {
         calls.push_back("pickProject");

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "apps/desktop/src/widgets/timeline/SlotLayout.h"
+#include "core_data/stores/TimelineStore.h"
+#include "core_db/tables/PlanItemTable.h"
+#include "core_domain/Enums.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace zp {
+
+class AppLocalizations;
+class ProviderContainer;
+class ZenPlotRepositories;
+struct LearningProgressKey;
+
+// A plan item put on the grid from a to-do that is still found: the to-do's state.
+struct SourceTodoState {
+    bool done = false;
+    std::string todoId;
+    bool operator==(const SourceTodoState&) const = default;
+};
+
+// The decisions of one day's grid: what a right click, a drop or a tile's quick action
+// means, over the rows of the last refresh. The view turns pointer positions into the grid
+// area's coordinates and calls in; every write goes through one path that shows its failure.
+class DayGridController {
+public:
+    DayGridController(ProviderContainer& container, QWidget* view, std::string date);
+
+    // Reads the day's rows, today and the window again; false while the rows have no data.
+    bool refresh();
+    bool hasData() const { return hasData_; }
+    const std::string& date() const { return date_; }
+    const DayWindow& window() const { return window_; }
+    const std::string& today() const { return today_; }
+    // A new object after each refresh, so painters can tell a new layout by identity.
+    std::shared_ptr<const SlotLayout> layout() const { return layout_; }
+    const std::vector<GridEntry>& entries() const { return entries_; }
+    const PlanItemData* rowOf(const std::string& id) const;
+    bool isFuture() const { return future_; }
+    bool isBusy() const { return busy_; }
+    void setMinimal(bool minimal) { minimal_ = minimal; }
+    bool isMinimal() const { return minimal_; }
+
+    // The quarter hour under a right click at y, kept within the window.
+    int minuteAt(double y) const;
+    // The minute a payload of the kind lands on when the dragged image's top is at y.
+    int dropMinuteAt(const QString& kind, double topLeftY) const;
+    // The end of a moved entry: its length from the minute, cut at the window's end.
+    int endFor(int minute, int duration) const;
+
+    void onContextMenu(int minute);
+    void onDrop(const QString& payload, double topLeftY);
+
+    // Quick actions of the tiles.
+    void setQuadrant(const std::string& planItemId, Quadrant quadrant);
+    void toggleStatus(const std::string& planItemId);
+    void toggleSourceTodo(const std::string& todoId, bool done);
+
+    std::optional<SourceTodoState> sourceTodoOf(const PlanItemData& row) const;
+    // "Section 2 of 5 · 1 completed" for a learning entry; none when a step finds nothing.
+    std::optional<QString> learningProgressLabel(const GridEntry& entry, const AppLocalizations& l10n) const;
+    // The section-progress keys the labels read, so the view can follow them.
+    const std::set<std::pair<std::string, std::string>>& progressKeysRead() const { return progressKeys_; }
+
+    // Runs a write; a failure is printed and shown as "Write failed: …". True when it went through.
+    bool write(const QString& tag, const std::function<void()>& step);
+
+private:
+    // write() with the busy flag held, so right clicks and drops wait for it.
+    bool guard(const QString& tag, const std::function<void()>& step);
+    TimelineStore& store();
+    std::vector<HabitData> activeHabits() const;
+    std::vector<Todo> openTodos() const;
+    std::optional<int> nowMinuteIfToday() const;
+
+    ProviderContainer& container_;
+    QPointer<QWidget> view_;
+    std::string date_;
+    std::shared_ptr<ZenPlotRepositories> repos_;
+    std::unique_ptr<TimelineStore> store_;
+    DayWindow window_;
+    std::string today_;
+    std::vector<PlanItemData> rows_;
+    std::vector<GridEntry> entries_;
+    std::shared_ptr<const SlotLayout> layout_;
+    bool hasData_ = false;
+    bool future_ = false;
+    bool minimal_ = false;
+    bool busy_ = false;
+    mutable std::set<std::pair<std::string, std::string>> progressKeys_;
+};
+
+std::optional<Quadrant> quadrantOfRow(const PlanItemData& row);
+
+// The local minute of the day now.
+int currentMinuteOfDay();
+
+} // namespace zp

@@ -1,0 +1,238 @@
+#include "apps/desktop/src/widgets/timeline/DayGridTile.h"
+
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/ThemeTokens.h"
+#include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
+#include "apps/desktop/src/widgets/common/PriorityHoverBubble.h"
+#include "apps/desktop/src/widgets/timeline/DayGrid.h"
+#include "apps/desktop/src/widgets/timeline/DayGridDrag.h"
+#include "apps/desktop/src/widgets/timeline/DayGridPainters.h"
+#include "apps/desktop/src/widgets/timeline/SlotHoverCard.h"
+#include "core_domain/EnumTraits.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace zp {
+
+DayGridArrow::DayGridArrow(bool up, QWidget* parent) : QWidget(parent), up_(up) {
+    setFixedSize(12, 20);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void DayGridArrow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    paintContinueArrow(p, up_, ThemeTokens::of(this).ink);
+}
+
+DayGridTile::DayGridTile(DayGrid* grid, QWidget* parent) : QWidget(parent), grid_(grid), card_(new SlotHoverCard(this)) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover);
+}
+
+QColor DayGridTile::fill() const {
+    const auto& id = segment_.entry.id;
+    return fillOfSlot(segment_.entry, ThemeTokens::of(this), grid_->hoveredId() == id, grid_->selectedId() == id);
+}
+
+void DayGridTile::setSegment(const SlotLayout& layout, const SlotSegment& segment, const QRectF& rect,
+                             double gridWidth) {
+    segment_ = segment;
+    const QString id = QString::fromStdString(segment.entry.id);
+    setObjectName(segment.head ? QStringLiteral("day-grid-entry-") + id
+                               : QStringLiteral("day-grid-entry-%1-seg-%2").arg(id).arg(segment.row));
+    setGeometry(QRect(int(std::lround(rect.left())), int(std::lround(rect.top())),
+                      std::max(0, int(std::lround(rect.width()))), std::max(0, int(std::lround(rect.height())))));
+    refreshArrows();
+    if (segment.head) refreshBody(layout, gridWidth);
+
+    DayGridController& c = grid_->controller();
+    const AppLocalizations& l = l10nOf(this);
+    const PlanItemData* row = c.rowOf(segment.entry.id);
+    SlotHoverContent content;
+    content.title = QString::fromStdString(segment.entry.title);
+    content.startMinute = segment.entry.startMinute;
+    content.endMinute = segment.entry.endMinute;
+    content.details = row && !c.isMinimal() ? QString::fromStdString(row->detail) : QString();
+    content.note = row ? QString::fromStdString(row->resultNote) : QString();
+    content.stateLabel = stateLabelOfSlotKind(segment.entry.kind, l);
+    content.levelLabel = levelLabelOf(row ? quadrantOfRow(*row) : std::nullopt, l);
+    content.showNote = !c.isMinimal();
+    content.progress = c.learningProgressLabel(segment.entry, l);
+    card_->setContent(content);
+    update();
+}
+
+void DayGridTile::refreshArrows() {
+    const QString id = QString::fromStdString(segment_.entry.id);
+    auto sync = [&](QPointer<DayGridArrow>& arrow, bool wanted, bool up) {
+        if (!wanted) {
+            delete arrow.data();
+            return;
+        }
+        if (!arrow) {
+            arrow = new DayGridArrow(up, this);
+            arrow->show();
+        }
+        arrow->setObjectName(QStringLiteral("day-grid-continue-%1-%2-%3")
+                                 .arg(up ? QStringLiteral("up") : QStringLiteral("down"), id)
+                                 .arg(segment_.row));
+        arrow->move(up ? QPoint(2, 0) : QPoint(width() - 2 - 12, height() - 20));
+        arrow->raise();
+    };
+    sync(upArrow_, segment_.up, true);
+    sync(downArrow_, segment_.down, false);
+}
+
+void DayGridTile::refreshBody(const SlotLayout& layout, double gridWidth) {
+    DayGridController& c = grid_->controller();
+    const std::string id = segment_.entry.id;
+    const PlanItemData* row = c.rowOf(id);
+    const QString title = QString::fromStdString(segment_.entry.title);
+    if (!body_) {
+        body_ = new QWidget(this);
+        auto* h = new QHBoxLayout(body_);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(0);
+        tick_ = new LedgerCheckbox(false, {}, title, LedgerCheckboxShape::circle, body_);
+        badge_ = new PriorityHoverBubble(std::nullopt, title, {}, 10, {}, body_);
+        title_ = new QLabel(body_);
+        title_->setObjectName(objectName() + QStringLiteral("-title"));
+        title_->setTextFormat(Qt::PlainText);
+        title_->setFont(fontOf(sansFamilies(), 11));
+        body_->show();
+    }
+    auto* h = static_cast<QHBoxLayout*>(body_->layout());
+    while (h->count()) delete h->takeAt(0);
+    if (segment_.up) h->addSpacing(12);
+    h->addWidget(tick_, 0, Qt::AlignVCenter);
+    h->addSpacing(5);
+
+    const std::optional<SourceTodoState> source = row ? c.sourceTodoOf(*row) : std::nullopt;
+    tick_->setValue(source ? source->done : row && row->status == "done");
+    DayGrid* grid = grid_;
+    if (c.isFuture()) tick_->setOnChanged({});
+    else if (source)
+        tick_->setOnChanged([grid, source](bool) { grid->controller().toggleSourceTodo(source->todoId, source->done); });
+    else tick_->setOnChanged([grid, id](bool) { grid->controller().toggleStatus(id); });
+
+    const std::optional<Quadrant> quadrant = row ? quadrantOfRow(*row) : std::nullopt;
+    badge_->setTitle(title);
+    badge_->setQuadrant(quadrant);
+    badge_->setVisible(quadrant.has_value());
+    if (quadrant) {
+        h->addWidget(badge_, 0, Qt::AlignVCenter);
+        h->addSpacing(4);
+    }
+
+    title_->setText(title);
+    QPalette tp = title_->palette();
+    tp.setColor(QPalette::WindowText, ThemeTokens::of(this).ink2);
+    title_->setPalette(tp);
+    titleWidth_.reset();
+    title_->setMinimumWidth(0);
+    title_->setMaximumWidth(QWIDGETSIZE_MAX);
+    title_->show();
+    const auto own = std::find_if(layout.segments.begin(), layout.segments.end(), [&](const SlotSegment& s) {
+        return s.entry.id == id && s.row == segment_.row;
+    });
+    if (gridWidth > 0 && own != layout.segments.end())
+        if (auto limit = layout.titleLimitOf(*own, gridWidth)) {
+            const double reserve = (quadrant ? 47 : 33) + (segment_.up ? 12 : 0) + 6;
+            const double room = *limit - reserve;
+            titleWidth_ = room > 8 ? int(room) : 0;
+            if (room > 8) title_->setFixedWidth(int(room));
+            else title_->hide();
+        }
+    if (title_->isVisible() || !titleWidth_) {
+        h->addWidget(title_, titleWidth_ ? 0 : 1, Qt::AlignVCenter);
+        // The title sits half a pixel high; whole pixels only here.
+        title_->setContentsMargins(0, 0, 0, 1);
+    }
+    if (!titleWidth_ || *titleWidth_ > 0) title_->setText(title_->fontMetrics().elidedText(title, Qt::ElideRight,
+                                                                                           titleWidth_ ? *titleWidth_ : 10000));
+    if (segment_.down) h->addSpacing(12);
+    if (titleWidth_) h->addStretch(1);
+    // At least 260 px wide, cut off at the face's edge rather than squeezed.
+    body_->setGeometry(4, 0, std::max(260, width() - 8), height());
+    body_->lower();
+}
+
+void DayGridTile::paintEvent(QPaintEvent*) {
+    const ThemeTokens& t = ThemeTokens::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(rect());
+    QPainterPath face;
+    face.addRoundedRect(r, 4, 4);
+    p.setClipPath(face);
+    p.fillRect(r, fill());
+    const QColor frame = frameOfSlot(segment_.entry.kind, t);
+    p.fillRect(QRectF(0, 0, r.width(), 1), t.line);
+    p.fillRect(QRectF(0, r.height() - 1, r.width(), 1), t.line);
+    if (segment_.up) p.fillRect(QRectF(0, 0, 1, r.height()), t.line);
+    else p.fillRect(QRectF(0, 0, 2, r.height()), frame);
+    if (segment_.up && !segment_.down) p.fillRect(QRectF(r.width() - 2, 0, 2, r.height()), frame);
+    else p.fillRect(QRectF(r.width() - 1, 0, 1, r.height()), t.line);
+    if (grid_->selectedId() == segment_.entry.id) {
+        p.setClipping(false);
+        p.setPen(QPen(t.ink, 1.5));
+        p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
+    }
+}
+
+QPointF DayGridTile::pointerInWindow(const QPointF& local) const { return mapTo(window(), local.toPoint()); }
+
+void DayGridTile::enterEvent(QEnterEvent* event) {
+    grid_->setHovered(segment_.entry.id);
+    card_->handleEnter(pointerInWindow(event->position()));
+}
+
+void DayGridTile::leaveEvent(QEvent*) {
+    // A late leave must not clear the tile entered since.
+    grid_->setHovered(std::nullopt, segment_.entry.id);
+    card_->handleExit();
+}
+
+void DayGridTile::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        // Right clicks belong to the grid area.
+        event->ignore();
+        return;
+    }
+    pressAt_ = event->position().toPoint();
+    event->accept();
+}
+
+void DayGridTile::mouseMoveEvent(QMouseEvent* event) {
+    card_->handleHover(pointerInWindow(event->position()));
+    if (!pressAt_ || !segment_.head || !(event->buttons() & Qt::LeftButton)) return;
+    if ((event->position().toPoint() - *pressAt_).manhattanLength() < QApplication::startDragDistance()) return;
+    startDrag();
+}
+
+void DayGridTile::mouseReleaseEvent(QMouseEvent*) { pressAt_.reset(); }
+
+void DayGridTile::startDrag() {
+    const QPoint grab = *pressAt_;
+    pressAt_.reset();
+    card_->close();
+    auto* drag = new QDrag(this);
+    drag->setMimeData(makeDragPayload(QStringLiteral("plan:") + QString::fromStdString(segment_.entry.id), grab));
+    QPixmap face(180, std::max(1, height()));
+    face.fill(Qt::transparent);
+    render(&face, QPoint(), QRegion(0, 0, std::min(180, width()), height()));
+    drag->setPixmap(face);
+    drag->setHotSpot(grab);
+    drag->exec(Qt::MoveAction);
+}
+
+} // namespace zp
