@@ -79,8 +79,8 @@ public:
         setFixedWidth(SlotHoverCard::cardWidth + 6);
     }
 
-    void refresh(const SlotHoverContent& c) {
-        const AppLocalizations& l = l10nOf(this);
+    // The strings of the tile's scope: the window layer may lie outside it.
+    void refresh(const SlotHoverContent& c, const AppLocalizations& l) {
         const ThemeTokens& t = ThemeTokens::of(this);
         time_->setText(QString::fromStdString(formatMinute(c.startMinute)) + QStringLiteral("–") +
                        QString::fromStdString(formatMinute(c.endMinute)));
@@ -206,7 +206,7 @@ void SlotHoverCard::setPointer(const QPointF& pointer, bool force) {
 
 void SlotHoverCard::refreshCard() {
     if (!card_) return;
-    static_cast<SlotHoverCardWidget*>(card_.data())->refresh(content_);
+    static_cast<SlotHoverCardWidget*>(card_.data())->refresh(content_, l10nOf(tile_));
     if (auto* host = OverlayHost::find(tile_)) host->replace(card_);
 }
 
