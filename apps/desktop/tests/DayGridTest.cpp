@@ -425,3 +425,15 @@ TEST(DayGridView, EmptyDayHintAndTheBoxBeforeData) {
     EXPECT_EQ(f.grid->height(), 12 * 44);
     EXPECT_FALSE(f.grid->area()->isVisible());
 }
+
+TEST(DayGridView, TheWindowFollowsThePreferences) {
+    StateFixture f;
+    AppPreferences prefs;
+    prefs.dailyStartHour = 8;
+    prefs.dailyEndHour = 20;
+    f.container->override(currentPreferencesProvider, prefs);
+    EXPECT_EQ(f.container->read(dayWindowProvider), DayWindow::fromHours(8, 20));
+    prefs.dailyEndHour = 8;
+    f.container->override(currentPreferencesProvider, prefs);
+    EXPECT_EQ(f.container->read(dayWindowProvider), DayWindow::fromHours(8, 9));
+}

@@ -133,14 +133,12 @@ void DayGridTile::refreshBody(const SlotLayout& layout, double gridWidth) {
         h->addSpacing(4);
     }
 
-    title_->setText(title);
     QPalette tp = title_->palette();
     tp.setColor(QPalette::WindowText, ThemeTokens::of(this).ink2);
     title_->setPalette(tp);
     titleWidth_.reset();
     title_->setMinimumWidth(0);
     title_->setMaximumWidth(QWIDGETSIZE_MAX);
-    title_->show();
     const auto own = std::find_if(layout.segments.begin(), layout.segments.end(), [&](const SlotSegment& s) {
         return s.entry.id == id && s.row == segment_.row;
     });
@@ -149,20 +147,21 @@ void DayGridTile::refreshBody(const SlotLayout& layout, double gridWidth) {
             const double reserve = (quadrant ? 47 : 33) + (segment_.up ? 12 : 0) + 6;
             const double room = *limit - reserve;
             titleWidth_ = room > 8 ? int(room) : 0;
-            if (room > 8) title_->setFixedWidth(int(room));
-            else title_->hide();
         }
-    if (title_->isVisible() || !titleWidth_) {
-        h->addWidget(title_, titleWidth_ ? 0 : 1, Qt::AlignVCenter);
+    const bool showTitle = !titleWidth_ || *titleWidth_ > 0;
+    title_->setVisible(showTitle);
+    if (showTitle) {
+        if (titleWidth_) title_->setFixedWidth(*titleWidth_);
         // The title sits half a pixel high; whole pixels only here.
         title_->setContentsMargins(0, 0, 0, 1);
+        title_->setText(title_->fontMetrics().elidedText(title, Qt::ElideRight, titleWidth_ ? *titleWidth_ : 10000));
+        h->addWidget(title_, titleWidth_ ? 0 : 1, Qt::AlignVCenter);
     }
-    if (!titleWidth_ || *titleWidth_ > 0) title_->setText(title_->fontMetrics().elidedText(title, Qt::ElideRight,
-                                                                                           titleWidth_ ? *titleWidth_ : 10000));
     if (segment_.down) h->addSpacing(12);
     if (titleWidth_) h->addStretch(1);
     // At least 260 px wide, cut off at the face's edge rather than squeezed.
-    body_->setGeometry(4, 0, std::max(260, width() - 8), height());
+    // The 22 px tick box is centred on the face, its excess cut off.
+    body_->setGeometry(4, (height() - 22) / 2, std::max(260, width() - 8), 22);
     body_->lower();
 }
 
