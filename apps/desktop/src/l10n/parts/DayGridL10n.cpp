@@ -22,6 +22,7 @@ ZH(slotTitleCancel, "取消")
 ZH(slotTitleConfirm, "排上")
 ZH(dayGridDeleted, "已删除")
 ZH(dayGridDeleteTitle, "删除计划项")
+ZH(dayGridDetailSaveFailed, "计划项未能保存")
 #undef ZH
 
 QString DayGridZhL10n::slotTitleQuestion(const QString& time) const { return time + QStringLiteral(" 要做什么？"); }
@@ -52,6 +53,7 @@ EN(slotTitleCancel, "Cancel")
 EN(slotTitleConfirm, "Schedule")
 EN(dayGridDeleted, "Deleted")
 EN(dayGridDeleteTitle, "Delete plan item")
+EN(dayGridDetailSaveFailed, "Could not save the plan item")
 #undef EN
 
 QString DayGridEnL10n::slotTitleQuestion(const QString& time) const {

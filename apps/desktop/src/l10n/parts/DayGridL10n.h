@@ -24,7 +24,8 @@ namespace zp {
     X(slotTitleCancel)            \
     X(slotTitleConfirm)           \
     X(dayGridDeleted)             \
-    X(dayGridDeleteTitle)
+    X(dayGridDeleteTitle)         \
+    X(dayGridDetailSaveFailed)
 
 class DayGridL10n {
 public:

@@ -12,12 +12,15 @@
 
 #include <QDragEnterEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace zp {
 
@@ -144,6 +147,11 @@ void DayGridArea::mousePressEvent(QMouseEvent* event) {
         c.onContextMenu(c.minuteAt(event->position().y()));
         return;
     }
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        grid_->controller().clearSelection();
+        return;
+    }
     QWidget::mousePressEvent(event);
 }
 
@@ -187,6 +195,7 @@ DayGrid::DayGrid(ProviderContainer& container, std::string date, bool minimal, Q
     : QWidget(parent), container_(container), controller_(container, this, std::move(date)) {
     setObjectName(QStringLiteral("day-grid-view"));
     controller_.setMinimal(minimal);
+    controller_.setSelectionListener([this](bool focus) { selectionChanged(focus); });
     ruler_ = new DayGridRuler(this);
     area_ = new DayGridArea(this, this);
     hint_ = new QLabel(area_);
@@ -295,10 +304,27 @@ void DayGrid::syncTiles() {
             continue;
         }
         if (it->second) {
+            // Hiding a focused tile would pass the focus on, and with it the selection.
+            if (it->second->hasFocus()) it->second->clearFocus();
             it->second->hide();
             it->second->deleteLater();
         }
         it = tiles_.erase(it);
+    }
+    // Tab goes through the head tiles by row, start and lane.
+    if (layout) {
+        std::vector<const SlotSegment*> heads;
+        for (const SlotSegment& s : layout->segments)
+            if (s.head) heads.push_back(&s);
+        std::stable_sort(heads.begin(), heads.end(), [](const SlotSegment* a, const SlotSegment* b) {
+            return std::tie(a->row, a->startMinute, a->lane) < std::tie(b->row, b->startMinute, b->lane);
+        });
+        QWidget* before = nullptr;
+        for (const SlotSegment* s : heads) {
+            QWidget* t = tile(QStringLiteral("day-grid-entry-") + QString::fromStdString(s->entry.id));
+            if (before && t) setTabOrder(before, t);
+            if (t) before = t;
+        }
     }
     const bool empty = controller_.entries().empty();
     hint_->setVisible(empty && layout);
@@ -311,6 +337,24 @@ void DayGrid::syncTiles() {
         hint_->raise();
     }
     area_->frameLayer()->raise();
+}
+
+void DayGrid::selectionChanged(bool focus) {
+    for (DayGridTile* t : tiles()) t->refreshSelection();
+    if (!focus) return;
+    if (auto id = controller_.selectedId())
+        if (DayGridTile* head = tile(QStringLiteral("day-grid-entry-") + QString::fromStdString(*id)))
+            if (!head->hasFocus()) head->setFocus(Qt::OtherFocusReason);
+}
+
+void DayGrid::keyPressEvent(QKeyEvent* event) {
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && mods == Qt::NoModifier) {
+        if (!event->isAutoRepeat()) controller_.deleteSelected();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void DayGrid::paintEvent(QPaintEvent*) {

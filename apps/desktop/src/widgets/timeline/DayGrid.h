@@ -78,6 +78,7 @@ public:
     ~DayGrid() override;
 
     DayGridController& controller() { return controller_; }
+    const DayGridController& controller() const { return controller_; }
     ProviderContainer& container() { return container_; }
     DayGridArea* area() const { return area_; }
     DayGridRuler* ruler() const { return ruler_; }
@@ -88,7 +89,7 @@ public:
 
     void setMinimal(bool minimal);
     std::optional<std::string> hoveredId() const { return hovered_; }
-    std::optional<std::string> selectedId() const { return selected_; }
+    std::optional<std::string> selectedId() const { return controller_.selectedId(); }
     // Sets the hovered entry; with only, nothing happens unless only is the hovered one.
     void setHovered(const std::optional<std::string>& id, const std::optional<std::string>& only = std::nullopt);
 
@@ -99,10 +100,12 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void place();
     void syncTiles();
+    void selectionChanged(bool focus);
     void follow(const ProviderBase& provider);
 
     ProviderContainer& container_;
@@ -112,7 +115,6 @@ private:
     QLabel* hint_;
     std::map<QString, QPointer<DayGridTile>> tiles_;
     std::optional<std::string> hovered_;
-    std::optional<std::string> selected_;
     std::set<const ProviderBase*> followed_;
 };
 

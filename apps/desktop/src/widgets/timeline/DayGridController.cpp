@@ -2,11 +2,13 @@
 
 #include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/state/DayWindowProvider.h"
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
+#include "core_data/stores/PlanItemDetails.h"
 #include "core_data/stores/PlanItemReminders.h"
 #include "core_domain/Clock.h"
 #include "core_domain/EnumTraits.h"
@@ -279,6 +281,118 @@ std::optional<QString> DayGridController::learningProgressLabel(const GridEntry&
     }
     if (!order) return std::nullopt;
     return l10n.dayGridLearningProgress(*order, int(sections->size()), done);
+}
+
+void DayGridController::select(const std::string& planItemId) {
+    if (selected_ == planItemId) return;
+    selected_ = planItemId;
+    if (selectionListener_) selectionListener_(true);
+}
+
+void DayGridController::clearSelection() {
+    if (!selected_) return;
+    selected_.reset();
+    if (selectionListener_) selectionListener_(false);
+}
+
+void DayGridController::onTap(const std::string& planItemId) {
+    if (selected_ == planItemId) openDetail(planItemId);
+    else select(planItemId);
+}
+
+bool DayGridController::onKey(const std::string& planItemId, int key, bool autoRepeat) {
+    switch (key) {
+    case Qt::Key_Space:
+        if (!autoRepeat) toggleStatus(planItemId);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!autoRepeat) openDetail(planItemId);
+        return true;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (selected_ != planItemId) return false;
+        if (!autoRepeat) confirmDelete(planItemId);
+        return true;
+    default: return false;
+    }
+}
+
+void DayGridController::deleteSelected() {
+    if (!selected_) return;
+    const std::string id = *selected_;
+    if (std::none_of(entries_.begin(), entries_.end(), [&](const GridEntry& e) { return e.id == id; })) return;
+    confirmDelete(id);
+}
+
+void DayGridController::openDetail(const std::string& planItemId) {
+    const PlanItemData* found = rowOf(planItemId);
+    if (!found || !view_) return;
+    const PlanItemData row = *found;
+    auto entry = std::find_if(entries_.begin(), entries_.end(), [&](const GridEntry& e) { return e.id == planItemId; });
+    const int start = entry != entries_.end() ? entry->startMinute : int(row.plannedStart.value_or(540));
+    const int end = entry != entries_.end() ? entry->endMinute : int(row.plannedEnd.value_or(start + 30));
+    auto repos = container_.read(repositoriesProvider);
+    std::optional<ReminderSelection> reminder;
+    if (auto error = attempt([&] {
+            const auto reminders = repos->reminder.listForTarget(planItemId);
+            if (!reminders.empty())
+                reminder = ReminderSelection{reminders.front().notifyPc != 0, reminders.front().notifyMobile != 0};
+        }))
+        printFailure(QStringLiteral("day_grid.reminders"), *error);
+    const QPointer<QWidget> alive = view_;
+    const std::string today = container_.read(todayProvider);
+    const auto result = container_.read(dialogsProvider)
+                            ->planItemDetail(view_, row, QString::fromStdString(today), start, end, reminder, window_);
+    if (!alive || !result) return;
+    const QString saveFailed = l10nOf(view_).dayGridDetailSaveFailed();
+    write(QStringLiteral("day_grid.detail"), [&] {
+        if (result->deleteRequested) store().deletePlanItem(planItemId);
+        else if (!savePlanItemDetails(*repos, row, *result, today)) throw std::runtime_error(saveFailed.toStdString());
+    });
+}
+
+void DayGridController::confirmDelete(const std::string& planItemId) {
+    const PlanItemData* row = rowOf(planItemId);
+    if (busy_ || !view_ || !row) return;
+    const AppLocalizations& l = l10nOf(view_);
+    ConfirmRequest request;
+    request.title = l.dayGridDeleteTitle();
+    request.message = l.dayGridDeleteMessage(QString::fromStdString(row->title));
+    const QPointer<QWidget> alive = view_;
+    const bool yes = container_.read(dialogsProvider)->confirm(view_, request);
+    if (!alive || !yes) return;
+    write(QStringLiteral("day_grid.delete"), [&] { store().deletePlanItem(planItemId); });
+    if (alive && selected_ == planItemId) clearSelection();
+}
+
+void DayGridController::onDragEnded(const std::string& planItemId, bool accepted, const QPoint& imageTopLeftGlobal,
+                                    const QRect& gridGlobal) {
+    if (accepted || gridGlobal.isEmpty() || gridGlobal.contains(imageTopLeftGlobal)) return;
+    deleteByDragOut(planItemId);
+}
+
+void DayGridController::deleteByDragOut(const std::string& planItemId) {
+    if (busy_ || !view_) return;
+    const QPointer<QWidget> alive = view_;
+    const bool ok = write(QStringLiteral("day_grid.drag_out"), [&] { store().deletePlanItem(planItemId); });
+    if (!alive) return;
+    if (selected_ == planItemId) clearSelection();
+    if (ok)
+        OverlayHost::of(view_).showMessage(QStringLiteral("day-grid-deleted-notice"), l10nOf(view_).dayGridDeleted(),
+                                           OverlayHost::deletedShownFor);
+}
+
+void DayGridController::editRange(const std::string& planItemId) {
+    if (busy_ || !view_) return;
+    auto entry = std::find_if(entries_.begin(), entries_.end(), [&](const GridEntry& e) { return e.id == planItemId; });
+    if (entry == entries_.end()) return;
+    const QPointer<QWidget> alive = view_;
+    const auto range = container_.read(dialogsProvider)
+                           ->slotRange(view_, QString::fromStdString(date_), entry->startMinute, entry->endMinute,
+                                       false, window_);
+    if (!alive || !range) return;
+    guard(QStringLiteral("day_grid.range"), [&] { store().reschedule(planItemId, range->startMinute, range->endMinute); });
 }
 
 } // namespace zp

@@ -6,6 +6,7 @@
 #include "core_domain/Enums.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
@@ -67,6 +68,26 @@ public:
     void toggleStatus(const std::string& planItemId);
     void toggleSourceTodo(const std::string& todoId, bool done);
 
+    // Selection: the first tap selects, a tap on the selected entry opens its details.
+    std::optional<std::string> selectedId() const { return selected_; }
+    void select(const std::string& planItemId);
+    void clearSelection();
+    void onTap(const std::string& planItemId);
+    // A key on the focused head tile; true when handled. Repeats are ignored.
+    bool onKey(const std::string& planItemId, int key, bool autoRepeat);
+    // Delete or Backspace anywhere in the grid.
+    void deleteSelected();
+    void openDetail(const std::string& planItemId);
+    void confirmDelete(const std::string& planItemId);
+    // A head tile's drag ended; unaccepted with the image outside the grid, it deletes.
+    void onDragEnded(const std::string& planItemId, bool accepted, const QPoint& imageTopLeftGlobal,
+                     const QRect& gridGlobal);
+    void deleteByDragOut(const std::string& planItemId);
+    // Double click: the range dialog over the entry's own times, without reminder boxes.
+    void editRange(const std::string& planItemId);
+    // Called after the selection changed; focus tells the view to focus the entry's head.
+    void setSelectionListener(std::function<void(bool focus)> listener) { selectionListener_ = std::move(listener); }
+
     std::optional<SourceTodoState> sourceTodoOf(const PlanItemData& row) const;
     // "Section 2 of 5 · 1 completed" for a learning entry; none when a step finds nothing.
     std::optional<QString> learningProgressLabel(const GridEntry& entry, const AppLocalizations& l10n) const;
@@ -99,6 +120,8 @@ private:
     bool minimal_ = false;
     bool busy_ = false;
     mutable std::set<std::pair<std::string, std::string>> progressKeys_;
+    std::optional<std::string> selected_;
+    std::function<void(bool)> selectionListener_;
 };
 
 std::optional<Quadrant> quadrantOfRow(const PlanItemData& row);

@@ -5,6 +5,7 @@
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
 #include "apps/desktop/src/widgets/common/PriorityHoverBubble.h"
+#include "apps/desktop/src/widgets/common/UiTimer.h"
 #include "apps/desktop/src/widgets/timeline/DayGrid.h"
 #include "apps/desktop/src/widgets/timeline/DayGridDrag.h"
 #include "apps/desktop/src/widgets/timeline/DayGridPainters.h"
@@ -12,6 +13,8 @@
 #include "core_domain/EnumTraits.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QDrag>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,9 +36,43 @@ void DayGridArrow::paintEvent(QPaintEvent*) {
     paintContinueArrow(p, up_, ThemeTokens::of(this).ink);
 }
 
-DayGridTile::DayGridTile(DayGrid* grid, QWidget* parent) : QWidget(parent), grid_(grid), card_(new SlotHoverCard(this)) {
+namespace {
+
+// The 1.5 px ink ring over a selected tile; it takes no pointer.
+class SelectionRing : public QWidget {
+public:
+    explicit SelectionRing(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(ThemeTokens::of(this).ink, 1.5));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
+    }
+};
+
+} // namespace
+
+DayGridTile::DayGridTile(DayGrid* grid, QWidget* parent)
+    : QWidget(parent), grid_(grid), card_(new SlotHoverCard(this)), tapTimer_(makeUiTimer(this)) {
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
+    connect(tapTimer_, &UiTimer::timeout, this, [this] { grid_->controller().onTap(segment_.entry.id); });
+}
+
+void DayGridTile::refreshSelection() {
+    const bool selected = grid_->selectedId() == segment_.entry.id;
+    if (selected && !ring_) {
+        ring_ = new SelectionRing(this);
+        ring_->setObjectName(QStringLiteral("day-grid-selected-ring-") + QString::fromStdString(segment_.entry.id));
+    }
+    if (ring_) {
+        ring_->setGeometry(rect());
+        ring_->setVisible(selected && segment_.head);
+        ring_->raise();
+    }
+    update();
 }
 
 QColor DayGridTile::fill() const {
@@ -51,8 +88,11 @@ void DayGridTile::setSegment(const SlotLayout& layout, const SlotSegment& segmen
                                : QStringLiteral("day-grid-entry-%1-seg-%2").arg(id).arg(segment.row));
     setGeometry(QRect(int(std::lround(rect.left())), int(std::lround(rect.top())),
                       std::max(0, int(std::lround(rect.width()))), std::max(0, int(std::lround(rect.height())))));
+    // Only the head takes the focus: by Tab or by a tap that selects it.
+    setFocusPolicy(segment.head ? Qt::TabFocus : Qt::NoFocus);
     refreshArrows();
     if (segment.head) refreshBody(layout, gridWidth);
+    refreshSelection();
 
     DayGridController& c = grid_->controller();
     const AppLocalizations& l = l10nOf(this);
@@ -181,11 +221,6 @@ void DayGridTile::paintEvent(QPaintEvent*) {
     else p.fillRect(QRectF(0, 0, 2, r.height()), frame);
     if (segment_.up && !segment_.down) p.fillRect(QRectF(r.width() - 2, 0, 2, r.height()), frame);
     else p.fillRect(QRectF(r.width() - 1, 0, 1, r.height()), t.line);
-    if (grid_->selectedId() == segment_.entry.id) {
-        p.setClipping(false);
-        p.setPen(QPen(t.ink, 1.5));
-        p.drawRoundedRect(r.adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
-    }
 }
 
 QPointF DayGridTile::pointerInWindow(const QPointF& local) const { return mapTo(window(), local.toPoint()); }
@@ -208,6 +243,7 @@ void DayGridTile::mousePressEvent(QMouseEvent* event) {
         return;
     }
     pressAt_ = event->position().toPoint();
+    dragged_ = false;
     event->accept();
 }
 
@@ -218,11 +254,48 @@ void DayGridTile::mouseMoveEvent(QMouseEvent* event) {
     startDrag();
 }
 
-void DayGridTile::mouseReleaseEvent(QMouseEvent*) { pressAt_.reset(); }
+void DayGridTile::mouseReleaseEvent(QMouseEvent* event) {
+    const bool tap = pressAt_ && !dragged_ && event->button() == Qt::LeftButton;
+    pressAt_.reset();
+    if (!tap) return;
+    DayGridController& c = grid_->controller();
+    const std::string id = segment_.entry.id;
+    if (c.selectedId() != id) {
+        c.onTap(id);
+        return;
+    }
+    // The details of a selected head open only once no second click came.
+    if (segment_.head) tapTimer_->start(std::chrono::milliseconds(QApplication::doubleClickInterval()));
+    else c.onTap(id);
+}
+
+void DayGridTile::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !segment_.head) {
+        event->ignore();
+        return;
+    }
+    tapTimer_->stop();
+    pressAt_.reset();
+    event->accept();
+    grid_->controller().editRange(segment_.entry.id);
+}
+
+void DayGridTile::keyPressEvent(QKeyEvent* event) {
+    if (segment_.head && grid_->controller().onKey(segment_.entry.id, event->key(), event->isAutoRepeat())) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void DayGridTile::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (segment_.head) grid_->controller().select(segment_.entry.id);
+}
 
 void DayGridTile::startDrag() {
     const QPoint grab = *pressAt_;
-    pressAt_.reset();
+    dragged_ = true;
     card_->close();
     auto* drag = new QDrag(this);
     drag->setMimeData(makeDragPayload(QStringLiteral("plan:") + QString::fromStdString(segment_.entry.id), grab));
@@ -231,7 +304,14 @@ void DayGridTile::startDrag() {
     render(&face, QPoint(), QRegion(0, 0, std::min(180, width()), height()));
     drag->setPixmap(face);
     drag->setHotSpot(grab);
-    drag->exec(Qt::MoveAction);
+    const QPointer<DayGridTile> alive(this);
+    const std::string id = segment_.entry.id;
+    DayGrid* grid = grid_;
+    const bool accepted = drag->exec(Qt::MoveAction) != Qt::IgnoreAction;
+    const QPoint imageTopLeft = QCursor::pos() - grab;
+    if (alive) pressAt_.reset();
+    const QRect box(grid->area()->mapToGlobal(QPoint(0, 0)), grid->area()->size());
+    grid->controller().onDragEnded(id, accepted, imageTopLeft, box);
 }
 
 } // namespace zp

@@ -16,6 +16,7 @@ class DayGrid;
 class LedgerCheckbox;
 class PriorityHoverBubble;
 class SlotHoverCard;
+class UiTimer;
 
 // The arrow on a tile whose entry goes on from the row above (up) or into the row below.
 class DayGridArrow : public QWidget {
@@ -47,6 +48,9 @@ public:
     PriorityHoverBubble* badge() const { return badge_; }
     QLabel* titleLabel() const { return title_; }
     QColor fill() const;
+    // Shows or hides the selection ring and repaints the fill.
+    void refreshSelection();
+    QWidget* selectionRing() const { return ring_; }
     // The width the title was given; 0 when hidden, none when it takes the rest of the row.
     std::optional<int> titleWidth() const { return titleWidth_; }
 
@@ -57,6 +61,9 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void refreshBody(const SlotLayout& layout, double gridWidth);
@@ -73,6 +80,10 @@ private:
     QPointer<DayGridArrow> upArrow_, downArrow_;
     SlotHoverCard* card_;
     std::optional<QPoint> pressAt_;
+    bool dragged_ = false;
+    QPointer<QWidget> ring_;
+    // A click on the selected head waits out the double-click interval before the details open.
+    UiTimer* tapTimer_;
     std::optional<int> titleWidth_;
 };
 
