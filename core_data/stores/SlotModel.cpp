@@ -3,6 +3,7 @@
 #include "core_data/preferences/AppPreferences.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -87,6 +88,11 @@ std::vector<GridEntry> gridEntriesOf(const std::vector<PlanItemData>& rows, cons
     std::stable_sort(out.begin(), out.end(),
                      [](const GridEntry& a, const GridEntry& b) { return a.startMinute < b.startMinute; });
     return out;
+}
+
+int minuteDeltaOfDrag(double pixels, double quarterWidth) {
+    if (quarterWidth <= 0) return 0;
+    return static_cast<int>(std::lround(pixels / quarterWidth * 15));
 }
 
 std::string formatMinute(int minute) {

@@ -76,6 +76,10 @@ bool isBackfill(const std::string& date, int nowMinute, int startMinute, const s
 // "HH:mm", clamped into 00:00..24:00.
 std::string formatMinute(int minute);
 
+// Whole minutes for a horizontal drag: one quarter column stands for 15 minutes, halves away
+// from zero; 0 without a positive column width.
+int minuteDeltaOfDrag(double pixels, double quarterWidth);
+
 // Down to a quarter hour, kept within the window's start and 24:00.
 int alignMinuteDown(int minute, const DayWindow& window = DayWindow());
 // Up to a quarter hour, kept within the window's start and 24:00.

@@ -196,6 +196,12 @@ DayGrid::DayGrid(ProviderContainer& container, std::string date, bool minimal, Q
     setObjectName(QStringLiteral("day-grid-view"));
     controller_.setMinimal(minimal);
     controller_.setSelectionListener([this](bool focus) { selectionChanged(focus); });
+    // A resize moves only the tiles of its entry.
+    controller_.setResizeListener([this](const std::string& id) {
+        const double width = gridWidth();
+        for (DayGridTile* t : tiles())
+            if (t->segment().entry.id == id) t->moveTo(controller_.segmentRectFor(t->segment(), width));
+    });
     ruler_ = new DayGridRuler(this);
     area_ = new DayGridArea(this, this);
     hint_ = new QLabel(area_);
@@ -294,7 +300,7 @@ void DayGrid::syncTiles() {
                 tile = new DayGridTile(this, area_);
                 tile->show();
             }
-            tile->setSegment(*layout, s, segmentRectOf(*layout, s, width), width);
+            tile->setSegment(*layout, s, controller_.segmentRectFor(s, width), width);
             tile->raise();
         }
     }

@@ -8,6 +8,7 @@
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
+#include "apps/desktop/src/widgets/timeline/DayGridPainters.h"
 #include "core_data/stores/PlanItemDetails.h"
 #include "core_data/stores/PlanItemReminders.h"
 #include "core_domain/Clock.h"
@@ -393,6 +394,115 @@ void DayGridController::editRange(const std::string& planItemId) {
                                        false, window_);
     if (!alive || !range) return;
     guard(QStringLiteral("day_grid.range"), [&] { store().reschedule(planItemId, range->startMinute, range->endMinute); });
+}
+
+bool DayGridController::startResize(const std::string& planItemId, SlotEdge edge) {
+    const PlanItemData* row = rowOf(planItemId);
+    if (!row || !row->plannedStart || !row->plannedEnd) return false;
+    ResizeState r;
+    r.id = planItemId;
+    r.edge = edge;
+    r.storedStart = r.previewStart = int(*row->plannedStart);
+    r.storedEnd = r.previewEnd = int(*row->plannedEnd);
+    resize_ = r;
+    return true;
+}
+
+void DayGridController::resizeMoved() {
+    if (resizeListener_ && resize_) resizeListener_(resize_->id);
+}
+
+void DayGridController::movePreview(int minute) {
+    ResizeState& r = *resize_;
+    minute = std::clamp(minute, 0, 1440);
+    if (r.edge == SlotEdge::start) r.previewStart = std::max(0, std::min(minute, r.previewEnd - 1));
+    else r.previewEnd = std::min(1440, std::max(minute, r.previewStart + 1));
+    resizeMoved();
+}
+
+void DayGridController::beginResize(const std::string& planItemId, SlotEdge edge, double anchorY) {
+    if (!startResize(planItemId, edge)) return;
+    resize_->anchorY = anchorY;
+    resize_->anchorMinute = edge == SlotEdge::start ? resize_->storedStart : resize_->storedEnd;
+    resizeMoved();
+}
+
+void DayGridController::updateResize(const std::string& planItemId, double dy) {
+    if (!resize_ || resize_->id != planItemId || resize_->horizontal || resize_->hours || !layout_) return;
+    resize_->dragY += dy;
+    const int m = resize_->anchorMinute + (layout_->minuteAt(resize_->anchorY + resize_->dragY) -
+                                           layout_->minuteAt(resize_->anchorY));
+    movePreview(m);
+}
+
+void DayGridController::beginEdgeResize(const std::string& planItemId, SlotEdge edge, double quarterWidth) {
+    if (!startResize(planItemId, edge)) return;
+    resize_->horizontal = true;
+    resize_->quarterWidth = quarterWidth > 0 ? quarterWidth : 1;
+    resizeMoved();
+}
+
+void DayGridController::updateEdgeResize(const std::string& planItemId, double dx) {
+    if (!resize_ || resize_->id != planItemId || !resize_->horizontal) return;
+    resize_->dragX += dx;
+    const int delta = minuteDeltaOfDrag(resize_->dragX, resize_->quarterWidth);
+    movePreview((resize_->edge == SlotEdge::start ? resize_->storedStart : resize_->storedEnd) + delta);
+}
+
+void DayGridController::beginEdgeVerticalResize(const std::string& planItemId, SlotEdge edge, double originY) {
+    if (!startResize(planItemId, edge)) return;
+    resize_->hours = true;
+    resize_->anchorY = originY;
+    resizeMoved();
+}
+
+void DayGridController::updateEdgeVerticalResize(const std::string& planItemId, double dy) {
+    if (!resize_ || resize_->id != planItemId || !resize_->hours || !layout_) return;
+    resize_->dragY += dy;
+    const int minutes = layout_->minuteAt(resize_->anchorY + resize_->dragY) - layout_->minuteAt(resize_->anchorY);
+    const int hours = int(std::lround(minutes / 60.0));
+    movePreview((resize_->edge == SlotEdge::start ? resize_->storedStart : resize_->storedEnd) + hours * 60);
+}
+
+void DayGridController::endResize(const std::string& planItemId) {
+    if (!resize_ || resize_->id != planItemId) return;
+    const ResizeState r = *resize_;
+    resize_.reset();
+    if (resizeListener_) resizeListener_(r.id);
+    const bool start = r.edge == SlotEdge::start;
+    const int minute = start ? r.previewStart : r.previewEnd;
+    if (minute == (start ? r.storedStart : r.storedEnd)) return;
+    guard(QStringLiteral("day_grid.resize"), [&] { store().resize(r.id, r.edge, minute); });
+}
+
+void DayGridController::cancelResize() {
+    if (!resize_) return;
+    const std::string id = resize_->id;
+    resize_.reset();
+    if (resizeListener_) resizeListener_(id);
+}
+
+QRectF DayGridController::segmentRectFor(const SlotSegment& s, double width) const {
+    if (!layout_) return {};
+    const QRectF base = segmentRectOf(*layout_, s, width);
+    if (!resize_ || resize_->id != s.entry.id) return base;
+    const ResizeState& r = *resize_;
+    const bool start = r.edge == SlotEdge::start;
+    // Only the segment holding the dragged edge follows.
+    if ((start && s.up) || (!start && s.down)) return base;
+    if (!r.horizontal) {
+        const int old = start ? r.storedStart : r.storedEnd;
+        const int preview = start ? r.previewStart : r.previewEnd;
+        return base.translated(0, layout_->yOfMinute(preview) - layout_->yOfMinute(old));
+    }
+    const double quarter = width / 4;
+    if (quarter <= 0) return base;
+    const int rowStart = s.rowStartMinute;
+    const int leftMinute = start ? std::clamp(r.previewStart, rowStart, s.endMinute - 1) : s.startMinute;
+    const int rightMinute = start ? s.endMinute : std::clamp(r.previewEnd, s.startMinute + 1, rowStart + 60);
+    const double left = (leftMinute - rowStart) / 15.0 * quarter + SlotLayout::tileInset;
+    const double right = std::max(left, (rightMinute - rowStart) / 15.0 * quarter - SlotLayout::tileInset);
+    return QRectF(left, base.top(), right - left, base.height());
 }
 
 } // namespace zp

@@ -24,6 +24,24 @@ class ProviderContainer;
 class ZenPlotRepositories;
 struct LearningProgressKey;
 
+// A running resize of one entry's start or end.
+struct ResizeState {
+    std::string id;
+    SlotEdge edge = SlotEdge::start;
+    // A horizontal drag of an edge handle (minutes); else a vertical drag (handles, hours).
+    bool horizontal = false;
+    bool hours = false;
+    int storedStart = 0;
+    int storedEnd = 0;
+    int previewStart = 0;
+    int previewEnd = 0;
+    double anchorY = 0;
+    int anchorMinute = 0;
+    double dragY = 0;
+    double dragX = 0;
+    double quarterWidth = 1;
+};
+
 // A plan item put on the grid from a to-do that is still found: the to-do's state.
 struct SourceTodoState {
     bool done = false;
@@ -88,6 +106,21 @@ public:
     // Called after the selection changed; focus tells the view to focus the entry's head.
     void setSelectionListener(std::function<void(bool focus)> listener) { selectionListener_ = std::move(listener); }
 
+    // Resizing. The preview starts from the stored minutes (not the part the window shows) and
+    // the release writes only the moved edge.
+    void beginResize(const std::string& planItemId, SlotEdge edge, double anchorY);
+    void updateResize(const std::string& planItemId, double dy);
+    void beginEdgeResize(const std::string& planItemId, SlotEdge edge, double quarterWidth);
+    void updateEdgeResize(const std::string& planItemId, double dx);
+    void beginEdgeVerticalResize(const std::string& planItemId, SlotEdge edge, double originY);
+    void updateEdgeVerticalResize(const std::string& planItemId, double dy);
+    void endResize(const std::string& planItemId);
+    void cancelResize();
+    const std::optional<ResizeState>& resizeState() const { return resize_; }
+    // The tile of a segment: at its exact minutes, or following a running resize.
+    QRectF segmentRectFor(const SlotSegment& segment, double width) const;
+    void setResizeListener(std::function<void(const std::string& id)> listener) { resizeListener_ = std::move(listener); }
+
     std::optional<SourceTodoState> sourceTodoOf(const PlanItemData& row) const;
     // "Section 2 of 5 · 1 completed" for a learning entry; none when a step finds nothing.
     std::optional<QString> learningProgressLabel(const GridEntry& entry, const AppLocalizations& l10n) const;
@@ -122,6 +155,11 @@ private:
     mutable std::set<std::pair<std::string, std::string>> progressKeys_;
     std::optional<std::string> selected_;
     std::function<void(bool)> selectionListener_;
+    std::optional<ResizeState> resize_;
+    std::function<void(const std::string&)> resizeListener_;
+    bool startResize(const std::string& planItemId, SlotEdge edge);
+    void movePreview(int minute);
+    void resizeMoved();
 };
 
 std::optional<Quadrant> quadrantOfRow(const PlanItemData& row);

@@ -86,8 +86,7 @@ void DayGridTile::setSegment(const SlotLayout& layout, const SlotSegment& segmen
     const QString id = QString::fromStdString(segment.entry.id);
     setObjectName(segment.head ? QStringLiteral("day-grid-entry-") + id
                                : QStringLiteral("day-grid-entry-%1-seg-%2").arg(id).arg(segment.row));
-    setGeometry(QRect(int(std::lround(rect.left())), int(std::lround(rect.top())),
-                      std::max(0, int(std::lround(rect.width()))), std::max(0, int(std::lround(rect.height())))));
+    moveTo(rect);
     // Only the head takes the focus: by Tab or by a tap that selects it.
     setFocusPolicy(segment.head ? Qt::TabFocus : Qt::NoFocus);
     refreshArrows();
@@ -109,6 +108,11 @@ void DayGridTile::setSegment(const SlotLayout& layout, const SlotSegment& segmen
     content.progress = c.learningProgressLabel(segment.entry, l);
     card_->setContent(content);
     update();
+}
+
+void DayGridTile::moveTo(const QRectF& rect) {
+    setGeometry(QRect(int(std::lround(rect.left())), int(std::lround(rect.top())),
+                      std::max(0, int(std::lround(rect.width()))), std::max(0, int(std::lround(rect.height())))));
 }
 
 void DayGridTile::refreshArrows() {

@@ -42,6 +42,8 @@ public:
     // The segment as the last layout placed it, drawn at rect.
     void setSegment(const SlotLayout& layout, const SlotSegment& segment, const QRectF& rect, double gridWidth);
     const SlotSegment& segment() const { return segment_; }
+    // A new rectangle only (a running resize).
+    void moveTo(const QRectF& rect);
     bool isHead() const { return segment_.head; }
     SlotHoverCard* hoverCard() const { return card_; }
     LedgerCheckbox* tickBox() const { return tick_; }
