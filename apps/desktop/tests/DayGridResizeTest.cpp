@@ -123,3 +123,59 @@ TEST(DayGridResize, Rectangles) {
     EXPECT_EQ(f.tile("day-grid-entry-" + c)->geometry().top(), int(std::lround(moving.top())));
     g.cancelResize();
 }
+
+#include "apps/desktop/src/widgets/timeline/DayGridHandle.h"
+
+TEST(DayGridHandles, WhereTheyAppearAndHowHighTheyAre) {
+    EXPECT_DOUBLE_EQ(DayGridHandle::heightFor(18), 7);
+    EXPECT_DOUBLE_EQ(DayGridHandle::heightFor(14), 6);
+    EXPECT_DOUBLE_EQ(DayGridHandle::heightFor(5), 2);
+
+    GridFixture f;
+    const std::string id = f.add(570, 675);
+    f.show();
+    auto key = [&](const char* prefix) { return QString(prefix) + QString::fromStdString(id); };
+    // The window's first focus may have landed on the tile and selected it.
+    f.controller().clearSelection();
+    f.grid->setHovered(std::nullopt);
+    EXPECT_EQ(f.grid->handle(key("day-grid-handle-start-")), nullptr) << "only on hover, selection or resize";
+    EXPECT_NE(f.grid->handle(key("day-grid-edge-handle-start-")), nullptr);
+    f.controller().select(id);
+    auto* top = f.grid->handle(key("day-grid-handle-start-"));
+    auto* bottom = f.grid->handle(key("day-grid-handle-end-"));
+    ASSERT_TRUE(top && bottom);
+    // The top handle on the first tile (09 row), the bottom one on the last (11 row).
+    EXPECT_NEAR(top->geometry().top(), rowTop(9) + 2, 1);
+    EXPECT_NEAR(bottom->geometry().bottom() + 1, rowTop(11) + 2 + 18, 1);
+    EXPECT_NEAR(f.grid->handle(key("day-grid-edge-handle-end-"))->geometry().top(), rowTop(11) + 2, 1);
+    f.controller().clearSelection();
+    EXPECT_EQ(f.grid->handle(key("day-grid-handle-end-")), nullptr);
+}
+
+TEST(DayGridHandles, DraggingWritesOnReleaseAndEscapeCancels) {
+    GridFixture f;
+    const std::string id = f.add(540, 600);
+    f.show();
+    f.controller().select(id);
+    auto* bottom = f.grid->handle("day-grid-handle-end-" + QString::fromStdString(id));
+    ASSERT_NE(bottom, nullptr);
+    const QPoint at(bottom->width() / 2, 3);
+    QTest::mousePress(bottom, Qt::LeftButton, {}, at);
+    QTest::mouseMove(bottom, at + QPoint(0, 11));
+    ASSERT_TRUE(f.controller().resizeState().has_value());
+    EXPECT_EQ(f.controller().resizeState()->previewEnd, 615);
+    QTest::mouseRelease(bottom, Qt::LeftButton, {}, at + QPoint(0, 11));
+    EXPECT_EQ(f.range(id), Range(540, 615));
+
+    auto* edge = f.grid->handle("day-grid-edge-handle-start-" + QString::fromStdString(id));
+    ASSERT_NE(edge, nullptr);
+    const auto before = f.oplog().size();
+    QTest::mousePress(edge, Qt::LeftButton, {}, QPoint(6, 9));
+    QTest::mouseMove(edge, QPoint(6 + 30, 10));
+    ASSERT_TRUE(f.controller().resizeState().has_value());
+    EXPECT_TRUE(f.controller().resizeState()->horizontal) << "the first move locks the axis";
+    QTest::keyClick(f.grid, Qt::Key_Escape);
+    EXPECT_FALSE(f.controller().resizeState().has_value());
+    QTest::mouseRelease(edge, Qt::LeftButton, {}, QPoint(36, 10));
+    EXPECT_EQ(f.oplog().size(), before) << "a cancelled resize writes nothing";
+}

@@ -23,6 +23,8 @@ ZH(slotTitleConfirm, "排上")
 ZH(dayGridDeleted, "已删除")
 ZH(dayGridDeleteTitle, "删除计划项")
 ZH(dayGridDetailSaveFailed, "计划项未能保存")
+ZH(dayGridHandleStart, "拖动上边界调整开始时间")
+ZH(dayGridHandleEnd, "拖动下边界调整结束时间")
 #undef ZH
 
 QString DayGridZhL10n::slotTitleQuestion(const QString& time) const { return time + QStringLiteral(" 要做什么？"); }
@@ -54,6 +56,8 @@ EN(slotTitleConfirm, "Schedule")
 EN(dayGridDeleted, "Deleted")
 EN(dayGridDeleteTitle, "Delete plan item")
 EN(dayGridDetailSaveFailed, "Could not save the plan item")
+EN(dayGridHandleStart, "Drag the top edge to change the start time")
+EN(dayGridHandleEnd, "Drag the bottom edge to change the end time")
 #undef EN
 
 QString DayGridEnL10n::slotTitleQuestion(const QString& time) const {

@@ -25,7 +25,9 @@ namespace zp {
     X(slotTitleConfirm)           \
     X(dayGridDeleted)             \
     X(dayGridDeleteTitle)         \
-    X(dayGridDetailSaveFailed)
+    X(dayGridDetailSaveFailed)    \
+    X(dayGridHandleStart)         \
+    X(dayGridHandleEnd)
 
 class DayGridL10n {
 public:

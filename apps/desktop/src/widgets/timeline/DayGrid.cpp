@@ -7,6 +7,7 @@
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/timeline/DayGridDrag.h"
+#include "apps/desktop/src/widgets/timeline/DayGridHandle.h"
 #include "apps/desktop/src/widgets/timeline/DayGridPainters.h"
 #include "apps/desktop/src/widgets/timeline/DayGridTile.h"
 
@@ -201,6 +202,7 @@ DayGrid::DayGrid(ProviderContainer& container, std::string date, bool minimal, Q
         const double width = gridWidth();
         for (DayGridTile* t : tiles())
             if (t->segment().entry.id == id) t->moveTo(controller_.segmentRectFor(t->segment(), width));
+        syncHandles();
     });
     ruler_ = new DayGridRuler(this);
     area_ = new DayGridArea(this, this);
@@ -251,6 +253,62 @@ void DayGrid::setHovered(const std::optional<std::string>& id, const std::option
     hovered_ = id;
     for (DayGridTile* t : tiles())
         if (t->segment().entry.id == before || t->segment().entry.id == id) t->update();
+    syncHandles();
+}
+
+DayGridHandle* DayGrid::handle(const QString& key) const {
+    auto it = handles_.find(key);
+    return it == handles_.end() ? nullptr : it->second.data();
+}
+
+void DayGrid::syncHandles() {
+    const auto layout = controller_.layout();
+    std::set<QString> seen;
+    const double width = gridWidth();
+    std::vector<DayGridHandle*> edges, verticals;
+    auto want = [&](DayGridHandle::Kind kind, const SlotSegment& s) {
+        const QString key = DayGridHandle::keyOf(kind, s.entry.id);
+        seen.insert(key);
+        QPointer<DayGridHandle>& h = handles_[key];
+        if (!h) {
+            h = new DayGridHandle(this, kind, area_);
+            h->show();
+        }
+        h->place(s, controller_.segmentRectFor(s, width));
+        (kind == DayGridHandle::Kind::edgeStart || kind == DayGridHandle::Kind::edgeEnd ? edges : verticals).push_back(h);
+    };
+    if (layout) {
+        const auto& resize = controller_.resizeState();
+        for (const SlotSegment& s : layout->segments) {
+            if (!s.up) want(DayGridHandle::Kind::edgeStart, s);
+            if (!s.down) want(DayGridHandle::Kind::edgeEnd, s);
+            const bool active = hovered_ == s.entry.id || controller_.selectedId() == s.entry.id ||
+                                (resize && resize->id == s.entry.id);
+            if (!active || (s.up && s.down)) continue;
+            if (!s.up) want(DayGridHandle::Kind::top, s);
+            if (!s.down) want(DayGridHandle::Kind::bottom, s);
+        }
+    }
+    for (auto it = handles_.begin(); it != handles_.end();) {
+        if (seen.count(it->first)) {
+            ++it;
+            continue;
+        }
+        // A handle in the middle of its own drag stays until the drag ends.
+        if (it->second && QWidget::mouseGrabber() == it->second) {
+            ++it;
+            continue;
+        }
+        if (it->second) {
+            it->second->hide();
+            it->second->deleteLater();
+        }
+        it = handles_.erase(it);
+    }
+    // Edge handles over the tiles, top and bottom handles over those, the frame over all.
+    for (DayGridHandle* h : edges) h->raise();
+    for (DayGridHandle* h : verticals) h->raise();
+    area_->frameLayer()->raise();
 }
 
 void DayGrid::refresh() {
@@ -332,6 +390,7 @@ void DayGrid::syncTiles() {
             if (t) before = t;
         }
     }
+    syncHandles();
     const bool empty = controller_.entries().empty();
     hint_->setVisible(empty && layout);
     if (empty) {
@@ -347,6 +406,7 @@ void DayGrid::syncTiles() {
 
 void DayGrid::selectionChanged(bool focus) {
     for (DayGridTile* t : tiles()) t->refreshSelection();
+    syncHandles();
     if (!focus) return;
     if (auto id = controller_.selectedId())
         if (DayGridTile* head = tile(QStringLiteral("day-grid-entry-") + QString::fromStdString(*id)))

@@ -16,6 +16,7 @@ class QLabel;
 namespace zp {
 
 class DayGrid;
+class DayGridHandle;
 class DayGridTile;
 class ProviderBase;
 class ProviderContainer;
@@ -85,6 +86,8 @@ public:
     // The tile keyed "day-grid-entry-<id>" or "…-seg-<row>", if shown.
     DayGridTile* tile(const QString& key) const;
     std::vector<DayGridTile*> tiles() const;
+    // The handle keyed "day-grid-handle-start-<id>", "day-grid-edge-handle-end-<id>" and so on.
+    DayGridHandle* handle(const QString& key) const;
     double gridWidth() const;
 
     void setMinimal(bool minimal);
@@ -106,6 +109,7 @@ private:
     void place();
     void syncTiles();
     void selectionChanged(bool focus);
+    void syncHandles();
     void follow(const ProviderBase& provider);
 
     ProviderContainer& container_;
@@ -114,6 +118,7 @@ private:
     DayGridArea* area_;
     QLabel* hint_;
     std::map<QString, QPointer<DayGridTile>> tiles_;
+    std::map<QString, QPointer<DayGridHandle>> handles_;
     std::optional<std::string> hovered_;
     std::set<const ProviderBase*> followed_;
 };

@@ -8,6 +8,7 @@
 #include "apps/desktop/src/widgets/common/UiTimer.h"
 #include "apps/desktop/src/widgets/timeline/DayGrid.h"
 #include "apps/desktop/src/widgets/timeline/DayGridDrag.h"
+#include "apps/desktop/src/widgets/timeline/DayGridHandle.h"
 #include "apps/desktop/src/widgets/timeline/DayGridPainters.h"
 #include "apps/desktop/src/widgets/timeline/SlotHoverCard.h"
 #include "core_domain/EnumTraits.h"
@@ -235,8 +236,11 @@ void DayGridTile::enterEvent(QEnterEvent* event) {
 }
 
 void DayGridTile::leaveEvent(QEvent*) {
+    // Moving onto one of its own handles keeps the entry hovered.
+    auto* under = qobject_cast<DayGridHandle*>(QApplication::widgetAt(QCursor::pos()));
+    const bool ownHandle = under && under->objectName().endsWith(QString::fromStdString(segment_.entry.id));
     // A late leave must not clear the tile entered since.
-    grid_->setHovered(std::nullopt, segment_.entry.id);
+    if (!ownHandle) grid_->setHovered(std::nullopt, segment_.entry.id);
     card_->handleExit();
 }
 
