@@ -55,6 +55,10 @@ TEST(DayGridScreenshotTest, UnderXvfbInBothLanguagesAndThemes) {
             const QString name = QString("busy-day-%1-%2.png").arg(language, theme);
             EXPECT_FALSE(QImage(out + "/" + name).isNull()) << name.toStdString();
         }
+    for (const char* language : {"zh", "en"}) {
+        const QString name = QString("editing-%1.png").arg(language);
+        EXPECT_FALSE(QImage(out + "/" + name).isNull()) << name.toStdString();
+    }
 }
 
 // Runs only inside the Xvfb child started above.
@@ -79,5 +83,20 @@ TEST(DayGridScreenshotChild, SavesABusyDay) {
             const QString name = QString("%1/busy-day-%2-%3.png")
                                      .arg(out, english ? "en" : "zh", dark ? "dark" : "light");
             ASSERT_TRUE(f.window->window.grab().toImage().save(name));
+            if (dark) continue;
+            // A selected tile with its handles, and another one being resized.
+            for (DayGridTile* t : f.grid->tiles())
+                if (t->isHead() && t->segment().entry.startMinute == 630) t->hoverCard()->close();
+            for (const GridEntry& e : f.controller().entries()) {
+                if (e.startMinute == 540 && e.endMinute == 585) f.controller().select(e.id);
+                if (e.startMinute == 870) {
+                    f.controller().beginResize(e.id, SlotEdge::end, f.controller().layout()->yOfMinute(870) + 2);
+                    f.controller().updateResize(e.id, 30);
+                }
+            }
+            settle();
+            ASSERT_TRUE(f.window->window.grab().toImage().save(
+                QString("%1/editing-%2.png").arg(out, english ? "en" : "zh")));
+            f.controller().cancelResize();
         }
 }
