@@ -123,6 +123,20 @@ bool DayGridController::guard(const QString& tag, const std::function<void()>& s
     return ok;
 }
 
+void DayGridController::scheduleTodo(const Todo& todo, const SlotRange& range) {
+    guard(QStringLiteral("day_grid.create"), [&] {
+        store().createFromTodo(date_, range.startMinute, range.endMinute, currentMinuteOfDay(),
+                               container_.read(todayProvider), todo, range.reminder());
+    });
+}
+
+void DayGridController::scheduleHabit(const HabitData& habit, const SlotRange& range) {
+    guard(QStringLiteral("day_grid.create"), [&] {
+        store().createFromHabit(date_, range.startMinute, range.endMinute, container_.read(todayProvider), habit,
+                                range.reminder());
+    });
+}
+
 void DayGridController::onContextMenu(int minute) {
     if (busy_ || !view_) return;
     const QPointer<QWidget> alive = view_;
@@ -147,15 +161,9 @@ void DayGridController::onContextMenu(int minute) {
                                  title->toStdString(), container_.read(todayProvider), "", range->reminder());
         });
     } else if (const auto* todo = std::get_if<SlotMenuTodo>(&*choice)) {
-        guard(QStringLiteral("day_grid.create"), [&] {
-            store().createFromTodo(date_, range->startMinute, range->endMinute, currentMinuteOfDay(),
-                                   container_.read(todayProvider), todo->todo, range->reminder());
-        });
+        scheduleTodo(todo->todo, *range);
     } else if (const auto* habit = std::get_if<SlotMenuHabit>(&*choice)) {
-        guard(QStringLiteral("day_grid.create"), [&] {
-            store().createFromHabit(date_, range->startMinute, range->endMinute, container_.read(todayProvider),
-                                    habit->habit, range->reminder());
-        });
+        scheduleHabit(habit->habit, *range);
     }
 }
 
@@ -198,11 +206,7 @@ void DayGridController::onDrop(const QString& payload, double topLeftY) {
         if (it == todos.end()) return;
         const Todo todo = *it;
         const auto range = dialogs->slotRange(view_, date, minute, std::nullopt, true, window_);
-        if (!alive || !range) return;
-        guard(QStringLiteral("day_grid.create"), [&] {
-            store().createFromTodo(date_, range->startMinute, range->endMinute, currentMinuteOfDay(),
-                                   container_.read(todayProvider), todo, range->reminder());
-        });
+        if (alive && range) scheduleTodo(todo, *range);
         return;
     }
     if (kind == QLatin1String("habit")) {
@@ -211,11 +215,7 @@ void DayGridController::onDrop(const QString& payload, double topLeftY) {
         if (it == habits.end()) return;
         const HabitData habit = *it;
         const auto range = dialogs->slotRange(view_, date, minute, std::nullopt, true, window_);
-        if (!alive || !range) return;
-        guard(QStringLiteral("day_grid.create"), [&] {
-            store().createFromHabit(date_, range->startMinute, range->endMinute, container_.read(todayProvider),
-                                    habit, range->reminder());
-        });
+        if (alive && range) scheduleHabit(habit, *range);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/desktop/src/widgets/timeline/SlotDialogTypes.h"
 #include "apps/desktop/src/widgets/timeline/SlotLayout.h"
 #include "core_data/stores/TimelineStore.h"
 #include "core_db/tables/PlanItemTable.h"
@@ -134,6 +135,8 @@ private:
     // write() with the busy flag held, so right clicks and drops wait for it.
     bool guard(const QString& tag, const std::function<void()>& step);
     TimelineStore& store();
+    void scheduleTodo(const Todo& todo, const SlotRange& range);
+    void scheduleHabit(const HabitData& habit, const SlotRange& range);
     std::vector<HabitData> activeHabits() const;
     std::vector<Todo> openTodos() const;
     std::optional<int> nowMinuteIfToday() const;

@@ -50,7 +50,12 @@ void DayGridHandle::place(const SlotSegment& segment, const QRectF& tileRect) {
     case Kind::edgeEnd: r = QRectF(tileRect.right() - 12, tileRect.top(), 12, tileRect.height()); break;
     }
     setGeometry(r.toAlignedRect());
-    update();
+    // A move repaints by itself; only the edge bar's strength needs a repaint of its own.
+    const bool lit = grid_->hoveredId() == segment.entry.id || grid_->selectedId() == segment.entry.id;
+    if (lit != lit_) {
+        lit_ = lit;
+        update();
+    }
 }
 
 void DayGridHandle::paintEvent(QPaintEvent*) {
@@ -58,11 +63,9 @@ void DayGridHandle::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QColor bar = t.ink;
-    const auto& id = segment_.entry.id;
     QRectF r;
     if (isEdge()) {
-        const bool lit = grid_->hoveredId() == id || grid_->selectedId() == id;
-        bar.setAlphaF(lit ? 0.5f : 0.24f);
+        bar.setAlphaF(lit_ ? 0.5f : 0.24f);
         const double x = kind_ == Kind::edgeStart ? 3 : width() - 3 - 2;
         r = QRectF(x, (height() - 12) / 2.0, 2, 12);
     } else {

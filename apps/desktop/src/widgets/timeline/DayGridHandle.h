@@ -54,6 +54,7 @@ private:
     double pressLocalY_ = 0;
     bool started_ = false;
     bool horizontal_ = false;
+    bool lit_ = false;
 };
 
 } // namespace zp
