@@ -147,5 +147,7 @@ TEST(DayGridPainting, TitleLimitIsTheDistanceToTheFirstContainedTile) {
     ASSERT_TRUE(layout.titleLimitOf(*container, 400).has_value());
     EXPECT_DOUBLE_EQ(*layout.titleLimitOf(*container, 400), 200) << "e starts two columns in";
     for (const auto& s : layout.segments)
-        if (s.entry.id == "b") EXPECT_FALSE(layout.titleLimitOf(s, 400).has_value());
+        if (s.entry.id == "b") {
+            EXPECT_FALSE(layout.titleLimitOf(s, 400).has_value());
+        }
 }

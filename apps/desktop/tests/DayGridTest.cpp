@@ -140,7 +140,9 @@ TEST(DayGridTiles, ATileWithAnotherDrawnInsideItHidesItsTitle) {
     EXPECT_TRUE(tile->tickBox()->isVisible());
     // The others keep their titles.
     for (DayGridTile* t : f.grid->tiles())
-        if (t != tile && t->isHead()) EXPECT_FALSE(t->titleWidth().has_value());
+        if (t != tile && t->isHead()) {
+            EXPECT_FALSE(t->titleWidth().has_value());
+        }
 }
 
 TEST(DayGridTiles, LearningProgressLabelInBothLanguages) {
@@ -284,8 +286,9 @@ TEST(DayGridDrops, PlanPayloadsMoveByTheImagesTopLeft) {
         const auto updatesBefore = f.oplog().size();
         f.controller().onDrop(QString::fromStdString("plan:" + id), c.topLeftY);
         EXPECT_EQ(f.range(id), c.expected) << c.name;
-        if (c.expected == Range(c.start, c.end))
+        if (c.expected == Range(c.start, c.end)) {
             EXPECT_EQ(f.oplog().size(), updatesBefore) << c.name << ": nothing written";
+        }
     }
 }
 
@@ -436,4 +439,16 @@ TEST(DayGridView, TheWindowFollowsThePreferences) {
     prefs.dailyEndHour = 8;
     f.container->override(currentPreferencesProvider, prefs);
     EXPECT_EQ(f.container->read(dayWindowProvider), DayWindow::fromHours(8, 9));
+}
+
+TEST(DayGridView, HourLabelsShowTheWindowsTrueHours) {
+    GridFixture f;
+    f.container->override(dayWindowProvider, DayWindow::fromHours(0, 24));
+    f.show();
+    auto* first = f.grid->findChild<QLabel*>("day-grid-hour-0");
+    auto* fifth = f.grid->findChild<QLabel*>("day-grid-hour-5");
+    ASSERT_TRUE(first && fifth);
+    EXPECT_EQ(first->text(), "00:00");
+    EXPECT_EQ(fifth->text(), "05:00");
+    EXPECT_EQ(f.grid->findChild<QWidget*>("day-grid-segment-mark-6")->y(), int(6 * 44 + 21.5));
 }
