@@ -135,8 +135,8 @@ TEST(DayGridHandles, WhereTheyAppearAndHowHighTheyAre) {
     const std::string id = f.add(570, 675);
     f.show();
     auto key = [&](const char* prefix) { return QString(prefix) + QString::fromStdString(id); };
-    // The window's first focus may have landed on the tile and selected it.
-    f.controller().clearSelection();
+    // Nothing is selected by the window's first focus landing on the tile.
+    EXPECT_FALSE(f.grid->selectedId().has_value());
     f.grid->setHovered(std::nullopt);
     EXPECT_EQ(f.grid->handle(key("day-grid-handle-start-")), nullptr) << "only on hover, selection or resize";
     EXPECT_NE(f.grid->handle(key("day-grid-edge-handle-start-")), nullptr);

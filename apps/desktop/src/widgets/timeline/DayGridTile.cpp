@@ -298,7 +298,9 @@ void DayGridTile::keyPressEvent(QKeyEvent* event) {
 
 void DayGridTile::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
-    if (segment_.head) grid_->controller().select(segment_.entry.id);
+    // The window handing its focus back on activation is no move of the user's.
+    if (segment_.head && event->reason() != Qt::ActiveWindowFocusReason)
+        grid_->controller().select(segment_.entry.id);
 }
 
 void DayGridTile::startDrag() {
