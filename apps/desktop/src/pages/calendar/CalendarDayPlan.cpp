@@ -68,14 +68,9 @@ CalendarDayPlan::CalendarDayPlan(ProviderContainer& container, QWidget* parent)
 }
 
 void CalendarDayPlan::rebuild() {
-    delete content_;
-    content_ = new QWidget(this);
-    column_->addWidget(content_);
+    QVBoxLayout* column = replaceContent(content_, column_, this);
     const AppLocalizations& l10n = l10nOf(this);
     const DensityMetrics& m = calendarMetricsOf(this);
-    auto* column = new QVBoxLayout(content_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
 
     auto* title = reviewLabel(QStringLiteral("calendar-day-plan-title"), &ThemeTokens::ink,
                               textSizeOf(this, &AppTextTheme::titleMedium, 16), content_, QFont::DemiBold);

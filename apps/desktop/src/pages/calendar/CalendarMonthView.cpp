@@ -193,14 +193,9 @@ void CalendarMonthView::setMonth(CalendarMonthInput input) {
 }
 
 void CalendarMonthView::rebuild() {
-    delete content_;
-    content_ = new QWidget(this);
-    column_->addWidget(content_);
+    QVBoxLayout* column = replaceContent(content_, column_, this);
     const AppLocalizations& l10n = l10nOf(this);
     const DensityMetrics& m = calendarMetricsOf(this);
-    auto* column = new QVBoxLayout(content_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
 
     const QString key = QString::fromStdString(input_.month);
     auto* title = calendarLabel(QStringLiteral("calendar-month-title"), &ThemeTokens::ink,

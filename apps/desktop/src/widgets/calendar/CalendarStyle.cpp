@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace zp {
 
@@ -81,6 +82,16 @@ void CalendarNote::resizeEvent(QResizeEvent* event) {
 void CalendarNote::fit() {
     const int height = heightForWidth(std::max(1, width()));
     if (minimumHeight() != height) setMinimumHeight(height);
+}
+
+QVBoxLayout* replaceContent(QWidget*& content, QVBoxLayout* host, QWidget* owner) {
+    delete content;
+    content = new QWidget(owner);
+    host->addWidget(content);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
 }
 
 QLabel* selectableErrorLabel(const QString& key, QWidget* parent) {

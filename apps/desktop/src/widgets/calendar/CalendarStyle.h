@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace zp {
 
@@ -54,6 +55,10 @@ protected:
 private:
     void fit();
 };
+
+// Drops the owner's rebuilt part and puts a new empty one in its place, returning the new
+// part's column (no margins, no spacing).
+QVBoxLayout* replaceContent(QWidget*& content, QVBoxLayout* host, QWidget* owner);
 
 // The text of a failed value; empty when it did not fail.
 template <class T> QString errorTextOf(const AsyncValue<T>& value) {
