@@ -140,6 +140,32 @@ TEST(CalendarPage, ASummaryErrorShowsItsTextAndTheHeaderStillWorks) {
     EXPECT_TRUE(f.find("calendar-month-view")->isVisible());
 }
 
+TEST(CalendarPage, FailedCaptionListsLeaveTheGridWithoutCaptions) {
+    PageFixture f;
+    f.contact("c-a", "Ann", 1, 2);
+    f.container.overrideWith(festivalPrefsProvider, std::function<std::set<std::string>(Ref&)>([](Ref&) -> std::set<std::string> {
+        throw std::runtime_error("prefs unreadable");
+    }));
+    f.container.overrideWith(contactEventsProvider(1), std::function<std::vector<ContactEvent>(Ref&)>([](Ref&) -> std::vector<ContactEvent> {
+        throw std::runtime_error("contacts unreadable");
+    }));
+    f.open("2025-01-10");
+    EXPECT_FALSE(f.find("calendar-error")->isVisible());
+    // An unreadable set switches nothing off.
+    EXPECT_EQ(f.caption("2025-01-01", "calendar-festival-row"), u8("元旦"));
+    EXPECT_EQ(f.caption("2025-01-02", "calendar-contact-row"), QString());
+}
+
+TEST(CalendarDayPlan, AReadErrorShowsItsText) {
+    CalendarFixture f;
+    f.container.overrideWith(planItemsProvider, std::function<std::vector<PlanItemData>(Ref&)>([](Ref&) -> std::vector<PlanItemData> {
+        throw std::runtime_error("plan unreadable");
+    }));
+    f.show(new CalendarDayPlan(f.container, f.window->body));
+    EXPECT_EQ(textOf(f.find("calendar-day-plan-error")), u8("plan unreadable"));
+    EXPECT_FALSE(f.has("calendar-day-plan-empty"));
+}
+
 TEST(CalendarPage, CellsFollowWritesAndToday) {
     PageFixture f;
     f.open("2025-03-20");
@@ -284,6 +310,22 @@ TEST(CalendarMonthView, DrawsEachKindOfDay) {
         f.find<QAbstractButton>("day-2025-04-01")->click();
         EXPECT_EQ(f.picked, std::vector<QString>{"2025-04-01"});
     }
+}
+
+TEST(CalendarMonthView, TodaysNumberAndTagShrinkToANarrowCell) {
+    auto numberFont = [](MonthFixture& f, const char* date) {
+        return f.in<CalendarText>(date, "calendar-day-number")->font().pointSizeF();
+    };
+    MonthFixture wide(AppLocalizations::en());
+    wide.build();
+    MonthFixture narrow(AppLocalizations::en(), false, localMillis(2025, 3, 20, 9, 0), QSize(300, 900));
+    narrow.build();
+    EXPECT_EQ(numberFont(wide, "2025-03-20"), numberFont(wide, "2025-03-21"));
+    EXPECT_LT(numberFont(narrow, "2025-03-20"), numberFont(narrow, "2025-03-21"));
+    EXPECT_EQ(numberFont(narrow, "2025-03-21"), numberFont(wide, "2025-03-21")); // never grows or shrinks alone
+    auto* tag = narrow.in("2025-03-20", "calendar-today-tag");
+    auto* cell = narrow.cell("2025-03-20");
+    EXPECT_LE(tag->mapTo(cell, QPoint(tag->width(), 0)).x(), cell->width());
 }
 
 struct PlanFixture : CalendarFixture {

@@ -29,10 +29,14 @@ QWidget* wrapped(QWidget* inner, const QString& key) {
 // The "Today" / "今" tag beside today's number: paper text on an ink box.
 class TodayTag : public QWidget {
 public:
-    TodayTag(const QString& text, double size, QWidget* parent) : QWidget(parent), text_(text) {
+    static constexpr double baseSize = 10;
+    TodayTag(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
         setObjectName(QStringLiteral("calendar-today-tag"));
         setAccessibleName(text);
-        setFont(shellFont(this, ShellFace::ui, size, QFont::DemiBold));
+        setScale(1);
+    }
+    void setScale(double scale) {
+        setFont(shellFont(this, ShellFace::ui, baseSize * scale, QFont::DemiBold));
         const QFontMetrics fm(font());
         setFixedSize(fm.horizontalAdvance(text_) + 6, fm.height() + 2);
     }
@@ -121,7 +125,8 @@ void CalendarCellBox::paintEvent(QPaintEvent*) {
 }
 
 CalendarDayCell::CalendarDayCell(const CalendarCellState& state, const DensityMetrics& metrics, QWidget* parent)
-    : QAbstractButton(parent), state_(state), numberColour_(toneColour(state.numberTone())) {
+    : QAbstractButton(parent), state_(state), numberColour_(toneColour(state.numberTone())),
+      numberSize_(metrics.dayNumberSize), numberWeight_(state.isToday() ? QFont::DemiBold : QFont::Medium) {
     setObjectName(QStringLiteral("day-") + QString::fromStdString(state.cell.date));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -135,16 +140,25 @@ CalendarDayCell::CalendarDayCell(const CalendarCellState& state, const DensityMe
     column->setContentsMargins(2, 2, 2, 2);
     column->setSpacing(0);
 
-    auto* numberLine = new QHBoxLayout;
+    // The line asks for no width of its own, so a narrow cell shrinks it instead of growing.
+    auto* numberBox = new QWidget(box);
+    numberBox->setMinimumWidth(1);
+    numberBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* numberLine = new QHBoxLayout(numberBox);
+    numberLine->setContentsMargins(0, 0, 0, 0);
     numberLine->setSpacing(3);
     numberLine->addStretch(1);
-    auto* number = calendarLabel(QStringLiteral("calendar-day-number"), numberColour_, metrics.dayNumberSize, box,
-                                 state.isToday() ? QFont::DemiBold : QFont::Medium);
+    auto* number = calendarLabel(QStringLiteral("calendar-day-number"), numberColour_, numberSize_, numberBox,
+                                 numberWeight_);
     number->setText(dayNumberText(state.cell.date));
+    number_ = number;
     numberLine->addWidget(number);
-    if (state.isToday()) numberLine->addWidget(new TodayTag(l10n.calendarTodayTag(), 10, box), 0, Qt::AlignVCenter);
+    if (state.isToday()) {
+        tag_ = new TodayTag(l10n.calendarTodayTag(), numberBox);
+        numberLine->addWidget(tag_, 0, Qt::AlignVCenter);
+    }
     numberLine->addStretch(1);
-    column->addLayout(numberLine);
+    column->addWidget(numberBox);
 
     auto subLine = [&](const QStringList& labels, const QString& key) {
         if (labels.isEmpty()) return;
@@ -181,6 +195,25 @@ CalendarDayCell::CalendarDayCell(const CalendarCellState& state, const DensityMe
     layout->addWidget(outer);
 }
 
+void CalendarDayCell::resizeEvent(QResizeEvent* event) {
+    QAbstractButton::resizeEvent(event);
+    fitNumberLine();
+}
+
+void CalendarDayCell::fitNumberLine() {
+    auto* number = static_cast<CalendarText*>(number_);
+    const QMargins margins = layout()->contentsMargins();
+    const int room = width() - margins.left() - margins.right() - 4;
+    const QFont base = shellFont(this, ShellFace::ui, numberSize_, numberWeight_);
+    const int natural = QFontMetrics(base).horizontalAdvance(number->text()) + 1 +
+                        (tag_ ? 3 + QFontMetrics(shellFont(this, ShellFace::ui, TodayTag::baseSize, QFont::DemiBold))
+                                            .horizontalAdvance(state_.isToday() ? tag_->accessibleName() : QString()) + 6
+                              : 0);
+    const double scale = room > 0 && natural > room ? std::max(0.5, double(room) / natural) : 1.0;
+    number->setFont(shellFont(this, ShellFace::ui, numberSize_ * scale, numberWeight_));
+    if (tag_) static_cast<TodayTag*>(tag_)->setScale(scale);
+}
+
 CalendarMonthView::CalendarMonthView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("calendar-month-view"));
     column_ = new QVBoxLayout(this);
@@ -206,6 +239,7 @@ void CalendarMonthView::rebuild() {
     const auto tally = CalendarMonthTally::of(input_.days, input_.month);
     auto* summary = calendarLabel(QStringLiteral("calendar-month-summary"), &ThemeTokens::meta, m.labelSize, content_);
     summary->setText(l10n.calendarMonthTally(tally.elapsed, tally.closed, tally.gaps, tally.unrecorded));
+    summary->setElided(true);
     column->addWidget(summary);
     column->addSpacing(12);
 

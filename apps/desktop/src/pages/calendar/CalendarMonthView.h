@@ -49,10 +49,18 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {}
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The number and today's tag shrink together to fit the cell, never grow.
+    void fitNumberLine();
+
     CalendarCellState state_;
     TokenRole numberColour_;
+    double numberSize_;
+    int numberWeight_;
+    QWidget* number_ = nullptr;
+    QWidget* tag_ = nullptr;
 };
 
 // The month grid: title, tally, weekday header, 42 day cells and the legend. It keeps no
