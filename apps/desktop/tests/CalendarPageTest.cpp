@@ -328,6 +328,15 @@ TEST(CalendarMonthView, TodaysNumberAndTagShrinkToANarrowCell) {
     EXPECT_LE(tag->mapTo(cell, QPoint(tag->width(), 0)).x(), cell->width());
 }
 
+TEST(CalendarMonthView, RowsFollowTheThemesDensity) {
+    for (auto [profile, height] : {std::pair{DensityProfile::compact, 68}, std::pair{DensityProfile::roomy, 84}}) {
+        MonthFixture f;
+        AppTheme::install(&f.window->window, AppTheme::buildLight(profile, AppAccent::ink));
+        f.build();
+        EXPECT_EQ(f.cell("2025-03-04")->height(), height);
+    }
+}
+
 struct PlanFixture : CalendarFixture {
     using CalendarFixture::CalendarFixture;
     std::string item(const std::string& title, std::optional<std::int64_t> start, std::optional<std::int64_t> end,
