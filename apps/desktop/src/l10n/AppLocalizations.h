@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/l10n/parts/AboutL10n.h"
 #include "apps/desktop/src/l10n/parts/CalendarL10n.h"
+#include "apps/desktop/src/l10n/parts/CalendarViewsL10n.h"
 #include "apps/desktop/src/l10n/parts/CommonL10n.h"
 #include "apps/desktop/src/l10n/parts/ControlsL10n.h"
 #include "apps/desktop/src/l10n/parts/DialogL10n.h"
@@ -28,6 +29,7 @@ namespace zp {
     ZP_DOMAIN_L10N_TEXTS(X)    \
     ZP_TODAY_L10N_TEXTS(X)     \
     ZP_CALENDAR_L10N_TEXTS(X)  \
+    ZP_CALENDAR_VIEWS_L10N_TEXTS(X) \
     ZP_TIMELINE_L10N_TEXTS(X)  \
     ZP_HABIT_L10N_TEXTS(X)     \
     ZP_DIALOG_L10N_TEXTS(X)    \
@@ -47,6 +49,7 @@ class AppLocalizations : public virtual SettingsL10n,
                          public virtual DomainL10n,
                          public virtual TodayL10n,
                          public virtual CalendarL10n,
+                         public virtual CalendarViewsL10n,
                          public virtual TimelineL10n,
                          public virtual HabitL10n,
                          public virtual DialogL10n,
