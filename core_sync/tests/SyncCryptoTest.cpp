@@ -78,6 +78,20 @@ TEST(SyncCrypto, DeriveKeyKnownAnswer) {
     for (int i = 0; i < 16; ++i) salt.push_back(static_cast<std::uint8_t>(i));
     const Bytes key = deriveKey("secret", salt).result();
     EXPECT_EQ(base64Encode(key), "n7ndPI4pRDZreIx+eVpaY1DViEWyo9Ia1l8HtVGB+Dc=");
+
+    // The password's UTF-8 bytes as typed: the composed and decomposed "é" give different keys.
+    // A peer may send an empty salt; that must still derive.
+    struct Case {
+        const char* password;
+        Bytes salt;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"密码\u00e9", {}, "11eAIzXzpYLBMKQfaiUAqdLw9mUQYuQocuCPVszBcl0="},
+        {"密码e\u0301", {}, "NDVhrVke2tqqh9REHExtyqPJUDqtki4PZEfNry1F99s="},
+        {"", Bytes(16, 0), "buhv67BlMcXSpLLIPTTqIjZCmMGFZW/dEhUCdnQ+DU0="},
+    };
+    for (const auto& c : cases) EXPECT_EQ(base64Encode(deriveKey(c.password, c.salt).result()), c.key) << c.key;
 }
 
 TEST(SyncCrypto, SignaturesKnownAnswerAndCompare) {
