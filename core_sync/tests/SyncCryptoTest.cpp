@@ -1,5 +1,7 @@
 #include "core_sync/SyncCrypto.h"
 
+#include "core_sync/tests/CryptoMessage.h"
+
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -18,14 +20,7 @@ public:
 
 const Bytes zeroKey(32, 0);
 
-template <class F> std::string cryptoMessage(F&& f) {
-    try {
-        f();
-    } catch (const SyncCryptoException& e) {
-        return e.message();
-    }
-    return "(no SyncCryptoException)";
-}
+using test::cryptoMessage;
 
 TEST(SyncCrypto, TextEncodingsKnownAnswers) {
     EXPECT_EQ(base32Encode(bytesFromText("abc")), "MFRGG");
@@ -164,6 +159,7 @@ TEST(SyncCrypto, EnvelopeReadingFailures) {
 
     try {
         EncryptedPayload::decode(R"({"iv":"%%%%","ct":"","mac":""})");
+        ADD_FAILURE() << "decoded";
     } catch (const SyncCryptoException& e) {
         EXPECT_STREQ(e.what(), "SyncCryptoException: sealed payload field is not valid base64");
         EXPECT_TRUE(e.cause());

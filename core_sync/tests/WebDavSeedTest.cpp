@@ -2,6 +2,8 @@
 
 #include "core_data/tests/RepositoryFixture.h"
 
+#include "core_sync/tests/CryptoMessage.h"
+
 #include <gtest/gtest.h>
 
 namespace zp {
@@ -10,14 +12,7 @@ namespace {
 const Bytes key(32, 9);
 const WebDavSeed fullSeed{.endpoint = "https://dav.example.com/zp", .remoteUser = "alice", .password = "s3cret-pw"};
 
-template <class F> std::string cryptoMessage(F&& f) {
-    try {
-        f();
-    } catch (const SyncCryptoException& e) {
-        return e.message();
-    }
-    return "(no SyncCryptoException)";
-}
+using test::cryptoMessage;
 
 // A sink in memory, counting its writes.
 class MemorySink : public WebDavSeedSink {
