@@ -114,7 +114,7 @@ EncryptedPayload EncryptedPayload::fromJson(const SyncJson& json) {
 }
 
 EncryptedPayload EncryptedPayload::decode(std::string_view text) {
-    const SyncJson json = SyncJson::parse(text);
+    const SyncJson json = parseSyncJson(text);
     if (!json.is_object()) throw SyncCryptoException("sealed payload must be a JSON object");
     return fromJson(json);
 }

@@ -35,7 +35,7 @@ struct EncryptedPayload {
     SyncJson toJson() const;
     std::string encode() const;
     static EncryptedPayload fromJson(const SyncJson& json);
-    // Malformed JSON text fails with the parser's own error.
+    // Text that is not JSON fails with SyncJsonFormatError.
     static EncryptedPayload decode(std::string_view text);
     bool operator==(const EncryptedPayload&) const = default;
 };

@@ -98,6 +98,14 @@ SyncJson opsJson(const std::vector<SyncOp>& ops) {
 
 } // namespace
 
+SyncJson parseSyncJson(std::string_view text) {
+    try {
+        return SyncJson::parse(text);
+    } catch (const SyncJson::exception& e) {
+        throw SyncJsonFormatError(e.what());
+    }
+}
+
 std::string encodeSyncJson(const SyncJson& value) {
     return value.dump(-1, ' ', false, SyncJson::error_handler_t::replace);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zp {
@@ -19,6 +20,16 @@ class SyncRecordTypeError : public ZenPlotException {
 public:
     explicit SyncRecordTypeError(const std::string& text) : ZenPlotException(text) {}
 };
+
+// Text that is not one JSON value: bad syntax, bad UTF-8, or a number beyond the range of a
+// double (JSON has no infinity).
+class SyncJsonFormatError : public ZenPlotException {
+public:
+    explicit SyncJsonFormatError(const std::string& text) : ZenPlotException(text) {}
+};
+
+// Throws SyncJsonFormatError for anything that is not JSON.
+SyncJson parseSyncJson(std::string_view text);
 
 // The JSON text of a message, compact, as UTF-8; a string that is not valid UTF-8 has its bad
 // bytes replaced rather than failing the whole message.

@@ -57,8 +57,8 @@ std::optional<WebDavSeed> openWebDavSeed(const Bytes& key, const std::optional<S
     } catch (...) {
         throw SyncCryptoException("webdav seed is not a sealed payload", std::current_exception());
     }
-    // Malformed UTF-8 or JSON fails with the parser's own error.
-    const SyncJson json = SyncJson::parse(textFromBytes(plain));
+    // Malformed UTF-8 or JSON fails with SyncJsonFormatError.
+    const SyncJson json = parseSyncJson(textFromBytes(plain));
     if (!json.is_object()) throw SyncCryptoException("webdav seed payload must be a JSON object");
     return WebDavSeed::fromJson(json);
 }

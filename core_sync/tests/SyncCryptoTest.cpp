@@ -154,8 +154,9 @@ TEST(SyncCrypto, EnvelopeReadingFailures) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(cryptoMessage([&] { EncryptedPayload::decode(c.text); }), c.message) << c.name;
-    EXPECT_THROW(EncryptedPayload::decode("{nope"), SyncJson::parse_error);
-    EXPECT_THROW(EncryptedPayload::decode(R"({"iv":NaN})"), SyncJson::parse_error);
+    EXPECT_THROW(EncryptedPayload::decode("{nope"), SyncJsonFormatError);
+    EXPECT_THROW(EncryptedPayload::decode(R"({"iv":NaN})"), SyncJsonFormatError);
+    EXPECT_THROW(EncryptedPayload::decode(R"({"iv":1e400})"), SyncJsonFormatError);
 
     try {
         EncryptedPayload::decode(R"({"iv":"%%%%","ct":"","mac":""})");

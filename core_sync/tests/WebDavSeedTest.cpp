@@ -57,8 +57,8 @@ TEST(WebDavSeeds, OpeningFailures) {
         {"plaintext an array", sealText("[1]"), "webdav seed payload must be a JSON object"},
     };
     for (const auto& c : cases) EXPECT_EQ(cryptoMessage([&] { openWebDavSeed(key, c.value); }), c.message) << c.name;
-    EXPECT_THROW(openWebDavSeed(key, sealText("{oops")), SyncJson::parse_error);
-    EXPECT_THROW(openWebDavSeed(key, sealText("{\"endpoint\":\"\xff\"}")), SyncJson::parse_error);
+    EXPECT_THROW(openWebDavSeed(key, sealText("{oops")), SyncJsonFormatError);
+    EXPECT_THROW(openWebDavSeed(key, sealText("{\"endpoint\":\"\xff\"}")), SyncJsonFormatError);
 }
 
 TEST(WebDavSeeds, ApplyNeverReplacesSettings) {
