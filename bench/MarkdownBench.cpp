@@ -63,9 +63,10 @@ int main(int argc, char** argv) {
     scope.resize(900, 800);
     timer.restart();
     auto* view = new LearningMarkdownView(*blocks, {});
+    std::printf("  blocks built: %.1f ms\n", millisOf(timer));
     scroll->setWidget(view);
     scope.show();
-    view->resize(scroll->viewport()->width(), view->heightForWidth(scroll->viewport()->width()));
+    std::printf("  shown: %.1f ms, viewport %d px\n", millisOf(timer), scroll->viewport()->width());
     QApplication::processEvents();
     std::printf("view built and laid out at 900 px: %.1f ms (goal 300 ms), height %d px\n", millisOf(timer),
                 view->height());

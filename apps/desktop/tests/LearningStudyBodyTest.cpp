@@ -192,11 +192,9 @@ TEST(LearningMarkdownViewTest, ImagesOnlyFromPublicHttpsHosts) {
         scope.show();
         QApplication::processEvents();
         QApplication::processEvents();
-        auto* label = view->findChild<QWidget*>("md-image-label");
-        ASSERT_TRUE(label);
-        EXPECT_EQ(label->isHidden(), shown) << url.toStdString();
+        // The picture, scaled down to the 30 px beside the indent, or the one-line label.
+        EXPECT_EQ(view->findChild<QWidget*>("md-block-0")->height() == 15, shown) << url.toStdString();
         EXPECT_EQ(requested.size(), shown ? 1u : 0u) << url.toStdString();
-        if (shown) EXPECT_EQ(view->findChild<QWidget*>("md-block-0")->height(), 15); // scaled down to 30 px wide
     }
 }
 

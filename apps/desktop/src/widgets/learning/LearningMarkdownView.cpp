@@ -5,15 +5,16 @@
 #include "apps/desktop/src/widgets/learning/LearningInlineSpans.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <array>
+#include <deque>
+#include <map>
+#include <optional>
 
 namespace zp {
 
@@ -74,198 +75,286 @@ RoleStyles stylesFor(Role role, const ThemeTokens& t) {
     return s;
 }
 
-// One text of a block, laid out by a document of its own at the width it is given.
-class MarkdownText : public QWidget {
+// Fonts are costly to make; a handout has thousands of texts in a handful of roles.
+const RoleStyles& cachedStyles(Role role, const ThemeTokens& t) {
+    struct Cached {
+        std::optional<ThemeTokens> tokens;
+        RoleStyles styles;
+    };
+    static std::array<Cached, 9> cache;
+    Cached& c = cache[static_cast<std::size_t>(role)];
+    if (!c.tokens || !(*c.tokens == t)) {
+        c.styles = stylesFor(role, t);
+        c.tokens = t;
+    }
+    return c.styles;
+}
+
+// One text of a block: the inline runs laid out in lines of a fixed height (the size times the
+// line height, the extra shared above and below like half-leading), within a width.
+class TextPiece {
 public:
-    MarkdownText(QString text, Role role, bool inline_, QWidget* parent)
-        : QWidget(parent), text_(std::move(text)), role_(role), inline_(inline_) {
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-        doc_.setDocumentMargin(0);
-        doc_.setUndoRedoEnabled(false);
-        restyle();
+    TextPiece(QString text, Role role, bool inline_) : text_(std::move(text)), role_(role), inline_(inline_) {}
+
+    void restyle(const ThemeTokens& t) {
+        const RoleStyles& s = cachedStyles(role_, t);
+        const std::vector<LearningInlineSpan> spans =
+            inline_ ? buildLearningInlineSpans(text_, s.base, s.code, s.bold)
+                    : std::vector<LearningInlineSpan>{{text_, s.base}};
+        // Runs in the base style need no format of their own: the layout's font and the
+        // painter's pen draw them, which keeps a long handout quick to lay out.
+        QString all;
+        QList<QTextLayout::FormatRange> formats;
+        for (const auto& run : spans) {
+            const bool plain = run.style.font == s.base.font && run.style.color == s.base.color &&
+                               !run.style.background.isValid();
+            if (!plain) {
+                QTextLayout::FormatRange range;
+                range.start = static_cast<int>(all.size());
+                range.length = static_cast<int>(run.text.size());
+                range.format.setFont(run.style.font);
+                range.format.setForeground(run.style.color);
+                if (run.style.background.isValid()) range.format.setBackground(run.style.background);
+                formats << range;
+            }
+            all += run.text;
+        }
+        color_ = s.base.color;
+        all.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        layout_.setText(all);
+        layout_.setFont(s.base.font);
+        layout_.setFormats(formats);
+        QTextOption option(s.alignment);
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout_.setTextOption(option);
+        // Fonts carry their pixel size as points at 96 dpi.
+        lineHeight_ = s.base.font.pointSizeF() * 96.0 / 72.0 * s.base.lineHeight;
+        width_ = -1;
+        heights_.clear();
     }
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override {
-        doc_.setTextWidth(std::max(1, w));
-        return static_cast<int>(std::ceil(doc_.size().height()));
+    // The height at that width. Layouts ask at several widths while a page settles; the
+    // heights are kept per width, and the lines are laid out again only to draw.
+    int heightAt(int width) const {
+        if (width == width_) return height_;
+        if (auto it = heights_.find(width); it != heights_.end()) return it->second;
+        layOut(width);
+        if (heights_.size() >= 8) heights_.clear();
+        heights_[width] = height_;
+        return height_;
     }
-    QSize sizeHint() const override {
-        const int w = width() > 0 ? width() : 400;
-        return {static_cast<int>(std::ceil(doc_.idealWidth())), heightForWidth(w)};
-    }
-    QSize minimumSizeHint() const override { return {0, 0}; }
-    QString text() const { return text_; }
 
-protected:
-    void changeEvent(QEvent* e) override {
-        if (e->type() == QEvent::PaletteChange || e->type() == QEvent::ParentChange) restyle();
-        QWidget::changeEvent(e);
+    void draw(QPainter& p, QPointF at, int width) const {
+        if (width != width_) layOut(width);
+        p.setPen(color_);
+        layout_.draw(&p, at);
     }
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        doc_.setTextWidth(width());
-        doc_.drawContents(&p, rect());
+    // A known height at that width, else one line: cheap, for size hints only.
+    int heightGuess(int width) const {
+        if (width == width_) return height_;
+        auto it = heights_.find(width);
+        return it != heights_.end() ? it->second : static_cast<int>(std::ceil(lineHeight_));
     }
+    const QString& text() const { return text_; }
 
 private:
-    void restyle() {
-        const ThemeTokens& tokens = ThemeTokens::of(parentWidget());
-        if (painted_ && tokens == styledWith_) return;
-        styledWith_ = tokens;
-        painted_ = true;
-        const RoleStyles s = stylesFor(role_, tokens);
-        doc_.clear();
-        doc_.setDefaultFont(s.base.font);
-        QTextCursor cursor(&doc_);
-        QTextBlockFormat block;
-        block.setLineHeight(s.base.lineHeight * 100, QTextBlockFormat::ProportionalHeight);
-        block.setAlignment(s.alignment);
-        cursor.setBlockFormat(block);
-        auto insert = [&cursor](const QString& text, const LearningSpanStyle& style) {
-            QTextCharFormat format;
-            format.setFont(style.font);
-            format.setForeground(style.color);
-            if (style.background.isValid()) format.setBackground(style.background);
-            cursor.insertText(text, format);
-        };
-        if (!inline_) {
-            insert(text_, s.base);
-        } else {
-            for (const auto& run : buildLearningInlineSpans(text_, s.base, s.code, s.bold)) insert(run.text, run.style);
+    void layOut(int width) const {
+        width_ = width;
+        double y = 0;
+        layout_.beginLayout();
+        for (QTextLine line = layout_.createLine(); line.isValid(); line = layout_.createLine()) {
+            line.setLineWidth(std::max(1, width));
+            line.setPosition(QPointF(0, y + (lineHeight_ - line.height()) / 2));
+            y += std::max(lineHeight_, line.height());
         }
-        updateGeometry();
-        update();
+        layout_.endLayout();
+        height_ = static_cast<int>(std::ceil(y));
     }
 
     QString text_;
     Role role_;
     bool inline_;
-    mutable QTextDocument doc_;
-    ThemeTokens styledWith_;
-    bool painted_ = false;
+    mutable QTextLayout layout_;
+    double lineHeight_ = 20;
+    QColor color_;
+    mutable int width_ = -1;
+    mutable int height_ = 0;
+    mutable std::map<int, int> heights_;
 };
 
 Role headingRole(int level) { return level <= 1 ? Role::heading1 : level == 2 ? Role::heading2 : Role::heading3; }
 
-QWidget* indented(QWidget* child, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(kIndent, 0, 0, 0);
-    layout->setSpacing(0);
-    child->setParent(box);
-    layout->addWidget(child);
-    return box;
-}
-
-QWidget* listBlock(const LearningMarkdownBlock& block, QWidget* parent) {
-    auto* box = new QWidget(parent);
-    auto* rows = new QVBoxLayout(box);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(kItemGap);
-    const bool ordered = block.kind == LearningMarkdownBlockKind::orderedList;
-    for (const QString& item : block.lines) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(kMarkerGap);
-        row->setContentsMargins(0, 0, 0, 0);
-        QString marker = QStringLiteral("·");
-        QString content = item;
-        if (ordered) {
-            const qsizetype space = item.indexOf(QLatin1Char(' '));
-            marker = space < 0 ? item : item.left(space);
-            content = space < 0 ? QString() : item.mid(space + 1);
-        }
-        auto* markerText = new MarkdownText(marker, ordered ? Role::listMarker : Role::bulletMarker, false, box);
-        markerText->setFixedWidth(kMarkerBox);
-        row->addWidget(markerText, 0, Qt::AlignTop);
-        row->addWidget(new MarkdownText(content, Role::listItem, true, box), 1);
-        rows->addLayout(row);
-    }
-    return box;
-}
-
-// The quote's box: a rule on the left and the panel fill behind the text.
-class QuoteBox : public QWidget {
+// One block: its texts placed by kind, drawn without child widgets so a long handout stays light.
+class MarkdownBlock : public QWidget {
 public:
-    explicit QuoteBox(QWidget* parent) : QWidget(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeTokens& t = ThemeTokens::of(this);
-        QPainter p(this);
-        p.fillRect(rect(), t.card);
-        p.fillRect(QRect(0, 0, 2, height()), t.line);
-    }
-};
-
-QWidget* quoteBlock(const LearningMarkdownBlock& block, QWidget* parent) {
-    auto* box = new QuoteBox(parent);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(24, 6, 10, 6);
-    layout->addWidget(new MarkdownText(block.lines.join(QLatin1Char('\n')), Role::quote, true, box));
-    return box;
-}
-
-// Shows the label until the picture has arrived, then the picture, never wider than it is.
-class MarkdownImage : public QWidget {
-public:
-    MarkdownImage(const LearningMarkdownBlock& block, const LearningImageFetch& fetch, QWidget* parent)
-        : QWidget(parent) {
-        const QString url = block.imageUrl.value_or(QString());
-        QString label = !block.alt.isEmpty() ? block.alt : url;
-        if (label.isEmpty()) label = L10nScope::find(parent) ? L10nScope::of(parent).learningImageLabel()
-                                                             : AppLocalizations::zh().learningImageLabel();
-        // No layout: a parent layout would ask it, not heightForWidth, for the height.
-        label_ = new MarkdownText(label, Role::imageLabel, false, this);
-        label_->setObjectName(QStringLiteral("md-image-label"));
+    MarkdownBlock(const LearningMarkdownBlock& block, const LearningImageFetch& fetch, const ThemeTokens& tokens,
+                  QWidget* parent)
+        : QWidget(parent), kind_(block.kind) {
+        // Not Fixed: a fixed policy caps the height at the size hint, which is only a guess.
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
-        const QUrl address(url);
-        if (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")) return;
-        QPointer<MarkdownImage> self(this);
-        loadLearningImage(address, fetch).then(this, [self](const std::optional<QImage>& image) {
-            if (!self || !image) return;
-            self->image_ = *image;
-            self->label_->hide();
-            self->updateGeometry();
-            self->update();
-        });
+        using K = LearningMarkdownBlockKind;
+        switch (kind_) {
+        case K::heading: pieces_.emplace_back(block.lines.value(0), headingRole(block.level), true); break;
+        case K::paragraph: pieces_.emplace_back(block.lines.join(QLatin1Char('\n')), Role::paragraph, true); break;
+        case K::quote: pieces_.emplace_back(block.lines.join(QLatin1Char('\n')), Role::quote, true); break;
+        case K::bulletList:
+        case K::orderedList:
+            for (const QString& item : block.lines) {
+                QString marker = QStringLiteral("·");
+                QString content = item;
+                if (kind_ == K::orderedList) {
+                    const qsizetype space = item.indexOf(QLatin1Char(' '));
+                    marker = space < 0 ? item : item.left(space);
+                    content = space < 0 ? QString() : item.mid(space + 1);
+                }
+                pieces_.emplace_back(marker, kind_ == K::orderedList ? Role::listMarker : Role::bulletMarker, false);
+                pieces_.emplace_back(content, Role::listItem, true);
+            }
+            break;
+        case K::image: {
+            const QString url = block.imageUrl.value_or(QString());
+            QString label = !block.alt.isEmpty() ? block.alt : url;
+            if (label.isEmpty())
+                label = (L10nScope::find(parent) ? L10nScope::of(parent) : AppLocalizations::zh()).learningImageLabel();
+            pieces_.emplace_back(label, Role::imageLabel, false);
+            const QUrl address(url);
+            if (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https")) {
+                QPointer<MarkdownBlock> self(this);
+                loadLearningImage(address, fetch).then(this, [self](const std::optional<QImage>& image) {
+                    if (!self || !image) return;
+                    self->image_ = *image;
+                    self->updateGeometry();
+                    self->update();
+                });
+            }
+            break;
+        }
+        }
+        restyle(tokens);
+    }
+
+    // Colours and faces of the theme; the view passes its tokens, so no block looks them up
+    // among its thousands of siblings.
+    void restyle(const ThemeTokens& tokens) {
+        if (styled_ && tokens == styledWith_) return;
+        styled_ = true;
+        styledWith_ = tokens;
+        for (auto& piece : pieces_) piece.restyle(tokens);
+        updateGeometry();
+        update();
     }
 
     bool hasImage() const { return !image_.isNull(); }
+    QString label() const { return kind_ == LearningMarkdownBlockKind::image ? pieces_[0].text() : QString(); }
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int w) const override {
-        if (image_.isNull()) return label_->heightForWidth(w);
-        return shown(w).height();
+        // Before the view is on screen it is laid out at passing widths (its default size, the
+        // window's); thousands of blocks would lay their text out for each. Until then a guess
+        // does, and the view lays itself out again once shown.
+        if (!parentWidget() || !parentWidget()->isVisible()) return pieces_.empty() ? 0 : pieces_[0].heightGuess(-1);
+        using K = LearningMarkdownBlockKind;
+        switch (kind_) {
+        case K::heading:
+        case K::paragraph: return pieces_[0].heightAt(w - kIndent);
+        case K::quote: return pieces_[0].heightAt(w - 24 - 10) + 12;
+        case K::bulletList:
+        case K::orderedList: {
+            int h = 0;
+            for (std::size_t i = 0; i + 1 < pieces_.size(); i += 2) {
+                if (i > 0) h += kItemGap;
+                h += std::max(pieces_[i].heightAt(kMarkerBox), pieces_[i + 1].heightAt(w - kMarkerBox - kMarkerGap));
+            }
+            return h;
+        }
+        case K::image: return image_.isNull() ? pieces_[0].heightAt(w - kIndent) : shown(w - kIndent).height();
+        }
+        return 0;
     }
+    // Box layouts take the height from heightForWidth; the hint only needs to be plausible, so
+    // it never lays the text out at a width the block may never get.
     QSize sizeHint() const override {
-        return image_.isNull() ? label_->sizeHint() : image_.size().boundedTo(QSize(width() > 0 ? width() : 4096, 1 << 20));
+        if (lastWidth_ > 0 && parentWidget() && parentWidget()->isVisible()) return {lastWidth_, heightForWidth(lastWidth_)};
+        return {kIndent * 4, pieces_.empty() ? 0 : pieces_[0].heightGuess(-1)};
     }
+    QSize minimumSizeHint() const override { return {0, 0}; }
 
 protected:
-    void resizeEvent(QResizeEvent*) override { label_->setGeometry(0, 0, width(), label_->heightForWidth(width())); }
+    void resizeEvent(QResizeEvent*) override { lastWidth_ = width(); }
     void paintEvent(QPaintEvent*) override {
-        if (image_.isNull()) return;
         QPainter p(this);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRect(QPoint(0, 0), shown(width())), image_);
+        p.setRenderHint(QPainter::Antialiasing);
+        const int w = width();
+        using K = LearningMarkdownBlockKind;
+        switch (kind_) {
+        case K::heading:
+        case K::paragraph: pieces_[0].draw(p, {double(kIndent), 0}, w - kIndent); break;
+        case K::quote: {
+            const ThemeTokens& t = styledWith_;
+            p.fillRect(rect(), t.card);
+            p.fillRect(QRect(0, 0, 2, height()), t.line);
+            pieces_[0].draw(p, {24, 6}, w - 34);
+            break;
+        }
+        case K::bulletList:
+        case K::orderedList: {
+            double y = 0;
+            for (std::size_t i = 0; i + 1 < pieces_.size(); i += 2) {
+                pieces_[i].draw(p, {0, y}, kMarkerBox);
+                pieces_[i + 1].draw(p, {double(kMarkerBox + kMarkerGap), y}, w - kMarkerBox - kMarkerGap);
+                y += std::max(pieces_[i].heightAt(kMarkerBox), pieces_[i + 1].heightAt(w - kMarkerBox - kMarkerGap)) +
+                     kItemGap;
+            }
+            break;
+        }
+        case K::image:
+            if (image_.isNull()) {
+                pieces_[0].draw(p, {double(kIndent), 0}, w - kIndent);
+            } else {
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.drawImage(QRect(QPoint(kIndent, 0), shown(w - kIndent)), image_);
+            }
+            break;
+        }
     }
 
 private:
     // Fitted inside the width, left-aligned, never scaled up.
     QSize shown(int w) const {
         if (image_.width() <= w) return image_.size();
-        return image_.size().scaled(w, 1 << 20, Qt::KeepAspectRatio);
+        return image_.size().scaled(std::max(1, w), 1 << 20, Qt::KeepAspectRatio);
     }
 
-    MarkdownText* label_ = nullptr;
+    LearningMarkdownBlockKind kind_;
+    int lastWidth_ = 0;
+    std::deque<TextPiece> pieces_; // QTextLayout does not move
     QImage image_;
+    ThemeTokens styledWith_;
+    bool styled_ = false;
 };
 
 } // namespace
+
+void LearningMarkdownView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!laidOutShown_) {
+        laidOutShown_ = true;
+        for (QWidget* block : blockViews_) block->updateGeometry();
+        // Each enclosing layout keeps the heights it was given; they all ask again.
+        for (QWidget* w = this; w && !w->isWindow(); w = w->parentWidget()) w->updateGeometry();
+    }
+}
+
+void LearningMarkdownView::changeEvent(QEvent* event) {
+    // A theme change reaches every block as a palette change; the view answers it once.
+    if (event->type() == QEvent::PaletteChange) {
+        const ThemeTokens& tokens = ThemeTokens::of(parentWidget());
+        for (QWidget* block : blockViews_) static_cast<MarkdownBlock*>(block)->restyle(tokens);
+    }
+    QWidget::changeEvent(event);
+}
 
 int LearningMarkdownView::gapAbove(const std::vector<LearningMarkdownBlock>& blocks, std::size_t index) {
     if (index == 0 || index >= blocks.size()) return 0;
@@ -280,29 +369,21 @@ int LearningMarkdownView::gapAbove(const std::vector<LearningMarkdownBlock>& blo
 LearningMarkdownView::LearningMarkdownView(std::vector<LearningMarkdownBlock> blocks, LearningImageFetch fetch,
                                            QWidget* parent)
     : QWidget(parent), blocks_(std::move(blocks)) {
+    // Never taller than its blocks: extra room in the page belongs to the page.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    const ThemeTokens& tokens = ThemeTokens::of(parent);
     for (std::size_t i = 0; i < blocks_.size(); ++i) {
-        const auto& block = blocks_[i];
-        QWidget* w = nullptr;
-        switch (block.kind) {
-        case LearningMarkdownBlockKind::heading:
-            w = indented(new MarkdownText(block.lines.value(0), headingRole(block.level), true, nullptr), this);
-            break;
-        case LearningMarkdownBlockKind::paragraph:
-            w = indented(new MarkdownText(block.lines.join(QLatin1Char('\n')), Role::paragraph, true, nullptr), this);
-            break;
-        case LearningMarkdownBlockKind::bulletList:
-        case LearningMarkdownBlockKind::orderedList: w = listBlock(block, this); break;
-        case LearningMarkdownBlockKind::quote: w = quoteBlock(block, this); break;
-        case LearningMarkdownBlockKind::image: w = indented(new MarkdownImage(block, fetch, nullptr), this); break;
-        }
+        auto* w = new MarkdownBlock(blocks_[i], fetch, tokens, this);
+        blockViews_.push_back(w);
         w->setObjectName(QStringLiteral("md-block-") + QString::number(i));
         if (const int gap = gapAbove(blocks_, i); gap > 0) column->addSpacing(gap);
         column->addWidget(w);
     }
-    column->addStretch(1);
 }
 
 } // namespace zp

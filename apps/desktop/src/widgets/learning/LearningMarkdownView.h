@@ -21,8 +21,14 @@ public:
     // The space above a block: 12 between blocks, more after and before headings, none first.
     static int gapAbove(const std::vector<LearningMarkdownBlock>& blocks, std::size_t index);
 
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     std::vector<LearningMarkdownBlock> blocks_;
+    std::vector<QWidget*> blockViews_;
+    bool laidOutShown_ = false;
 };
 
 } // namespace zp
