@@ -1,4 +1,5 @@
 #include "apps/desktop/src/learning/LearningHandout.h"
+#include "apps/desktop/tests/LearningTestSupport.h"
 #include "tests/support/AwaitFuture.h"
 #include "tests/support/TempDir.h"
 
@@ -59,14 +60,7 @@ struct FakeFiles {
 
 LearningMaterialData material(std::optional<std::string> source, std::optional<std::string> downloaded = {},
                               std::optional<std::string> url = {}) {
-    LearningMaterialData m{};
-    m.id = "m1";
-    m.categoryId = "c1";
-    m.title = "Course";
-    m.source = std::move(source);
-    m.downloadedPath = std::move(downloaded);
-    m.sourceUrl = std::move(url);
-    return m;
+    return test::handoutMaterial(std::move(source), std::move(downloaded), std::move(url));
 }
 
 LearningStudyBodyResult load(FakeFiles& files, const std::optional<LearningMaterialData>& m, const QString& title,

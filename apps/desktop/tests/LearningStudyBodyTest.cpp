@@ -4,6 +4,7 @@
 #include "apps/desktop/src/widgets/learning/LearningMarkdownView.h"
 #include "apps/desktop/src/widgets/learning/LearningStudyBody.h"
 #include "apps/desktop/src/widgets/learning/LearningTextButton.h"
+#include "apps/desktop/tests/LearningTestSupport.h"
 #include "apps/desktop/tests/StateFixture.h"
 #include "tests/support/AwaitFuture.h"
 
@@ -21,15 +22,7 @@ using Kind = LearningStudyBodyFailureKind;
 
 namespace {
 
-LearningMaterialData material(std::optional<std::string> source, std::optional<std::string> url = {}) {
-    LearningMaterialData m{};
-    m.id = "m1";
-    m.categoryId = "c1";
-    m.title = "Course";
-    m.source = std::move(source);
-    m.sourceUrl = std::move(url);
-    return m;
-}
+LearningMaterialData material(std::optional<std::string> source) { return test::handoutMaterial(std::move(source)); }
 
 struct BodyFixture : ::testing::Test {
     test::StateFixture f;
