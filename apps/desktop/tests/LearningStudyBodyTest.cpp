@@ -177,17 +177,20 @@ TEST(LearningMarkdownViewTest, ImagesOnlyFromPublicHttpsHosts) {
         {"https://example.org/p.png", true},
     };
     for (const auto& [url, shown] : cases) {
-        requested.clear();
-        L10nScope scope(AppLocalizations::en());
-        auto* view = new LearningMarkdownView(parseLearningMarkdown("![](" + url + ")"), fetch);
-        scope.setChild(view);
-        scope.resize(56, 200);
-        scope.show();
-        QApplication::processEvents();
-        QApplication::processEvents();
-        // The picture, scaled down to the 30 px beside the indent, or the one-line label.
-        EXPECT_EQ(view->findChild<QWidget*>("md-block-0")->height() == 15, shown) << url.toStdString();
-        EXPECT_EQ(requested.size(), shown ? 1u : 0u) << url.toStdString();
+        for (int width : {56, 556}) {
+            requested.clear();
+            L10nScope scope(AppLocalizations::en());
+            auto* view = new LearningMarkdownView(parseLearningMarkdown("![](" + url + ")"), fetch);
+            scope.setChild(view);
+            scope.resize(width, 200);
+            scope.show();
+            QApplication::processEvents();
+            QApplication::processEvents();
+            // The picture scaled down to the room beside the indent, never up; else the label.
+            const int pictureHeight = width == 56 ? 15 : 20;
+            EXPECT_EQ(view->findChild<QWidget*>("md-block-0")->height() == pictureHeight, shown) << url.toStdString();
+            EXPECT_EQ(requested.size(), shown ? 1u : 0u) << url.toStdString();
+        }
     }
 }
 

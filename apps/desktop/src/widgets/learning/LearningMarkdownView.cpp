@@ -96,6 +96,11 @@ class TextPiece {
 public:
     TextPiece(QString text, Role role, bool inline_) : text_(std::move(text)), role_(role), inline_(inline_) {}
 
+    void setText(QString text, const ThemeTokens& t) {
+        text_ = std::move(text);
+        restyle(t);
+    }
+
     void restyle(const ThemeTokens& t) {
         const RoleStyles& s = cachedStyles(role_, t);
         const std::vector<LearningInlineSpan> spans =
@@ -216,8 +221,8 @@ public:
         case K::image: {
             const QString url = block.imageUrl.value_or(QString());
             QString label = !block.alt.isEmpty() ? block.alt : url;
-            if (label.isEmpty())
-                label = (L10nScope::find(parent) ? L10nScope::of(parent) : AppLocalizations::zh()).learningImageLabel();
+            genericLabel_ = label.isEmpty();
+            if (genericLabel_) label = imageWord(parent);
             pieces_.emplace_back(label, Role::imageLabel, false);
             const QUrl address(url);
             if (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https")) {
@@ -283,6 +288,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override { lastWidth_ = width(); }
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::LanguageChange && genericLabel_) {
+            pieces_[0].setText(imageWord(this), styledWith_);
+            updateGeometry();
+            update();
+        }
+        QWidget::changeEvent(e);
+    }
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -321,6 +334,9 @@ protected:
     }
 
 private:
+    static QString imageWord(QWidget* context) {
+        return (L10nScope::find(context) ? L10nScope::of(context) : AppLocalizations::zh()).learningImageLabel();
+    }
     // Fitted inside the width, left-aligned, never scaled up.
     QSize shown(int w) const {
         if (image_.width() <= w) return image_.size();
@@ -328,6 +344,7 @@ private:
     }
 
     LearningMarkdownBlockKind kind_;
+    bool genericLabel_ = false; // "Image" in the current language
     int lastWidth_ = 0;
     std::deque<TextPiece> pieces_; // QTextLayout does not move
     QImage image_;
