@@ -218,12 +218,12 @@ TEST(GoalWeekTableTest, RowsShowTheirFiguresUnderTheirCategories) {
     EXPECT_EQ(table->findChild<GoalIconButton*>("goal-row-done-w2")->glyph(), GoalIconButton::Glyph::checkedCircle);
     EXPECT_EQ(table->findChild<GoalIconButton*>("goal-row-done-w1")->glyph(), GoalIconButton::Glyph::circle);
 
-    // The columns follow the table's width; each cell sits in its column's width.
+    // The columns follow the table's width; each cell fills its column but for a 4 px gap.
     ASSERT_TRUE(table->columns().goal);
     EXPECT_EQ(table->columns(), resolveWeekColumns(table->width(), table->columnTexts(), h.config.measure));
-    EXPECT_EQ(table->findChild<QWidget*>("goal-week-order-w1")->width(), 44);
-    EXPECT_EQ(table->findChild<QWidget*>("goal-week-due-w3")->width(), 92);
-    EXPECT_EQ(table->findChild<QWidget*>("goal-week-serves-w3")->width(), static_cast<int>(*table->columns().serves));
+    EXPECT_EQ(table->findChild<QWidget*>("goal-week-order-w1")->width(), 40);
+    EXPECT_EQ(table->findChild<QWidget*>("goal-week-due-w3")->width(), 88);
+    EXPECT_EQ(table->findChild<QWidget*>("goal-week-serves-w3")->width(), static_cast<int>(*table->columns().serves) - 4);
 
     QTest::mouseClick(table->findChild<QWidget*>("goal-week-row-edit-w3"), Qt::LeftButton);
     QTest::mouseClick(table->findChild<QWidget*>("goal-week-row-delete-w1"), Qt::LeftButton);

@@ -1,5 +1,6 @@
 #include "apps/desktop/src/widgets/goals/GoalWeekTable.h"
 
+#include "apps/desktop/src/widgets/common/DialogChrome.h"
 #include "apps/desktop/src/widgets/goals/GoalRowActions.h"
 #include "apps/desktop/src/widgets/goals/GoalSectionList.h"
 #include "apps/desktop/src/widgets/goals/GoalStyle.h"
@@ -63,6 +64,9 @@ private:
     std::function<void()> onCancel_;
 };
 
+// Each column ends in a gap, the 4 px its measured width keeps beyond its widest unit.
+constexpr int kCellGap = 4;
+
 QString percentText(const GoalExecutionStats& stats) { return QString::number(weekDonePercent(stats)) + QLatin1Char('%'); }
 
 } // namespace
@@ -91,7 +95,12 @@ GoalWeekTable::GoalWeekTable(const AppLocalizations& l10n, Config config, QWidge
 
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("goal-week-header-row"));
-    auto head = [&](const QString& text) { return goalLabel(QString(), text, GoalText::head, header); };
+    // Headers wrap inside their column: a Chinese header may be wider than its widest character.
+    auto head = [&](const QString& text) {
+        auto* label = goalLabel(QString(), text, GoalText::head, header);
+        label->setWordWrap(true);
+        return label;
+    };
     auto* actionsBlank = new QWidget(header);
     actionsBlank->setFixedWidth(static_cast<int>(kWeekActionsWidth));
     lines_.push_back(line(header, head(texts_.orderHeader), head(l10n.pick(QStringLiteral("目标"), QStringLiteral("Goal"))),
@@ -120,6 +129,7 @@ GoalWeekTable::Cells GoalWeekTable::line(QWidget* parent, QWidget* order, QWidge
     for (QWidget* cell : {order, goal, quadrant, due, done, serves}) {
         cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         row->addWidget(cell, cell == goal ? 3 : cell == serves ? 2 : 0, Qt::AlignTop);
+        row->addSpacing(kCellGap);
     }
     row->addWidget(actions, 0, Qt::AlignTop);
     return cells;
@@ -146,7 +156,7 @@ QWidget* GoalWeekTable::buildRow(const AppLocalizations& l10n, const GoalWeekIte
 
     auto* goalCell = new QWidget(cellsHost);
     auto* goalColumn = new QVBoxLayout(goalCell);
-    goalColumn->setContentsMargins(0, 0, 8, 0);
+    goalColumn->setContentsMargins(0, 0, 4, 0);
     goalColumn->setSpacing(0);
     const GoalRow row = goal;
     if (config_.editingId && *config_.editingId == id) {
@@ -161,6 +171,7 @@ QWidget* GoalWeekTable::buildRow(const AppLocalizations& l10n, const GoalWeekIte
             goalCell);
         editor->setObjectName(QStringLiteral("goal-week-title-edit-") + id);
         editor->setFont(goalFont(this, GoalText::bodyMedium));
+        applyFieldDecoration(editor, QString());
         goalColumn->addWidget(editor);
     } else {
         auto* title = new TitleTap(
@@ -228,7 +239,7 @@ void GoalWeekTable::applyColumns(double width) {
     columns_ = resolveWeekColumns(width, texts_, [this](const QString& u, WeekCellStyle s) { return measureUnit(u, s); });
     auto fix = [](QWidget* cell, std::optional<double> w) {
         if (w) {
-            cell->setFixedWidth(static_cast<int>(std::floor(*w)));
+            cell->setFixedWidth(std::max(0, static_cast<int>(std::floor(*w)) - kCellGap));
         } else {
             cell->setMinimumWidth(0);
             cell->setMaximumWidth(QWIDGETSIZE_MAX);
