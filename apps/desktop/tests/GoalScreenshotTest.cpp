@@ -25,13 +25,6 @@ namespace {
 const char* const kShotDirVariable = "ZENPLOT_GOAL_SHOT_DIR";
 const char* const kShots[] = {"week-table", "upstream", "goal-form", "goal-period", "goal-split", "goal-delete"};
 
-template <class D> void shoot(D& dialog, const QString& file) {
-    dialog.open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    settle();
-    ASSERT_TRUE(dialog.grab().toImage().save(file));
-    dialog.reject();
-}
 
 GoalRow goal(const char* id, const QString& title, std::optional<std::string> domain = std::nullopt) {
     GoalRow g;
@@ -109,13 +102,13 @@ TEST(GoalScreenshotChild, SavesTheViews) {
             existing.periodEnd = 1767225599999;
             existing.note = l10n.pick("每天写 500 字", "500 words a day").toStdString();
             GoalFormDialog form(dialogs, w.body, {.existing = existing}, QDate(2025, 3, 5));
-            shoot(form, out + "/goal-form" + suffix);
+            shootDialog(form, out + "/goal-form" + suffix);
             GoalPeriodDialog period(dialogs, w.body, 1735689600000, std::nullopt, GoalDayZone::utc, QDate(2025, 3, 5));
-            shoot(period, out + "/goal-period" + suffix);
+            shootDialog(period, out + "/goal-period" + suffix);
             GoalSplitDialog split(w.body, GoalHorizon::near_, l10n.pick("一年内出版一本书", "Publish a book within a year"));
             split.findChild<QLineEdit*>("goal-split-title-0")->setText(l10n.pick("写完初稿", "Finish the draft"));
-            shoot(split, out + "/goal-split" + suffix);
+            shootDialog(split, out + "/goal-split" + suffix);
             ConfirmDialog confirm(w.body, goalDeleteConfirmRequest(l10n));
-            shoot(confirm, out + "/goal-delete" + suffix);
+            shootDialog(confirm, out + "/goal-delete" + suffix);
         }
 }
