@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimeZone>
 #include <QTimer>
@@ -461,5 +462,27 @@ TEST(GoalDeleteConfirmTest, OnlyDeleteSaysYes) {
         const ConfirmRequest r = goalDeleteConfirmRequest(*l10n);
         EXPECT_EQ(r.message, "");
         EXPECT_EQ(r.confirmLabel, l10n->pick("删除", "Delete"));
+    }
+}
+
+TEST(GoalDialogsLayoutTest, TallContentScrollsInsideASmallWindow) {
+    ControlWindow w(AppLocalizations::en(), false, {900, 420});
+    w.show();
+    ScriptedDialogs dialogs;
+    GoalFormDialog form(dialogs, w.body, {}, kToday);
+    form.open();
+    settle();
+    GoalSplitDialog split(w.body, GoalHorizon::near_, "Parent");
+    split.open();
+    for (int i = 0; i < 8; ++i) split.addRow();
+    settle();
+    for (QDialog* dialog : {static_cast<QDialog*>(&form), static_cast<QDialog*>(&split)}) {
+        auto* body = dialog->findChild<GoalScrollBody*>();
+        ASSERT_TRUE(body);
+        EXPECT_LE(body->height(), 420 - 220);
+        EXPECT_GT(body->verticalScrollBar()->maximum(), 0);
+        // The actions stay outside the scrolling part.
+        auto* actions = dialog->findChild<QWidget*>(dialog == &form ? "goal-blueprint-form-save" : "goal-split-confirm");
+        EXPECT_FALSE(body->isAncestorOf(actions));
     }
 }

@@ -1,6 +1,9 @@
 #include "apps/desktop/src/widgets/goals/GoalDragPayload.h"
 
+#include <QCoreApplication>
+#include <QDragEnterEvent>
 #include <QMimeData>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -69,4 +72,30 @@ TEST(GoalDragPayloadTest, DropTargetHoversAndAddsOnlyListedGoals) {
 
     EXPECT_TRUE(target.drop(goalDragMimeData("y2").get()));
     EXPECT_EQ(added, std::vector<std::string>{"y2"});
+}
+
+TEST(GoalDragPayloadTest, AWidgetsDragEventsReachItsDropTarget) {
+    QWidget list;
+    std::vector<std::string> added;
+    auto target = std::make_shared<GoalDropTarget>([] { return std::vector<GoalRow>{goal("y1")}; },
+                                                   [&](const GoalRow& g) { added.push_back(g.id); });
+    new GoalDropFilter(&list, target);
+    EXPECT_TRUE(list.acceptDrops());
+
+    QMimeData plain;
+    plain.setText("goal://y1");
+    QDragEnterEvent refused(QPoint(5, 5), Qt::CopyAction, &plain, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&list, &refused);
+    EXPECT_FALSE(refused.isAccepted());
+
+    const auto data = goalDragMimeData("y1");
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&list, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(target->hovering());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&list, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_FALSE(target->hovering());
+    EXPECT_EQ(added, std::vector<std::string>{"y1"});
 }

@@ -85,10 +85,12 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
         if (request.initialPeriodEnd) periodEndMs_ = request.initialPeriodEnd->toMSecsSinceEpoch();
     }
 
+    auto* body = new GoalScrollBody(context, card());
+    QVBoxLayout* fields = body->column();
     const QFont fieldFont = goalFont(context, GoalText::body);
     auto caption = [&](const QString& text) {
-        auto* label = goalLabel(QString(), text, GoalText::meta, card());
-        cardLayout()->addWidget(label);
+        auto* label = goalLabel(QString(), text, GoalText::meta, body->widget());
+        fields->addWidget(label);
         return label;
     };
     auto lineField = [&](const QString& key, const QString& text, const QString& hint) {
@@ -102,7 +104,7 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
     caption(l10n.pick(QStringLiteral("标题"), QStringLiteral("Title")));
     title_ = lineField(QStringLiteral("goal-blueprint-form-title"), existing ? QString::fromStdString(existing->title) : QString(),
                        QString());
-    cardLayout()->addWidget(title_);
+    fields->addWidget(title_);
     connect(title_, &QLineEdit::textChanged, this, [this] { refresh(); });
 
     caption(l10n.pick(QStringLiteral("目标类别"), QStringLiteral("Category")));
@@ -118,7 +120,7 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
         inner->addWidget(arrow);
         categoryField_->setMinimumHeight(34);
     }
-    cardLayout()->addWidget(categoryField_);
+    fields->addWidget(categoryField_);
     categoryMenu_ = new QMenu(this);
     categoryMenu_->setObjectName(QStringLiteral("goal-form-category-menu"));
     auto addChoice = [&](const QString& key, const QString& value, const QString& label) {
@@ -139,7 +141,7 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
 
     customCategory_ = lineField(QStringLiteral("goal-form-category-custom-input"), customName,
                                 l10n.pick(QStringLiteral("填写自定义类别名称"), QStringLiteral("Custom category name")));
-    cardLayout()->addWidget(customCategory_);
+    fields->addWidget(customCategory_);
     connect(customCategory_, &QLineEdit::textChanged, this, [this] { refresh(); });
 
     note_ = new QPlainTextEdit(existing ? textOf(existing->note) : QString(), card());
@@ -167,12 +169,12 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
             more->setText((open ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + noteLabel);
             note_->setVisible(open);
         });
-        cardLayout()->addWidget(more);
+        fields->addWidget(more);
         note_->setVisible(false);
     } else {
         caption(noteLabel);
     }
-    cardLayout()->addWidget(note_);
+    fields->addWidget(note_);
 
     caption(l10n.pick(QStringLiteral("领域"), QStringLiteral("Domain")));
     domainBox_ = new QComboBox(card());
@@ -189,7 +191,7 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
     domainBox_->setCurrentIndex(std::max(0, domainBox_->findData(domain_)));
     connect(domainBox_, &QComboBox::activated, this,
             [this](int index) { domain_ = domainBox_->itemData(index).toString(); });
-    cardLayout()->addWidget(domainBox_);
+    fields->addWidget(domainBox_);
 
     caption(l10n.pick(QStringLiteral("档位"), QStringLiteral("Horizon")));
     horizonBox_ = new QComboBox(card());
@@ -200,7 +202,7 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
     horizonBox_->setCurrentIndex(std::max(0, horizonBox_->findData(static_cast<int>(horizon_))));
     connect(horizonBox_, &QComboBox::activated, this,
             [this](int index) { horizon_ = static_cast<GoalHorizon>(horizonBox_->itemData(index).toInt()); });
-    cardLayout()->addWidget(horizonBox_);
+    fields->addWidget(horizonBox_);
 
     caption(l10n.pick(QStringLiteral("起止日期"), QStringLiteral("Date range")));
     auto* range = goalOutlinedButton(QStringLiteral("goal-form-date-range"), card());
@@ -217,7 +219,9 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
         range->setMinimumHeight(34);
     }
     connect(range, &QPushButton::clicked, this, [this] { openPeriod(); });
-    cardLayout()->addWidget(range);
+    fields->addWidget(range);
+
+    cardLayout()->addWidget(body);
 
     auto* cancel = new DialogButton(QStringLiteral("goal-blueprint-form-cancel"),
                                     l10n.pick(QStringLiteral("取消"), QStringLiteral("Cancel")), DialogButton::Look::text, card());

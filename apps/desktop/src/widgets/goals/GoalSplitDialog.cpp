@@ -19,13 +19,15 @@ GoalSplitDialog::GoalSplitDialog(QWidget* context, GoalHorizon parentHorizon, co
                    520),
       selector_(parentHorizon == GoalHorizon::short_ || parentHorizon == GoalHorizon::near_) {
     const AppLocalizations& l10n = L10nScope::of(context);
+    auto* body = new GoalScrollBody(context, card());
+    QVBoxLayout* content = body->column();
     auto* parent = goalLabel(QStringLiteral("goal-split-parent"), parentTitle, GoalText::bodyMedium, card());
     parent->setWordWrap(true);
-    cardLayout()->addWidget(parent);
+    content->addWidget(parent);
 
     rowsLayout_ = new QVBoxLayout;
     rowsLayout_->setSpacing(6);
-    cardLayout()->addLayout(rowsLayout_);
+    content->addLayout(rowsLayout_);
     for (int i = 0; i < 3; ++i) addRow();
 
     auto* add = new DialogButton(QStringLiteral("goal-split-add-row"),
@@ -35,10 +37,10 @@ GoalSplitDialog::GoalSplitDialog(QWidget* context, GoalHorizon parentHorizon, co
     auto* addLine = new QHBoxLayout;
     addLine->addWidget(add);
     addLine->addStretch();
-    cardLayout()->addLayout(addLine);
+    content->addLayout(addLine);
 
     if (selector_) {
-        cardLayout()->addWidget(goalLabel(QString(), l10n.pick(QStringLiteral("拆成"), QStringLiteral("Split into")),
+        content->addWidget(goalLabel(QString(), l10n.pick(QStringLiteral("拆成"), QStringLiteral("Split into")),
                                           GoalText::meta, card()));
         chips_ = new ChipRow({{QStringLiteral("yearly"), l10n.pick(QStringLiteral("年目标"), QStringLiteral("Yearly goals"))},
                               {QStringLiteral("todo"), l10n.pick(QStringLiteral("待办任务"), QStringLiteral("Todo tasks"))}},
@@ -53,7 +55,7 @@ GoalSplitDialog::GoalSplitDialog(QWidget* context, GoalHorizon parentHorizon, co
                              card());
         chips_->chip(QStringLiteral("yearly"))->setObjectName(QStringLiteral("goal-split-kind-yearly"));
         chips_->chip(QStringLiteral("todo"))->setObjectName(QStringLiteral("goal-split-kind-todo"));
-        cardLayout()->addWidget(chips_);
+        content->addWidget(chips_);
     }
 
     auto* note = goalLabel(QString(),
@@ -61,14 +63,16 @@ GoalSplitDialog::GoalSplitDialog(QWidget* context, GoalHorizon parentHorizon, co
                                      QStringLiteral("Confirming writes straight to the matching table — no pending queue.")),
                            GoalText::meta, card());
     note->setWordWrap(true);
-    cardLayout()->addWidget(note);
+    content->addWidget(note);
 
     auto* error = goalLabel(QStringLiteral("goal-split-error"),
                             l10n.pick(QStringLiteral("至少填写一行子目标"), QStringLiteral("Fill in at least one row")),
                             GoalText::warning, card());
     error_ = error;
     error_->hide();
-    cardLayout()->addWidget(error_);
+    content->addWidget(error_);
+
+    cardLayout()->addWidget(body);
 
     auto* cancel = new DialogButton(QStringLiteral("goal-split-cancel"), l10n.pick(QStringLiteral("取消"), QStringLiteral("Cancel")),
                                     DialogButton::Look::text, card());

@@ -142,3 +142,34 @@ void GoalRule::paintEvent(QPaintEvent*) {
 }
 
 } // namespace zp
+
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace zp {
+
+GoalScrollBody::GoalScrollBody(QWidget* context, QWidget* parent) : QScrollArea(parent) {
+    // Room for the heading, the actions and the dialog's margins stays outside.
+    const QWidget* window = context ? context->window() : nullptr;
+    maxHeight_ = std::max(160, (window ? window->height() : 760) - 220);
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    column_ = new QVBoxLayout(content);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(10);
+    setBareScrollContent(this, content);
+}
+
+QSize GoalScrollBody::sizeHint() const {
+    const QSize content = widget()->sizeHint();
+    const int bar = content.height() > maxHeight_ ? verticalScrollBar()->sizeHint().width() : 0;
+    return {content.width() + bar, std::min(content.height(), maxHeight_)};
+}
+
+QSize GoalScrollBody::minimumSizeHint() const {
+    return {widget()->minimumSizeHint().width(), std::min(widget()->sizeHint().height(), maxHeight_)};
+}
+
+} // namespace zp

@@ -54,3 +54,25 @@ protected:
 };
 
 } // namespace zp
+
+#include <QScrollArea>
+
+class QVBoxLayout;
+
+namespace zp {
+
+// The scrolling middle of a goal dialog: as tall as its content up to a limit taken from the
+// window the dialog covers, scrolling beyond it.
+class GoalScrollBody : public QScrollArea {
+public:
+    GoalScrollBody(QWidget* context, QWidget* parent);
+    QVBoxLayout* column() const { return column_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+private:
+    int maxHeight_;
+    QVBoxLayout* column_;
+};
+
+} // namespace zp
