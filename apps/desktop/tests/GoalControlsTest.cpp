@@ -105,6 +105,7 @@ TEST(GoalSectionListTest, SectionsInOrderAndNothingWhenEmpty) {
 }
 
 TEST(GoalUpstreamPanelTest, ShowsTheFirstStateThatApplies) {
+    FakeUiTimers timers;
     ControlWindow w(AppLocalizations::en());
     const GoalUpstreamPanel::Config base{GoalKind::yearly, "Open yearly goals", "Click or drag to add to this period",
                                          "No open goals", {}, {}, false, std::nullopt};
@@ -126,6 +127,15 @@ TEST(GoalUpstreamPanelTest, ShowsTheFirstStateThatApplies) {
     EXPECT_EQ(labelText(a, "goal-upstream-hint-yearly"), "Click or drag to add to this period");
     EXPECT_EQ(a->findChild<QWidget*>("goal-upstream-error-yearly"), nullptr);
     EXPECT_EQ(a->findChild<QWidget*>("goal-upstream-item-yearly-y1"), nullptr);
+    // The ring turns on its own timer while shown.
+    auto* ring = a->findChild<GoalBusyRing*>("goal-upstream-loading-yearly");
+    ASSERT_EQ(timers.armed().size(), 1u);
+    const int before = ring->angle();
+    timers.armed().front()->fire();
+    EXPECT_NE(ring->angle(), before);
+    EXPECT_EQ(timers.armed().size(), 1u);
+    a->hide();
+    EXPECT_TRUE(timers.armed().empty());
 
     EXPECT_EQ(labelText(b, "goal-upstream-error-yearly"), "Operation failed");
     EXPECT_EQ(b->findChild<QWidget*>("goal-upstream-empty-yearly"), nullptr);

@@ -1,5 +1,7 @@
 #include "apps/desktop/src/widgets/goals/GoalUpstreamPanel.h"
 
+#include "apps/desktop/src/widgets/common/ReducedMotion.h"
+#include "apps/desktop/src/widgets/common/UiTimer.h"
 #include "apps/desktop/src/widgets/goals/GoalDragPayload.h"
 #include "apps/desktop/src/widgets/goals/GoalStyle.h"
 #include "apps/desktop/src/widgets/review/ReviewStyle.h"
@@ -112,7 +114,22 @@ void GoalUpstreamItem::leaveEvent(QEvent*) {
     update();
 }
 
-GoalBusyRing::GoalBusyRing(QWidget* parent) : QWidget(parent) { setFixedSize(18, 18); }
+GoalBusyRing::GoalBusyRing(QWidget* parent) : QWidget(parent), timer_(makeUiTimer(this)) {
+    setFixedSize(18, 18);
+    connect(timer_, &UiTimer::timeout, this, [this] { tick(); });
+}
+
+void GoalBusyRing::showEvent(QShowEvent*) {
+    if (!reducedMotion()) timer_->start(std::chrono::milliseconds(80));
+}
+
+void GoalBusyRing::hideEvent(QHideEvent*) { timer_->stop(); }
+
+void GoalBusyRing::tick() {
+    angle_ = (angle_ - 30 + 360) % 360;
+    update();
+    if (isVisible()) timer_->start(std::chrono::milliseconds(80));
+}
 
 void GoalBusyRing::paintEvent(QPaintEvent*) {
     const ThemeTokens& t = ThemeTokens::of(this);
@@ -124,7 +141,7 @@ void GoalBusyRing::paintEvent(QPaintEvent*) {
     QPen arc(t.ink2, 2);
     arc.setCapStyle(Qt::RoundCap);
     p.setPen(arc);
-    p.drawArc(box, 90 * 16, -100 * 16);
+    p.drawArc(box, angle_ * 16, -100 * 16);
 }
 
 } // namespace zp

@@ -60,14 +60,26 @@ private:
     bool hovered_ = false;
 };
 
-// The small busy ring shown while a list loads.
+class UiTimer;
+
+// The small busy ring shown while a list loads; its arc turns while shown, unless motion is
+// reduced.
 class GoalBusyRing : public QWidget {
 public:
     explicit GoalBusyRing(QWidget* parent);
     QSize sizeHint() const override { return {18, 18}; }
+    int angle() const { return angle_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void hideEvent(QHideEvent*) override;
+
+private:
+    void tick();
+
+    UiTimer* timer_;
+    int angle_ = 90;
 };
 
 } // namespace zp
