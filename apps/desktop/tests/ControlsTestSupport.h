@@ -80,6 +80,7 @@ public:
     };
     std::vector<GoalPeriodRequest> goalPeriodRequests;
     std::deque<std::optional<GoalSplitResult>> goalSplits;
+    std::vector<std::pair<GoalHorizon, QString>> goalSplitRequests;
     std::deque<bool> goalDeleteConfirms;
 
     bool confirm(QWidget*, const ConfirmRequest& request) override {
@@ -142,8 +143,9 @@ public:
         goalPeriodRequests.push_back({startMillis, endMillis, zone});
         return take(goalPeriods, std::optional<GoalPeriodResult>());
     }
-    std::optional<GoalSplitResult> goalSplit(QWidget*, GoalHorizon, const QString&) override {
+    std::optional<GoalSplitResult> goalSplit(QWidget*, GoalHorizon parentHorizon, const QString& parentTitle) override {
         calls.push_back("goalSplit");
+        goalSplitRequests.emplace_back(parentHorizon, parentTitle);
         return take(goalSplits, std::optional<GoalSplitResult>());
     }
     bool confirmDeleteGoal(QWidget*) override {
