@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -88,6 +90,8 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
     auto* body = new GoalScrollBody(context, card());
     QVBoxLayout* fields = body->column();
     const QFont fieldFont = goalFont(context, GoalText::body);
+    // Compact fields are dense; the full form gives every field a little more height.
+    const int fieldHeight = request.compact ? 32 : 38;
     auto caption = [&](const QString& text) {
         auto* label = goalLabel(QString(), text, GoalText::meta, body->widget());
         fields->addWidget(label);
@@ -98,6 +102,7 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
         field->setObjectName(key);
         field->setFont(fieldFont);
         applyFieldDecoration(field, hint);
+        field->setMinimumHeight(fieldHeight);
         return field;
     };
 
@@ -118,7 +123,7 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
         auto* arrow = goalLabel(QString(), QStringLiteral("▾"), GoalText::meta, categoryField_);
         arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
         inner->addWidget(arrow);
-        categoryField_->setMinimumHeight(34);
+        categoryField_->setMinimumHeight(fieldHeight);
     }
     fields->addWidget(categoryField_);
     categoryMenu_ = new QMenu(this);
@@ -148,6 +153,14 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
     note_->setObjectName(QStringLiteral("goal-blueprint-form-note"));
     note_->setFont(fieldFont);
     note_->setFixedHeight(request.compact ? 64 : 76);
+    if (request.compact) {
+        // Body text at a line height of 1.35 in the compact editor.
+        QTextBlockFormat spaced;
+        spaced.setLineHeight(135, QTextBlockFormat::ProportionalHeight);
+        QTextCursor all(note_->document());
+        all.select(QTextCursor::Document);
+        all.mergeBlockFormat(spaced);
+    }
     {
         const ThemeTokens& t = ThemeTokens::of(context);
         note_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
@@ -180,6 +193,7 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
     domainBox_ = new QComboBox(card());
     domainBox_->setObjectName(QStringLiteral("goal-blueprint-form-domain"));
     domainBox_->setFont(fieldFont);
+    domainBox_->setMinimumHeight(fieldHeight);
     styleCombo(domainBox_);
     domainBox_->addItem(l10n.pick(QStringLiteral("未设置"), QStringLiteral("Not set")), QString());
     for (std::string_view key : projectDomainKeys) {
@@ -197,6 +211,7 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
     horizonBox_ = new QComboBox(card());
     horizonBox_->setObjectName(QStringLiteral("goal-blueprint-form-horizon"));
     horizonBox_->setFont(fieldFont);
+    horizonBox_->setMinimumHeight(fieldHeight);
     styleCombo(horizonBox_);
     for (GoalHorizon h : goalBlueprintHorizons) horizonBox_->addItem(goalHorizonLabel(l10n, h), static_cast<int>(h));
     horizonBox_->setCurrentIndex(std::max(0, horizonBox_->findData(static_cast<int>(horizon_))));
@@ -216,7 +231,7 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
         auto* icon = goalLabel(QString(), QStringLiteral("▦"), GoalText::meta, range);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         inner->addWidget(icon);
-        range->setMinimumHeight(34);
+        range->setMinimumHeight(fieldHeight);
     }
     connect(range, &QPushButton::clicked, this, [this] { openPeriod(); });
     fields->addWidget(range);
