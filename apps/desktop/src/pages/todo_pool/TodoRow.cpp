@@ -1,0 +1,225 @@
+#include "apps/desktop/src/pages/todo_pool/TodoRow.h"
+
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/ThemeTokens.h"
+#include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
+#include "apps/desktop/src/widgets/todos/TodoPoolControls.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace zp {
+
+namespace {
+
+QString key(const char* prefix, const std::string& id) {
+    return QLatin1String(prefix) + QString::fromStdString(id);
+}
+
+void setInk(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::ButtonText, c);
+    w->setPalette(p);
+}
+
+QWidget* fixed(QWidget* w, int width) {
+    w->setFixedWidth(width);
+    return w;
+}
+
+QString flatStyle(const ThemeTokens& t) {
+    return QStringLiteral("QToolButton, QPushButton { border: none; background: transparent; color: %1;"
+                          " text-align: left; padding: 0; }"
+                          "QToolButton::menu-indicator { image: none; width: 0; }"
+                          "QToolButton:disabled, QPushButton:disabled { color: %2; }")
+        .arg(t.meta.name(QColor::HexArgb), t.faint.name(QColor::HexArgb));
+}
+
+} // namespace
+
+TodoRow::TodoRow(const Todo& todo, Callbacks callbacks, QWidget* parent)
+    : QWidget(parent), todo_(todo), callbacks_(std::move(callbacks)) {
+    const AppLocalizations& l = L10nScope::of(parent);
+    const ThemeTokens& t = ThemeTokens::of(parent);
+    const std::string& id = todo.id;
+    setObjectName(key("todo-row-", id));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 6, 10, 6);
+    row->setSpacing(0);
+
+    auto* doneCell = new QWidget(this);
+    auto* doneLayout = new QHBoxLayout(doneCell);
+    doneLayout->setContentsMargins(0, 0, 0, 0);
+    tick_ = new LedgerCheckbox(false, {}, l.poolHeadDone(), LedgerCheckboxShape::square, doneCell);
+    tick_->setObjectName(key("todo-done-", id));
+    doneMark_ = new QPushButton(QStringLiteral("✅"), doneCell);
+    doneMark_->setObjectName(key("todo-done-mark-", id));
+    doneMark_->setFlat(true);
+    doneMark_->setStyleSheet(flatStyle(t));
+    connect(doneMark_, &QPushButton::clicked, this, [this] {
+        if (!busy_.completing && callbacks_.uncomplete) callbacks_.uncomplete();
+    });
+    doneLayout->addWidget(tick_);
+    doneLayout->addWidget(doneMark_);
+    doneLayout->addStretch();
+    row->addWidget(fixed(doneCell, PoolColumns::done));
+
+    auto* titleCell = new QWidget(this);
+    auto* titleLayout = new QHBoxLayout(titleCell);
+    titleLayout->setContentsMargins(0, 0, 8, 0);
+    titleLayout->setSpacing(8);
+    title_ = new QLineEdit(QString::fromStdString(todo.title), titleCell);
+    title_->setObjectName(key("todo-title-", id));
+    title_->setFrame(false);
+    title_->setPlaceholderText(l.poolRowTitleHint());
+    {
+        QPalette p = title_->palette();
+        p.setColor(QPalette::Text, t.ink);
+        p.setColor(QPalette::PlaceholderText, t.faint);
+        p.setColor(QPalette::Base, Qt::transparent);
+        title_->setPalette(p);
+    }
+    title_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none;"
+                                         " border-bottom: 1px solid transparent; }"
+                                         "QLineEdit:focus { border-bottom: 1px solid %1; }")
+                              .arg(t.lineStrong.name(QColor::HexArgb)));
+    title_->installEventFilter(this);
+    connect(title_, &QLineEdit::returnPressed, this, [this] {
+        commitTitle();
+        // Ending the edit commits once more on the focus loss; the page ignores the repeat.
+        title_->clearFocus();
+    });
+    scheduled_ = new QLabel(titleCell);
+    scheduled_->setFont(fontOf(sansFamilies(), 11));
+    setInk(scheduled_, t.meta);
+    titleLayout->addWidget(title_, 1);
+    titleLayout->addWidget(scheduled_);
+    row->addWidget(titleCell, 1);
+
+    auto axisCell = [&](const char* prefix, int width, const QString& positive, const QString& negative, const QString& tip,
+                        std::function<void(bool)> TodoRow::Callbacks::*callback) {
+        auto* cell = new QToolButton(this);
+        cell->setObjectName(key(prefix, id));
+        cell->setToolTip(tip);
+        cell->setPopupMode(QToolButton::InstantPopup);
+        cell->setStyleSheet(flatStyle(t));
+        cell->setFont(fontOf(sansFamilies(), 12));
+        auto* menu = new QMenu(cell);
+        for (bool value : {true, false}) {
+            QAction* action = menu->addAction(value ? positive : negative);
+            connect(action, &QAction::triggered, this, [this, value, callback] {
+                if (!busy_.editing && callbacks_.*callback) (callbacks_.*callback)(value);
+            });
+        }
+        cell->setMenu(menu);
+        row->addWidget(fixed(cell, width));
+        return cell;
+    };
+    importance_ = axisCell("todo-important-", PoolColumns::importance, l.poolImportant(), l.poolNotImportant(), l.poolChangeImportance(),
+                           &Callbacks::importanceChanged);
+    urgency_ = axisCell("todo-urgent-", PoolColumns::urgency, l.poolUrgent(), l.poolNotUrgent(), l.poolChangeUrgency(),
+                        &Callbacks::urgencyChanged);
+
+    due_ = new QPushButton(this);
+    due_->setObjectName(key("todo-due-", id));
+    due_->setFlat(true);
+    due_->setToolTip(l.poolPickDue());
+    due_->setFont(poolMonoFont());
+    due_->setStyleSheet(flatStyle(t));
+    due_->setCursor(Qt::PointingHandCursor);
+    connect(due_, &QPushButton::clicked, this, [this] {
+        if (!busy_.editing && callbacks_.pickDue) callbacks_.pickDue();
+    });
+    row->addWidget(fixed(due_, PoolColumns::due));
+
+    auto* actions = new QWidget(this);
+    auto* actionLayout = new QHBoxLayout(actions);
+    actionLayout->setContentsMargins(0, 0, 0, 0);
+    actionLayout->setSpacing(4);
+    plan_ = new PoolButton(key("todo-plan-", id), l.poolAddToPlan(), false, actions);
+    delete_ = new PoolButton(key("todo-delete-", id), l.poolDelete(), false, actions);
+    connect(plan_, &QAbstractButton::clicked, this, [this] {
+        if (callbacks_.plan) callbacks_.plan();
+    });
+    connect(delete_, &QAbstractButton::clicked, this, [this] {
+        if (callbacks_.remove) callbacks_.remove();
+    });
+    actionLayout->addWidget(plan_);
+    actionLayout->addWidget(delete_);
+    actionLayout->addStretch();
+    row->addWidget(fixed(actions, PoolColumns::action));
+    refresh();
+}
+
+void TodoRow::update(const Todo& todo, const std::optional<QString>& scheduledLabel, bool isLast, const Busy& busy) {
+    todo_ = todo;
+    busy_ = busy;
+    if (isLast_ != isLast) {
+        isLast_ = isLast;
+        QWidget::update();
+    }
+    scheduled_->setText(scheduledLabel.value_or(QString()));
+    scheduled_->setVisible(scheduledLabel.has_value());
+    // Typing in progress wins over the stored title.
+    const QString stored = QString::fromStdString(todo.title);
+    if (!title_->hasFocus() && title_->text() != stored) title_->setText(stored);
+    refresh();
+}
+
+void TodoRow::refresh() {
+    const AppLocalizations& l = L10nScope::of(this);
+    const bool done = todo_.status == TodoStatus::done;
+    tick_->setVisible(!done);
+    doneMark_->setVisible(done);
+    tick_->setValue(false);
+    if (busy_.completing) tick_->setOnChanged({});
+    else
+        tick_->setOnChanged([this](bool) {
+            if (!busy_.completing && callbacks_.complete) callbacks_.complete();
+        });
+    title_->setReadOnly(busy_.editing);
+    const bool important = todo_.quadrant == Quadrant::q1 || todo_.quadrant == Quadrant::q2;
+    const bool urgent = todo_.quadrant == Quadrant::q1 || todo_.quadrant == Quadrant::q3;
+    const QString none = QStringLiteral("—");
+    importance_->setText(!todo_.quadrant ? none : important ? l.poolImportant() : l.poolNotImportant());
+    urgency_->setText(!todo_.quadrant ? none : urgent ? l.poolUrgent() : l.poolNotUrgent());
+    importance_->setEnabled(!busy_.editing);
+    urgency_->setEnabled(!busy_.editing);
+    due_->setText(todo_.dueDate ? QString::fromStdString(*todo_.dueDate) : none);
+    due_->setEnabled(!busy_.editing);
+    plan_->setVisible(!done);
+    plan_->setEnabled(!busy_.planning);
+    delete_->setEnabled(!busy_.deleting);
+}
+
+void TodoRow::commitTitle() {
+    if (callbacks_.rename) callbacks_.rename(title_->text());
+}
+
+bool TodoRow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == title_ && event->type() == QEvent::FocusOut) {
+        commitTitle();
+        // A refused or failed rename shows the stored title again.
+        const QString stored = QString::fromStdString(todo_.title);
+        if (!title_->hasFocus() && title_->text() != stored) title_->setText(stored);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TodoRow::paintEvent(QPaintEvent*) {
+    if (isLast_) return;
+    QPainter p(this);
+    p.setPen(ThemeTokens::of(this).lineSoft);
+    p.drawLine(0, height() - 1, width(), height() - 1);
+}
+
+} // namespace zp
