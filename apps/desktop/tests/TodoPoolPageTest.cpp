@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace zp;
@@ -46,10 +45,10 @@ struct PoolPageTest : ::testing::Test {
     QString summary() { return textOf(page, "todo-pool-summary"); }
     std::vector<PlanItemData> itemsOn(const std::string& date) { return f.repos().planItem.listByDate(date); }
     void chooseAxis(const std::string& id, bool importance, bool value) {
-        auto* cell = page->row(id)->findChild<QToolButton*>(
+        auto* cell = page->row(id)->findChild<QPushButton*>(
             QString::fromStdString((importance ? "todo-important-" : "todo-urgent-") + id));
         ASSERT_TRUE(cell && cell->isEnabled());
-        cell->menu()->actions().at(value ? 0 : 1)->trigger();
+        page->row(id)->axisMenu(importance)->actions().at(value ? 0 : 1)->trigger();
         settle();
     }
 };

@@ -24,6 +24,8 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include <set>
+
 namespace zp {
 
 namespace {
@@ -166,7 +168,7 @@ TodoPoolPage::TodoPoolPage(ProviderContainer& container, QWidget* parent)
     bodyLayout_->setContentsMargins(0, 0, 0, 0);
     table_ = new QFrame(body);
     table_->setObjectName(QStringLiteral("todo-pool-table"));
-    table_->setStyleSheet(boxStyle(table_->objectName(), t));
+    table_->setStyleSheet(boxStyle(table_->objectName(), t) + TodoRow::tableStyle(t));
     auto* tableColumn = new QVBoxLayout(table_);
     tableColumn->setContentsMargins(1, 1, 1, 1);
     tableColumn->setSpacing(0);
@@ -276,10 +278,11 @@ void TodoPoolPage::rebuildTable() {
     }
     std::vector<Todo> todos;
     if (list.hasData()) todos = list.value();
+    std::set<std::string> ids;
+    for (const Todo& t : todos) ids.insert(t.id);
     // Rows are kept by to-do id, so a half-typed title survives a reload.
     for (auto it = rows_.begin(); it != rows_.end();) {
-        const bool kept = std::any_of(todos.begin(), todos.end(), [&](const Todo& t) { return t.id == it->first; });
-        if (kept) {
+        if (ids.count(it->first)) {
             ++it;
             continue;
         }
@@ -309,8 +312,10 @@ void TodoPoolPage::rebuildTable() {
         bodyLayout_->addWidget(tableStatus_);
         tableStatus_->show();
     }
-    int index = 0;
+    std::vector<std::string> order;
+    order.reserve(todos.size());
     for (const Todo& todo : todos) {
+        order.push_back(todo.id);
         TodoRow* r = row(todo.id);
         if (!r) {
             const std::string id = todo.id;
@@ -329,13 +334,26 @@ void TodoPoolPage::rebuildTable() {
         std::optional<QString> scheduled;
         if (auto s = slotted.find(todo.id); s != slotted.end())
             scheduled = l.poolScheduledPrefix() + QString::fromStdString(formatMinute(int(s->second.plannedStart)));
-        TodoRow::Busy busy{planningId_ == todo.id, deletingId_ == todo.id, completingId_ == todo.id,
-                           editingId_ == todo.id};
-        r->update(todo, scheduled, index == int(todos.size()) - 1, busy);
-        tableRows_->removeWidget(r);
-        tableRows_->insertWidget(index++, r);
-        r->show();
+        r->update(todo, scheduled, order.size() == todos.size(), busyOf(todo.id));
     }
+    // Re-laid only when the order changed: moving two thousand rows for one edit is slow.
+    if (order != order_) {
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            TodoRow* r = rows_.at(order[i]);
+            tableRows_->removeWidget(r);
+            tableRows_->insertWidget(int(i), r);
+            r->show();
+        }
+        order_ = std::move(order);
+    }
+}
+
+TodoRow::Busy TodoPoolPage::busyOf(const std::string& id) const {
+    return {planningId_ == id, deletingId_ == id, completingId_ == id, editingId_ == id};
+}
+
+void TodoPoolPage::refreshRow(const std::string& id) {
+    if (TodoRow* r = row(id)) r->setBusy(busyOf(id));
 }
 
 void TodoPoolPage::invalidateLists(bool slotted) {
@@ -420,7 +438,7 @@ void TodoPoolPage::runTracked(Busy kind, const std::string& id, const QString& t
                                                                    : &editingId_;
     *tracker = id;
     setError(std::nullopt);
-    rebuildTable();
+    refreshRow(id);
     QPointer<TodoPoolPage> self(this);
     GuardedAction(QStringLiteral("todo-pool-") + tag, [](const AppLocalizations&, const QString& e) { return e; })
         .run(this, [&] {
@@ -433,7 +451,7 @@ void TodoPoolPage::runTracked(Busy kind, const std::string& id, const QString& t
         });
     if (!self) return;
     tracker->reset();
-    rebuildTable();
+    refreshRow(id);
 }
 
 void TodoPoolPage::applyEdit(const std::string& id, const std::function<void()>& action) {

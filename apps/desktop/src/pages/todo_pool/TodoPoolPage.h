@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/desktop/src/app/GuardedAction.h"
+#include "apps/desktop/src/pages/todo_pool/TodoRow.h"
 #include "core_domain/Entities.h"
 
 #include <QWidget>
@@ -21,7 +22,6 @@ class PoolButton;
 class PoolErrorBanner;
 class PoolHead;
 class ProviderContainer;
-class TodoRow;
 
 // The quadrant of the form's two axes; an axis not chosen counts as the negative choice.
 Quadrant quadrantOfAxes(std::optional<bool> important, std::optional<bool> urgent);
@@ -60,6 +60,9 @@ private:
     void setError(const std::optional<QString>& text);
     void syncForm();
     void rebuildTable();
+    TodoRow::Busy busyOf(const std::string& id) const;
+    // Hands one row its busy flags again.
+    void refreshRow(const std::string& id);
     void refreshHead();
     void relayoutForm();
     std::optional<Todo> todoOf(const std::string& id) const;
@@ -89,6 +92,8 @@ private:
     QWidget* tableStatus_ = nullptr;
     QVBoxLayout* bodyLayout_;
     std::map<std::string, TodoRow*> rows_;
+    // The ids in the order the table shows them.
+    std::vector<std::string> order_;
 
     std::optional<bool> urgency_;
     std::optional<bool> importance_;

@@ -3,6 +3,7 @@
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
+#include "apps/desktop/src/widgets/common/FlowLayout.h"
 #include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
 #include "apps/desktop/src/widgets/todos/TodoPoolControls.h"
 
@@ -14,7 +15,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QToolButton>
 
 namespace zp {
 
@@ -36,15 +36,21 @@ QWidget* fixed(QWidget* w, int width) {
     return w;
 }
 
-QString flatStyle(const ThemeTokens& t) {
-    return QStringLiteral("QToolButton, QPushButton { border: none; background: transparent; color: %1;"
-                          " text-align: left; padding: 0; }"
-                          "QToolButton::menu-indicator { image: none; width: 0; }"
-                          "QToolButton:disabled, QPushButton:disabled { color: %2; }")
-        .arg(t.meta.name(QColor::HexArgb), t.faint.name(QColor::HexArgb));
-}
+void markFlat(QWidget* w) { w->setProperty("poolCell", true); }
 
 } // namespace
+
+QString TodoRow::tableStyle(const ThemeTokens& t) {
+    // Set once on the table: two thousand rows each parsing a sheet of their own cost seconds.
+    return QStringLiteral("QPushButton[poolCell=\"true\"] { border: none; background: transparent; color: %1;"
+                          " text-align: left; padding: 0; }"
+                          "QPushButton[poolCell=\"true\"]:disabled { color: %2; }"
+                          "QLineEdit[poolCell=\"true\"] { background: transparent; border: none;"
+                          " border-bottom: 1px solid transparent; color: %3; }"
+                          "QLineEdit[poolCell=\"true\"]:focus { border-bottom: 1px solid %4; }")
+        .arg(t.meta.name(QColor::HexArgb), t.faint.name(QColor::HexArgb), t.ink.name(QColor::HexArgb),
+             t.lineStrong.name(QColor::HexArgb));
+}
 
 TodoRow::TodoRow(const Todo& todo, Callbacks callbacks, QWidget* parent)
     : QWidget(parent), todo_(todo), callbacks_(std::move(callbacks)) {
@@ -64,7 +70,7 @@ TodoRow::TodoRow(const Todo& todo, Callbacks callbacks, QWidget* parent)
     doneMark_ = new QPushButton(QStringLiteral("✅"), doneCell);
     doneMark_->setObjectName(key("todo-done-mark-", id));
     doneMark_->setFlat(true);
-    doneMark_->setStyleSheet(flatStyle(t));
+    markFlat(doneMark_);
     connect(doneMark_, &QPushButton::clicked, this, [this] {
         if (!busy_.completing && callbacks_.uncomplete) callbacks_.uncomplete();
     });
@@ -88,10 +94,7 @@ TodoRow::TodoRow(const Todo& todo, Callbacks callbacks, QWidget* parent)
         p.setColor(QPalette::Base, Qt::transparent);
         title_->setPalette(p);
     }
-    title_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none;"
-                                         " border-bottom: 1px solid transparent; }"
-                                         "QLineEdit:focus { border-bottom: 1px solid %1; }")
-                              .arg(t.lineStrong.name(QColor::HexArgb)));
+    markFlat(title_);
     title_->installEventFilter(this);
     connect(title_, &QLineEdit::returnPressed, this, [this] {
         commitTitle();
@@ -105,36 +108,30 @@ TodoRow::TodoRow(const Todo& todo, Callbacks callbacks, QWidget* parent)
     titleLayout->addWidget(scheduled_);
     row->addWidget(titleCell, 1);
 
-    auto axisCell = [&](const char* prefix, int width, const QString& positive, const QString& negative, const QString& tip,
-                        std::function<void(bool)> TodoRow::Callbacks::*callback) {
-        auto* cell = new QToolButton(this);
+    auto axisCell = [&](const char* prefix, bool importance, const QString& tip) {
+        auto* cell = new QPushButton(this);
         cell->setObjectName(key(prefix, id));
         cell->setToolTip(tip);
-        cell->setPopupMode(QToolButton::InstantPopup);
-        cell->setStyleSheet(flatStyle(t));
+        cell->setFlat(true);
+        cell->setCursor(Qt::PointingHandCursor);
+        markFlat(cell);
         cell->setFont(fontOf(sansFamilies(), 12));
-        auto* menu = new QMenu(cell);
-        for (bool value : {true, false}) {
-            QAction* action = menu->addAction(value ? positive : negative);
-            connect(action, &QAction::triggered, this, [this, value, callback] {
-                if (!busy_.editing && callbacks_.*callback) (callbacks_.*callback)(value);
-            });
-        }
-        cell->setMenu(menu);
-        row->addWidget(fixed(cell, width));
+        // The menu is made on first use; most rows never open one.
+        connect(cell, &QPushButton::clicked, this, [this, cell, importance] {
+            axisMenu(importance)->popup(cell->mapToGlobal(QPoint(0, cell->height())));
+        });
+        row->addWidget(fixed(cell, importance ? PoolColumns::importance : PoolColumns::urgency));
         return cell;
     };
-    importance_ = axisCell("todo-important-", PoolColumns::importance, l.poolImportant(), l.poolNotImportant(), l.poolChangeImportance(),
-                           &Callbacks::importanceChanged);
-    urgency_ = axisCell("todo-urgent-", PoolColumns::urgency, l.poolUrgent(), l.poolNotUrgent(), l.poolChangeUrgency(),
-                        &Callbacks::urgencyChanged);
+    importance_ = axisCell("todo-important-", true, l.poolChangeImportance());
+    urgency_ = axisCell("todo-urgent-", false, l.poolChangeUrgency());
 
     due_ = new QPushButton(this);
     due_->setObjectName(key("todo-due-", id));
     due_->setFlat(true);
     due_->setToolTip(l.poolPickDue());
     due_->setFont(poolMonoFont());
-    due_->setStyleSheet(flatStyle(t));
+    markFlat(due_);
     due_->setCursor(Qt::PointingHandCursor);
     connect(due_, &QPushButton::clicked, this, [this] {
         if (!busy_.editing && callbacks_.pickDue) callbacks_.pickDue();
@@ -142,9 +139,7 @@ TodoRow::TodoRow(const Todo& todo, Callbacks callbacks, QWidget* parent)
     row->addWidget(fixed(due_, PoolColumns::due));
 
     auto* actions = new QWidget(this);
-    auto* actionLayout = new QHBoxLayout(actions);
-    actionLayout->setContentsMargins(0, 0, 0, 0);
-    actionLayout->setSpacing(4);
+    auto* actionLayout = new FlowLayout(actions, 4, 4);
     plan_ = new PoolButton(key("todo-plan-", id), l.poolAddToPlan(), false, actions);
     delete_ = new PoolButton(key("todo-delete-", id), l.poolDelete(), false, actions);
     connect(plan_, &QAbstractButton::clicked, this, [this] {
@@ -155,7 +150,6 @@ TodoRow::TodoRow(const Todo& todo, Callbacks callbacks, QWidget* parent)
     });
     actionLayout->addWidget(plan_);
     actionLayout->addWidget(delete_);
-    actionLayout->addStretch();
     row->addWidget(fixed(actions, PoolColumns::action));
     refresh();
 }
@@ -172,6 +166,12 @@ void TodoRow::update(const Todo& todo, const std::optional<QString>& scheduledLa
     // Typing in progress wins over the stored title.
     const QString stored = QString::fromStdString(todo.title);
     if (!title_->hasFocus() && title_->text() != stored) title_->setText(stored);
+    refresh();
+}
+
+void TodoRow::setBusy(const Busy& busy) {
+    if (busy_ == busy) return;
+    busy_ = busy;
     refresh();
 }
 
@@ -199,6 +199,22 @@ void TodoRow::refresh() {
     plan_->setVisible(!done);
     plan_->setEnabled(!busy_.planning);
     delete_->setEnabled(!busy_.deleting);
+}
+
+QMenu* TodoRow::axisMenu(bool importance) {
+    QMenu*& menu = importance ? importanceMenu_ : urgencyMenu_;
+    if (menu) return menu;
+    const AppLocalizations& l = L10nScope::of(this);
+    menu = new QMenu(this);
+    for (bool value : {true, false}) {
+        QAction* action = menu->addAction(importance ? (value ? l.poolImportant() : l.poolNotImportant())
+                                                     : (value ? l.poolUrgent() : l.poolNotUrgent()));
+        connect(action, &QAction::triggered, this, [this, value, importance] {
+            const auto& callback = importance ? callbacks_.importanceChanged : callbacks_.urgencyChanged;
+            if (!busy_.editing && callback) callback(value);
+        });
+    }
+    return menu;
 }
 
 void TodoRow::commitTitle() {

@@ -9,8 +9,8 @@
 
 class QLineEdit;
 class QLabel;
+class QMenu;
 class QPushButton;
-class QToolButton;
 
 namespace zp {
 
@@ -46,10 +46,15 @@ public:
 
     // A new configuration from the page.
     void update(const Todo& todo, const std::optional<QString>& scheduledLabel, bool isLast, const Busy& busy);
+    void setBusy(const Busy& busy);
     const Todo& todo() const { return todo_; }
     QLineEdit* titleField() const { return title_; }
-    QToolButton* importanceCell() const { return importance_; }
-    QToolButton* urgencyCell() const { return urgency_; }
+    QPushButton* importanceCell() const { return importance_; }
+    QPushButton* urgencyCell() const { return urgency_; }
+    // The two entries of an axis cell: the positive choice, then the negative one.
+    QMenu* axisMenu(bool importance);
+    // The look of the rows' cells, set once on the table that holds them.
+    static QString tableStyle(const struct ThemeTokens& tokens);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,11 +72,13 @@ private:
     QPushButton* doneMark_;
     QLineEdit* title_;
     QLabel* scheduled_;
-    QToolButton* importance_;
-    QToolButton* urgency_;
+    QPushButton* importance_;
+    QPushButton* urgency_;
     QPushButton* due_;
     PoolButton* plan_;
     PoolButton* delete_;
+    QMenu* importanceMenu_ = nullptr;
+    QMenu* urgencyMenu_ = nullptr;
 };
 
 } // namespace zp
