@@ -71,10 +71,13 @@ int main(int argc, char** argv) {
     scope->setChild(scroll);
     timer.restart();
     auto* page = new TodoPoolPage(container, scroll);
+    const double built = millisOf(timer);
     scroll->setWidget(page);
     window.show();
+    const double shown = millisOf(timer);
     (void)window.grab();
-    std::printf("pool first frame: %.2f ms (goal <= 150)\n", millisOf(timer));
+    std::printf("pool first frame: %.2f ms (goal <= 150; built %.2f, shown %.2f)\n", millisOf(timer), built,
+                shown - built);
 
     QApplication::processEvents();
     timer.restart();

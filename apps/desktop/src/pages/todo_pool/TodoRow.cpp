@@ -3,7 +3,6 @@
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
-#include "apps/desktop/src/widgets/common/FlowLayout.h"
 #include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
 #include "apps/desktop/src/widgets/todos/TodoPoolControls.h"
 
@@ -37,6 +36,11 @@ QWidget* fixed(QWidget* w, int width) {
 }
 
 void markFlat(QWidget* w) { w->setProperty("poolCell", true); }
+
+// Showing or hiding a widget polishes it; most refreshes change neither.
+void showIf(QWidget* w, bool visible) {
+    if (w->isHidden() == visible) w->setVisible(visible);
+}
 
 } // namespace
 
@@ -139,7 +143,6 @@ TodoRow::TodoRow(const Todo& todo, Callbacks callbacks, QWidget* parent)
     row->addWidget(fixed(due_, PoolColumns::due));
 
     auto* actions = new QWidget(this);
-    auto* actionLayout = new FlowLayout(actions, 4, 4);
     plan_ = new PoolButton(key("todo-plan-", id), l.poolAddToPlan(), false, actions);
     delete_ = new PoolButton(key("todo-delete-", id), l.poolDelete(), false, actions);
     connect(plan_, &QAbstractButton::clicked, this, [this] {
@@ -148,8 +151,15 @@ TodoRow::TodoRow(const Todo& todo, Callbacks callbacks, QWidget* parent)
     connect(delete_, &QAbstractButton::clicked, this, [this] {
         if (callbacks_.remove) callbacks_.remove();
     });
-    actionLayout->addWidget(plan_);
-    actionLayout->addWidget(delete_);
+    // The labels are fixed, so whether the two buttons wrap is known now; a wrapping layout
+    // in each of thousands of rows makes every relayout ask each of them for its height.
+    const bool fits = plan_->sizeHint().width() + 4 + delete_->sizeHint().width() <= PoolColumns::action;
+    auto* actionLayout = new QBoxLayout(fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, actions);
+    actionLayout->setContentsMargins(0, 0, 0, 0);
+    actionLayout->setSpacing(4);
+    actionLayout->addWidget(plan_, 0, Qt::AlignLeft);
+    actionLayout->addWidget(delete_, 0, Qt::AlignLeft);
+    if (fits) actionLayout->addStretch();
     row->addWidget(fixed(actions, PoolColumns::action));
     refresh();
 }
@@ -162,7 +172,7 @@ void TodoRow::update(const Todo& todo, const std::optional<QString>& scheduledLa
         QWidget::update();
     }
     scheduled_->setText(scheduledLabel.value_or(QString()));
-    scheduled_->setVisible(scheduledLabel.has_value());
+    showIf(scheduled_, scheduledLabel.has_value());
     // Typing in progress wins over the stored title.
     const QString stored = QString::fromStdString(todo.title);
     if (!title_->hasFocus() && title_->text() != stored) title_->setText(stored);
@@ -178,8 +188,8 @@ void TodoRow::setBusy(const Busy& busy) {
 void TodoRow::refresh() {
     const AppLocalizations& l = L10nScope::of(this);
     const bool done = todo_.status == TodoStatus::done;
-    tick_->setVisible(!done);
-    doneMark_->setVisible(done);
+    showIf(tick_, !done);
+    showIf(doneMark_, done);
     tick_->setValue(false);
     if (busy_.completing) tick_->setOnChanged({});
     else
@@ -196,7 +206,7 @@ void TodoRow::refresh() {
     urgency_->setEnabled(!busy_.editing);
     due_->setText(todo_.dueDate ? QString::fromStdString(*todo_.dueDate) : none);
     due_->setEnabled(!busy_.editing);
-    plan_->setVisible(!done);
+    showIf(plan_, !done);
     plan_->setEnabled(!busy_.planning);
     delete_->setEnabled(!busy_.deleting);
 }
