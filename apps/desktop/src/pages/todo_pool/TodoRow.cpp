@@ -23,13 +23,6 @@ QString key(const char* prefix, const std::string& id) {
     return QLatin1String(prefix) + QString::fromStdString(id);
 }
 
-void setInk(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::ButtonText, c);
-    w->setPalette(p);
-}
-
 QWidget* fixed(QWidget* w, int width) {
     w->setFixedWidth(width);
     return w;
@@ -107,7 +100,7 @@ TodoRow::TodoRow(const Todo& todo, Callbacks callbacks, QWidget* parent)
     });
     scheduled_ = new QLabel(titleCell);
     scheduled_->setFont(fontOf(sansFamilies(), 11));
-    setInk(scheduled_, t.meta);
+    setTextColor(scheduled_, t.meta);
     titleLayout->addWidget(title_, 1);
     titleLayout->addWidget(scheduled_);
     row->addWidget(titleCell, 1);

@@ -11,6 +11,7 @@
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
 #include "apps/desktop/src/widgets/common/TimeField.h"
+#include "apps/desktop/src/widgets/todos/TodoPoolControls.h"
 #include "apps/desktop/src/widgets/recurring/RecurringText.h"
 #include "core_data/stores/SlotModel.h"
 #include "core_domain/Dates.h"
@@ -29,15 +30,6 @@
 namespace zp {
 
 namespace {
-
-QLabel* faintLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(fontOf(sansFamilies(), 11));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, ThemeTokens::of(parent).faint);
-    label->setPalette(p);
-    return label;
-}
 
 QString dateFieldStyle(const ThemeTokens& t, bool set) {
     return QStringLiteral("QPushButton { background: %1; border: 1px solid %2; border-radius: 4px;"
@@ -83,7 +75,7 @@ RecurringTaskDialog::RecurringTaskDialog(QWidget* context, ProviderContainer& co
     column->addWidget(title_);
 
     auto* weekdayHead = new QHBoxLayout;
-    weekdayHead->addWidget(faintLabel(l.recurringWeekdayLabel(), form));
+    weekdayHead->addWidget(faintFieldLabel(l.recurringWeekdayLabel(), form));
     summary_ = new QLabel(form);
     summary_->setObjectName(QStringLiteral("recurring-dialog-weekday-summary"));
     summary_->setFont(fontOf(sansFamilies(), 11.5));

@@ -6,6 +6,7 @@
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/recurring/RecurringTaskDialog.h"
 #include "apps/desktop/src/widgets/recurring/RecurringText.h"
+#include "apps/desktop/src/widgets/todos/TodoPoolControls.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,12 +20,6 @@
 namespace zp {
 
 namespace {
-
-void setInk(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
-}
 
 QPushButton* compactButton(const QString& key, const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
@@ -55,11 +50,11 @@ public:
         auto* title = new QLabel(QString::fromStdString(task.title), this);
         title->setObjectName(QStringLiteral("recurring-title-") + id);
         title->setFont(fontOf(sansFamilies(), 12.5));
-        setInk(title, t.ink);
+        setTextColor(title, t.ink);
         auto* detail = new QLabel(recurringDetailLine(l, task, true), this);
         detail->setObjectName(QStringLiteral("recurring-detail-") + id);
         detail->setFont(fontOf(sansFamilies(), 11));
-        setInk(detail, t.faint);
+        setTextColor(detail, t.faint);
         text->addWidget(title);
         text->addWidget(detail);
         row->addLayout(text, 1);
@@ -104,7 +99,7 @@ RecurringTaskSection::RecurringTaskSection(ProviderContainer& container, QWidget
     auto* title = new QLabel(l.recurringSectionTitle(), this);
     title->setObjectName(QStringLiteral("recurring-section-title"));
     title->setFont(fontOf(sansFamilies(), 12.5, QFont::DemiBold));
-    setInk(title, t.ink);
+    setTextColor(title, t.ink);
     header->addWidget(title, 1);
     auto* add = compactButton(QStringLiteral("recurring-add"), l.recurringAdd(), this);
     connect(add, &QPushButton::clicked, this, [this] { openNew(); });

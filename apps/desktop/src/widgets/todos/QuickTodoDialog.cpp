@@ -11,6 +11,7 @@
 #include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
 #include "apps/desktop/src/widgets/common/PriorityMarks.h"
+#include "apps/desktop/src/widgets/todos/TodoPoolControls.h"
 #include "core_domain/Dates.h"
 
 #include <QEvent>
@@ -25,15 +26,6 @@
 namespace zp {
 
 namespace {
-
-QLabel* fieldLabel(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(fontOf(sansFamilies(), 11));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, ThemeTokens::of(parent).faint);
-    label->setPalette(p);
-    return label;
-}
 
 // A finite number above zero, or none.
 std::optional<double> positiveNumber(const QString& text) {
@@ -58,7 +50,7 @@ QuickTodoDialog::QuickTodoDialog(QWidget* context, ProviderContainer& container)
     auto group = [&](const QString& label, QWidget* field) {
         auto* box = new QVBoxLayout;
         box->setSpacing(4);
-        box->addWidget(fieldLabel(label, form));
+        box->addWidget(faintFieldLabel(label, form));
         box->addWidget(field);
         column->addLayout(box);
     };

@@ -14,12 +14,6 @@ namespace zp {
 
 namespace {
 
-void setInk(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
-}
-
 QString boxStyle(const QString& key, const QColor& fill, const QColor& border, int vertical, int horizontal) {
     return QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 4px; padding: %4px %5px; }")
         .arg(key, fill.name(QColor::HexArgb), border.name(QColor::HexArgb))
@@ -77,6 +71,20 @@ void PoolButton::changeEvent(QEvent* event) {
     QAbstractButton::changeEvent(event);
 }
 
+void setTextColor(QWidget* widget, const QColor& color) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::ButtonText, color);
+    widget->setPalette(p);
+}
+
+QLabel* faintFieldLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(fontOf(sansFamilies(), 11));
+    setTextColor(label, ThemeTokens::of(parent).faint);
+    return label;
+}
+
 QFont poolMonoFont() {
     QFont f = monoFont(11.5);
     return f;
@@ -90,11 +98,11 @@ PoolHead::PoolHead(const QString& title, QWidget* parent) : QWidget(parent) {
     auto* heading = new QLabel(title, this);
     heading->setObjectName(QStringLiteral("todo-pool-title"));
     heading->setFont(fontOf(serifFamilies(), 24, QFont::DemiBold));
-    setInk(heading, t.ink);
+    setTextColor(heading, t.ink);
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("todo-pool-summary"));
     summary_->setFont(poolMonoFont());
-    setInk(summary_, t.faint);
+    setTextColor(summary_, t.faint);
     column->addWidget(heading);
     column->addWidget(summary_);
 }
@@ -106,7 +114,7 @@ PoolNote::PoolNote(const QString& key, const QString& text, QWidget* parent) : Q
     setObjectName(key);
     setWordWrap(true);
     setFont(fontOf(sansFamilies(), 12.5));
-    setInk(this, t.faint);
+    setTextColor(this, t.faint);
     setStyleSheet(boxStyle(key, t.card, t.lineSoft, 18, 12) +
                   QStringLiteral(" #%1 { color: %2; }").arg(key, t.faint.name(QColor::HexArgb)));
 }

@@ -61,6 +61,11 @@ public:
     PoolErrorBanner(const QString& key, QWidget* parent = nullptr);
 };
 
+// The text colour of a label or button, from the theme tokens.
+void setTextColor(QWidget* widget, const QColor& color);
+// A small faint label above a form field.
+QLabel* faintFieldLabel(const QString& text, QWidget* parent);
+
 // The monospaced face of the summary line and the due column.
 QFont poolMonoFont();
 
