@@ -254,6 +254,8 @@ TEST_F(PoolPageTest, PlanningMovesTheOpenPlanItemAndDeletingAsksFirst) {
     const std::string id = todo("Write report");
     todos().pullToPlan(id, "2025-06-01");
     settle();
+    // Planned without a start: no label.
+    EXPECT_FALSE(page->findChild<QLabel*>(QString::fromStdString("todo-scheduled-" + id))->isVisibleTo(page));
     f.dialogs->todoPlans = {std::nullopt, TodoPlanResult{"2025-06-03", 600, true, false}};
     click(page, QString::fromStdString("todo-plan-" + id));
     EXPECT_EQ(itemsOn("2025-06-01").size(), 1u);
@@ -262,7 +264,7 @@ TEST_F(PoolPageTest, PlanningMovesTheOpenPlanItemAndDeletingAsksFirst) {
     const auto moved = itemsOn("2025-06-03");
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(moved[0].plannedStart, 600);
-    EXPECT_EQ(page->row(id)->findChild<QLabel*>()->text().isEmpty(), false);
+    EXPECT_EQ(textOf(page, QString::fromStdString("todo-scheduled-" + id)), "Scheduled 10:00");
 
     f.dialogs->confirms = {false, true};
     click(page, QString::fromStdString("todo-delete-" + id));

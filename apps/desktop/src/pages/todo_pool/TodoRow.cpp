@@ -99,6 +99,7 @@ TodoRow::TodoRow(const Todo& todo, Callbacks callbacks, QWidget* parent)
         title_->clearFocus();
     });
     scheduled_ = new QLabel(titleCell);
+    scheduled_->setObjectName(key("todo-scheduled-", id));
     scheduled_->setFont(fontOf(sansFamilies(), 11));
     setTextColor(scheduled_, t.meta);
     titleLayout->addWidget(title_, 1);
