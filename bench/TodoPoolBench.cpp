@@ -3,6 +3,7 @@
 // Times are printed, not checked.
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/pages/todo_pool/TodoPoolPage.h"
+#include "apps/desktop/src/pages/todo_pool/TodoRow.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "core_db/ZenPlotDatabase.h"
 #include "core_domain/Dates.h"
@@ -79,6 +80,10 @@ int main(int argc, char** argv) {
     std::printf("pool first frame: %.2f ms (goal <= 150; built %.2f, shown %.2f)\n", millisOf(timer), built,
                 shown - built);
 
+    // The rest of the table is built from the event loop.
+    timer.restart();
+    while (page->findChildren<TodoRow*>().size() < 2000) QApplication::processEvents();
+    std::printf("whole table built behind it: %.2f ms\n", millisOf(timer));
     QApplication::processEvents();
     timer.restart();
     page->renameTodo(first, QStringLiteral("Renamed to-do"));

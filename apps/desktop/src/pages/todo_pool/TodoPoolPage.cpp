@@ -314,9 +314,17 @@ void TodoPoolPage::rebuildTable() {
     }
     std::vector<std::string> order;
     order.reserve(todos.size());
+    // A long pool is built a screenful at a time, so the page shows at once; the rest follows
+    // from the event loop.
+    int budget = rowsPerPass;
+    bool more = false;
     for (const Todo& todo : todos) {
-        order.push_back(todo.id);
         TodoRow* r = row(todo.id);
+        if (!r && budget-- <= 0) {
+            more = true;
+            break;
+        }
+        order.push_back(todo.id);
         if (!r) {
             const std::string id = todo.id;
             TodoRow::Callbacks callbacks{
@@ -336,16 +344,50 @@ void TodoPoolPage::rebuildTable() {
             scheduled = l.poolScheduledPrefix() + QString::fromStdString(formatMinute(int(s->second.plannedStart)));
         r->update(todo, scheduled, order.size() == todos.size(), busyOf(todo.id));
     }
-    // Re-laid only when the order changed: moving two thousand rows for one edit is slow.
-    if (order != order_) {
-        for (std::size_t i = 0; i < order.size(); ++i) {
+    placeRows(order);
+    if (more && !morePending_) {
+        morePending_ = true;
+        QMetaObject::invokeMethod(this, [this] {
+            morePending_ = false;
+            rebuildTable();
+        }, Qt::QueuedConnection);
+    }
+}
+
+QWidget* TodoPoolPage::newChunk() {
+    auto* chunk = new QWidget(table_);
+    auto* layout = new QVBoxLayout(chunk);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return chunk;
+}
+
+void TodoPoolPage::placeRows(const std::vector<std::string>& order) {
+    if (order == order_) return;
+    // Rows go into the table a batch at a time, each batch in a box filled while hidden: a row
+    // shown straight into a shown table makes the whole table lay itself out again.
+    std::vector<std::string> kept;
+    for (const std::string& id : order_)
+        if (rows_.count(id)) kept.push_back(id);
+    const bool appended = order.size() >= kept.size() && std::equal(kept.begin(), kept.end(), order.begin());
+    std::size_t from = kept.size();
+    if (!appended) {
+        // Rows moved (rare: a synced row with an older time); all of them go into one new box.
+        for (QWidget* old : std::as_const(chunks_)) old->hide();
+        from = 0;
+    }
+    if (from < order.size()) {
+        QWidget* chunk = newChunk();
+        for (std::size_t i = from; i < order.size(); ++i) {
             TodoRow* r = rows_.at(order[i]);
-            tableRows_->removeWidget(r);
-            tableRows_->insertWidget(int(i), r);
+            chunk->layout()->addWidget(r);
             r->show();
         }
-        order_ = std::move(order);
+        tableRows_->addWidget(chunk);
+        chunks_.push_back(chunk);
+        chunk->show();
     }
+    order_ = order;
 }
 
 TodoRow::Busy TodoPoolPage::busyOf(const std::string& id) const {

@@ -61,6 +61,8 @@ private:
     void syncForm();
     void rebuildTable();
     TodoRow::Busy busyOf(const std::string& id) const;
+    void placeRows(const std::vector<std::string>& order);
+    QWidget* newChunk();
     // Hands one row its busy flags again.
     void refreshRow(const std::string& id);
     void refreshHead();
@@ -94,6 +96,10 @@ private:
     std::map<std::string, TodoRow*> rows_;
     // The ids in the order the table shows them.
     std::vector<std::string> order_;
+    // New rows one pass may build; a queued pass builds the next ones.
+    static constexpr int rowsPerPass = 80;
+    bool morePending_ = false;
+    std::vector<QWidget*> chunks_;
 
     std::optional<bool> urgency_;
     std::optional<bool> importance_;

@@ -159,6 +159,10 @@ TodoRow::TodoRow(const Todo& todo, Callbacks callbacks, QWidget* parent)
 }
 
 void TodoRow::update(const Todo& todo, const std::optional<QString>& scheduledLabel, bool isLast, const Busy& busy) {
+    // A reload hands every row its configuration again; most have not changed.
+    if (configured_ && todo == todo_ && scheduledLabel == scheduledLabel_ && isLast == isLast_ && busy == busy_) return;
+    configured_ = true;
+    scheduledLabel_ = scheduledLabel;
     todo_ = todo;
     busy_ = busy;
     if (isLast_ != isLast) {

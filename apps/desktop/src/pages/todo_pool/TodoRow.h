@@ -68,6 +68,8 @@ private:
     Callbacks callbacks_;
     Busy busy_;
     bool isLast_ = false;
+    bool configured_ = false;
+    std::optional<QString> scheduledLabel_;
     LedgerCheckbox* tick_;
     QPushButton* doneMark_;
     QLineEdit* title_;
