@@ -306,3 +306,24 @@ TEST_F(PoolPageTest, FailuresShowTheMessageOrTheFullTextByAction) {
     page->pickDueFor("ghost");
     EXPECT_FALSE(page->errorText().isEmpty()); // a cancelled pick starts nothing
 }
+
+TEST_F(PoolPageTest, ALongPoolIsFilledInFromTheEventLoopInListOrder) {
+    std::vector<std::string> ids;
+    f.repos().db.transaction([&] {
+        for (int i = 0; i < 200; ++i) ids.push_back(todo("Item " + std::to_string(i)));
+    });
+    QCoreApplication::processEvents(); // the reload; the rows beyond the first batch follow
+    settle();
+    ASSERT_TRUE(page->row(ids.front()));
+    ASSERT_TRUE(page->row(ids.back()));
+    int previous = -1;
+    for (const std::string& id : ids) {
+        const int y = page->row(id)->mapTo(page, QPoint(0, 0)).y();
+        EXPECT_GT(y, previous) << id;
+        previous = y;
+    }
+    // A row added later lands after them.
+    const std::string late = todo("Late");
+    settle();
+    EXPECT_GT(page->row(late)->mapTo(page, QPoint(0, 0)).y(), previous);
+}
