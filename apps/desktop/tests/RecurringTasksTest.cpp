@@ -245,3 +245,19 @@ TEST_F(RecurringTest, RailPanelListsTogglesAndDeletesRules) {
     settle();
     EXPECT_EQ(itemsOn("2025-03-09").size(), 1u);
 }
+
+TEST_F(RecurringTest, RailPanelShowsAFailedAutoSchedulingBelowUsableRules) {
+    const std::string id = rule("Daily");
+    f.db->executeScript("CREATE TRIGGER no_items BEFORE INSERT ON plan_item BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    auto* panel = window.add(new RecurringRailPanel(f.container, window.body));
+    settle();
+    EXPECT_TRUE(textOf(panel, "recurring-rail-auto-error").startsWith("Auto-scheduling failed: "));
+    EXPECT_TRUE(textOf(panel, "recurring-rail-auto-error").contains("disk full"));
+    EXPECT_EQ(textOf(panel, "recurring-rules-count"), "1 rule(s) · auto-scheduled on matching days");
+    // A refused action shows its own line, and the rules stay as they were.
+    f.db->executeScript("CREATE TRIGGER no_updates BEFORE UPDATE ON recurring_task BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    click(panel, QString::fromStdString("recurring-rule-active-" + id));
+    EXPECT_TRUE(textOf(panel, "recurring-rail-error").startsWith("Rule action failed: "));
+    EXPECT_EQ(stored(id).active, 1);
+    EXPECT_FALSE(panel->isBusy());
+}
