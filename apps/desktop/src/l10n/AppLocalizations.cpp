@@ -26,7 +26,8 @@ class AppLocalizationsZh final : public AppLocalizations,
                                  public ShellZhL10n,
                                  public ControlsZhL10n,
                                  public SlotDialogsZhL10n,
-                                 public ReviewZhL10n {};
+                                 public ReviewZhL10n,
+                                 public TodoPoolZhL10n {};
 
 class AppLocalizationsEn final : public AppLocalizations,
                                  public SettingsEnL10n,
@@ -46,7 +47,8 @@ class AppLocalizationsEn final : public AppLocalizations,
                                  public ShellEnL10n,
                                  public ControlsEnL10n,
                                  public SlotDialogsEnL10n,
-                                 public ReviewEnL10n {};
+                                 public ReviewEnL10n,
+                                 public TodoPoolEnL10n {};
 
 struct FestivalNames {
     const char* zh;

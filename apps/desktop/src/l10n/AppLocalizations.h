@@ -18,6 +18,7 @@
 #include "apps/desktop/src/l10n/parts/ShellL10n.h"
 #include "apps/desktop/src/l10n/parts/TimelineL10n.h"
 #include "apps/desktop/src/l10n/parts/TodayL10n.h"
+#include "apps/desktop/src/l10n/parts/TodoPoolL10n.h"
 #include "core_data/preferences/AppPreferences.h"
 
 namespace zp {
@@ -41,7 +42,8 @@ namespace zp {
     ZP_SHELL_L10N_TEXTS(X)     \
     ZP_CONTROLS_L10N_TEXTS(X)      \
     ZP_SLOT_DIALOGS_L10N_TEXTS(X)  \
-    ZP_REVIEW_L10N_TEXTS(X)
+    ZP_REVIEW_L10N_TEXTS(X)        \
+    ZP_TODO_POOL_L10N_TEXTS(X)
 
 // The string table. Exactly two exist, one per language, each once for the whole process;
 // a table is English if and only if it is the English object.
@@ -62,7 +64,8 @@ class AppLocalizations : public virtual SettingsL10n,
                          public virtual ShellL10n,
                          public virtual ControlsL10n,
                          public virtual SlotDialogsL10n,
-                         public virtual ReviewL10n {
+                         public virtual ReviewL10n,
+                         public virtual TodoPoolL10n {
 public:
     static const AppLocalizations& zh();
     static const AppLocalizations& en();

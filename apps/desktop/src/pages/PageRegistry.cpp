@@ -7,6 +7,7 @@
 #include "apps/desktop/src/pages/habits/HabitsPage.h"
 #include "apps/desktop/src/pages/ShellPages.h"
 #include "apps/desktop/src/pages/mood/MoodPage.h"
+#include "apps/desktop/src/pages/todo_pool/TodoPoolPage.h"
 
 #include <QVBoxLayout>
 
@@ -69,7 +70,9 @@ const std::vector<PageEntry>& shellPages() {
     static const std::vector<PageEntry> pages = {
         {"today", [](L l) { return l.navToday(); }, ShellNavIcon::calendarToday, 1, true, todayPage},
         {"inbox", [](L l) { return l.navInbox(); }, ShellNavIcon::checklist, 2, true,
-         placeholder("inbox", [](L l) { return l.navInbox(); })},
+         [](const PageContext& c, QWidget* parent) {
+             return ShellPage{framed("inbox", parent, [&c](QWidget* p) { return new TodoPoolPage(c.container, p); })};
+         }},
         {"habit_manager", [](L l) { return l.navHabitManager(); }, ShellNavIcon::repeat, 8, true,
          [](const PageContext& c, QWidget* parent) { 
              return ShellPage{framed("habit_manager", parent,
