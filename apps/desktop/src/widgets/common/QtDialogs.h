@@ -27,6 +27,8 @@ public:
                                            const ReminderSelection& initialReminder,
                                            const QString& todoTitle) override;
     std::optional<QString> pickProject(QWidget* context, const std::vector<ProjectChoice>& projects) override;
+    std::optional<DayRange> dateRange(QWidget* context, const DayRange& initial, const QDate& firstDay,
+                                      const QDate& lastDay) override;
 
 private:
     ProviderContainer& container_;
