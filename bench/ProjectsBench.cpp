@@ -54,12 +54,11 @@ void fill(ZenPlotDatabase& db, ZenPlotRepositories& repos) {
     });
 }
 
-// What a frame of the chart's visible part costs.
+// What a frame of the chart's visible part costs, painted through the window's backing store.
 double paintViewport(GanttChart* chart, QImage& target) {
     QElapsedTimer t;
     t.start();
-    QPainter p(&target);
-    chart->render(&p, QPoint(), QRegion(0, 0, target.width(), target.height()));
+    chart->repaint(QRect(0, 0, target.width(), target.height()));
     return millisOf(t);
 }
 
@@ -100,6 +99,11 @@ int main(int argc, char** argv) {
     QApplication::processEvents(); // the first load
     (void)window.grab();
     std::printf("page first frame: %.2f ms (goal <= 1500)\n", millisOf(timer));
+    // What a running event loop would have delivered by the next frames.
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
 
     ProjectsPageState& state = page->state();
     timer.restart();
@@ -113,14 +117,19 @@ int main(int argc, char** argv) {
     std::printf("chart paint of the viewport: %.2f ms (goal <= 8)\n", paintViewport(chart, target));
 
     timer.restart();
-    chart->setScrollOffset(chart->scrollOffset() + 26 * 3);
+    const int before = chart->scrollOffset();
+    chart->setScrollOffset(before + 26 * 3);
+    if (chart->scrollOffset() == before) std::printf("(the chart did not scroll)\n");
     const double scrolled = millisOf(timer) + paintViewport(chart, target);
     std::printf("one scroll step: %.2f ms a frame (goal <= 16)\n", scrolled);
 
+    chart->setScrollOffset(0);
+    QApplication::processEvents();
     const QRect handle = chart->rectOf(gantt::handleEndKey(gantt[0].milestones[0].id));
     const QPointF at = handle.center();
     QMouseEvent press(QEvent::MouseButtonPress, at, chart->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
     QApplication::sendEvent(chart, &press);
+    if (!chart->drag().active()) std::printf("(the press missed the handle)\n");
     timer.restart();
     const QPointF to = at + QPointF(26 * 2, 0);
     QMouseEvent move(QEvent::MouseMove, to, chart->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});

@@ -367,6 +367,9 @@ void MilestoneLine::relabel() {
 }
 
 void MilestoneLine::present(const MilestoneRow& task, const QString& today, bool selected) {
+    // A reload re-presents every line; most have not changed.
+    if (presented_ && task == task_ && today == today_ && selected == selected_) return;
+    presented_ = true;
     task_ = task;
     today_ = today;
     selected_ = selected;
@@ -484,13 +487,16 @@ void ProjectCard::relabel() {
 
 void ProjectCard::present(const ProjectRow& project, const QString& today, const std::vector<ScheduledItem>& scheduled,
                        const std::optional<std::string>& selectedId, bool divider) {
+    const bool relabelNeeded = !presented_ || scheduled != scheduled_ || project.effectiveStartDate != project_.effectiveStartDate ||
+                               project.effectiveEndDate != project_.effectiveEndDate;
+    presented_ = true;
     project_ = project;
     today_ = today;
     scheduled_ = scheduled;
     selectedId_ = selectedId;
     divider_ = divider;
     name_->setCurrent(qs(project.name));
-    relabel();
+    if (relabelNeeded) relabel();
     noTask_->setVisible(project.milestones.empty());
 
     bool same = lineWidgets_.size() == project.milestones.size();

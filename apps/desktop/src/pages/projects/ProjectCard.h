@@ -163,6 +163,7 @@ private:
     MilestoneRow task_;
     QString today_;
     bool selected_ = false;
+    bool presented_ = false;
     QWidget* marker_;
     LedgerCheckbox* done_;
     InlineTitle* title_;
@@ -207,6 +208,7 @@ private:
     std::vector<ScheduledItem> scheduled_;
     std::optional<std::string> selectedId_;
     bool divider_ = false;
+    bool presented_ = false;
     InlineTitle* name_;
     ShellLabel* span_;
     QWidget* planned_;

@@ -26,7 +26,11 @@ bool isHandle(GanttElement::Kind kind) {
 
 } // namespace
 
-GanttChart::GanttChart(QWidget* parent) : QWidget(parent), scroll_(new QScrollBar(Qt::Horizontal, this)) {
+GanttChart::GanttChart(QWidget* parent)
+    : QWidget(parent),
+      fonts_{fontOf(sansFamilies(), 11.5), monoFont(11.5), fontOf(sansFamilies(), 12.5), fontOf(sansFamilies(), 11),
+             fontOf(sansFamilies(), 10)},
+      scroll_(new QScrollBar(Qt::Horizontal, this)) {
     setObjectName(QStringLiteral("gantt-chart"));
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -125,27 +129,27 @@ void GanttChart::paintEvent(QPaintEvent* event) {
 
     const double nameW = layout_.nameWidth;
     const double scrollX = scroll_->value();
-    const QFont headerFont = fontOf(sansFamilies(), 11.5);
+    const QFont& headerFont = fonts_.header;
     if (exposed.top() < gantt::headerHeight) {
         p.setPen(t.meta);
         p.setFont(headerFont);
         p.drawText(QRectF(0, 0, nameW, gantt::headerHeight), Qt::AlignLeft | Qt::AlignVCenter, config_.headerLabel);
-        p.setFont(monoFont(11.5));
+        p.setFont(fonts_.mono);
         p.drawText(QRectF(nameW, 0, std::max(0.0, width() - nameW), gantt::headerHeight),
                    Qt::AlignRight | Qt::AlignVCenter, headerDates());
     }
 
     // Name column: project names and their notes; task cells stay empty.
-    const QFont nameFont = fontOf(sansFamilies(), 12.5);
-    const QFont noteFont = fontOf(sansFamilies(), 11);
+    const QFont& nameFont = fonts_.name;
+    const QFont& noteFont = fonts_.note;
+    const QFontMetricsF nameMetrics(nameFont);
     for (const auto& row : layout_.rows) {
         if (row.top > exposed.bottom()) break;
         if (row.top + row.height < exposed.top() || row.milestoneIndex >= 0) continue;
         const GanttProject& project = config_.projects[static_cast<std::size_t>(row.projectIndex)];
         p.setFont(nameFont);
         p.setPen(t.ink);
-        const QFontMetricsF fm(nameFont);
-        const QString name = fm.elidedText(QString::fromStdString(project.name), Qt::ElideRight, nameW - 8);
+        const QString name = nameMetrics.elidedText(QString::fromStdString(project.name), Qt::ElideRight, nameW - 8);
         p.drawText(QRectF(0, row.top, nameW - 8, 18), Qt::AlignLeft | Qt::AlignVCenter, name);
         if (const int n = project.unscheduledCount(); n > 0 && config_.unscheduledLabel) {
             p.setFont(noteFont);
@@ -157,7 +161,8 @@ void GanttChart::paintEvent(QPaintEvent* event) {
 
     // Timeline, clipped to its side of the name column.
     p.setClipRect(QRectF(nameW, 0, width() - nameW, height()).intersected(exposed));
-    const QFont blockFont = fontOf(sansFamilies(), 10);
+    const QFont& blockFont = fonts_.block;
+    const QFontMetricsF blockMetrics(blockFont);
     const QRectF visible = QRectF(nameW, 0, width() - nameW, height()).intersected(exposed);
     for (const auto& e : layout_.elements) {
         if (e.rect.top() > exposed.bottom()) break;
@@ -179,7 +184,7 @@ void GanttChart::paintEvent(QPaintEvent* event) {
         p.setPen(t.ink);
         const QRectF textRect = r.adjusted(4, 0, -4, 0);
         const QString title =
-            QFontMetricsF(blockFont).elidedText(QString::fromStdString(m.title), Qt::ElideRight, textRect.width());
+            blockMetrics.elidedText(QString::fromStdString(m.title), Qt::ElideRight, textRect.width());
         p.drawText(textRect, Qt::AlignCenter, title);
     }
 }

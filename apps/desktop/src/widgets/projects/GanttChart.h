@@ -63,6 +63,10 @@ private:
     const GanttMilestone& milestoneOf(const GanttElement& element) const;
     void finishDrag();
 
+    struct Fonts {
+        QFont header, mono, name, note, block;
+    };
+    Fonts fonts_;
     GanttChartConfig config_;
     GanttDragController drag_;
     GanttLayout layout_;
