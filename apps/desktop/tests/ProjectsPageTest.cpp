@@ -4,11 +4,15 @@
 #include "apps/desktop/src/pages/projects/ProjectsPageState.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
+#include "apps/desktop/src/widgets/common/QtDialogs.h"
+#include "apps/desktop/src/widgets/projects/DateRangeDialog.h"
 #include "apps/desktop/src/widgets/projects/GanttChart.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
+#include <QCalendarWidget>
 #include <QLineEdit>
+#include <QTimer>
 #include <QTest>
 
 namespace zp::test {
@@ -49,6 +53,26 @@ TEST(ProjectErrorMessage, MapsEachFailureInBothLanguages) {
             EXPECT_EQ(projectErrorMessage(AppLocalizations::en(), e), u8(c.en));
         }
     }
+}
+
+TEST(DateRangeDialog, KeepsTheBoundsAndNeverRunsBackwards) {
+    ControlWindow w;
+    w.show();
+    const QDate first(2000, 1, 1), last(2100, 12, 31);
+    DateRangeDialog dialog(w.body, {QDate(1990, 1, 1), QDate(1990, 1, 3)}, first, last);
+    EXPECT_EQ(dialog.range(), (DayRange{first, first}));
+    EXPECT_EQ(dialog.lastCalendar()->maximumDate(), last);
+    dialog.firstCalendar()->setSelectedDate(QDate(2030, 5, 1));
+    EXPECT_EQ(dialog.range(), (DayRange{QDate(2030, 5, 1), QDate(2030, 5, 1)}));
+    dialog.lastCalendar()->setSelectedDate(QDate(2030, 4, 1)); // before the first: refused
+    EXPECT_EQ(dialog.range().last, QDate(2030, 5, 1));
+
+    // Escape answers none.
+    QtDialogs dialogs(*new ProviderContainer(&w.window));
+    QTimer::singleShot(0, [] {
+        if (auto* open = QApplication::activeModalWidget()) QTest::keyClick(open, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialogs.dateRange(w.body, {QDate(2025, 6, 1), QDate(2025, 6, 7)}, first, last), std::nullopt);
 }
 
 struct PageFixture : StateFixture {
