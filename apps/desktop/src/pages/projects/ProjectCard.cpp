@@ -319,7 +319,6 @@ MilestoneLine::MilestoneLine(ProjectCard* card, const MilestoneRow& task, QWidge
     done_ = new LedgerCheckbox(false, nullptr, QString(), LedgerCheckboxShape::square, this);
     done_->setObjectName(QStringLiteral("project-milestone-done-") + id);
     done_->setOnChanged([this](bool value) {
-        QPointer<MilestoneLine> self(this);
         const MilestoneRow task = task_;
         guarded(this, "projects.task.done", [&] { card_->setAchieved(task, value); });
     });
@@ -432,11 +431,7 @@ ProjectCard::ProjectCard(const ProjectRow& project, ProjectCardCallbacks callbac
         project.id, QStringLiteral("project-title"), 15, QFont::Medium,
         [this](const QString& text) {
             ProjectMessage out;
-            guarded(this, "projects.rename", [&] {
-                QPointer<ProjectCard> self(this);
-                out = callbacks_.renameProject(text);
-                if (self) showBanner(out);
-            });
+            guarded(this, "projects.rename", [&] { out = relay([&] { return callbacks_.renameProject(text); }); });
             return out;
         },
         this);
@@ -543,31 +538,29 @@ void ProjectCard::toggleForm() {
     form_->titleField()->setFocus();
 }
 
-ProjectMessage ProjectCard::add(const QString& title, const DayRange& range) {
+// Every card operation shows what came back in the card banner, a success clearing it.
+ProjectMessage ProjectCard::relay(const std::function<ProjectMessage()>& call) {
     QPointer<ProjectCard> self(this);
-    const ProjectMessage out = callbacks_.addTask(title, range);
+    const ProjectMessage out = call();
     if (self) showBanner(out);
     return out;
 }
 
+ProjectMessage ProjectCard::add(const QString& title, const DayRange& range) {
+    return relay([&] { return callbacks_.addTask(title, range); });
+}
+
 void ProjectCard::setAchieved(const MilestoneRow& task, bool achieved) {
-    QPointer<ProjectCard> self(this);
-    const ProjectMessage out = callbacks_.setAchieved(task, achieved);
-    if (self) showBanner(out);
+    relay([&] { return callbacks_.setAchieved(task, achieved); });
 }
 
 void ProjectCard::setRange(const MilestoneRow& task, const std::optional<QString>& start,
                            const std::optional<QString>& target) {
-    QPointer<ProjectCard> self(this);
-    const ProjectMessage out = callbacks_.setRange(task, start, target);
-    if (self) showBanner(out);
+    relay([&] { return callbacks_.setRange(task, start, target); });
 }
 
 ProjectMessage ProjectCard::renameTask(const MilestoneRow& task, const QString& title) {
-    QPointer<ProjectCard> self(this);
-    const ProjectMessage out = callbacks_.renameTask(task, title);
-    if (self) showBanner(out);
-    return out;
+    return relay([&] { return callbacks_.renameTask(task, title); });
 }
 
 void ProjectCard::showBanner(const ProjectMessage& message) { banner_->setMessage(message); }

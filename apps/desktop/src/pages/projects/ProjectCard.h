@@ -200,6 +200,7 @@ protected:
 private:
     void relabel();
     void showBanner(const ProjectMessage& message);
+    ProjectMessage relay(const std::function<ProjectMessage()>& call);
     ProjectMessage add(const QString& title, const DayRange& range);
 
     ProjectRow project_;

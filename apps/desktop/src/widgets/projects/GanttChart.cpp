@@ -128,7 +128,6 @@ void GanttChart::paintEvent(QPaintEvent* event) {
     }
 
     const double nameW = layout_.nameWidth;
-    const double scrollX = scroll_->value();
     const QFont& headerFont = fonts_.header;
     if (exposed.top() < gantt::headerHeight) {
         p.setPen(t.meta);
