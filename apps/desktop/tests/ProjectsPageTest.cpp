@@ -267,6 +267,27 @@ TEST(ProjectCard, TaskFormAddsOnPickAfterTitleOrAfterTheDebounce) {
     EXPECT_EQ(card->taskForm(), nullptr);
 }
 
+TEST(ProjectCard, RescheduleProposesTheTasksDatesAndADismissChangesNothing) {
+    PageFixture f;
+    const std::string p = f.store.createProject("P");
+    const std::string t = f.store.createMilestone(p, "Dig", "2025-06-02", "2025-06-04");
+    f.open();
+    auto* button = f.find(QStringLiteral("project-milestone-reschedule-") + QString::fromStdString(t));
+    f.dialogs->dateRanges.push_back(std::nullopt);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(f.dialogs->dateRangeRequests.size(), 1u);
+    EXPECT_EQ(std::get<0>(f.dialogs->dateRangeRequests[0]), (DayRange{QDate(2025, 6, 2), QDate(2025, 6, 4)}));
+    EXPECT_EQ(f.page->state().projects()[0].milestones[0].startDate, "2025-06-02");
+
+    f.dialogs->dateRanges.push_back(DayRange{QDate(2025, 6, 10), QDate(2025, 6, 12)});
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    const auto& task = f.page->state().projects()[0].milestones[0];
+    EXPECT_EQ(task.startDate, "2025-06-10");
+    EXPECT_EQ(task.targetDate, "2025-06-12");
+    EXPECT_TRUE(f.cardBanner(p).isEmpty());
+}
+
 TEST(ProjectCard, LineMarksAndColumns) {
     for (const AppLocalizations* l10n : {&AppLocalizations::zh(), &AppLocalizations::en()}) {
         PageFixture f(*l10n);
