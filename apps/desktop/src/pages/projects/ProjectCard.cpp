@@ -134,33 +134,40 @@ void EscapeField::focusOutEvent(QFocusEvent* event) {
 
 InlineTitle::InlineTitle(const std::string& entityId, const QString& keyPrefix, double size, int weight, Submit submit,
                          QWidget* parent)
-    : QWidget(parent), submit_(std::move(submit)) {
+    : QWidget(parent), submit_(std::move(submit)),
+      fieldKey_(keyPrefix + QStringLiteral("-field-") + qs(entityId)), size_(size), weight_(weight) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    const QFont font = shellFont(this, ShellFace::ui, size, weight);
-    label_ = label(keyPrefix + QStringLiteral("-text-") + qs(entityId), &ThemeTokens::ink, font, this);
+    label_ = label(keyPrefix + QStringLiteral("-text-") + qs(entityId), &ThemeTokens::ink,
+                   shellFont(this, ShellFace::ui, size, weight), this);
     label_->setCursor(Qt::IBeamCursor);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(label_, 1);
+}
+
+// Made on the first edit: a page holds thousands of titles and edits a few.
+EscapeField* InlineTitle::field() {
+    if (field_) return field_;
     field_ = new EscapeField(this);
-    field_->setObjectName(keyPrefix + QStringLiteral("-field-") + qs(entityId));
-    field_->setFont(font);
+    field_->setObjectName(fieldKey_);
+    field_->setFont(shellFont(this, ShellFace::ui, size_, weight_));
     field_->setFrame(false);
     field_->setTextMargins(0, 0, 0, 0);
     field_->hide();
-    layout->addWidget(label_, 1);
-    layout->addWidget(field_, 1);
+    static_cast<QHBoxLayout*>(layout())->addWidget(field_, 1);
     connect(field_, &QLineEdit::returnPressed, this, [this] { commit(); });
     field_->onFocusOut = [this] { commit(); };
     field_->onEscape = [this] {
         if (editing_) stopEditing();
     };
+    return field_;
 }
 
 void InlineTitle::setCurrent(const QString& text) {
     current_ = text;
     if (editing_ || saving_) return;
     label_->setText(text);
-    if (field_->text() != text) field_->setText(text);
+    if (field_ && field_->text() != text) field_->setText(text);
 }
 
 void InlineTitle::mousePressEvent(QMouseEvent* event) {
@@ -171,7 +178,7 @@ void InlineTitle::mousePressEvent(QMouseEvent* event) {
 void InlineTitle::beginEditing() {
     if (editing_) return;
     editing_ = true;
-    field_->setText(current_);
+    field()->setText(current_);
     label_->hide();
     field_->show();
     field_->setFocus(Qt::MouseFocusReason);

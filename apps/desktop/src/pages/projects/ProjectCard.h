@@ -85,11 +85,15 @@ protected:
 private:
     void commit();
     void stopEditing();
+    EscapeField* field();
 
     QString current_;
     Submit submit_;
+    QString fieldKey_;
+    double size_;
+    int weight_;
     ShellLabel* label_;
-    EscapeField* field_;
+    EscapeField* field_ = nullptr;
     bool editing_ = false;
     bool saving_ = false;
 };
