@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/l10n/parts/AboutL10n.h"
 #include "apps/desktop/src/l10n/parts/CalendarL10n.h"
+#include "apps/desktop/src/l10n/parts/CalendarViewsL10n.h"
 #include "apps/desktop/src/l10n/parts/CommonL10n.h"
 #include "apps/desktop/src/l10n/parts/ControlsL10n.h"
 #include "apps/desktop/src/l10n/parts/DialogL10n.h"
@@ -9,6 +10,7 @@
 #include "apps/desktop/src/l10n/parts/GoalsL10n.h"
 #include "apps/desktop/src/l10n/parts/HabitL10n.h"
 #include "apps/desktop/src/l10n/parts/LearningL10n.h"
+#include "apps/desktop/src/l10n/parts/LearningStudyL10n.h"
 #include "apps/desktop/src/l10n/parts/ProjectsL10n.h"
 #include "apps/desktop/src/l10n/parts/ProjectPageL10n.h"
 #include "apps/desktop/src/l10n/parts/ReviewL10n.h"
@@ -29,6 +31,7 @@ namespace zp {
     ZP_DOMAIN_L10N_TEXTS(X)    \
     ZP_TODAY_L10N_TEXTS(X)     \
     ZP_CALENDAR_L10N_TEXTS(X)  \
+    ZP_CALENDAR_VIEWS_L10N_TEXTS(X) \
     ZP_TIMELINE_L10N_TEXTS(X)  \
     ZP_HABIT_L10N_TEXTS(X)     \
     ZP_DIALOG_L10N_TEXTS(X)    \
@@ -36,6 +39,7 @@ namespace zp {
     ZP_PROJECT_PAGE_L10N_TEXTS(X) \
     ZP_GOALS_L10N_TEXTS(X)     \
     ZP_LEARNING_L10N_TEXTS(X)  \
+    ZP_LEARNING_STUDY_L10N_TEXTS(X) \
     ZP_SHELL_L10N_TEXTS(X)     \
     ZP_CONTROLS_L10N_TEXTS(X)      \
     ZP_SLOT_DIALOGS_L10N_TEXTS(X)  \
@@ -49,6 +53,7 @@ class AppLocalizations : public virtual SettingsL10n,
                          public virtual DomainL10n,
                          public virtual TodayL10n,
                          public virtual CalendarL10n,
+                         public virtual CalendarViewsL10n,
                          public virtual TimelineL10n,
                          public virtual HabitL10n,
                          public virtual DialogL10n,
@@ -56,6 +61,7 @@ class AppLocalizations : public virtual SettingsL10n,
                          public virtual ProjectPageL10n,
                          public virtual GoalsL10n,
                          public virtual LearningL10n,
+                         public virtual LearningStudyL10n,
                          public virtual ShellL10n,
                          public virtual ControlsL10n,
                          public virtual SlotDialogsL10n,

@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/pages/PlaceholderPage.h"
+#include "apps/desktop/src/pages/calendar/CalendarPage.h"
 #include "apps/desktop/src/pages/habit_manager/HabitManagerPage.h"
 #include "apps/desktop/src/pages/habits/HabitsPage.h"
 #include "apps/desktop/src/pages/ShellPages.h"
@@ -91,7 +92,9 @@ const std::vector<PageEntry>& shellPages() {
          }},
         {"learning", [](L l) { return l.navLearning(); }, ShellNavIcon::school, 6, true, learningPage},
         {"calendar", [](L l) { return l.navCalendar(); }, ShellNavIcon::calendarMonth, 7, true,
-         placeholder("calendar", [](L l) { return l.navCalendar(); })},
+         [](const PageContext& c, QWidget* parent) {
+             return ShellPage{framed("calendar", parent, [&c](QWidget* p) { return new CalendarPage(c.container, p); })};
+         }},
         {"mood", [](L l) { return l.navMood(); }, ShellNavIcon::selfImprovement, 9, true,
          moodPage},
         {"settings", [](L l) { return l.navSettings(); }, ShellNavIcon::settings, 0, false,

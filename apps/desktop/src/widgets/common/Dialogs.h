@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/desktop/src/state/ProviderContainer.h"
+#include "apps/desktop/src/widgets/goals/GoalDialogTypes.h"
 #include "apps/desktop/src/widgets/timeline/SlotDialogTypes.h"
 #include "core_data/stores/PlanItemDetails.h"
 #include "core_data/stores/SlotModel.h"
@@ -109,6 +110,17 @@ public:
     virtual std::optional<HabitDraft> habitEditor(QWidget* context);
     // "记到哪个项目" / "Which project to file to": one option per project, in order; the chosen id.
     virtual std::optional<QString> pickProject(QWidget* context, const std::vector<ProjectChoice>& projects) = 0;
+
+    // The goal form; none when cancelled or dismissed.
+    virtual std::optional<GoalFormResult> goalForm(QWidget* context, const GoalFormRequest& request) = 0;
+    // A goal's start and end day, read and picked in the zone; none when cancelled.
+    virtual std::optional<GoalPeriodResult> goalPeriod(QWidget* context, std::int64_t startMillis,
+                                                       std::optional<std::int64_t> endMillis, GoalDayZone zone) = 0;
+    // The pieces a blueprint goal is split into; none when cancelled.
+    virtual std::optional<GoalSplitResult> goalSplit(QWidget* context, GoalHorizon parentHorizon,
+                                                     const QString& parentTitle) = 0;
+    // "Delete goal": true only for Delete.
+    virtual bool confirmDeleteGoal(QWidget* context) = 0;
 };
 
 // The dialogs of the program; tests override it with scripted answers.
