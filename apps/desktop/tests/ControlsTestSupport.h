@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <tuple>
 #include <gtest/gtest.h>
 #include <QVBoxLayout>
 
@@ -69,6 +70,9 @@ public:
     std::deque<std::optional<TodoPlanResult>> todoPlans;
     std::deque<std::optional<QString>> projectPicks;
     std::vector<std::vector<ProjectChoice>> projectPickRequests;
+    std::deque<std::optional<DayRange>> dateRanges;
+    // (initial, first selectable day, last selectable day) of each date-range question.
+    std::vector<std::tuple<DayRange, QDate, QDate>> dateRangeRequests;
     std::vector<QDate> calendarDateRequests;
     std::deque<std::optional<GoalFormResult>> goalForms;
     std::vector<GoalFormRequest> goalFormRequests;
@@ -126,6 +130,12 @@ public:
                                            const QString&) override {
         calls.push_back("todoPlan");
         return take(todoPlans, std::optional<TodoPlanResult>());
+    }
+    std::optional<DayRange> dateRange(QWidget*, const DayRange& initial, const QDate& firstDay,
+                                      const QDate& lastDay) override {
+        calls.push_back("dateRange");
+        dateRangeRequests.emplace_back(initial, firstDay, lastDay);
+        return take(dateRanges, std::optional<DayRange>());
     }
     std::optional<QString> pickProject(QWidget*, const std::vector<ProjectChoice>& projects) override {
         calls.push_back("pickProject");

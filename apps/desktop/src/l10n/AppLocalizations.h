@@ -12,6 +12,7 @@
 #include "apps/desktop/src/l10n/parts/LearningL10n.h"
 #include "apps/desktop/src/l10n/parts/LearningStudyL10n.h"
 #include "apps/desktop/src/l10n/parts/ProjectsL10n.h"
+#include "apps/desktop/src/l10n/parts/ProjectPageL10n.h"
 #include "apps/desktop/src/l10n/parts/ReviewL10n.h"
 #include "apps/desktop/src/l10n/parts/SettingsL10n.h"
 #include "apps/desktop/src/l10n/parts/SlotDialogsL10n.h"
@@ -36,6 +37,7 @@ namespace zp {
     ZP_HABIT_L10N_TEXTS(X)     \
     ZP_DIALOG_L10N_TEXTS(X)    \
     ZP_PROJECTS_L10N_TEXTS(X)  \
+    ZP_PROJECT_PAGE_L10N_TEXTS(X) \
     ZP_GOALS_L10N_TEXTS(X)     \
     ZP_LEARNING_L10N_TEXTS(X)  \
     ZP_LEARNING_STUDY_L10N_TEXTS(X) \
@@ -58,6 +60,7 @@ class AppLocalizations : public virtual SettingsL10n,
                          public virtual HabitL10n,
                          public virtual DialogL10n,
                          public virtual ProjectsL10n,
+                         public virtual ProjectPageL10n,
                          public virtual GoalsL10n,
                          public virtual LearningL10n,
                          public virtual LearningStudyL10n,

@@ -7,6 +7,7 @@
 #include "apps/desktop/src/pages/habits/HabitsPage.h"
 #include "apps/desktop/src/pages/ShellPages.h"
 #include "apps/desktop/src/pages/mood/MoodPage.h"
+#include "apps/desktop/src/pages/projects/ProjectsPage.h"
 #include "apps/desktop/src/pages/todo_pool/TodoPoolPage.h"
 
 #include <QVBoxLayout>
@@ -88,7 +89,10 @@ const std::vector<PageEntry>& shellPages() {
         {"goals", [](L l) { return l.navGoals(); }, ShellNavIcon::flag, 4, true,
          placeholder("goals", [](L l) { return l.navGoals(); })},
         {"projects", [](L l) { return l.navProjects(); }, ShellNavIcon::folder, 5, true,
-         placeholder("projects", [](L l) { return l.navProjects(); })},
+         [](const PageContext& context, QWidget* parent) {
+             return ShellPage{framed("projects", parent,
+                                     [&](QWidget* p) { return new ProjectsPage(context.container, p); })};
+         }},
         {"learning", [](L l) { return l.navLearning(); }, ShellNavIcon::school, 6, true, learningPage},
         {"calendar", [](L l) { return l.navCalendar(); }, ShellNavIcon::calendarMonth, 7, true,
          [](const PageContext& c, QWidget* parent) {
