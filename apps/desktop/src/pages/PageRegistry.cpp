@@ -12,8 +12,6 @@
 
 #include <QVBoxLayout>
 
-#include <QVBoxLayout>
-
 namespace zp {
 
 namespace {
