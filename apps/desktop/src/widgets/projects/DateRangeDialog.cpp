@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/widgets/common/DialogButton.h"
+#include "apps/desktop/src/widgets/common/StandardPickers.h"
 
 #include <QCalendarWidget>
 #include <QFrame>
@@ -18,10 +19,7 @@ QCalendarWidget* calendarIn(QWidget* parent, const QString& key, const QDate& fi
                             const QDate& selected) {
     auto* calendar = new QCalendarWidget(parent);
     calendar->setObjectName(key);
-    calendar->setDateRange(firstDay, lastDay);
-    calendar->setFirstDayOfWeek(Qt::Monday);
-    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calendar->setSelectedDate(std::clamp(selected, firstDay, lastDay));
+    prepareCalendar(calendar, firstDay, lastDay, selected);
     return calendar;
 }
 
