@@ -46,7 +46,10 @@ void FestivalPrefRepository::setEnabled(const std::string& key, bool enabled) {
 }
 
 void FestivalPrefRepository::setAll(const std::vector<std::pair<std::string, bool>>& entries) {
-    for (const auto& [key, enabled] : entries) setEnabled(key, enabled);
+    // One transaction: a failing key leaves every flag as it was, never half the list.
+    writer_.writeLocal([&] {
+        for (const auto& [key, enabled] : entries) setEnabled(key, enabled);
+    });
 }
 
 } // namespace zp

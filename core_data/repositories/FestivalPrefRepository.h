@@ -18,7 +18,7 @@ public:
     std::set<std::string> disabledKeys();
     // The key is stored as given; a deleted row of the key comes back to life.
     void setEnabled(const std::string& key, bool enabled);
-    // In the order given; stops at the first failure, keeping what came before it.
+    // In the order given, in one transaction: a failure anywhere writes none of them.
     void setAll(const std::vector<std::pair<std::string, bool>>& entries);
 
 private:

@@ -102,6 +102,12 @@ void TodoRepository::setDueDate(const std::string& id, const std::string& dueDat
     patch(id, change, {"due_date"});
 }
 
+void TodoRepository::clearDueDate(const std::string& id) {
+    TodoCompanion change;
+    change.dueDate = std::nullopt;
+    patch(id, change, {"due_date"});
+}
+
 void TodoRepository::setQuadrant(const std::string& id, Quadrant quadrant) {
     TodoCompanion change;
     change.quadrant = std::string(code(quadrant));

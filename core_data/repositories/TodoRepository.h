@@ -36,6 +36,8 @@ public:
                        const std::optional<std::string>& quadrant = std::nullopt);
     void setTitle(const std::string& id, const std::string& title);
     void setDueDate(const std::string& id, const std::string& dueDate);
+    // Removes the due date; a to-do without one writes nothing.
+    void clearDueDate(const std::string& id);
     void setQuadrant(const std::string& id, Quadrant quadrant);
     void markDone(const std::string& id);
     void markUndone(const std::string& id);

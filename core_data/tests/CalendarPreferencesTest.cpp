@@ -137,10 +137,23 @@ TEST_F(FestivalPrefs, AWriteRevivesADeletedRow) {
     EXPECT_EQ(prefs.disabledKeys(), std::set<std::string>{key});
 }
 
-TEST_F(FestivalPrefs, KeysAreTakenAsGivenAndSetAllStopsAtAFailure) {
+TEST_F(FestivalPrefs, KeysAreTakenAsGivenAndSetAllWritesNothingOnAFailure) {
     prefs.setEnabled(" " + key, false);
     EXPECT_EQ(prefs.disabledKeys(), std::set<std::string>{" " + key});
+    const auto logged = logEntries().size();
 
     EXPECT_THROW(prefs.setAll({{key, false}, {"  ", false}, {other, false}}), InvalidArgumentError);
-    EXPECT_EQ(prefs.disabledKeys(), (std::set<std::string>{" " + key, key}));
+    EXPECT_EQ(prefs.disabledKeys(), std::set<std::string>{" " + key});
+    EXPECT_EQ(logEntries().size(), logged);
+}
+
+TEST_F(FestivalPrefs, SetAllInsertsEveryKeyOnceAndThenNothing) {
+    std::vector<std::pair<std::string, bool>> all;
+    for (const auto& f : builtInFestivals()) all.emplace_back(f.key, true);
+    prefs.setAll(all);
+    EXPECT_EQ(db->festivalPref().select({"enabled = 1", {}}).size(), builtInFestivals().size());
+    EXPECT_EQ(logEntries().size(), builtInFestivals().size());
+    prefs.setAll(all);
+    EXPECT_EQ(logEntries().size(), builtInFestivals().size());
+    EXPECT_EQ(db->festivalPref().select().size(), builtInFestivals().size());
 }

@@ -220,3 +220,33 @@ TEST_F(Todos, AClosedPlanItemIsNotReusedByTheNextPull) {
     std::string third = todos.pullToPlan(todo, nextDay);
     EXPECT_NE(third, second);
 }
+
+TEST_F(Todos, ClearingTheDueDateLogsOnlyARealChange) {
+    std::string dated = todos.create("Dated", "2025-06-20");
+    std::string undated = todos.create("Undated");
+    const auto before = logEntries().size();
+
+    todos.clearDueDate(undated);
+    EXPECT_EQ(logEntries().size(), before);
+    EXPECT_EQ(row(undated).rev, 1);
+
+    todos.clearDueDate(dated);
+    todos.clearDueDate(dated); // already empty
+    TodoData r = row(dated);
+    EXPECT_FALSE(r.dueDate.has_value());
+    EXPECT_EQ(r.rev, 2);
+    auto entries = logEntries();
+    ASSERT_EQ(entries.size(), before + 1);
+    EXPECT_EQ(entries.back().second, R"({"due_date":null})");
+
+    todos.softDelete(undated);
+    for (const auto& [id, message] : std::vector<std::pair<std::string, std::string>>{
+             {"nope", "todo nope 不存在"}, {undated, "todo " + undated + " 已删除，不能就地修改"}}) {
+        try {
+            todos.clearDueDate(id);
+            ADD_FAILURE() << id;
+        } catch (const StateError& e) {
+            EXPECT_EQ(e.message(), message);
+        }
+    }
+}

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <tuple>
 #include <gtest/gtest.h>
 #include <QVBoxLayout>
 
@@ -71,6 +72,22 @@ public:
     std::deque<std::optional<QString>> slotTitles;
     std::vector<int> slotTitleMinutes;
     std::vector<std::vector<ProjectChoice>> projectPickRequests;
+    std::deque<std::optional<DayRange>> dateRanges;
+    // (initial, first selectable day, last selectable day) of each date-range question.
+    std::vector<std::tuple<DayRange, QDate, QDate>> dateRangeRequests;
+    std::vector<QDate> calendarDateRequests;
+    std::deque<std::optional<GoalFormResult>> goalForms;
+    std::vector<GoalFormRequest> goalFormRequests;
+    std::deque<std::optional<GoalPeriodResult>> goalPeriods;
+    struct GoalPeriodRequest {
+        std::int64_t startMillis;
+        std::optional<std::int64_t> endMillis;
+        GoalDayZone zone;
+    };
+    std::vector<GoalPeriodRequest> goalPeriodRequests;
+    std::deque<std::optional<GoalSplitResult>> goalSplits;
+    std::vector<std::pair<GoalHorizon, QString>> goalSplitRequests;
+    std::deque<bool> goalDeleteConfirms;
 
     bool confirm(QWidget*, const ConfirmRequest& request) override {
         calls.push_back("confirm");
@@ -82,8 +99,9 @@ public:
         datePickRequests.emplace_back(initialDate, allowNoDeadline);
         return take(datePicks, DatePick::cancelled());
     }
-    std::optional<QDate> calendarDate(QWidget*, const QDate&, const QString&) override {
+    std::optional<QDate> calendarDate(QWidget*, const QDate& initial, const QString&) override {
         calls.push_back("calendarDate");
+        calendarDateRequests.push_back(initial);
         return take(dates, std::optional<QDate>());
     }
     std::optional<QTime> timeOfDay(QWidget*, const QTime&, const QString&) override {
@@ -115,6 +133,12 @@ public:
         calls.push_back("todoPlan");
         return take(todoPlans, std::optional<TodoPlanResult>());
     }
+    std::optional<DayRange> dateRange(QWidget*, const DayRange& initial, const QDate& firstDay,
+                                      const QDate& lastDay) override {
+        calls.push_back("dateRange");
+        dateRangeRequests.emplace_back(initial, firstDay, lastDay);
+        return take(dateRanges, std::optional<DayRange>());
+    }
     std::optional<QString> slotTitle(QWidget*, int minute) override {
         calls.push_back("slotTitle");
         slotTitleMinutes.push_back(minute);
@@ -124,6 +148,26 @@ public:
         calls.push_back("pickProject");
         projectPickRequests.push_back(projects);
         return take(projectPicks, std::optional<QString>());
+    }
+    std::optional<GoalFormResult> goalForm(QWidget*, const GoalFormRequest& request) override {
+        calls.push_back("goalForm");
+        goalFormRequests.push_back(request);
+        return take(goalForms, std::optional<GoalFormResult>());
+    }
+    std::optional<GoalPeriodResult> goalPeriod(QWidget*, std::int64_t startMillis, std::optional<std::int64_t> endMillis,
+                                               GoalDayZone zone) override {
+        calls.push_back("goalPeriod");
+        goalPeriodRequests.push_back({startMillis, endMillis, zone});
+        return take(goalPeriods, std::optional<GoalPeriodResult>());
+    }
+    std::optional<GoalSplitResult> goalSplit(QWidget*, GoalHorizon parentHorizon, const QString& parentTitle) override {
+        calls.push_back("goalSplit");
+        goalSplitRequests.emplace_back(parentHorizon, parentTitle);
+        return take(goalSplits, std::optional<GoalSplitResult>());
+    }
+    bool confirmDeleteGoal(QWidget*) override {
+        calls.push_back("confirmDeleteGoal");
+        return take(goalDeleteConfirms, false);
     }
 
 private:

@@ -4,8 +4,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QString>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,15 @@ inline void runScreenshotChild(const QString& folder, const char* dirVariable, c
     const QString log = QString::fromUtf8(child.readAll());
     ASSERT_EQ(child.exitCode(), 0) << log.toStdString();
     ASSERT_FALSE(log.contains("[  SKIPPED ]")) << log.toStdString();
+}
+
+// Opens the dialog, waits until it is drawn, saves its picture into file and closes it again.
+template <class D> void shootDialog(D& dialog, const QString& file) {
+    dialog.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    ASSERT_TRUE(dialog.grab().toImage().save(file));
+    dialog.reject();
 }
 
 } // namespace zp::test

@@ -22,14 +22,6 @@ namespace {
 
 const char* const kShotDirVariable = "ZENPLOT_SLOT_DIALOG_SHOT_DIR";
 
-template <class D> void shoot(D& dialog, const QString& file) {
-    dialog.open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    settle();
-    ASSERT_TRUE(dialog.grab().toImage().save(file));
-    dialog.reject();
-}
-
 } // namespace
 
 TEST(SlotDialogsScreenshotTest, UnderXvfbInBothLanguages) {
@@ -58,14 +50,14 @@ TEST(SlotDialogsScreenshotChild, SavesTheDialogs) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
 
         SlotRangeDialog range(w.body, "2025-03-05", 607);
-        shoot(range, out + "/slot-range" + suffix);
+        shootDialog(range, out + "/slot-range" + suffix);
 
         Todo todo{.id = "t1", .title = english ? "Write the weekly report" : "写周报"};
         HabitData habit{};
         habit.id = "h1";
         habit.name = english ? "Morning run" : "晨跑";
         SlotContextMenu menu(w.body, {habit}, {}, 600, {todo});
-        shoot(menu, out + "/slot-menu" + suffix);
+        shootDialog(menu, out + "/slot-menu" + suffix);
 
         PlanItemData item{};
         item.id = "p1";
@@ -75,6 +67,6 @@ TEST(SlotDialogsScreenshotChild, SavesTheDialogs) {
         item.plannedStart = 547;
         item.plannedEnd = 592;
         PlanItemDetailDialog detail(today.container, w.body, item, "2025-03-05", 540, 570, ReminderSelection{.pc = true});
-        shoot(detail, out + "/plan-detail" + suffix);
+        shootDialog(detail, out + "/plan-detail" + suffix);
     }
 }

@@ -102,12 +102,25 @@ void seeds(const fs::path& dir) {
     currentFile(dir / "snapshot_restore/current.db");
     oldFile(dir / "snapshot_restore/v6.db", 6);
     write(dir / "snapshot_restore/not-a-database.db", "not a database");
+
+    write(dir / "sync_wire/request",
+          R"({"v":1,"cursor":{"lamport":2,"deviceId":"dev-b"},"ops":[{"entityTable":"todo","entityId":"t1",)"
+          R"("op":"upsert","payload":{"title":"提醒","done":0},"lamport":3,"deviceId":"dev-a","createdAt":1000}]})");
+    write(dir / "sync_wire/reply", R"({"v":1,"ok":false,"cursor":{"lamport":0,"deviceId":""},"applied":0,)"
+                                   R"("conflicts":0,"ops":[],"error":"unauthorized"})");
+    write(dir / "sync_wire/pair", R"({"ok":true,"deviceId":"d","machineCode":"W7WY-DIWY-RK7Q-QKYN",)"
+                                  R"("salt":"AAAAAAAAAAAAAAAAAAAAAA==","protocolVersion":1,"webdav":{}})");
+    write(dir / "sync_wire/envelope", R"({"iv":"AAAAAAAAAAAAAAAA","ct":"tYU2H3dRFg==","mac":"D1+rh+nMhCmUz0NybmUneg=="})");
+    write(dir / "sync_wire/discovery", R"({"v":1,"deviceId":"d","machineCode":"m","displayName":"PC",)"
+                                       R"("httpPort":41338,"protocolVersion":1,"lamport":7.9})");
 }
 
 void regressions(const fs::path& dir) {
     write(dir / "codec/nested-lists-100000", bytesOf(nestedLists(100000)));
     write(dir / "dates/remind-minute-int64-min", "2025-01-05\n-9223372036854775808");
     write(dir / "learning_split/minutes-int64-max", "a\nT\n9223372036854775807");
+    // A number beyond a double once made the JSON reader throw past the sync readers.
+    write(dir / "sync_wire/number-beyond-double", R"({"iv":1e400,"lamport":-1e999})");
     oldFile(dir / "db_open/v6-section-minutes-int64-max.db", 6,
             "UPDATE learning_section SET minutes = 9223372036854775807;");
     // 2^63 as a REAL: a whole number that no 64-bit integer holds, so SQLite keeps it a REAL.

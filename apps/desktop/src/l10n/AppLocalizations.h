@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/l10n/parts/AboutL10n.h"
 #include "apps/desktop/src/l10n/parts/CalendarL10n.h"
+#include "apps/desktop/src/l10n/parts/CalendarViewsL10n.h"
 #include "apps/desktop/src/l10n/parts/CommonL10n.h"
 #include "apps/desktop/src/l10n/parts/ControlsL10n.h"
 #include "apps/desktop/src/l10n/parts/DayGridL10n.h"
@@ -10,13 +11,16 @@
 #include "apps/desktop/src/l10n/parts/GoalsL10n.h"
 #include "apps/desktop/src/l10n/parts/HabitL10n.h"
 #include "apps/desktop/src/l10n/parts/LearningL10n.h"
+#include "apps/desktop/src/l10n/parts/LearningStudyL10n.h"
 #include "apps/desktop/src/l10n/parts/ProjectsL10n.h"
+#include "apps/desktop/src/l10n/parts/ProjectPageL10n.h"
 #include "apps/desktop/src/l10n/parts/ReviewL10n.h"
 #include "apps/desktop/src/l10n/parts/SettingsL10n.h"
 #include "apps/desktop/src/l10n/parts/SlotDialogsL10n.h"
 #include "apps/desktop/src/l10n/parts/ShellL10n.h"
 #include "apps/desktop/src/l10n/parts/TimelineL10n.h"
 #include "apps/desktop/src/l10n/parts/TodayL10n.h"
+#include "apps/desktop/src/l10n/parts/TodoPoolL10n.h"
 #include "core_data/preferences/AppPreferences.h"
 
 namespace zp {
@@ -29,16 +33,20 @@ namespace zp {
     ZP_DOMAIN_L10N_TEXTS(X)    \
     ZP_TODAY_L10N_TEXTS(X)     \
     ZP_CALENDAR_L10N_TEXTS(X)  \
+    ZP_CALENDAR_VIEWS_L10N_TEXTS(X) \
     ZP_TIMELINE_L10N_TEXTS(X)  \
     ZP_HABIT_L10N_TEXTS(X)     \
     ZP_DIALOG_L10N_TEXTS(X)    \
     ZP_PROJECTS_L10N_TEXTS(X)  \
+    ZP_PROJECT_PAGE_L10N_TEXTS(X) \
     ZP_GOALS_L10N_TEXTS(X)     \
     ZP_LEARNING_L10N_TEXTS(X)  \
+    ZP_LEARNING_STUDY_L10N_TEXTS(X) \
     ZP_SHELL_L10N_TEXTS(X)     \
     ZP_CONTROLS_L10N_TEXTS(X)      \
     ZP_SLOT_DIALOGS_L10N_TEXTS(X)  \
     ZP_REVIEW_L10N_TEXTS(X)        \
+    ZP_TODO_POOL_L10N_TEXTS(X)     \
     ZP_DAY_GRID_L10N_TEXTS(X)
 
 // The string table. Exactly two exist, one per language, each once for the whole process;
@@ -49,16 +57,20 @@ class AppLocalizations : public virtual SettingsL10n,
                          public virtual DomainL10n,
                          public virtual TodayL10n,
                          public virtual CalendarL10n,
+                         public virtual CalendarViewsL10n,
                          public virtual TimelineL10n,
                          public virtual HabitL10n,
                          public virtual DialogL10n,
                          public virtual ProjectsL10n,
+                         public virtual ProjectPageL10n,
                          public virtual GoalsL10n,
                          public virtual LearningL10n,
+                         public virtual LearningStudyL10n,
                          public virtual ShellL10n,
                          public virtual ControlsL10n,
                          public virtual SlotDialogsL10n,
                          public virtual ReviewL10n,
+                         public virtual TodoPoolL10n,
                          public virtual DayGridL10n {
 public:
     static const AppLocalizations& zh();

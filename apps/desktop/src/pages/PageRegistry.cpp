@@ -2,12 +2,13 @@
 
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/pages/PlaceholderPage.h"
+#include "apps/desktop/src/pages/calendar/CalendarPage.h"
 #include "apps/desktop/src/pages/habit_manager/HabitManagerPage.h"
 #include "apps/desktop/src/pages/habits/HabitsPage.h"
 #include "apps/desktop/src/pages/ShellPages.h"
 #include "apps/desktop/src/pages/mood/MoodPage.h"
-
-#include <QVBoxLayout>
+#include "apps/desktop/src/pages/projects/ProjectsPage.h"
+#include "apps/desktop/src/pages/todo_pool/TodoPoolPage.h"
 
 #include <QVBoxLayout>
 
@@ -68,7 +69,9 @@ const std::vector<PageEntry>& shellPages() {
     static const std::vector<PageEntry> pages = {
         {"today", [](L l) { return l.navToday(); }, ShellNavIcon::calendarToday, 1, true, todayPage},
         {"inbox", [](L l) { return l.navInbox(); }, ShellNavIcon::checklist, 2, true,
-         placeholder("inbox", [](L l) { return l.navInbox(); })},
+         [](const PageContext& c, QWidget* parent) {
+             return ShellPage{framed("inbox", parent, [&c](QWidget* p) { return new TodoPoolPage(c.container, p); })};
+         }},
         {"habit_manager", [](L l) { return l.navHabitManager(); }, ShellNavIcon::repeat, 8, true,
          [](const PageContext& c, QWidget* parent) { 
              return ShellPage{framed("habit_manager", parent,
@@ -84,10 +87,15 @@ const std::vector<PageEntry>& shellPages() {
         {"goals", [](L l) { return l.navGoals(); }, ShellNavIcon::flag, 4, true,
          placeholder("goals", [](L l) { return l.navGoals(); })},
         {"projects", [](L l) { return l.navProjects(); }, ShellNavIcon::folder, 5, true,
-         placeholder("projects", [](L l) { return l.navProjects(); })},
+         [](const PageContext& context, QWidget* parent) {
+             return ShellPage{framed("projects", parent,
+                                     [&](QWidget* p) { return new ProjectsPage(context.container, p); })};
+         }},
         {"learning", [](L l) { return l.navLearning(); }, ShellNavIcon::school, 6, true, learningPage},
         {"calendar", [](L l) { return l.navCalendar(); }, ShellNavIcon::calendarMonth, 7, true,
-         placeholder("calendar", [](L l) { return l.navCalendar(); })},
+         [](const PageContext& c, QWidget* parent) {
+             return ShellPage{framed("calendar", parent, [&c](QWidget* p) { return new CalendarPage(c.container, p); })};
+         }},
         {"mood", [](L l) { return l.navMood(); }, ShellNavIcon::selfImprovement, 9, true,
          moodPage},
         {"settings", [](L l) { return l.navSettings(); }, ShellNavIcon::settings, 0, false,

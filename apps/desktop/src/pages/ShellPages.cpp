@@ -2,6 +2,9 @@
 
 #include "apps/desktop/src/widgets/common/DateBar.h"
 #include "apps/desktop/src/widgets/habits/HabitQuickDialog.h"
+#include "apps/desktop/src/widgets/recurring/RecurringRailPanel.h"
+#include "apps/desktop/src/widgets/recurring/RecurringTaskDialog.h"
+#include "apps/desktop/src/widgets/todos/QuickTodoDialog.h"
 
 namespace zp {
 
@@ -16,9 +19,10 @@ TodayRailParts todayRailParts(ProviderContainer& container, std::function<void(c
     // The panel contents and the quick dialogs come with the Today, todo, habit, recurring,
     // learning and goal screens.
     TodayRailParts parts;
-    parts.todoList = parts.habitOverview = parts.recurring = parts.learningPlan = parts.loopHint = parts.weekGoals =
-        emptyBody;
-    parts.addTodo = parts.addRecurring = [](QWidget*) {};
+    parts.todoList = parts.habitOverview = parts.learningPlan = parts.loopHint = parts.weekGoals = emptyBody;
+    parts.recurring = [&container](QWidget* parent) { return new RecurringRailPanel(container, parent); };
+    parts.addTodo = [&container](QWidget* context) { showQuickTodoDialog(context, container); };
+    parts.addRecurring = [&container](QWidget* context) { showRecurringTaskDialog(context, container); };
     parts.addHabit = [&container](QWidget* context) { showHabitQuickDialog(context, container); };
     return parts;
 }

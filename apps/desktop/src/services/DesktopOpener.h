@@ -24,6 +24,13 @@ public:
     bool openWebAddress(const QString& address) const;
     // Creates the folder with any missing parents, then shows it in the file manager.
     bool openFolder(const std::filesystem::path& folder) const;
+    // A document of ours (.md, .markdown, .txt, .pdf) inside the folder opens with the
+    // desktop's handler for its type; anything else only shows the folder it is in, so a
+    // downloaded program is never started.
+    bool openDocument(const std::filesystem::path& file, const std::filesystem::path& folder) const;
+
+    // Whether the path, with links and ".." resolved, lies below the folder.
+    static bool isInsideFolder(const std::filesystem::path& file, const std::filesystem::path& folder);
 
 private:
     OpenUrlFunction open_;

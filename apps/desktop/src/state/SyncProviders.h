@@ -4,6 +4,8 @@
 #include "apps/desktop/src/state/AppProviders.h"
 #include "core_data/repositories/WebDavConfigStore.h"
 #include "core_db/OplogWriter.h"
+#include "core_sync/PeerStore.h"
+#include "core_sync/WebDavSession.h"
 
 #include <memory>
 
@@ -14,5 +16,9 @@ namespace zp {
 extern const Provider<std::shared_ptr<OplogWriter>> oplogWriterProvider;
 extern const Provider<std::shared_ptr<WebDavConfigStore>> webDavConfigStoreProvider;
 extern const Provider<std::shared_ptr<SyncLocalSettings>> syncLocalSettingsProvider;
+// The paired devices, written through the shared change-log writer's local transactions.
+extern const Provider<std::shared_ptr<PeerStore>> peerStoreProvider;
+// This run's WebDAV endpoint, user and password; starts empty and is never stored.
+extern const Provider<std::shared_ptr<WebDavSession>> webDavSessionProvider;
 
 } // namespace zp

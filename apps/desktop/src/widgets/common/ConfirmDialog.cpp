@@ -30,6 +30,8 @@ ConfirmDialog::ConfirmDialog(QWidget* context, const ConfirmRequest& request) : 
     QPalette mp = message->palette();
     mp.setColor(QPalette::WindowText, t.ink2);
     message->setPalette(mp);
+    // A question may be its title alone.
+    message->setVisible(!request.message.isEmpty());
 
     auto* cancel = new DialogButton(request.cancelKey.value_or(QStringLiteral("confirm-dialog-cancel")),
                                     request.cancelLabel.value_or(l10n.controlsCancel()), DialogButton::Look::text, card());

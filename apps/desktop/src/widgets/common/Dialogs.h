@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/desktop/src/state/ProviderContainer.h"
+#include "apps/desktop/src/widgets/goals/GoalDialogTypes.h"
 #include "apps/desktop/src/widgets/timeline/SlotDialogTypes.h"
 #include "core_data/stores/PlanItemDetails.h"
 #include "core_data/stores/SlotModel.h"
@@ -59,6 +60,13 @@ struct ProjectChoice {
     QString name;
 };
 
+// A span of whole days, first <= last.
+struct DayRange {
+    QDate first;
+    QDate last;
+    bool operator==(const DayRange&) const = default;
+};
+
 // Every modal question of the interface. Production shows modal dialogs over a scrim (a press
 // outside and Escape answer as Cancel); tests script the answers. A caller holds a QPointer to
 // itself across the call and checks it afterwards, since the event loop runs meanwhile.
@@ -95,6 +103,9 @@ public:
     virtual std::optional<TodoPlanResult> todoPlan(QWidget* context, const QString& initialDate,
                                                    const ReminderSelection& initialReminder,
                                                    const QString& todoTitle) = 0;
+    // A first and last day within [firstDay, lastDay]; none when dismissed.
+    virtual std::optional<DayRange> dateRange(QWidget* context, const DayRange& initial, const QDate& firstDay,
+                                              const QDate& lastDay) = 0;
     // The title of a slot filled by hand at the clicked minute: trimmed, never empty; none when
     // cancelled.
     virtual std::optional<QString> slotTitle(QWidget* context, int minute);
@@ -102,6 +113,17 @@ public:
     virtual std::optional<HabitDraft> habitEditor(QWidget* context);
     // "记到哪个项目" / "Which project to file to": one option per project, in order; the chosen id.
     virtual std::optional<QString> pickProject(QWidget* context, const std::vector<ProjectChoice>& projects) = 0;
+
+    // The goal form; none when cancelled or dismissed.
+    virtual std::optional<GoalFormResult> goalForm(QWidget* context, const GoalFormRequest& request) = 0;
+    // A goal's start and end day, read and picked in the zone; none when cancelled.
+    virtual std::optional<GoalPeriodResult> goalPeriod(QWidget* context, std::int64_t startMillis,
+                                                       std::optional<std::int64_t> endMillis, GoalDayZone zone) = 0;
+    // The pieces a blueprint goal is split into; none when cancelled.
+    virtual std::optional<GoalSplitResult> goalSplit(QWidget* context, GoalHorizon parentHorizon,
+                                                     const QString& parentTitle) = 0;
+    // "Delete goal": true only for Delete.
+    virtual bool confirmDeleteGoal(QWidget* context) = 0;
 };
 
 // The dialogs of the program; tests override it with scripted answers.

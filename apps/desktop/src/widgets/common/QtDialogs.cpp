@@ -3,12 +3,18 @@
 #include "apps/desktop/src/widgets/common/ConfirmDialog.h"
 #include "apps/desktop/src/widgets/common/DatePickerSheet.h"
 #include "apps/desktop/src/widgets/common/StandardPickers.h"
+#include "apps/desktop/src/widgets/projects/DateRangeDialog.h"
+#include "apps/desktop/src/widgets/goals/GoalFormDialog.h"
+#include "apps/desktop/src/widgets/goals/GoalPeriodDialog.h"
+#include "apps/desktop/src/widgets/goals/GoalSplitDialog.h"
 #include "apps/desktop/src/widgets/timeline/PlanItemDetailDialog.h"
 #include "apps/desktop/src/widgets/timeline/SlotContextMenu.h"
 #include "apps/desktop/src/widgets/timeline/SlotFillDialog.h"
 #include "apps/desktop/src/widgets/timeline/TodoPlanDialog.h"
 #include "apps/desktop/src/state/AppProviders.h"
 #include "apps/desktop/src/widgets/timeline/SlotRangeDialog.h"
+
+#include "apps/desktop/src/l10n/L10nScope.h"
 
 #include <QPointer>
 
@@ -118,6 +124,47 @@ std::optional<QString> QtDialogs::pickProject(QWidget* context, const std::vecto
     if (run(dialog.data()) && dialog) out = dialog->chosen();
     delete dialog.data();
     return out;
+}
+
+std::optional<DayRange> QtDialogs::dateRange(QWidget* context, const DayRange& initial, const QDate& firstDay,
+                                             const QDate& lastDay) {
+    QPointer<DateRangeDialog> dialog = new DateRangeDialog(context, initial, firstDay, lastDay);
+    std::optional<DayRange> out;
+    if (run(dialog.data()) && dialog) out = dialog->range();
+    delete dialog.data();
+    return out;
+}
+
+std::optional<GoalFormResult> QtDialogs::goalForm(QWidget* context, const GoalFormRequest& request) {
+    const QDate today = QDate::fromString(QString::fromStdString(container_.read(todayProvider)), Qt::ISODate);
+    QPointer<GoalFormDialog> dialog = new GoalFormDialog(*this, context, request, today);
+    std::optional<GoalFormResult> out;
+    if (run(dialog.data()) && dialog) out = dialog->result();
+    delete dialog.data();
+    return out;
+}
+
+std::optional<GoalPeriodResult> QtDialogs::goalPeriod(QWidget* context, std::int64_t startMillis,
+                                                      std::optional<std::int64_t> endMillis, GoalDayZone zone) {
+    const QDate today = QDate::fromString(QString::fromStdString(container_.read(todayProvider)), Qt::ISODate);
+    QPointer<GoalPeriodDialog> dialog = new GoalPeriodDialog(*this, context, startMillis, endMillis, zone, today);
+    std::optional<GoalPeriodResult> out;
+    if (run(dialog.data()) && dialog) out = dialog->result();
+    delete dialog.data();
+    return out;
+}
+
+std::optional<GoalSplitResult> QtDialogs::goalSplit(QWidget* context, GoalHorizon parentHorizon,
+                                                    const QString& parentTitle) {
+    QPointer<GoalSplitDialog> dialog = new GoalSplitDialog(context, parentHorizon, parentTitle);
+    std::optional<GoalSplitResult> out;
+    if (run(dialog.data()) && dialog) out = dialog->result();
+    delete dialog.data();
+    return out;
+}
+
+bool QtDialogs::confirmDeleteGoal(QWidget* context) {
+    return confirm(context, goalDeleteConfirmRequest(L10nScope::of(context)));
 }
 
 } // namespace zp

@@ -146,7 +146,7 @@ LedgerShell::LedgerShell(QWidget* parent) : QWidget(parent) {
     arrange();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         // Switching pages parks the focus on the paper itself; that is nobody's field.
-        if (!now || now->focusPolicy() == Qt::NoFocus) return;
+        if (switching_ || !now || now->focusPolicy() == Qt::NoFocus) return;
         for (LedgerPaper* paper : std::as_const(papers_))
             if (paper && paper->isAncestorOf(now)) paper->lastFocus = now;
     });
@@ -186,7 +186,9 @@ void LedgerShell::setConfig(LedgerShellConfig config) {
     config_ = std::move(config);
     nav_->setCurrent(config_.nav);
     nav_->setOnSelected(config_.onNavSelected);
+    switching_ = true;
     stack_->setCurrentWidget(paper);
+    switching_ = false;
     showRail();
     if (leaving != paper && paper->lastFocus && paper->isAncestorOf(paper->lastFocus))
         paper->lastFocus->setFocus(Qt::OtherFocusReason);

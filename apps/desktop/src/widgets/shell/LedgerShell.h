@@ -106,6 +106,8 @@ private:
     bool large_ = false;
     NavRail* nav_;
     QStackedWidget* stack_;
+    // While the stack switches pages, Qt moves the focus on by itself: nobody chose that field.
+    bool switching_ = false;
     ToolRail* rail_;
     KeyHintList* hints_;
     QHash<QString, QPointer<LedgerPaper>> papers_;

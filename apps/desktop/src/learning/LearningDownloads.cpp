@@ -1,0 +1,167 @@
+#include "apps/desktop/src/learning/LearningDownloads.h"
+
+#include "apps/desktop/src/learning/LearningFileNames.h"
+#include "apps/desktop/src/services/DesktopOpener.h"
+#include "core_data/repositories/LearningRepository.h"
+
+#include <QCoreApplication>
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QPromise>
+
+#include <memory>
+
+namespace zp {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString kUncategorised = QStringLiteral("未分类");
+
+QString textOf(const fs::path& p) { return QDir::toNativeSeparators(QString::fromStdU16String(p.u16string())); }
+fs::path pathOf(const QString& text) { return fs::path(text.toStdU16String()); }
+
+void deleteQuietly(const fs::path& file) {
+    std::error_code ec;
+    fs::remove(file, ec);
+}
+
+struct Transfer {
+    QPromise<QString> promise;
+    QFile part;
+    qint64 announced = -1;
+    qint64 written = 0;
+    QString writeError;
+};
+
+void fail(const std::shared_ptr<Transfer>& t, std::exception_ptr error) {
+    t->promise.setException(error);
+    t->promise.finish();
+}
+
+} // namespace
+
+bool isLearningDownloadSource(const std::optional<std::string>& sourceUrl) {
+    if (!sourceUrl) return false;
+    const QString text = QString::fromStdString(*sourceUrl).trimmed();
+    if (text.isEmpty()) return false;
+    const QString host = QUrl(text).host().toLower();
+    return host != QLatin1String("invalid") && !host.endsWith(QLatin1String(".invalid"));
+}
+
+fs::path learningDownloadPath(const fs::path& root, const std::optional<std::string>& categoryName, const QUrl& url,
+                              const std::string& materialId) {
+    const QString id = QString::fromStdString(materialId);
+    const QString folder = sanitizeMobileLearningPathSegment(
+        categoryName ? QString::fromStdString(*categoryName) : kUncategorised, kUncategorised);
+    const QString name =
+        sanitizeMobileLearningPathSegment(mobileLearningFileNameFromUri(url, id), id + QStringLiteral(".md"));
+    return fs::absolute(root) / pathOf(folder) / pathOf(name);
+}
+
+LearningDownloadClient::LearningDownloadClient(QObject* parent) : QObject(parent) {
+    options.stallTimeout = std::chrono::seconds(20);
+    options.totalTimeout = std::chrono::seconds(120);
+    options.maxBodyBytes = 16LL << 20;
+}
+
+QFuture<QString> LearningDownloadClient::download(const std::optional<std::string>& categoryName,
+                                                  const LearningMaterialData& material,
+                                                  LearningRepository& repository, const fs::path& root) {
+    auto it = inFlight_.find(material.id);
+    if (it != inFlight_.end()) return it->second;
+    QFuture<QString> future = downloadLearningMaterial(categoryName, this, material, repository, root);
+    if (future.isFinished()) return future;
+    inFlight_[material.id] = future;
+    const std::string id = material.id;
+    // The answer is passed on unchanged; only the entry goes.
+    future.then(this, [this, id](QFuture<QString>) { inFlight_.erase(id); });
+    return future;
+}
+
+QFuture<QString> downloadLearningMaterial(const std::optional<std::string>& categoryName,
+                                          LearningDownloadClient* client, const LearningMaterialData& material,
+                                          LearningRepository& repository, const fs::path& root) {
+    auto t = std::make_shared<Transfer>();
+    t->promise.start();
+    QFuture<QString> future = t->promise.future();
+    try {
+        const QString source = QString::fromStdString(material.sourceUrl.value_or(""));
+        if (source.trimmed().isEmpty()) throw LearningDownloadException(QStringLiteral("no source url"));
+        const QUrl url(source, QUrl::StrictMode);
+        if (!url.isValid()) throw LearningDownloadException(QStringLiteral("bad url: ") + url.errorString());
+        if (!isLearningDownloadSource(material.sourceUrl))
+            throw LearningDownloadException(QStringLiteral("no source url"));
+
+        const fs::path local = learningDownloadPath(root, categoryName, url, material.id);
+        fs::create_directories(local.parent_path());
+        fs::path partPath = local;
+        partPath += ".part";
+        t->part.setFileName(textOf(partPath));
+        if (!t->part.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw LearningDownloadException(t->part.errorString());
+
+        HttpGetOptions options = client ? client->options : LearningDownloadClient().options;
+        options.onChunk = [t, max = options.maxBodyBytes](const QByteArray& chunk, qint64, qint64 announced) {
+            t->announced = announced;
+            // An announced size over the cap is refused before a byte is written.
+            if (announced > max) return QStringLiteral("response too large");
+            if (t->part.write(chunk) != chunk.size()) return t->part.errorString();
+            t->written += chunk.size();
+            return QString();
+        };
+        QObject* context = client ? static_cast<QObject*>(client) : QCoreApplication::instance();
+        LearningRepository* repo = &repository;
+        const std::string id = material.id;
+        boundedHttpGet(url, std::move(options)).then(context, [t, local, partPath, repo, id](HttpGetResult r) {
+            try {
+                t->part.close();
+                if (r.status != 0 && r.status != 200)
+                    throw LearningDownloadException(QStringLiteral("http ") + QString::number(r.status));
+                if (!r.error.isEmpty()) throw LearningDownloadException(r.error);
+                if (t->written == 0) throw LearningDownloadException(QStringLiteral("empty response"));
+                if (t->announced >= 0 && t->written != t->announced)
+                    throw LearningDownloadException(QStringLiteral("incomplete response"));
+                std::error_code ec;
+                fs::remove(local, ec);
+                fs::rename(partPath, local, ec);
+                if (ec) throw LearningDownloadException(QString::fromStdString(ec.message()));
+            } catch (...) {
+                deleteQuietly(partPath);
+                fail(t, std::current_exception());
+                return;
+            }
+            try {
+                repo->markDownloaded(id, textOf(local).toStdString());
+            } catch (...) {
+                fail(t, std::current_exception());
+                return;
+            }
+            t->promise.addResult(textOf(local));
+            t->promise.finish();
+        });
+    } catch (...) {
+        if (t->part.isOpen()) {
+            t->part.close();
+            t->part.remove();
+        }
+        fail(t, std::current_exception());
+    }
+    return future;
+}
+
+bool deleteLearningFile(const QString& path, const fs::path& root) {
+    std::error_code ec;
+    const fs::path file = pathOf(path);
+    if (!fs::exists(fs::symlink_status(file, ec))) return true;
+    if (!DesktopOpener::isInsideFolder(file, root)) {
+        qInfo().noquote() << QStringLiteral("learning.delete.refused=") + path;
+        return false;
+    }
+    return fs::remove(file, ec) && !ec;
+}
+
+} // namespace zp

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "apps/desktop/src/app/GuardedAction.h"
+#include "apps/desktop/src/pages/todo_pool/TodoRow.h"
+#include "core_domain/Entities.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+class QBoxLayout;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace zp {
+
+class ChipRow;
+class PoolButton;
+class PoolErrorBanner;
+class PoolHead;
+class ProviderContainer;
+
+// The quadrant of the form's two axes; an axis not chosen counts as the negative choice.
+Quadrant quadrantOfAxes(std::optional<bool> important, std::optional<bool> urgent);
+// The quadrant after one axis of a row was chosen; the other axis is read from the current
+// quadrant, and no quadrant counts as neither.
+Quadrant reclassifiedQuadrant(std::optional<Quadrant> current, bool importanceAxis, bool chosen);
+
+// The to-do pool: a create form that also pulls the new to-do into the selected day, the
+// recurring rules, and a table of open and done to-dos edited in place.
+class TodoPoolPage : public QWidget {
+    Q_OBJECT
+public:
+    TodoPoolPage(ProviderContainer& container, QWidget* parent = nullptr);
+    ~TodoPoolPage() override;
+
+    void submit();
+    void cancel();
+    void pickDue();
+    void pickDueFor(const std::string& id);
+    void reclassify(const std::string& id, bool importanceAxis, bool chosen);
+    void renameTodo(const std::string& id, const QString& text);
+    void complete(const std::string& id);
+    void uncomplete(const std::string& id);
+    void deleteTodo(const std::string& id);
+    void planToMain(const std::string& id);
+
+    // The banner's text, empty while it is hidden.
+    QString errorText() const;
+    TodoRow* row(const std::string& id) const;
+    bool isSubmitting() const { return submitting_; }
+
+private:
+    class BannerNotice;
+    enum class Busy { completing, planning, deleting, editing };
+
+    void setError(const std::optional<QString>& text);
+    void syncForm();
+    void rebuildTable();
+    TodoRow::Busy busyOf(const std::string& id) const;
+    void placeRows(const std::vector<std::string>& order);
+    QWidget* newChunk();
+    // Hands one row its busy flags again.
+    void refreshRow(const std::string& id);
+    void refreshHead();
+    void relayoutForm();
+    std::optional<Todo> todoOf(const std::string& id) const;
+    // Runs one action of a row under its busy tracker; the text of a failure goes to the banner.
+    void runTracked(Busy kind, const std::string& id, const QString& tag, bool stateAsMessage, bool argumentAsMessage,
+                    const std::function<void()>& steps);
+    void applyEdit(const std::string& id, const std::function<void()>& action);
+    void invalidateLists(bool slotted);
+    std::string today() const;
+
+    ProviderContainer& container_;
+    std::unique_ptr<BannerNotice> notice_;
+    PoolHead* head_;
+    QWidget* form_;
+    QBoxLayout* formRow_;
+    QLineEdit* titleInput_;
+    QLineEdit* dueInput_;
+    ChipRow* urgentChip_;
+    ChipRow* notUrgentChip_;
+    ChipRow* importantChip_;
+    ChipRow* notImportantChip_;
+    PoolButton* submit_;
+    PoolButton* cancel_;
+    PoolErrorBanner* error_;
+    QWidget* table_;
+    QVBoxLayout* tableRows_;
+    QWidget* tableStatus_ = nullptr;
+    QVBoxLayout* bodyLayout_;
+    std::map<std::string, TodoRow*> rows_;
+    // The ids in the order the table shows them.
+    std::vector<std::string> order_;
+    // New rows one pass may build; a queued pass builds the next ones.
+    static constexpr int rowsPerPass = 80;
+    bool morePending_ = false;
+    std::vector<QWidget*> chunks_;
+
+    std::optional<bool> urgency_;
+    std::optional<bool> importance_;
+    bool submitting_ = false;
+    std::optional<std::string> completingId_, planningId_, deletingId_, editingId_;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace zp

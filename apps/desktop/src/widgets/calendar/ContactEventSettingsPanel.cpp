@@ -1,0 +1,81 @@
+#include "apps/desktop/src/widgets/calendar/ContactEventSettingsPanel.h"
+
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/widgets/calendar/CalendarStyle.h"
+#include "apps/desktop/src/state/DataProviders.h"
+#include "apps/desktop/src/widgets/calendar/ContactEventRow.h"
+#include "apps/desktop/src/widgets/review/ReviewStyle.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <set>
+
+namespace zp {
+
+ContactEventSettingsPanel::ContactEventSettingsPanel(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container) {
+    setObjectName(QStringLiteral("contact-event-settings-panel"));
+    const DensityMetrics& m = calendarMetricsOf(parent);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    note_ = new CalendarNote(QStringLiteral("contact-event-note"), m.bodySize, this);
+    loading_ = thinProgressBar(this);
+    error_ = selectableErrorLabel(QStringLiteral("contact-event-error"), this);
+    empty_ = calendarLabel(QStringLiteral("contact-event-empty"), &ThemeTokens::ink2, m.bodySize, this);
+    list_ = new QVBoxLayout;
+    list_->setSpacing(0);
+    for (QWidget* w : std::initializer_list<QWidget*>{note_, loading_, error_, empty_}) column->addWidget(w);
+    column->addLayout(list_);
+    container_.listen(allContactEventsProvider, this, [this] { refresh(); });
+    relabel();
+    refresh();
+}
+
+void ContactEventSettingsPanel::refresh() {
+    const auto events = container_.read(allContactEventsProvider);
+    loading_->setVisible(events.isLoading());
+    error_->setVisible(events.hasError());
+    error_->setText(errorTextOf(events));
+    std::vector<ContactEvent> list = events.hasData() ? events.value() : std::vector<ContactEvent>{};
+    empty_->setVisible(events.hasData() && list.empty());
+    std::stable_sort(list.begin(), list.end(), [](const ContactEvent& a, const ContactEvent& b) {
+        return std::tie(a.month, a.day, a.contactName) < std::tie(b.month, b.day, b.contactName);
+    });
+    while (list_->count() > 0) delete list_->takeAt(0);
+    std::set<std::string> shown;
+    for (const ContactEvent& event : list) {
+        auto it = rows_.find(event.id);
+        if (it == rows_.end())
+            it = rows_.emplace(event.id, new ContactEventRow(container_, event, this)).first;
+        else
+            it->second->setEvent(event);
+        list_->addWidget(it->second);
+        shown.insert(event.id);
+    }
+    for (auto it = rows_.begin(); it != rows_.end();) {
+        if (shown.count(it->first)) {
+            ++it;
+            continue;
+        }
+        it->second->hide();
+        it->second->deleteLater();
+        it = rows_.erase(it);
+    }
+}
+
+void ContactEventSettingsPanel::relabel() {
+    const AppLocalizations& l10n = l10nOf(this);
+    note_->setNote(l10n.contactPanelNote());
+    empty_->setText(l10n.contactPanelEmpty());
+}
+
+void ContactEventSettingsPanel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) relabel();
+    QWidget::changeEvent(event);
+}
+
+} // namespace zp

@@ -1,0 +1,317 @@
+#include "apps/desktop/src/widgets/goals/GoalFormDialog.h"
+
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/widgets/common/DialogButton.h"
+#include "apps/desktop/src/widgets/goals/GoalCategories.h"
+#include "apps/desktop/src/widgets/goals/GoalPeriodDays.h"
+#include "apps/desktop/src/widgets/goals/GoalPeriodDialog.h"
+#include "apps/desktop/src/widgets/goals/GoalStyle.h"
+#include "core_data/stores/ProjectStore.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace zp {
+
+namespace {
+
+QString textOf(const std::optional<std::string>& s) { return s ? QString::fromStdString(*s) : QString(); }
+
+bool isProjectDomain(const QString& key) {
+    const std::string k = key.toStdString();
+    return std::find(projectDomainKeys.begin(), projectDomainKeys.end(), k) != projectDomainKeys.end();
+}
+
+void styleCombo(QComboBox* box) {
+    const ThemeTokens& t = ThemeTokens::of(box);
+    box->setStyleSheet(QStringLiteral("QComboBox { background: %1; color: %2; border: 1px solid %3; border-radius: 4px;"
+                                      " padding: 5px 10px; }"
+                                      "QComboBox:focus { border-color: %2; }")
+                           .arg(t.sunken.name(QColor::HexArgb), t.ink.name(QColor::HexArgb),
+                                t.lineStrong.name(QColor::HexArgb)));
+}
+
+} // namespace
+
+ConfirmRequest goalDeleteConfirmRequest(const AppLocalizations& l10n) {
+    ConfirmRequest r;
+    r.title = l10n.pick(QStringLiteral("删除目标"), QStringLiteral("Delete goal"));
+    r.confirmLabel = l10n.pick(QStringLiteral("删除"), QStringLiteral("Delete"));
+    r.cancelLabel = l10n.pick(QStringLiteral("取消"), QStringLiteral("Cancel"));
+    r.confirmKey = QStringLiteral("goal-blueprint-delete-confirm");
+    r.cancelKey = QStringLiteral("goal-blueprint-delete-cancel");
+    return r;
+}
+
+GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFormRequest& request, const QDate& today)
+    : LedgerDialog(context, QStringLiteral("goal-form-dialog"),
+                   request.existing ? L10nScope::of(context).pick(QStringLiteral("编辑目标"), QStringLiteral("Edit goal"))
+                                    : L10nScope::of(context).pick(QStringLiteral("新建目标"), QStringLiteral("New goal")),
+                   QString(), request.compact ? 440 : 480),
+      dialogs_(dialogs), today_(today), horizon_(request.horizon) {
+    const AppLocalizations& l10n = L10nScope::of(context);
+    const std::optional<GoalRow>& existing = request.existing;
+    zone_ = existing ? goalDayZoneOf(existing->kind) : request.newGoalZone;
+
+    QString customName;
+    if (existing) {
+        keywords_ = textOf(existing->keywords);
+        dueMs_ = existing->dueDate;
+        const QString stored = textOf(existing->domain);
+        if (isProjectDomain(stored)) domain_ = stored;
+        if (existing->horizon) horizon_ = *existing->horizon;
+        if (const auto key = goalCategoryKey(existing->domain ? std::optional<QString>(stored) : std::nullopt)) {
+            if (key->startsWith(kGoalCustomCategoryPrefix)) {
+                categoryChoice_ = QStringLiteral("custom");
+                customName = key->mid(kGoalCustomCategoryPrefix.size());
+            } else {
+                categoryChoice_ = *key;
+            }
+        }
+        periodStartMs_ = existing->periodStart;
+        periodEndMs_ = existing->periodEnd;
+    } else {
+        domain_ = request.domainKey;
+        periodStartMs_ = request.initialPeriodStart ? request.initialPeriodStart->toMSecsSinceEpoch() : 0;
+        if (request.initialPeriodEnd) periodEndMs_ = request.initialPeriodEnd->toMSecsSinceEpoch();
+    }
+
+    auto* body = new GoalScrollBody(context, card());
+    QVBoxLayout* fields = body->column();
+    const QFont fieldFont = goalFont(context, GoalText::body);
+    // Compact fields are dense; the full form gives every field a little more height.
+    const int fieldHeight = request.compact ? 32 : 38;
+    auto caption = [&](const QString& text) {
+        auto* label = goalLabel(QString(), text, GoalText::meta, body->widget());
+        fields->addWidget(label);
+        return label;
+    };
+    auto lineField = [&](const QString& key, const QString& text, const QString& hint) {
+        auto* field = new QLineEdit(text, card());
+        field->setObjectName(key);
+        field->setFont(fieldFont);
+        applyFieldDecoration(field, hint);
+        field->setMinimumHeight(fieldHeight);
+        return field;
+    };
+
+    caption(l10n.pick(QStringLiteral("标题"), QStringLiteral("Title")));
+    title_ = lineField(QStringLiteral("goal-blueprint-form-title"), existing ? QString::fromStdString(existing->title) : QString(),
+                       QString());
+    fields->addWidget(title_);
+    connect(title_, &QLineEdit::textChanged, this, [this] { refresh(); });
+
+    caption(l10n.pick(QStringLiteral("目标类别"), QStringLiteral("Category")));
+    categoryField_ = goalOutlinedButton(QStringLiteral("goal-form-category-field"), card());
+    {
+        auto* inner = new QHBoxLayout(categoryField_);
+        inner->setContentsMargins(12, 0, 10, 0);
+        categoryText_ = goalLabel(QStringLiteral("goal-form-category-text"), QString(), GoalText::body, categoryField_);
+        categoryText_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        inner->addWidget(categoryText_, 1);
+        auto* arrow = goalLabel(QString(), QStringLiteral("▾"), GoalText::meta, categoryField_);
+        arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+        inner->addWidget(arrow);
+        categoryField_->setMinimumHeight(fieldHeight);
+    }
+    fields->addWidget(categoryField_);
+    categoryMenu_ = new QMenu(this);
+    categoryMenu_->setObjectName(QStringLiteral("goal-form-category-menu"));
+    auto addChoice = [&](const QString& key, const QString& value, const QString& label) {
+        QAction* action = categoryMenu_->addAction(label);
+        action->setObjectName(key);
+        action->setData(value);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, value] {
+            chooseCategory(value == QLatin1String("none") ? QString() : value);
+        });
+    };
+    for (const QString& key : goalCategoryKeys())
+        addChoice(QStringLiteral("goal-form-category-") + key, key, goalCategoryLabel(l10n, key));
+    addChoice(QStringLiteral("goal-form-category-custom"), QStringLiteral("custom"), goalCategoryLabel(l10n, "custom"));
+    addChoice(QStringLiteral("goal-form-category-none"), QStringLiteral("none"),
+              l10n.pick(QStringLiteral("未设置"), QStringLiteral("Not set")));
+    connect(categoryField_, &QPushButton::clicked, this, [this] { openCategoryMenu(); });
+
+    customCategory_ = lineField(QStringLiteral("goal-form-category-custom-input"), customName,
+                                l10n.pick(QStringLiteral("填写自定义类别名称"), QStringLiteral("Custom category name")));
+    fields->addWidget(customCategory_);
+    connect(customCategory_, &QLineEdit::textChanged, this, [this] { refresh(); });
+
+    note_ = new QPlainTextEdit(existing ? textOf(existing->note) : QString(), card());
+    note_->setObjectName(QStringLiteral("goal-blueprint-form-note"));
+    note_->setFont(fieldFont);
+    note_->setFixedHeight(request.compact ? 64 : 76);
+    if (request.compact) {
+        // Body text at a line height of 1.35 in the compact editor.
+        QTextBlockFormat spaced;
+        spaced.setLineHeight(135, QTextBlockFormat::ProportionalHeight);
+        QTextCursor all(note_->document());
+        all.select(QTextCursor::Document);
+        all.mergeBlockFormat(spaced);
+    }
+    {
+        const ThemeTokens& t = ThemeTokens::of(context);
+        note_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: 1px solid %3;"
+                                            " border-radius: 4px; padding: 4px 6px; }")
+                                 .arg(t.sunken.name(QColor::HexArgb), t.ink.name(QColor::HexArgb),
+                                      t.lineStrong.name(QColor::HexArgb)));
+    }
+    const QString noteLabel = l10n.pick(QStringLiteral("备注"), QStringLiteral("Note"));
+    if (request.compact) {
+        // The note folds away in the compact editor, closed at first.
+        auto* more = new QPushButton(QStringLiteral("▸ ") + noteLabel, card());
+        more->setObjectName(QStringLiteral("goal-blueprint-form-more"));
+        more->setCheckable(true);
+        more->setFlat(true);
+        more->setFont(goalFont(context, GoalText::meta));
+        more->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 2px 0; color: %1; }")
+                                .arg(ThemeTokens::of(context).meta.name(QColor::HexArgb)));
+        connect(more, &QPushButton::toggled, this, [this, more, noteLabel](bool open) {
+            more->setText((open ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + noteLabel);
+            note_->setVisible(open);
+        });
+        fields->addWidget(more);
+        note_->setVisible(false);
+    } else {
+        caption(noteLabel);
+    }
+    fields->addWidget(note_);
+
+    caption(l10n.pick(QStringLiteral("领域"), QStringLiteral("Domain")));
+    domainBox_ = new QComboBox(card());
+    domainBox_->setObjectName(QStringLiteral("goal-blueprint-form-domain"));
+    domainBox_->setFont(fieldFont);
+    domainBox_->setMinimumHeight(fieldHeight);
+    styleCombo(domainBox_);
+    domainBox_->addItem(l10n.pick(QStringLiteral("未设置"), QStringLiteral("Not set")), QString());
+    for (std::string_view key : projectDomainKeys) {
+        const QString k = QString::fromUtf8(key.data(), key.size());
+        domainBox_->addItem(l10n.projectDomainLabel(k), k);
+    }
+    // A new goal takes the domain it is given as it is; keep it choosable.
+    if (!domain_.isEmpty() && domainBox_->findData(domain_) < 0) domainBox_->addItem(domain_, domain_);
+    domainBox_->setCurrentIndex(std::max(0, domainBox_->findData(domain_)));
+    connect(domainBox_, &QComboBox::activated, this,
+            [this](int index) { domain_ = domainBox_->itemData(index).toString(); });
+    fields->addWidget(domainBox_);
+
+    caption(l10n.pick(QStringLiteral("档位"), QStringLiteral("Horizon")));
+    horizonBox_ = new QComboBox(card());
+    horizonBox_->setObjectName(QStringLiteral("goal-blueprint-form-horizon"));
+    horizonBox_->setFont(fieldFont);
+    horizonBox_->setMinimumHeight(fieldHeight);
+    styleCombo(horizonBox_);
+    for (GoalHorizon h : goalBlueprintHorizons) horizonBox_->addItem(goalHorizonLabel(l10n, h), static_cast<int>(h));
+    horizonBox_->setCurrentIndex(std::max(0, horizonBox_->findData(static_cast<int>(horizon_))));
+    connect(horizonBox_, &QComboBox::activated, this,
+            [this](int index) { horizon_ = static_cast<GoalHorizon>(horizonBox_->itemData(index).toInt()); });
+    fields->addWidget(horizonBox_);
+
+    caption(l10n.pick(QStringLiteral("起止日期"), QStringLiteral("Date range")));
+    auto* range = goalOutlinedButton(QStringLiteral("goal-form-date-range"), card());
+    {
+        auto* inner = new QHBoxLayout(range);
+        inner->setContentsMargins(12, 0, 10, 0);
+        periodText_ = goalLabel(QStringLiteral("goal-form-date-range-text"), QString(), GoalText::body, range);
+        periodText_->setFont(monoFont(13));
+        periodText_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        inner->addWidget(periodText_, 1);
+        auto* icon = goalLabel(QString(), QStringLiteral("▦"), GoalText::meta, range);
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        inner->addWidget(icon);
+        range->setMinimumHeight(fieldHeight);
+    }
+    connect(range, &QPushButton::clicked, this, [this] { openPeriod(); });
+    fields->addWidget(range);
+
+    cardLayout()->addWidget(body);
+
+    auto* cancel = new DialogButton(QStringLiteral("goal-blueprint-form-cancel"),
+                                    l10n.pick(QStringLiteral("取消"), QStringLiteral("Cancel")), DialogButton::Look::text, card());
+    save_ = new DialogButton(QStringLiteral("goal-blueprint-form-save"), l10n.pick(QStringLiteral("保存"), QStringLiteral("Save")),
+                             DialogButton::Look::filled, card());
+    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(save_, &QAbstractButton::clicked, this, [this] { save(); });
+    auto* actions = new QHBoxLayout;
+    actions->addStretch();
+    actions->addWidget(cancel);
+    actions->addWidget(save_);
+    cardLayout()->addSpacing(6);
+    cardLayout()->addLayout(actions);
+
+    if (request.compact && !existing) title_->setFocus();
+    refresh();
+}
+
+void GoalFormDialog::chooseCategory(const QString& choice) {
+    categoryChoice_ = choice;
+    refresh();
+    if (choice == QLatin1String("custom")) customCategory_->setFocus();
+}
+
+void GoalFormDialog::openCategoryMenu() {
+    const QString current = categoryChoice_.isEmpty() ? QStringLiteral("none") : categoryChoice_;
+    for (QAction* action : categoryMenu_->actions()) action->setChecked(action->data().toString() == current);
+    categoryMenu_->popup(categoryField_->mapToGlobal(QPoint(0, categoryField_->height())));
+}
+
+void GoalFormDialog::openPeriod() {
+    QPointer<GoalFormDialog> alive(this);
+    const auto picked = dialogs_.goalPeriod(this, periodStartMs_, periodEndMs_, zone_);
+    if (!alive || !picked) return;
+    periodStartMs_ = picked->startMillis;
+    periodEndMs_ = picked->endMillis;
+    refresh();
+}
+
+void GoalFormDialog::refresh() {
+    const AppLocalizations& l10n = L10nScope::of(this);
+    QString categoryText;
+    if (categoryChoice_.isEmpty()) {
+        categoryText = l10n.pick(QStringLiteral("未设置"), QStringLiteral("Not set"));
+    } else if (categoryChoice_ == QLatin1String("custom")) {
+        const QString name = customCategory_->text().trimmed();
+        categoryText = name.isEmpty() ? goalCategoryLabel(l10n, categoryChoice_) : name;
+    } else {
+        categoryText = goalCategoryLabel(l10n, categoryChoice_);
+    }
+    categoryText_->setText(categoryText);
+    customCategory_->setVisible(categoryChoice_ == QLatin1String("custom"));
+    periodText_->setText(goalPeriodText(l10n, periodStartMs_, periodEndMs_, zone_));
+    save_->setEnabled(!title_->text().trimmed().isEmpty());
+}
+
+void GoalFormDialog::save() {
+    if (title_->text().trimmed().isEmpty()) return;
+    GoalFormResult r;
+    r.title = title_->text();
+    r.note = note_->toPlainText();
+    r.keywords = keywords_;
+    r.domain = domain_;
+    r.horizon = horizon_;
+    r.dueDate = dueMs_;
+    if (categoryChoice_ == QLatin1String("custom")) {
+        const QString name = customCategory_->text().trimmed();
+        if (!name.isEmpty()) r.category = kGoalCustomCategoryPrefix + name;
+    } else if (!categoryChoice_.isEmpty()) {
+        r.category = categoryChoice_;
+    }
+    if (periodStartMs_ >= 1) r.periodStart = goalDateTimeOf(periodStartMs_, zone_);
+    if (periodEndMs_) r.periodEnd = goalDateTimeOf(*periodEndMs_, zone_);
+    result_ = std::move(r);
+    accept();
+}
+
+} // namespace zp

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/widgets/common/DialogChrome.h"
+#include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/goals/GoalDialogTypes.h"
+
+#include <QDate>
+
+#include <optional>
+
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace zp {
+
+class DialogButton;
+class ShellLabel;
+
+// The delete question every goal page asks first ("Delete goal", no body text).
+ConfirmRequest goalDeleteConfirmRequest(const AppLocalizations& l10n);
+
+// Edits a goal's title, category, note, life domain, horizon and period, and hands them back;
+// it writes nothing. The period goes through the period dialog of the dialogs seam.
+class GoalFormDialog : public LedgerDialog {
+    Q_OBJECT
+public:
+    GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFormRequest& request, const QDate& today);
+
+    // Set by Save.
+    const std::optional<GoalFormResult>& result() const { return result_; }
+
+    GoalDayZone dayZone() const { return zone_; }
+    QString categoryChoice() const { return categoryChoice_; }
+    QString domain() const { return domain_; }
+
+private:
+    void chooseCategory(const QString& choice);
+    void openCategoryMenu();
+    void openPeriod();
+    void refresh();
+    void save();
+
+    Dialogs& dialogs_;
+    QDate today_;
+    GoalDayZone zone_;
+    QString keywords_;
+    std::optional<std::int64_t> dueMs_;
+    QString domain_;
+    GoalHorizon horizon_;
+    QString categoryChoice_;
+    std::int64_t periodStartMs_ = 0;
+    std::optional<std::int64_t> periodEndMs_;
+    std::optional<GoalFormResult> result_;
+
+    QLineEdit* title_;
+    QPushButton* categoryField_;
+    ShellLabel* categoryText_;
+    QMenu* categoryMenu_;
+    QLineEdit* customCategory_;
+    QPlainTextEdit* note_;
+    QComboBox* domainBox_;
+    QComboBox* horizonBox_;
+    ShellLabel* periodText_;
+    DialogButton* save_;
+};
+
+} // namespace zp

@@ -1,0 +1,149 @@
+#include "apps/desktop/src/widgets/todos/TodoPoolControls.h"
+
+#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/ThemeTokens.h"
+#include "apps/desktop/src/widgets/common/Fade.h"
+#include "core_domain/Errors.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace zp {
+
+namespace {
+
+QString boxStyle(const QString& key, const QColor& fill, const QColor& border, int vertical, int horizontal) {
+    return QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 4px; padding: %4px %5px; }")
+        .arg(key, fill.name(QColor::HexArgb), border.name(QColor::HexArgb))
+        .arg(vertical)
+        .arg(horizontal);
+}
+
+} // namespace
+
+PoolButton::PoolButton(const QString& key, const QString& label, bool primary, QWidget* parent)
+    : QAbstractButton(parent), primary_(primary), hover_(new Fade(this, std::chrono::milliseconds(200))) {
+    setObjectName(key);
+    setText(label);
+    setAccessibleName(label);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setFont(fontOf(sansFamilies(), 12));
+}
+
+PoolButton::Colors PoolButton::colors() const {
+    const ThemeTokens& t = ThemeTokens::of(this);
+    if (!isEnabled()) return {t.sunken, t.faint, t.lineStrong};
+    if (primary_) return {hover_->mix(t.ink, t.ink2), t.paper, t.ink};
+    return {hover_->mix(t.card, t.sunken), hover_->mix(t.ink2, t.ink), t.lineStrong};
+}
+
+QSize PoolButton::sizeHint() const {
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(text()) + 12 + 2, std::max(22, fm.height() + 4 + 2)};
+}
+
+void PoolButton::paintEvent(QPaintEvent*) {
+    const Colors c = colors();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    p.fillPath(box, c.fill);
+    p.setPen(QPen(hasFocus() ? ThemeTokens::of(this).ink : c.border, 1));
+    p.drawPath(box);
+    p.setPen(c.label);
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+void PoolButton::enterEvent(QEnterEvent*) { hover_->setOn(true); }
+void PoolButton::leaveEvent(QEvent*) { hover_->setOn(false); }
+
+void PoolButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) {
+        setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        if (!isEnabled()) hover_->setOn(false);
+        update();
+    }
+    QAbstractButton::changeEvent(event);
+}
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::ButtonText, color);
+    widget->setPalette(p);
+}
+
+QLabel* faintFieldLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFont(fontOf(sansFamilies(), 11));
+    setTextColor(label, ThemeTokens::of(parent).faint);
+    return label;
+}
+
+QFont poolMonoFont() {
+    QFont f = monoFont(11.5);
+    return f;
+}
+
+PoolHead::PoolHead(const QString& title, QWidget* parent) : QWidget(parent) {
+    const ThemeTokens& t = ThemeTokens::of(parent);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto* heading = new QLabel(title, this);
+    heading->setObjectName(QStringLiteral("todo-pool-title"));
+    heading->setFont(fontOf(serifFamilies(), 24, QFont::DemiBold));
+    setTextColor(heading, t.ink);
+    summary_ = new QLabel(this);
+    summary_->setObjectName(QStringLiteral("todo-pool-summary"));
+    summary_->setFont(poolMonoFont());
+    setTextColor(summary_, t.faint);
+    column->addWidget(heading);
+    column->addWidget(summary_);
+}
+
+void PoolHead::setSummary(const QString& summary) { summary_->setText(summary); }
+
+PoolNote::PoolNote(const QString& key, const QString& text, QWidget* parent) : QLabel(text, parent) {
+    const ThemeTokens& t = ThemeTokens::of(parent);
+    setObjectName(key);
+    setWordWrap(true);
+    setFont(fontOf(sansFamilies(), 12.5));
+    setTextColor(this, t.faint);
+    setStyleSheet(boxStyle(key, t.card, t.lineSoft, 18, 12) +
+                  QStringLiteral(" #%1 { color: %2; }").arg(key, t.faint.name(QColor::HexArgb)));
+}
+
+PoolErrorBanner::PoolErrorBanner(const QString& key, QWidget* parent) : QLabel(parent) {
+    const ThemeTokens& t = ThemeTokens::of(parent);
+    const QString name = key.isEmpty() ? QStringLiteral("todo-pool-load-error") : key;
+    setObjectName(name);
+    setWordWrap(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse);
+    setFont(fontOf(sansFamilies(), 12.5));
+    setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 4px;"
+                                 " padding: 8px 10px; color: %4; }")
+                      .arg(name, t.alertFill.name(QColor::HexArgb), t.accentLine.name(QColor::HexArgb),
+                           t.accentInk.name(QColor::HexArgb)));
+}
+
+QString poolErrorText(std::exception_ptr error, bool stateAsMessage, bool argumentAsMessage) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const StateError& e) {
+        return QString::fromStdString(stateAsMessage ? e.message() : std::string(e.what()));
+    } catch (const InvalidArgumentError& e) {
+        return QString::fromStdString(argumentAsMessage ? e.message() : std::string(e.what()));
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+} // namespace zp

@@ -1,0 +1,79 @@
+// A generated 1 MB handout in one section (about 8,000 mixed blocks): cutting and parsing it,
+// building and laying out the view at 900 px, and one scroll frame. Times are printed, not
+// checked.
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/learning/LearningHandout.h"
+#include "apps/desktop/src/widgets/learning/LearningMarkdownView.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <cstdio>
+
+using namespace zp;
+
+namespace {
+
+double millisOf(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+QString generatedHandout(qsizetype targetBytes) {
+    QString text = QStringLiteral("# Course\n\n## Everything\n\n");
+    const QStringList words = {"study", "`code`", "**bold**", "[link](https://example.org/a)", "词语", "练习", "plain"};
+    int n = 0;
+    while (text.toUtf8().size() < targetBytes) {
+        for (int k = 0; k < 200; ++k, ++n) {
+            QString sentence;
+            for (int w = 0; w < 10; ++w) sentence += words[(n + w * 3) % words.size()] + QLatin1Char(' ');
+            switch (n % 8) {
+            case 0: text += QStringLiteral("### Part %1\n\n").arg(n); break;
+            case 1:
+            case 2: text += sentence + QStringLiteral("\n\n"); break;
+            case 3: text += QStringLiteral("- ") + sentence + QStringLiteral("\n- second item\n\n"); break;
+            case 4: text += QStringLiteral("%1. ").arg(n) + sentence + QStringLiteral("\n\n"); break;
+            case 5: text += QStringLiteral("> ") + sentence + QStringLiteral("\n\n"); break;
+            case 6: text += sentence + QStringLiteral("\n") + sentence + QStringLiteral("\n\n"); break;
+            case 7: text += QStringLiteral("![figure](img/%1.png)\n\n").arg(n); break;
+            }
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString handout = generatedHandout(1 << 20);
+
+    QElapsedTimer timer;
+    timer.start();
+    const auto blocks = cutLearningSection(handout, QStringLiteral("Everything"), std::nullopt);
+    const double cutMs = millisOf(timer);
+    std::printf("handout: %lld bytes, %zu blocks\n", static_cast<long long>(handout.toUtf8().size()),
+                blocks ? blocks->size() : 0);
+    std::printf("cut and parse: %.1f ms (goal 50 ms)\n", cutMs);
+
+    L10nScope scope(AppLocalizations::en());
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scope.setChild(scroll);
+    scope.resize(900, 800);
+    timer.restart();
+    auto* view = new LearningMarkdownView(*blocks, {});
+    std::printf("  blocks built: %.1f ms\n", millisOf(timer));
+    scroll->setWidget(view);
+    scope.show();
+    std::printf("  shown: %.1f ms, viewport %d px\n", millisOf(timer), scroll->viewport()->width());
+    QApplication::processEvents();
+    std::printf("view built and laid out at 900 px: %.1f ms (goal 300 ms), height %d px\n", millisOf(timer),
+                view->height());
+
+    timer.restart();
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+    scroll->viewport()->repaint();
+    std::printf("one scroll frame: %.2f ms (goal 16 ms)\n", millisOf(timer));
+    return 0;
+}
