@@ -69,6 +69,8 @@ public:
     std::deque<std::optional<SlotMenuChoice>> slotMenus;
     std::deque<std::optional<TodoPlanResult>> todoPlans;
     std::deque<std::optional<QString>> projectPicks;
+    std::deque<std::optional<QString>> slotTitles;
+    std::vector<int> slotTitleMinutes;
     std::vector<std::vector<ProjectChoice>> projectPickRequests;
     std::deque<std::optional<DayRange>> dateRanges;
     // (initial, first selectable day, last selectable day) of each date-range question.
@@ -136,6 +138,11 @@ public:
         calls.push_back("dateRange");
         dateRangeRequests.emplace_back(initial, firstDay, lastDay);
         return take(dateRanges, std::optional<DayRange>());
+    }
+    std::optional<QString> slotTitle(QWidget*, int minute) override {
+        calls.push_back("slotTitle");
+        slotTitleMinutes.push_back(minute);
+        return take(slotTitles, std::optional<QString>());
     }
     std::optional<QString> pickProject(QWidget*, const std::vector<ProjectChoice>& projects) override {
         calls.push_back("pickProject");

@@ -28,7 +28,8 @@ class AppLocalizationsZh final : public AppLocalizations,
                                  public ControlsZhL10n,
                                  public SlotDialogsZhL10n,
                                  public ReviewZhL10n,
-                                 public TodoPoolZhL10n {};
+                                 public TodoPoolZhL10n,
+                                 public DayGridZhL10n {};
 
 class AppLocalizationsEn final : public AppLocalizations,
                                  public SettingsEnL10n,
@@ -50,7 +51,8 @@ class AppLocalizationsEn final : public AppLocalizations,
                                  public ControlsEnL10n,
                                  public SlotDialogsEnL10n,
                                  public ReviewEnL10n,
-                                 public TodoPoolEnL10n {};
+                                 public TodoPoolEnL10n,
+                                 public DayGridEnL10n {};
 
 struct FestivalNames {
     const char* zh;

@@ -5,6 +5,7 @@
 #include "apps/desktop/src/l10n/parts/CalendarViewsL10n.h"
 #include "apps/desktop/src/l10n/parts/CommonL10n.h"
 #include "apps/desktop/src/l10n/parts/ControlsL10n.h"
+#include "apps/desktop/src/l10n/parts/DayGridL10n.h"
 #include "apps/desktop/src/l10n/parts/DialogL10n.h"
 #include "apps/desktop/src/l10n/parts/DomainL10n.h"
 #include "apps/desktop/src/l10n/parts/GoalsL10n.h"
@@ -45,7 +46,8 @@ namespace zp {
     ZP_CONTROLS_L10N_TEXTS(X)      \
     ZP_SLOT_DIALOGS_L10N_TEXTS(X)  \
     ZP_REVIEW_L10N_TEXTS(X)        \
-    ZP_TODO_POOL_L10N_TEXTS(X)
+    ZP_TODO_POOL_L10N_TEXTS(X)     \
+    ZP_DAY_GRID_L10N_TEXTS(X)
 
 // The string table. Exactly two exist, one per language, each once for the whole process;
 // a table is English if and only if it is the English object.
@@ -68,7 +70,8 @@ class AppLocalizations : public virtual SettingsL10n,
                          public virtual ControlsL10n,
                          public virtual SlotDialogsL10n,
                          public virtual ReviewL10n,
-                         public virtual TodoPoolL10n {
+                         public virtual TodoPoolL10n,
+                         public virtual DayGridL10n {
 public:
     static const AppLocalizations& zh();
     static const AppLocalizations& en();

@@ -106,6 +106,9 @@ public:
     // A first and last day within [firstDay, lastDay]; none when dismissed.
     virtual std::optional<DayRange> dateRange(QWidget* context, const DayRange& initial, const QDate& firstDay,
                                               const QDate& lastDay) = 0;
+    // The title of a slot filled by hand at the clicked minute: trimmed, never empty; none when
+    // cancelled.
+    virtual std::optional<QString> slotTitle(QWidget* context, int minute);
     // The habit manager's "New habit" form; none when cancelled or dismissed.
     virtual std::optional<HabitDraft> habitEditor(QWidget* context);
     // "记到哪个项目" / "Which project to file to": one option per project, in order; the chosen id.
