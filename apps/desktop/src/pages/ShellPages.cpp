@@ -1,5 +1,6 @@
 #include "apps/desktop/src/pages/ShellPages.h"
 
+#include "apps/desktop/src/pages/goals/WeekGoalRailPanel.h"
 #include "apps/desktop/src/widgets/common/DateBar.h"
 #include "apps/desktop/src/widgets/habits/HabitQuickDialog.h"
 
@@ -20,6 +21,7 @@ TodayRailParts todayRailParts(ProviderContainer& container, std::function<void(c
         emptyBody;
     parts.addTodo = parts.addRecurring = [](QWidget*) {};
     parts.addHabit = [&container](QWidget* context) { showHabitQuickDialog(context, container); };
+    parts.weekGoals = [&container](QWidget* parent) -> QWidget* { return new WeekGoalRailPanel(container, parent); };
     return parts;
 }
 

@@ -1,0 +1,136 @@
+#include "apps/desktop/src/pages/goals/GoalsMonthPage.h"
+
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/goals/GoalsPageParts.h"
+#include "apps/desktop/src/state/GoalProviders.h"
+#include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/common/SectionCard.h"
+#include "apps/desktop/src/widgets/goals/GoalDragPayload.h"
+#include "apps/desktop/src/widgets/goals/GoalStyle.h"
+#include "apps/desktop/src/widgets/goals/GoalUpstreamPanel.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace zp {
+
+namespace {
+
+QString cardTitle(QWidget* context) {
+    return l10nOf(context).pick(QStringLiteral("本月目标"), QStringLiteral("This month's goals"));
+}
+
+} // namespace
+
+GoalsMonthPage::GoalsMonthPage(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container), state_(container) {
+    setObjectName(QStringLiteral("goals-month-page"));
+    auto* block = new QWidget(this);
+    block->setObjectName(QStringLiteral("goal-month-drop-target"));
+    auto* blockColumn = new QVBoxLayout(block);
+    blockColumn->setContentsMargins(0, 0, 0, 12);
+    auto* cardBody = new QWidget(block);
+    cardColumn_ = new QVBoxLayout(cardBody);
+    cardColumn_->setContentsMargins(0, 0, 0, 0);
+    cardColumn_->setSpacing(12);
+    input_ = new GoalsInputRow(QStringLiteral("goal-month"), [this](const QString& text) { submit(text); }, cardBody);
+    cardColumn_->addWidget(input_);
+    card_ = new SectionCard(cardTitle(this), QString(), cardBody, block);
+    blockColumn->addWidget(card_);
+
+    drop_ = std::make_shared<GoalDropTarget>(
+        [this] { return state_.openYearly().valueOrPrevious().value_or(std::vector<GoalRow>{}); },
+        [this](const GoalRow& goal) { state_.addFromYearly(goal); },
+        [this](bool hovering) { input_->setHovering(hovering); });
+    new GoalDropFilter(block, drop_);
+
+    split_ = new GoalsSplitRow(block, new QWidget(this), this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(split_);
+
+    connect(&state_, &GoalsTabState::changed, this, [this] { rebuildList(); });
+    container_.listen(yearOpenGoalsProvider, this, [this] { rebuildPanel(); });
+    rebuildList();
+    rebuildPanel();
+}
+
+void GoalsMonthPage::rebuildList() {
+    const AppLocalizations& l10n = l10nOf(this);
+    const auto& data = state_.data();
+    const auto& shown = data.valueOrPrevious();
+    QWidget* next = nullptr;
+    if (shown && !data.hasError()) {
+        if (shown->view.goals.empty()) {
+            next = goalLabel(QStringLiteral("goal-month-goals-empty"),
+                             l10n.pick(QStringLiteral("本月还没有目标。"), QStringLiteral("No goals this month yet.")),
+                             GoalText::meta, this);
+        } else {
+            GoalsRowCalls calls;
+            calls.startEdit = [this](const GoalRow& g) { state_.startTitleEdit(g); };
+            calls.submitEdit = [this](const GoalRow& g, const QString& t) { state_.submitTitleEdit(g, t); };
+            calls.cancelEdit = [this] { state_.cancelTitleEdit(); };
+            calls.openForm = [this](const GoalRow& g) { editGoal(g); };
+            calls.remove = [this](const GoalRow& g) { confirmDelete(g); };
+            calls.toggle = [this](const GoalRow& g) { state_.toggleDone(g); };
+            next = buildGoalsPeriodTable(QStringLiteral("goal-month"), shown->view.goals, state_, calls, this);
+        }
+    } else if (data.hasError()) {
+        next = goalLabel(QStringLiteral("goal-month-load-error"), goalsFailureText(l10n), GoalText::meta, this);
+    } else {
+        next = new GoalBusyRing(this);
+        next->setObjectName(QStringLiteral("goal-month-loading"));
+    }
+    replaceContent(list_, next, cardColumn_, 0);
+    input_->setVisible(shown && !data.hasError());
+    input_->setBusy(state_.busy());
+    input_->setError(state_.failed() ? std::optional(goalsFailureText(l10n)) : std::nullopt);
+}
+
+void GoalsMonthPage::rebuildPanel() {
+    const AppLocalizations& l10n = l10nOf(this);
+    const AsyncValue<std::vector<GoalRow>> open = state_.openYearly();
+    GoalUpstreamPanel::Config config;
+    config.kind = GoalKind::yearly;
+    config.title = l10n.pick(QStringLiteral("未完成年目标"), QStringLiteral("Open yearly goals"));
+    config.hint = goalsDropHint(this);
+    config.emptyLabel = goalsNoOpenGoals(this);
+    if (open.hasData()) config.goals = open.value();
+    config.loading = open.isLoading() && !open.valueOrPrevious();
+    if (open.hasError()) config.errorText = goalsFailureText(l10n);
+    config.onPick = [this](const GoalRow& goal) { state_.addFromYearly(goal); };
+    split_->setPanel(new GoalUpstreamPanel(std::move(config), this));
+}
+
+void GoalsMonthPage::submit(const QString& text) {
+    if (state_.submitInput(text)) input_->field()->clear();
+    input_->field()->setFocus(Qt::OtherFocusReason);
+}
+
+void GoalsMonthPage::editGoal(const GoalRow& goal) {
+    QPointer<GoalsMonthPage> alive(this);
+    const auto result = container_.read(dialogsProvider)->goalForm(this, {.existing = goal});
+    if (!alive || !result) return;
+    state_.saveForm(goal, *result);
+}
+
+void GoalsMonthPage::confirmDelete(const GoalRow& goal) {
+    QPointer<GoalsMonthPage> alive(this);
+    const bool yes = container_.read(dialogsProvider)->confirmDeleteGoal(this);
+    if (!alive || !yes) return;
+    state_.deleteGoal(goal);
+}
+
+void GoalsMonthPage::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        card_->setTexts(cardTitle(this), QString());
+        input_->relabel();
+        rebuildList();
+        rebuildPanel();
+    }
+    QWidget::changeEvent(event);
+}
+
+} // namespace zp

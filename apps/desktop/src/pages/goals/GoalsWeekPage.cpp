@@ -1,0 +1,148 @@
+#include "apps/desktop/src/pages/goals/GoalsWeekPage.h"
+
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/goals/GoalsPageParts.h"
+#include "apps/desktop/src/state/GoalProviders.h"
+#include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/common/SectionCard.h"
+#include "apps/desktop/src/widgets/goals/GoalDragPayload.h"
+#include "apps/desktop/src/widgets/goals/GoalStyle.h"
+#include "apps/desktop/src/widgets/goals/GoalUpstreamPanel.h"
+#include "apps/desktop/src/widgets/goals/GoalWeekTable.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace zp {
+
+namespace {
+
+QString cardTitle(QWidget* context) {
+    return l10nOf(context).pick(QStringLiteral("本周目标"), QStringLiteral("Weekly goals"));
+}
+
+} // namespace
+
+GoalsWeekPage::GoalsWeekPage(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container), state_(container) {
+    setObjectName(QStringLiteral("goals-week-page"));
+    auto* block = new QWidget(this);
+    block->setObjectName(QStringLiteral("goal-week-drop-target"));
+    auto* blockColumn = new QVBoxLayout(block);
+    blockColumn->setContentsMargins(0, 0, 0, 0);
+    auto* cardBody = new QWidget(block);
+    cardColumn_ = new QVBoxLayout(cardBody);
+    cardColumn_->setContentsMargins(0, 0, 0, 0);
+    cardColumn_->setSpacing(12);
+    input_ = new GoalsInputRow(QStringLiteral("goal-week"), [this](const QString& text) { submit(text); }, cardBody);
+    cardColumn_->addWidget(input_);
+    card_ = new SectionCard(cardTitle(this), QString(), cardBody, block);
+    blockColumn->addWidget(card_);
+
+    drop_ = std::make_shared<GoalDropTarget>(
+        [this] { return state_.openMonthly().valueOrPrevious().value_or(std::vector<GoalRow>{}); },
+        [this](const GoalRow& goal) { state_.addFromMonthly(goal); },
+        [this](bool hovering) { input_->setHovering(hovering); });
+    new GoalDropFilter(block, drop_);
+
+    split_ = new GoalsSplitRow(block, new QWidget(this), this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(split_);
+
+    connect(&state_, &GoalsTabState::changed, this, [this] {
+        rebuildTable();
+        showState();
+    });
+    container_.listen(goalWeekViewProvider, this, [this] { rebuildTable(); });
+    container_.listen(monthOpenGoalsProvider, this, [this] { rebuildPanel(); });
+    rebuildTable();
+    rebuildPanel();
+    showState();
+}
+
+void GoalsWeekPage::showState() {
+    input_->setBusy(state_.busy());
+    input_->setError(state_.failed() ? std::optional(goalsFailureText(l10nOf(this))) : std::nullopt);
+}
+
+void GoalsWeekPage::rebuildTable() {
+    const AppLocalizations& l10n = l10nOf(this);
+    const AsyncValue<GoalWeekView> view = state_.view();
+    QWidget* next = nullptr;
+    const auto& shown = view.valueOrPrevious();
+    if (shown && !view.hasError()) {
+        if (shown->items.empty()) {
+            next = goalLabel(QStringLiteral("goals-week-empty"),
+                             l10n.pick(QStringLiteral("本周还没有目标。"), QStringLiteral("No weekly goals yet.")),
+                             GoalText::head, this);
+        } else {
+            GoalWeekTable::Config config;
+            config.view = *shown;
+            config.onEdit = [this](const GoalRow& g) { editGoal(g); };
+            config.onDelete = [this](const GoalRow& g) { confirmDelete(g); };
+            config.onToggleDone = [this](const GoalRow& g) { state_.toggleDone(g); };
+            if (state_.editingId()) config.editingId = QString::fromStdString(*state_.editingId());
+            config.editingText = state_.editingText();
+            config.onStartTitleEdit = [this](const GoalRow& g) { state_.startTitleEdit(g); };
+            config.onSubmitTitleEdit = [this](const GoalRow& g, const QString& t) { state_.submitTitleEdit(g, t); };
+            config.onCancelTitleEdit = [this] { state_.cancelTitleEdit(); };
+            next = new GoalWeekTable(l10n, std::move(config), this);
+        }
+    } else if (view.hasError()) {
+        next = goalLabel(QStringLiteral("goals-week-error"), goalsFailureText(l10n), GoalText::meta, this);
+    } else {
+        next = new GoalBusyRing(this);
+        next->setObjectName(QStringLiteral("goals-week-loading"));
+    }
+    replaceContent(table_, next, cardColumn_, 0);
+}
+
+void GoalsWeekPage::rebuildPanel() {
+    const AppLocalizations& l10n = l10nOf(this);
+    const AsyncValue<std::vector<GoalRow>> open = state_.openMonthly();
+    GoalUpstreamPanel::Config config;
+    config.kind = GoalKind::monthly;
+    config.title = l10n.pick(QStringLiteral("未完成月目标"), QStringLiteral("Open monthly goals"));
+    config.hint = goalsDropHint(this);
+    config.emptyLabel = goalsNoOpenGoals(this);
+    if (open.hasData()) config.goals = open.value();
+    config.loading = open.isLoading() && !open.valueOrPrevious();
+    if (open.hasError()) config.errorText = goalsFailureText(l10n);
+    config.onPick = [this](const GoalRow& goal) { state_.addFromMonthly(goal); };
+    split_->setPanel(new GoalUpstreamPanel(std::move(config), this));
+}
+
+void GoalsWeekPage::submit(const QString& text) {
+    if (state_.submitInput(text)) input_->field()->clear();
+    input_->field()->setFocus(Qt::OtherFocusReason);
+}
+
+void GoalsWeekPage::editGoal(const GoalRow& goal) {
+    QPointer<GoalsWeekPage> alive(this);
+    const auto result = container_.read(dialogsProvider)->goalForm(this, {.existing = goal});
+    if (!alive || !result) return;
+    state_.saveForm(goal, *result);
+}
+
+void GoalsWeekPage::confirmDelete(const GoalRow& goal) {
+    QPointer<GoalsWeekPage> alive(this);
+    const bool yes = container_.read(dialogsProvider)->confirmDeleteGoal(this);
+    if (!alive || !yes) return;
+    state_.deleteGoal(goal);
+}
+
+void GoalsWeekPage::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        card_->setTexts(cardTitle(this), QString());
+        input_->relabel();
+        rebuildTable();
+        rebuildPanel();
+        showState();
+    }
+    QWidget::changeEvent(event);
+}
+
+} // namespace zp
