@@ -35,7 +35,7 @@ GoalsMonthPage::GoalsMonthPage(ProviderContainer& container, QWidget* parent)
     cardColumn_ = new QVBoxLayout(cardBody);
     cardColumn_->setContentsMargins(0, 0, 0, 0);
     cardColumn_->setSpacing(12);
-    input_ = new GoalsInputRow(QStringLiteral("goal-month"), [this](const QString& text) { submit(text); }, cardBody);
+    input_ = new GoalsInputRow(QStringLiteral("goal-month"), [this](const QString& text) { goalsSubmit(input_, [this](const QString& t) { return state_.submitInput(t); }, text); }, cardBody);
     cardColumn_->addWidget(input_);
     card_ = new SectionCard(cardTitle(this), QString(), cardBody, block);
     blockColumn->addWidget(card_);
@@ -68,13 +68,7 @@ void GoalsMonthPage::rebuildList() {
                              l10n.pick(QStringLiteral("本月还没有目标。"), QStringLiteral("No goals this month yet.")),
                              GoalText::meta, this);
         } else {
-            GoalsRowCalls calls;
-            calls.startEdit = [this](const GoalRow& g) { state_.startTitleEdit(g); };
-            calls.submitEdit = [this](const GoalRow& g, const QString& t) { state_.submitTitleEdit(g, t); };
-            calls.cancelEdit = [this] { state_.cancelTitleEdit(); };
-            calls.openForm = [this](const GoalRow& g) { editGoal(g); };
-            calls.remove = [this](const GoalRow& g) { confirmDelete(g); };
-            calls.toggle = [this](const GoalRow& g) { state_.toggleDone(g); };
+            GoalsRowCalls calls = goalsRowCalls(this, container_, state_);
             next = buildGoalsPeriodTable(QStringLiteral("goal-month"), shown->view.goals, state_, calls, this);
         }
     } else if (data.hasError()) {
@@ -90,37 +84,9 @@ void GoalsMonthPage::rebuildList() {
 }
 
 void GoalsMonthPage::rebuildPanel() {
-    const AppLocalizations& l10n = l10nOf(this);
-    const AsyncValue<std::vector<GoalRow>> open = state_.openYearly();
-    GoalUpstreamPanel::Config config;
-    config.kind = GoalKind::yearly;
-    config.title = l10n.pick(QStringLiteral("未完成年目标"), QStringLiteral("Open yearly goals"));
-    config.hint = goalsDropHint(this);
-    config.emptyLabel = goalsNoOpenGoals(this);
-    if (open.hasData()) config.goals = open.value();
-    config.loading = open.isLoading() && !open.valueOrPrevious();
-    if (open.hasError()) config.errorText = goalsFailureText(l10n);
-    config.onPick = [this](const GoalRow& goal) { state_.addFromYearly(goal); };
-    split_->setPanel(new GoalUpstreamPanel(std::move(config), this));
-}
-
-void GoalsMonthPage::submit(const QString& text) {
-    if (state_.submitInput(text)) input_->field()->clear();
-    input_->field()->setFocus(Qt::OtherFocusReason);
-}
-
-void GoalsMonthPage::editGoal(const GoalRow& goal) {
-    QPointer<GoalsMonthPage> alive(this);
-    const auto result = container_.read(dialogsProvider)->goalForm(this, {.existing = goal});
-    if (!alive || !result) return;
-    state_.saveForm(goal, *result);
-}
-
-void GoalsMonthPage::confirmDelete(const GoalRow& goal) {
-    QPointer<GoalsMonthPage> alive(this);
-    const bool yes = container_.read(dialogsProvider)->confirmDeleteGoal(this);
-    if (!alive || !yes) return;
-    state_.deleteGoal(goal);
+    split_->setPanel(goalsUpstreamPanel(this, GoalKind::yearly,
+                                        l10nOf(this).pick(QStringLiteral("未完成年目标"), QStringLiteral("Open yearly goals")),
+                                        state_.openYearly(), [this](const GoalRow& goal) { state_.addFromYearly(goal); }));
 }
 
 void GoalsMonthPage::changeEvent(QEvent* event) {

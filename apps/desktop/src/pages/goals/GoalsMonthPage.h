@@ -32,9 +32,6 @@ protected:
 private:
     void rebuildList();
     void rebuildPanel();
-    void submit(const QString& text);
-    void editGoal(const GoalRow& goal);
-    void confirmDelete(const GoalRow& goal);
 
     ProviderContainer& container_;
     GoalsMonthState state_;

@@ -10,11 +10,14 @@
 #include "apps/desktop/src/widgets/goals/GoalRowActions.h"
 #include "apps/desktop/src/widgets/goals/GoalSectionList.h"
 #include "apps/desktop/src/widgets/goals/GoalStyle.h"
+#include "apps/desktop/src/widgets/goals/GoalUpstreamPanel.h"
+#include "apps/desktop/src/widgets/common/Dialogs.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 
 namespace zp {
@@ -178,6 +181,54 @@ void GoalsSplitRow::arrange(int width) {
     }
     for (int i = 0; i < layout_->count(); ++i)
         layout_->setAlignment(layout_->itemAt(i)->widget(), beside ? Qt::AlignTop : Qt::Alignment());
+}
+
+GoalsRowCalls goalsRowCalls(QWidget* view, ProviderContainer& container, GoalsTabState& state) {
+    GoalsRowCalls calls;
+    calls.startEdit = [&state](const GoalRow& g) { state.startTitleEdit(g); };
+    calls.submitEdit = [&state](const GoalRow& g, const QString& t) { state.submitTitleEdit(g, t); };
+    calls.cancelEdit = [&state] { state.cancelTitleEdit(); };
+    calls.openForm = [view, &container, &state](const GoalRow& g) { goalsEditInForm(view, container, state, g); };
+    calls.remove = [view, &container, &state](const GoalRow& g) { goalsConfirmDelete(view, container, state, g); };
+    calls.toggle = [&state](const GoalRow& g) { state.toggleDone(g); };
+    return calls;
+}
+
+void goalsEditInForm(QWidget* view, ProviderContainer& container, GoalsTabState& state, const GoalRow& goal) {
+    QPointer<QWidget> alive(view);
+    const auto result = container.read(dialogsProvider)->goalForm(view, {.existing = goal});
+    if (!alive || !result) return;
+    state.saveForm(goal, *result);
+}
+
+void goalsConfirmDelete(QWidget* view, ProviderContainer& container, GoalsTabState& state, const GoalRow& goal) {
+    QPointer<QWidget> alive(view);
+    const bool yes = container.read(dialogsProvider)->confirmDeleteGoal(view);
+    if (!alive || !yes) return;
+    state.deleteGoal(goal);
+}
+
+GoalUpstreamPanel* goalsUpstreamPanel(QWidget* parent, GoalKind kind, const QString& title,
+                                      const AsyncValue<std::vector<GoalRow>>& open,
+                                      std::function<void(const GoalRow&)> onPick) {
+    GoalUpstreamPanel::Config config;
+    config.kind = kind;
+    config.title = title;
+    config.hint = goalsDropHint(parent);
+    config.emptyLabel = goalsNoOpenGoals(parent);
+    if (open.hasData()) config.goals = open.value();
+    config.loading = open.isLoading() && !open.valueOrPrevious();
+    if (open.hasError()) config.errorText = goalsFailureText(l10nOf(parent));
+    config.onPick = std::move(onPick);
+    return new GoalUpstreamPanel(std::move(config), parent);
+}
+
+void goalsSubmit(GoalsInputRow* input, const std::function<bool(const QString&)>& add, const QString& text) {
+    QPointer<GoalsInputRow> alive(input);
+    const bool made = add(text);
+    if (!alive) return;
+    if (made) input->field()->clear();
+    input->field()->setFocus(Qt::OtherFocusReason);
 }
 
 QString goalsDropHint(QWidget* context) {

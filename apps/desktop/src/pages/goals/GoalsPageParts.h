@@ -1,5 +1,8 @@
 #pragma once
 
+#include "apps/desktop/src/state/AsyncValue.h"
+#include "core_data/stores/GoalStore.h"
+
 #include <QFrame>
 #include <QString>
 
@@ -13,9 +16,10 @@ class QLineEdit;
 namespace zp {
 
 class DialogButton;
+class GoalUpstreamPanel;
 class GoalsTabState;
+class ProviderContainer;
 class ShellLabel;
-struct GoalRow;
 
 // A goal tab's own block and its upstream panel: side by side (panel 290 px, gap 14) from a
 // width of 514 px, stacked (gap 12) below it.
@@ -79,6 +83,21 @@ struct GoalsRowCalls {
 // prefix ("goal-month", "goal-year").
 QWidget* buildGoalsPeriodTable(const QString& prefix, const std::vector<GoalRow>& goals, const GoalsTabState& state,
                                const GoalsRowCalls& calls, QWidget* parent);
+
+// Every row action of a tab's table but the period: the title edit and the toggle go to the
+// state, the form and the delete confirmation open first.
+GoalsRowCalls goalsRowCalls(QWidget* view, ProviderContainer& container, GoalsTabState& state);
+// The goal form over an existing goal; a result the view outlived is dropped.
+void goalsEditInForm(QWidget* view, ProviderContainer& container, GoalsTabState& state, const GoalRow& goal);
+// Deletes only after the user said yes, and only while the view still exists.
+void goalsConfirmDelete(QWidget* view, ProviderContainer& container, GoalsTabState& state, const GoalRow& goal);
+// The upstream panel over a provider's open goals: a ring while nothing came yet, the failure line
+// and an empty list after a failed read.
+GoalUpstreamPanel* goalsUpstreamPanel(QWidget* parent, GoalKind kind, const QString& title,
+                                      const AsyncValue<std::vector<GoalRow>>& open,
+                                      std::function<void(const GoalRow&)> onPick);
+// Runs the add; a goal made empties the field, which keeps the focus either way.
+void goalsSubmit(GoalsInputRow* input, const std::function<bool(const QString&)>& add, const QString& text);
 
 // "Click or drag to add to this period" / "点击或拖拽添加到当前周期".
 QString goalsDropHint(QWidget* context);

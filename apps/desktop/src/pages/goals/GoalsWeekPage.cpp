@@ -36,7 +36,7 @@ GoalsWeekPage::GoalsWeekPage(ProviderContainer& container, QWidget* parent)
     cardColumn_ = new QVBoxLayout(cardBody);
     cardColumn_->setContentsMargins(0, 0, 0, 0);
     cardColumn_->setSpacing(12);
-    input_ = new GoalsInputRow(QStringLiteral("goal-week"), [this](const QString& text) { submit(text); }, cardBody);
+    input_ = new GoalsInputRow(QStringLiteral("goal-week"), [this](const QString& text) { goalsSubmit(input_, [this](const QString& t) { return state_.submitInput(t); }, text); }, cardBody);
     cardColumn_->addWidget(input_);
     card_ = new SectionCard(cardTitle(this), QString(), cardBody, block);
     blockColumn->addWidget(card_);
@@ -81,8 +81,8 @@ void GoalsWeekPage::rebuildTable() {
         } else {
             GoalWeekTable::Config config;
             config.view = *shown;
-            config.onEdit = [this](const GoalRow& g) { editGoal(g); };
-            config.onDelete = [this](const GoalRow& g) { confirmDelete(g); };
+            config.onEdit = [this](const GoalRow& g) { goalsEditInForm(this, container_, state_, g); };
+            config.onDelete = [this](const GoalRow& g) { goalsConfirmDelete(this, container_, state_, g); };
             config.onToggleDone = [this](const GoalRow& g) { state_.toggleDone(g); };
             if (state_.editingId()) config.editingId = QString::fromStdString(*state_.editingId());
             config.editingText = state_.editingText();
@@ -101,37 +101,9 @@ void GoalsWeekPage::rebuildTable() {
 }
 
 void GoalsWeekPage::rebuildPanel() {
-    const AppLocalizations& l10n = l10nOf(this);
-    const AsyncValue<std::vector<GoalRow>> open = state_.openMonthly();
-    GoalUpstreamPanel::Config config;
-    config.kind = GoalKind::monthly;
-    config.title = l10n.pick(QStringLiteral("未完成月目标"), QStringLiteral("Open monthly goals"));
-    config.hint = goalsDropHint(this);
-    config.emptyLabel = goalsNoOpenGoals(this);
-    if (open.hasData()) config.goals = open.value();
-    config.loading = open.isLoading() && !open.valueOrPrevious();
-    if (open.hasError()) config.errorText = goalsFailureText(l10n);
-    config.onPick = [this](const GoalRow& goal) { state_.addFromMonthly(goal); };
-    split_->setPanel(new GoalUpstreamPanel(std::move(config), this));
-}
-
-void GoalsWeekPage::submit(const QString& text) {
-    if (state_.submitInput(text)) input_->field()->clear();
-    input_->field()->setFocus(Qt::OtherFocusReason);
-}
-
-void GoalsWeekPage::editGoal(const GoalRow& goal) {
-    QPointer<GoalsWeekPage> alive(this);
-    const auto result = container_.read(dialogsProvider)->goalForm(this, {.existing = goal});
-    if (!alive || !result) return;
-    state_.saveForm(goal, *result);
-}
-
-void GoalsWeekPage::confirmDelete(const GoalRow& goal) {
-    QPointer<GoalsWeekPage> alive(this);
-    const bool yes = container_.read(dialogsProvider)->confirmDeleteGoal(this);
-    if (!alive || !yes) return;
-    state_.deleteGoal(goal);
+    split_->setPanel(goalsUpstreamPanel(this, GoalKind::monthly,
+                                        l10nOf(this).pick(QStringLiteral("未完成月目标"), QStringLiteral("Open monthly goals")),
+                                        state_.openMonthly(), [this](const GoalRow& goal) { state_.addFromMonthly(goal); }));
 }
 
 void GoalsWeekPage::changeEvent(QEvent* event) {

@@ -33,9 +33,6 @@ private:
     void rebuildTable();
     void rebuildPanel();
     void showState();
-    void submit(const QString& text);
-    void editGoal(const GoalRow& goal);
-    void confirmDelete(const GoalRow& goal);
 
     ProviderContainer& container_;
     GoalsWeekState state_;

@@ -62,14 +62,8 @@ void GoalsYearPage::rebuild() {
                                                   QStringLiteral("No goals this year yet.")),
                                         GoalText::meta, next));
         } else {
-            GoalsRowCalls calls;
-            calls.startEdit = [this](const GoalRow& g) { state_.startTitleEdit(g); };
-            calls.submitEdit = [this](const GoalRow& g, const QString& t) { state_.submitTitleEdit(g, t); };
-            calls.cancelEdit = [this] { state_.cancelTitleEdit(); };
-            calls.openForm = [this](const GoalRow& g) { editGoal(g); };
+            GoalsRowCalls calls = goalsRowCalls(this, container_, state_);
             calls.openPeriod = [this](const GoalRow& g) { editPeriod(g); };
-            calls.remove = [this](const GoalRow& g) { confirmDelete(g); };
-            calls.toggle = [this](const GoalRow& g) { state_.toggleDone(g); };
             column->addWidget(buildGoalsPeriodTable(QStringLiteral("goal-year"), *shown, state_, calls, next));
         }
     } else if (goals.hasError()) {
@@ -93,26 +87,12 @@ void GoalsYearPage::createGoal() {
     state_.createFromForm(*result);
 }
 
-void GoalsYearPage::editGoal(const GoalRow& goal) {
-    QPointer<GoalsYearPage> alive(this);
-    const auto result = container_.read(dialogsProvider)->goalForm(this, {.existing = goal});
-    if (!alive || !result) return;
-    state_.saveForm(goal, *result);
-}
-
 void GoalsYearPage::editPeriod(const GoalRow& goal) {
     QPointer<GoalsYearPage> alive(this);
     const auto result =
         container_.read(dialogsProvider)->goalPeriod(this, goal.periodStart, goal.periodEnd, GoalDayZone::utc);
     if (!alive || !result) return;
     state_.savePeriod(goal, *result);
-}
-
-void GoalsYearPage::confirmDelete(const GoalRow& goal) {
-    QPointer<GoalsYearPage> alive(this);
-    const bool yes = container_.read(dialogsProvider)->confirmDeleteGoal(this);
-    if (!alive || !yes) return;
-    state_.deleteGoal(goal);
 }
 
 void GoalsYearPage::changeEvent(QEvent* event) {

@@ -27,9 +27,7 @@ protected:
 private:
     void rebuild();
     void createGoal();
-    void editGoal(const GoalRow& goal);
     void editPeriod(const GoalRow& goal);
-    void confirmDelete(const GoalRow& goal);
 
     ProviderContainer& container_;
     GoalsYearState state_;
