@@ -27,29 +27,15 @@ QString cardTitle(QWidget* context) {
 GoalsMonthPage::GoalsMonthPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container), state_(container) {
     setObjectName(QStringLiteral("goals-month-page"));
-    auto* block = new QWidget(this);
-    block->setObjectName(QStringLiteral("goal-month-drop-target"));
-    auto* blockColumn = new QVBoxLayout(block);
-    blockColumn->setContentsMargins(0, 0, 0, 12);
-    auto* cardBody = new QWidget(block);
-    cardColumn_ = new QVBoxLayout(cardBody);
-    cardColumn_->setContentsMargins(0, 0, 0, 0);
-    cardColumn_->setSpacing(12);
-    input_ = new GoalsInputRow(QStringLiteral("goal-month"), [this](const QString& text) { goalsSubmit(input_, [this](const QString& t) { return state_.submitInput(t); }, text); }, cardBody);
-    cardColumn_->addWidget(input_);
-    card_ = new SectionCard(cardTitle(this), QString(), cardBody, block);
-    blockColumn->addWidget(card_);
-
-    drop_ = std::make_shared<GoalDropTarget>(
+    const GoalsDropBlock b = buildGoalsDropBlock(
+        this, QStringLiteral("goal-month"), cardTitle(this), 12, [this](const QString& text) { return state_.submitInput(text); },
         [this] { return state_.openYearly().valueOrPrevious().value_or(std::vector<GoalRow>{}); },
-        [this](const GoalRow& goal) { state_.addFromYearly(goal); },
-        [this](bool hovering) { input_->setHovering(hovering); });
-    new GoalDropFilter(block, drop_);
-
-    split_ = new GoalsSplitRow(block, new QWidget(this), this);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(split_);
+        [this](const GoalRow& goal) { state_.addFromYearly(goal); });
+    card_ = b.card;
+    cardColumn_ = b.cardColumn;
+    input_ = b.input;
+    split_ = b.split;
+    drop_ = b.drop;
 
     connect(&state_, &GoalsTabState::changed, this, [this] { rebuildList(); });
     container_.listen(yearOpenGoalsProvider, this, [this] { rebuildPanel(); });

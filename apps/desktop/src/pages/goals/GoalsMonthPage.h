@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class QVBoxLayout;
+class QBoxLayout;
 
 namespace zp {
 
@@ -37,7 +37,7 @@ private:
     GoalsMonthState state_;
     std::shared_ptr<GoalDropTarget> drop_;
     SectionCard* card_;
-    QVBoxLayout* cardColumn_;
+    QBoxLayout* cardColumn_;
     QWidget* list_ = nullptr;
     GoalsInputRow* input_;
     GoalsSplitRow* split_;

@@ -12,6 +12,8 @@
 #include "apps/desktop/src/widgets/goals/GoalStyle.h"
 #include "apps/desktop/src/widgets/goals/GoalUpstreamPanel.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/common/SectionCard.h"
+#include "apps/desktop/src/widgets/goals/GoalDragPayload.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -183,6 +185,33 @@ void GoalsSplitRow::arrange(int width) {
         layout_->setAlignment(layout_->itemAt(i)->widget(), beside ? Qt::AlignTop : Qt::Alignment());
 }
 
+GoalsDropBlock buildGoalsDropBlock(QWidget* page, const QString& prefix, const QString& title, int bottomGap,
+                                   std::function<bool(const QString&)> add,
+                                   std::function<std::vector<GoalRow>()> upstream,
+                                   std::function<void(const GoalRow&)> onAdd) {
+    GoalsDropBlock b;
+    auto* block = new QWidget(page);
+    block->setObjectName(prefix + QStringLiteral("-drop-target"));
+    auto* blockColumn = new QVBoxLayout(block);
+    blockColumn->setContentsMargins(0, 0, 0, bottomGap);
+    auto* cardBody = new QWidget(block);
+    b.cardColumn = new QVBoxLayout(cardBody);
+    b.cardColumn->setContentsMargins(0, 0, 0, 0);
+    b.cardColumn->setSpacing(12);
+    b.input = new GoalsInputRow(prefix, std::move(add), cardBody);
+    b.cardColumn->addWidget(b.input);
+    b.card = new SectionCard(title, QString(), cardBody, block);
+    blockColumn->addWidget(b.card);
+    b.drop = std::make_shared<GoalDropTarget>(std::move(upstream), std::move(onAdd),
+                                              [row = b.input](bool hovering) { row->setHovering(hovering); });
+    new GoalDropFilter(block, b.drop);
+    b.split = new GoalsSplitRow(block, new QWidget(page), page);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(b.split);
+    return b;
+}
+
 GoalsRowCalls goalsRowCalls(QWidget* view, ProviderContainer& container, GoalsTabState& state) {
     GoalsRowCalls calls;
     calls.startEdit = [&state](const GoalRow& g) { state.startTitleEdit(g); };
@@ -223,14 +252,6 @@ GoalUpstreamPanel* goalsUpstreamPanel(QWidget* parent, GoalKind kind, const QStr
     return new GoalUpstreamPanel(std::move(config), parent);
 }
 
-void goalsSubmit(GoalsInputRow* input, const std::function<bool(const QString&)>& add, const QString& text) {
-    QPointer<GoalsInputRow> alive(input);
-    const bool made = add(text);
-    if (!alive) return;
-    if (made) input->field()->clear();
-    input->field()->setFocus(Qt::OtherFocusReason);
-}
-
 QString goalsDropHint(QWidget* context) {
     return l10nOf(context).pick(QStringLiteral("点击或拖拽添加到当前周期"),
                                 QStringLiteral("Click or drag to add to this period"));
@@ -240,8 +261,8 @@ QString goalsNoOpenGoals(QWidget* context) {
     return l10nOf(context).pick(QStringLiteral("暂无未完成目标"), QStringLiteral("No open goals"));
 }
 
-GoalsInputRow::GoalsInputRow(const QString& prefix, std::function<void(const QString&)> onSubmit, QWidget* parent)
-    : QFrame(parent), onSubmit_(std::move(onSubmit)) {
+GoalsInputRow::GoalsInputRow(const QString& prefix, std::function<bool(const QString&)> add, QWidget* parent)
+    : QFrame(parent), add_(std::move(add)) {
     setObjectName(prefix + QStringLiteral("-input-row"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 6, 8, 6);
@@ -252,26 +273,31 @@ GoalsInputRow::GoalsInputRow(const QString& prefix, std::function<void(const QSt
     field_->setObjectName(prefix + QStringLiteral("-input"));
     field_->setFont(goalFont(this, GoalText::body));
     applyFieldDecoration(field_, QString());
-    add_ = new DialogButton(prefix + QStringLiteral("-input-add"), QStringLiteral("+"), DialogButton::Look::text, this);
+    plus_ = new DialogButton(prefix + QStringLiteral("-input-add"), QStringLiteral("+"), DialogButton::Look::text, this);
     line->addWidget(field_, 1);
-    line->addWidget(add_);
+    line->addWidget(plus_);
     column->addLayout(line);
     hint_ = goalLabel(prefix + QStringLiteral("-drop-hint"), goalsDropHint(this), GoalText::meta, this);
     error_ = goalLabel(prefix + QStringLiteral("-input-error"), QString(), GoalText::warning, this);
     column->addWidget(hint_);
     column->addWidget(error_);
-    connect(field_, &QLineEdit::returnPressed, this, [this] {
-        if (!busy_ && onSubmit_) onSubmit_(field_->text());
-    });
-    connect(add_, &QAbstractButton::clicked, this, [this] {
-        if (!busy_ && onSubmit_) onSubmit_(field_->text());
-    });
+    connect(field_, &QLineEdit::returnPressed, this, &GoalsInputRow::submit);
+    connect(plus_, &QAbstractButton::clicked, this, &GoalsInputRow::submit);
     updateLine();
+}
+
+void GoalsInputRow::submit() {
+    if (busy_ || !add_) return;
+    QPointer<GoalsInputRow> alive(this);
+    const bool made = add_(field_->text());
+    if (!alive) return;
+    if (made) field_->clear();
+    field_->setFocus(Qt::OtherFocusReason);
 }
 
 void GoalsInputRow::setBusy(bool busy) {
     busy_ = busy;
-    add_->setEnabled(!busy);
+    plus_->setEnabled(!busy);
 }
 
 void GoalsInputRow::setHovering(bool hovering) {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,6 +17,8 @@ class QLineEdit;
 namespace zp {
 
 class DialogButton;
+class GoalDropTarget;
+class SectionCard;
 class GoalUpstreamPanel;
 class GoalsTabState;
 class ProviderContainer;
@@ -44,11 +47,12 @@ private:
 
 // The add-by-title row of the week and month tabs (keys "<prefix>-input-row", "-input",
 // "-input-add", "-drop-hint", "-input-error"). While a drag hovers it is highlighted and shows
-// the hint instead of the error line.
+// the hint instead of the error line. A goal made empties the field, which keeps the focus.
 class GoalsInputRow : public QFrame {
     Q_OBJECT
 public:
-    GoalsInputRow(const QString& prefix, std::function<void(const QString&)> onSubmit, QWidget* parent);
+    // add: true when a goal was made.
+    GoalsInputRow(const QString& prefix, std::function<bool(const QString&)> add, QWidget* parent);
 
     QLineEdit* field() const { return field_; }
     void setBusy(bool busy);
@@ -61,12 +65,13 @@ protected:
 
 private:
     void updateLine();
+    void submit();
 
     QLineEdit* field_;
-    DialogButton* add_;
+    DialogButton* plus_;
     ShellLabel* hint_;
     ShellLabel* error_;
-    std::function<void(const QString&)> onSubmit_;
+    std::function<bool(const QString&)> add_;
     bool hovering_ = false;
     bool busy_ = false;
 };
@@ -84,6 +89,22 @@ struct GoalsRowCalls {
 QWidget* buildGoalsPeriodTable(const QString& prefix, const std::vector<GoalRow>& goals, const GoalsTabState& state,
                                const GoalsRowCalls& calls, QWidget* parent);
 
+class GoalsInputRow;
+
+// The week and month tabs' skeleton: a drop target ("<prefix>-drop-target") around the titled
+// card that ends in the input row, beside the upstream panel's slot.
+struct GoalsDropBlock {
+    SectionCard* card;
+    QBoxLayout* cardColumn; // the content goes in at index 0, above the input row
+    GoalsInputRow* input;
+    GoalsSplitRow* split;
+    std::shared_ptr<GoalDropTarget> drop;
+};
+GoalsDropBlock buildGoalsDropBlock(QWidget* page, const QString& prefix, const QString& title, int bottomGap,
+                                   std::function<bool(const QString&)> add,
+                                   std::function<std::vector<GoalRow>()> upstream,
+                                   std::function<void(const GoalRow&)> onAdd);
+
 // Every row action of a tab's table but the period: the title edit and the toggle go to the
 // state, the form and the delete confirmation open first.
 GoalsRowCalls goalsRowCalls(QWidget* view, ProviderContainer& container, GoalsTabState& state);
@@ -96,8 +117,6 @@ void goalsConfirmDelete(QWidget* view, ProviderContainer& container, GoalsTabSta
 GoalUpstreamPanel* goalsUpstreamPanel(QWidget* parent, GoalKind kind, const QString& title,
                                       const AsyncValue<std::vector<GoalRow>>& open,
                                       std::function<void(const GoalRow&)> onPick);
-// Runs the add; a goal made empties the field, which keeps the focus either way.
-void goalsSubmit(GoalsInputRow* input, const std::function<bool(const QString&)>& add, const QString& text);
 
 // "Click or drag to add to this period" / "点击或拖拽添加到当前周期".
 QString goalsDropHint(QWidget* context);

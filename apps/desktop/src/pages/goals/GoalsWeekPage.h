@@ -6,7 +6,7 @@
 
 #include <memory>
 
-class QVBoxLayout;
+class QBoxLayout;
 
 namespace zp {
 
@@ -38,7 +38,7 @@ private:
     GoalsWeekState state_;
     std::shared_ptr<GoalDropTarget> drop_;
     SectionCard* card_;
-    QVBoxLayout* cardColumn_;
+    QBoxLayout* cardColumn_;
     QWidget* table_ = nullptr;
     GoalsInputRow* input_;
     GoalsSplitRow* split_;
