@@ -85,7 +85,8 @@ QWidget* goalsRow(const QString& prefix, const GoalRow& goal, const GoalsTabStat
                                 GoalText::bodyMedium, title);
         label->setWordWrap(true);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        title->column->addWidget(label);
+        // Aligned, a wrapped label may grow past its one-line hint to the height its width needs.
+        title->column->addWidget(label, 0, Qt::AlignTop);
     }
     auto* methods = new GoalsTapCell(prefix + QStringLiteral("-row-edit-") + id, [calls, goal] { calls.openForm(goal); },
                                      parent);
@@ -93,7 +94,7 @@ QWidget* goalsRow(const QString& prefix, const GoalRow& goal, const GoalsTabStat
                                GoalText::meta, methods);
     keywords->setWordWrap(true);
     keywords->setAttribute(Qt::WA_TransparentForMouseEvents);
-    methods->column->addWidget(keywords);
+    methods->column->addWidget(keywords, 0, Qt::AlignTop);
     GoalsTapCell* period = nullptr;
     if (calls.openPeriod) {
         period = new GoalsTapCell(prefix + QStringLiteral("-period-") + id, [calls, goal] { calls.openPeriod(goal); },

@@ -140,14 +140,15 @@ QWidget* GoalWeekTable::buildRow(const AppLocalizations& l10n, const GoalWeekIte
         title->setObjectName(QStringLiteral("goal-week-title-") + id);
         title->setFont(goalFont(this, GoalText::bodyMedium));
         title->setWordWrap(true);
-        goalColumn->addWidget(title);
+        // Aligned, a wrapped label may grow past its one-line hint to the height its width needs.
+        goalColumn->addWidget(title, 0, Qt::AlignTop);
     }
     goalColumn->addSpacing(2);
     const QString completion = l10n.pick(QStringLiteral("完成度"), QStringLiteral("Completion")) + QLatin1Char(' ') +
                                QString::number(weekDonePercent(item.stats)) + QStringLiteral("% · ") +
                                l10n.pick(QStringLiteral("关联计划项"), QStringLiteral("Plan items")) + QLatin1Char(' ') +
                                QString::number(item.stats.done) + QLatin1Char('/') + QString::number(item.stats.planned);
-    goalColumn->addWidget(meta(QStringLiteral("goal-week-completion-") + id, completion));
+    goalColumn->addWidget(meta(QStringLiteral("goal-week-completion-") + id, completion), 0, Qt::AlignTop);
     if (item.stats.unplaced) {
         goalColumn->addSpacing(2);
         goalColumn->addWidget(goalLabel(QStringLiteral("goal-week-unplaced-") + id,
