@@ -3,6 +3,7 @@
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/pages/PlaceholderPage.h"
 #include "apps/desktop/src/pages/calendar/CalendarPage.h"
+#include "apps/desktop/src/pages/goals/GoalsPage.h"
 #include "apps/desktop/src/pages/habit_manager/HabitManagerPage.h"
 #include "apps/desktop/src/pages/habits/HabitsPage.h"
 #include "apps/desktop/src/pages/ShellPages.h"
@@ -85,7 +86,9 @@ const std::vector<PageEntry>& shellPages() {
         {"blueprint", [](L l) { return l.navBlueprint(); }, ShellNavIcon::architecture, 3, true,
          placeholder("blueprint", [](L l) { return l.navBlueprint(); })},
         {"goals", [](L l) { return l.navGoals(); }, ShellNavIcon::flag, 4, true,
-         placeholder("goals", [](L l) { return l.navGoals(); })},
+         [](const PageContext& c, QWidget* parent) {
+             return ShellPage{framed("goals", parent, [&c](QWidget* p) { return new GoalsPage(c.container, p); })};
+         }},
         {"projects", [](L l) { return l.navProjects(); }, ShellNavIcon::folder, 5, true,
          [](const PageContext& context, QWidget* parent) {
              return ShellPage{framed("projects", parent,
