@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace zp;
 using namespace zp::test;
 
@@ -262,7 +264,10 @@ TEST(GoalsYearStateTest, ListsGoalsStartingInTheYear) {
     f.goal(GoalKind::yearly, "Last year", {.periodStart = kYearStart - 86400000, .periodEnd = kYearEnd});
     GoalsYearState state(f.container);
     settle();
-    EXPECT_EQ(titlesOf(state.goals().value()), (std::vector<std::string>{"Open ended", "Long"}));
+    // Which goals, not their order: the two are made within one millisecond.
+    auto titles = titlesOf(state.goals().value());
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"Long", "Open ended"}));
 }
 
 TEST(GoalsYearStateTest, CreateAndPeriodChanges) {
