@@ -127,6 +127,18 @@ public:
         calls.push_back("todoPlan");
         return take(todoPlans, std::optional<TodoPlanResult>());
     }
+    std::deque<std::optional<QString>> learningContentsPicks;
+    std::vector<std::vector<LearningContentsEntry>> learningContentsShown;
+    std::optional<QString> learningContents(QWidget*, const std::vector<LearningContentsEntry>& entries) override {
+        calls.push_back("learningContents");
+        learningContentsShown.push_back(entries);
+        return take(learningContentsPicks, std::optional<QString>());
+    }
+    std::deque<bool> learningAddToPlanAnswers;
+    bool learningAddToPlan(QWidget*, ProviderContainer&, const LearningMaterialData&) override {
+        calls.push_back("learningAddToPlan");
+        return take(learningAddToPlanAnswers, false);
+    }
     std::optional<QString> pickProject(QWidget*, const std::vector<ProjectChoice>& projects) override {
         calls.push_back("pickProject");
         projectPickRequests.push_back(projects);

@@ -5,6 +5,7 @@
 #include "apps/desktop/src/widgets/timeline/SlotDialogTypes.h"
 #include "core_data/stores/PlanItemDetails.h"
 #include "core_data/stores/SlotModel.h"
+#include "core_db/tables/LearningTables.h"
 #include "core_domain/Enums.h"
 
 #include <QDate>
@@ -60,6 +61,13 @@ struct ProjectChoice {
     QString name;
 };
 
+// One row of the learning contents dialog.
+struct LearningContentsEntry {
+    QString sectionId;
+    QString text;
+    bool done = false;
+};
+
 // Every modal question of the interface. Production shows modal dialogs over a scrim (a press
 // outside and Escape answer as Cancel); tests script the answers. A caller holds a QPointer to
 // itself across the call and checks it afterwards, since the event loop runs meanwhile.
@@ -111,6 +119,10 @@ public:
                                                      const QString& parentTitle) = 0;
     // "Delete goal": true only for Delete.
     virtual bool confirmDeleteGoal(QWidget* context) = 0;
+    // The study view's "Contents" / "目录"; the section tapped, none when closed otherwise.
+    virtual std::optional<QString> learningContents(QWidget* context, const std::vector<LearningContentsEntry>& entries);
+    // "Add to study plan" for a material; true once the plan was created.
+    virtual bool learningAddToPlan(QWidget* context, ProviderContainer& container, const LearningMaterialData& material);
 };
 
 // The dialogs of the program; tests override it with scripted answers.
