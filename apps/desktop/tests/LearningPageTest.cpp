@@ -264,6 +264,20 @@ TEST_F(LearningPageTest, ResourceCardsAndCategories) {
     EXPECT_EQ(textOf(w.window, "learning-material-empty"), "No study materials yet");
 }
 
+TEST_F(LearningPageTest, AddedToPlanNotice) {
+    ControlWindow w;
+    w.add(new LearningResourceSection(c, w.body));
+    w.show();
+    dialogs->learningAddToPlanAnswers = {false, true};
+    const QString add = "learning-material-add-" + QString::fromStdString(kWords);
+    press(w.window, add);
+    EXPECT_FALSE(OverlayHost::of(w.body).currentMessage());
+    press(w.window, add);
+    QWidget* message = OverlayHost::of(w.body).currentMessage();
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->accessibleName(), "已加入学习计划");
+}
+
 TEST_F(LearningPageTest, PlanProgressOnACard) {
     // No sections: 0 of 0, not done; two plans: the first one's progress.
     const std::string bare = learning().upsertMaterial("lcat-seed-poetry", "Bare");
@@ -388,7 +402,9 @@ TEST_F(LearningPageTest, PlanSectionRowsWidthRuleAndRemove) {
     w.show();
     const QString o = QString::fromStdString(orphan);
     EXPECT_FALSE(find(w.window, "learning-plan-item-" + o));
-    EXPECT_EQ(textOf(w.window, "learning-plan-schedule-" + o), "Mon · Tue · Wed · Thu · Fri · Sat · Sun · 30 min");
+    // The full line; a narrow rail shows it cut.
+    EXPECT_EQ(find<QLabel>(w.window, "learning-plan-schedule-" + o)->toolTip(),
+              "Mon · Tue · Wed · Thu · Fri · Sat · Sun · 30 min");
     EXPECT_EQ(textOf(w.window, "learning-plan-progress-" + o), "0/0 sections learned");
 
     auto rows = section->findChildren<LearningPlanRow*>();
@@ -416,7 +432,7 @@ TEST_F(LearningPageTest, TodayRailPanelStudiesAPlan) {
     db->execute("UPDATE learning_material SET title = '  ' WHERE id = ?", {kGuide});
     settle();
     const QString seed = QString::fromStdString(kSeedPlan);
-    EXPECT_EQ(textOf(w.window, "rail-learning-plan-item-" + seed), "Learning Plan");
+    EXPECT_EQ(find<QLabel>(w.window, "rail-learning-plan-item-" + seed)->toolTip(), "Learning Plan");
     press(w.window, "rail-learning-start-" + seed);
     EXPECT_EQ(went, std::vector<QString>{"learning"});
     EXPECT_EQ(controller().state().tab, LearningPageTab::study);

@@ -22,19 +22,33 @@ namespace zp {
 
 namespace {
 
+// One line, cut with an ellipsis when the row is narrower than the text.
+class ElidedLabel : public QLabel {
+public:
+    ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent), full_(text) {
+        setMinimumWidth(1);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setToolTip(text);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        setText(fontMetrics().elidedText(full_, Qt::ElideRight, width()));
+    }
+
+private:
+    QString full_;
+};
+
 QLabel* line(const QString& key, const QString& value, const QColor& color, const QFont& font, QWidget* parent,
              bool elide = false) {
-    auto* label = new QLabel(value, parent);
+    auto* label = elide ? new ElidedLabel(value, parent) : new QLabel(value, parent);
     if (!key.isEmpty()) label->setObjectName(key);
     label->setFont(font);
     QPalette p = label->palette();
     p.setColor(QPalette::WindowText, color);
     label->setPalette(p);
-    if (elide) {
-        label->setMinimumWidth(1);
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        label->setToolTip(value);
-    }
     return label;
 }
 

@@ -74,7 +74,8 @@ QWidget* categoryTab(const QString& key, const QString& indicatorKey, const QStr
     button->setObjectName(key);
     button->setActive(selected);
     QObject::connect(button, &LearningTextButton::clicked, row, std::move(press));
-    layout->addWidget(button, 1);
+    layout->addWidget(button);
+    layout->addStretch(1);
     return row;
 }
 
