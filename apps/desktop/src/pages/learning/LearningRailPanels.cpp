@@ -3,6 +3,7 @@
 #include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/learning/LearningDownloads.h"
+#include "apps/desktop/src/pages/learning/LearningLabels.h"
 #include "apps/desktop/src/pages/learning/LearningListProviders.h"
 #include "apps/desktop/src/pages/learning/LearningResourceSection.h"
 #include "apps/desktop/src/state/LearningProviders.h"
@@ -43,13 +44,8 @@ private:
 
 QLabel* line(const QString& key, const QString& value, const QColor& color, const QFont& font, QWidget* parent,
              bool elide = false) {
-    auto* label = elide ? new ElidedLabel(value, parent) : new QLabel(value, parent);
-    if (!key.isEmpty()) label->setObjectName(key);
-    label->setFont(font);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-    return label;
+    if (!elide) return learningLabel(key, value, color, font, parent);
+    return styleLearningLabel(new ElidedLabel(value, parent), key, color, font);
 }
 
 LearningTextButton* button(const QString& key, const QString& label, bool active, QWidget* parent) {
@@ -137,6 +133,30 @@ void LearningRailList::rebuild() {
     rows->setSpacing(12);
     fill(rows);
     layout()->addWidget(box_);
+}
+
+void LearningRailList::fillMaterials(QVBoxLayout* rows, const MaterialList& provider, const QString& keyPrefix,
+                                     const QString& itemPrefix, const QString& emptyText, const RowButtons& buttons) {
+    const auto value = container_.read(provider);
+    if (value.hasError()) {
+        auto* retry = button(keyPrefix + QStringLiteral("-error"), L10nScope::of(this).learningErrorRetry(), false, box());
+        connect(retry, &LearningTextButton::clicked, this, [this, &provider] { container_.invalidate(provider); });
+        rows->addWidget(retry, 0, Qt::AlignLeft);
+        return;
+    }
+    if (!value.hasData() || value.value().empty()) {
+        rows->addWidget(note(keyPrefix + QStringLiteral("-empty"), emptyText, box()));
+        return;
+    }
+    const std::vector<LearningMaterialData> materials = value.value();
+    auto* list = new QWidget(box());
+    list->setObjectName(keyPrefix + QStringLiteral("-list"));
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    for (const LearningMaterialData& m : materials)
+        column->addWidget(materialRow(itemPrefix + QString::fromStdString(m.id), m, buttons(m, list), list));
+    rows->addWidget(list);
 }
 
 LearningPlanRow::LearningPlanRow(ProviderContainer& container, const LearningPlanData& plan,
@@ -301,37 +321,23 @@ LearningDownloadedPanel::LearningDownloadedPanel(ProviderContainer& container, Q
 
 void LearningDownloadedPanel::fill(QVBoxLayout* rows) {
     const AppLocalizations& l = L10nScope::of(this);
-    const auto value = container_.read(learningDownloadedProvider);
-    if (value.hasError()) {
-        auto* retry = button(QStringLiteral("learning-downloaded-error"), l.learningErrorRetry(), false, box());
-        connect(retry, &LearningTextButton::clicked, this, [this] { container_.invalidate(learningDownloadedProvider); });
-        rows->addWidget(retry, 0, Qt::AlignLeft);
-        return;
-    }
-    if (!value.hasData() || value.value().empty()) {
-        rows->addWidget(note(QStringLiteral("learning-downloaded-empty"), l.learningDownloadedPanelEmpty(), box()));
-        return;
-    }
-    const std::vector<LearningMaterialData> materials = value.value();
-    auto* list = new QWidget(box());
-    list->setObjectName(QStringLiteral("learning-downloaded-list"));
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    for (const LearningMaterialData& m : materials) {
-        const QString id = QString::fromStdString(m.id);
-        const QString path = QString::fromStdString(m.downloadedPath.value_or(std::string())).trimmed();
-        auto* open = button(QStringLiteral("learning-downloaded-open-") + id, l.learningOpenFile(), false, list);
-        open->setEnabled(!path.isEmpty());
-        connect(open, &LearningTextButton::clicked, this, [this, path] {
-            // The opener says nothing when no program takes the file.
-            runLogged(QStringLiteral("learning.open"), [&] { container_.read(learningFileOpenerProvider)(path); });
-        });
-        auto* remove = button(QStringLiteral("learning-downloaded-remove-") + id, l.learningRemoveDownload(), false, list);
-        connect(remove, &LearningTextButton::clicked, this, [this, m] { this->remove(m); });
-        column->addWidget(materialRow(QStringLiteral("learning-downloaded-item-") + id, m, {open, remove}, list));
-    }
-    rows->addWidget(list);
+    fillMaterials(rows, learningDownloadedProvider, QStringLiteral("learning-downloaded"),
+                  QStringLiteral("learning-downloaded-item-"), l.learningDownloadedPanelEmpty(),
+                  [this, &l](const LearningMaterialData& m, QWidget* list) {
+                      const QString id = QString::fromStdString(m.id);
+                      const QString path = QString::fromStdString(m.downloadedPath.value_or(std::string())).trimmed();
+                      auto* open = button(QStringLiteral("learning-downloaded-open-") + id, l.learningOpenFile(), false, list);
+                      open->setEnabled(!path.isEmpty());
+                      connect(open, &LearningTextButton::clicked, this, [this, path] {
+                          // The opener says nothing when no program takes the file.
+                          runLogged(QStringLiteral("learning.open"),
+                                    [&] { container_.read(learningFileOpenerProvider)(path); });
+                      });
+                      auto* remove = button(QStringLiteral("learning-downloaded-remove-") + id,
+                                            l.learningRemoveDownload(), false, list);
+                      connect(remove, &LearningTextButton::clicked, this, [this, m] { this->remove(m); });
+                      return std::vector<LearningTextButton*>{open, remove};
+                  });
 }
 
 void LearningDownloadedPanel::remove(const LearningMaterialData& material) {
@@ -361,36 +367,20 @@ LearningFavoritesPanel::LearningFavoritesPanel(ProviderContainer& container, QWi
 
 void LearningFavoritesPanel::fill(QVBoxLayout* rows) {
     const AppLocalizations& l = L10nScope::of(this);
-    const auto value = container_.read(learningFavoritesProvider);
-    if (value.hasError()) {
-        auto* retry = button(QStringLiteral("learning-favorites-error"), l.learningErrorRetry(), false, box());
-        connect(retry, &LearningTextButton::clicked, this, [this] { container_.invalidate(learningFavoritesProvider); });
-        rows->addWidget(retry, 0, Qt::AlignLeft);
-        return;
-    }
-    if (!value.hasData() || value.value().empty()) {
-        rows->addWidget(note(QStringLiteral("learning-favorites-empty"), l.learningFavoritesPanelEmpty(), box()));
-        return;
-    }
-    const std::vector<LearningMaterialData> materials = value.value();
-    auto* list = new QWidget(box());
-    list->setObjectName(QStringLiteral("learning-favorites-list"));
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
-    for (const LearningMaterialData& m : materials) {
-        const QString id = QString::fromStdString(m.id);
-        auto* remove = button(QStringLiteral("learning-favorite-remove-") + id, l.learningUnfavorite(), false, list);
-        const std::string materialId = m.id;
-        connect(remove, &LearningTextButton::clicked, this, [this, materialId] {
-            userWrite("learning.favorite.remove").run(this, [&] {
-                container_.read(learningRepositoryProvider)->setFavorite(materialId, false);
-            });
-            container_.invalidate(learningFavoritesProvider);
-        });
-        column->addWidget(materialRow(QStringLiteral("learning-favorite-item-") + id, m, {remove}, list));
-    }
-    rows->addWidget(list);
+    fillMaterials(rows, learningFavoritesProvider, QStringLiteral("learning-favorites"),
+                  QStringLiteral("learning-favorite-item-"), l.learningFavoritesPanelEmpty(),
+                  [this, &l](const LearningMaterialData& m, QWidget* list) {
+                      auto* remove = button(QStringLiteral("learning-favorite-remove-") + QString::fromStdString(m.id),
+                                            l.learningUnfavorite(), false, list);
+                      const std::string materialId = m.id;
+                      connect(remove, &LearningTextButton::clicked, this, [this, materialId] {
+                          userWrite("learning.favorite.remove").run(this, [&] {
+                              container_.read(learningRepositoryProvider)->setFavorite(materialId, false);
+                          });
+                          container_.invalidate(learningFavoritesProvider);
+                      });
+                      return std::vector<LearningTextButton*>{remove};
+                  });
 }
 
 } // namespace zp

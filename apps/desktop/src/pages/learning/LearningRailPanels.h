@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/desktop/src/pages/learning/LearningListProviders.h"
 #include "core_db/tables/LearningPlanTables.h"
 #include "core_db/tables/LearningTables.h"
 
@@ -14,6 +15,7 @@ class QVBoxLayout;
 
 namespace zp {
 
+class LearningTextButton;
 class ProviderContainer;
 
 // A button's width for a label at 13 px in the sans stack with a weight, padding included.
@@ -35,6 +37,12 @@ protected:
     void scheduleRebuild();
     virtual void fill(QVBoxLayout* rows) = 0;
     QWidget* box() const { return box_; }
+
+    // A material list: its retry control, its empty note, or a title and buttons per row.
+    using MaterialList = AsyncProvider<std::vector<LearningMaterialData>>;
+    using RowButtons = std::function<std::vector<LearningTextButton*>(const LearningMaterialData&, QWidget* list)>;
+    void fillMaterials(QVBoxLayout* rows, const MaterialList& provider, const QString& keyPrefix,
+                       const QString& itemPrefix, const QString& emptyText, const RowButtons& buttons);
 
     ProviderContainer& container_;
 

@@ -3,6 +3,7 @@
 #include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/learning/LearningDownloads.h"
+#include "apps/desktop/src/pages/learning/LearningLabels.h"
 #include "apps/desktop/src/pages/learning/LearningListProviders.h"
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
@@ -25,13 +26,7 @@ namespace zp {
 namespace {
 
 QLabel* text(const QString& key, const QString& value, const QColor& color, const QFont& font, QWidget* parent) {
-    auto* label = new QLabel(value, parent);
-    if (!key.isEmpty()) label->setObjectName(key);
-    label->setFont(font);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-    return label;
+    return learningLabel(key, value, color, font, parent);
 }
 
 bool notBlank(const std::optional<std::string>& s) {

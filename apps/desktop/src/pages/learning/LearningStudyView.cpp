@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/learning/LearningLabels.h"
 #include "apps/desktop/src/pages/learning/LearningSessionTicker.h"
 #include "apps/desktop/src/state/AppProviders.h"
 #include "apps/desktop/src/state/LearningProviders.h"
@@ -27,13 +28,7 @@ namespace {
 
 QLabel* text(const QString& key, const QString& value, const QColor& color, double size, QWidget* parent,
              QFont::Weight weight = QFont::Normal) {
-    auto* label = new QLabel(value, parent);
-    if (!key.isEmpty()) label->setObjectName(key);
-    label->setFont(fontOf(sansFamilies(), size, weight));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-    return label;
+    return learningLabel(key, value, color, fontOf(sansFamilies(), size, weight), parent);
 }
 
 QWidget* filled(const QString& key, const QColor& color, QWidget* parent) {
