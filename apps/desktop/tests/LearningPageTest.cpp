@@ -7,6 +7,7 @@
 #include "apps/desktop/src/pages/learning/LearningStudyView.h"
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
+#include "apps/desktop/src/widgets/learning/LearningStudyBody.h"
 #include "apps/desktop/src/widgets/common/TimeField.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 #include "tests/support/LocalHttpServer.h"
@@ -180,6 +181,28 @@ TEST_F(LearningPageTest, MarkLearnedWritesTheSectionAndMovesOn) {
     settle();
     EXPECT_EQ(textOf(w.window, "learning-study-current-learned"), "已学");
     EXPECT_FALSE(find(w.window, "learning-study-mark-done"));
+}
+
+TEST_F(LearningPageTest, GuideSectionsComeFromItsAssetAndFailedMarksAreShown) {
+    controller().selectTab(LearningPageTab::study);
+    ControlWindow w(AppLocalizations::en());
+    OverlayHost& overlay = OverlayHost::of(w.body);
+    w.add(new LearningPage(c, w.body));
+    w.show();
+    auto* body = w.window.findChild<LearningStudyBody*>();
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return body->result().has_value(); }, 5000));
+    ASSERT_TRUE(body->result());
+    EXPECT_TRUE(body->result()->isLoaded());
+
+    db->execute("CREATE TRIGGER no_sessions BEFORE INSERT ON learning_session "
+                "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    db->execute("CREATE TRIGGER no_session_updates BEFORE UPDATE ON learning_session "
+                "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    press(w.window, "learning-study-mark-done");
+    ASSERT_TRUE(overlay.currentMessage());
+    EXPECT_EQ(overlay.currentMessage()->accessibleName(), "Operation failed");
+    EXPECT_EQ(textOf(w.window, "learning-study-section-index"), "Section 1");
 }
 
 TEST_F(LearningPageTest, ContentsListsEverySectionAndOpensThePick) {

@@ -82,7 +82,7 @@ public:
         for (const LearningSectionProgress& s : sections)
             segments->addWidget(filled(QStringLiteral("learning-study-progress-segment-") +
                                            QString::fromStdString(s.sectionId),
-                                       s.done ? t.ink : t.sunken, bar),
+                                       s.done ? t.ink : t.line, bar),
                                 1);
         column->addWidget(bar);
     }
