@@ -403,6 +403,40 @@ TEST_F(LearningPageTest, AddDialogFailureKeepsItOpenAndWritesNothing) {
     for (const auto& row : db->learningPlan().select()) EXPECT_NE(row.materialId, id);
 }
 
+QStringList& loggedLines() {
+    static QStringList lines;
+    return lines;
+}
+void logLine(QtMsgType, const QMessageLogContext&, const QString& message) { loggedLines() << message; }
+
+TEST_F(LearningPageTest, AFailedWeekStillClosesWithThePlanMadeOnce) {
+    const std::string id = learning().upsertMaterial("lcat-seed-poetry", "Poems");
+    learning().replaceSections(id, {{"a", 20}});
+    db->execute("CREATE TRIGGER no_sessions BEFORE INSERT ON learning_session "
+                "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    ControlWindow w;
+    w.show();
+    AddLearningPlanDialog dialog(c, *learning().findMaterial(id), w.body);
+    dialog.toggleWeekday(4);
+    loggedLines().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(logLine);
+    find<QAbstractButton>(dialog, "learning-plan-confirm")->click();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(dialog.added());
+    int plans = 0;
+    std::string planId;
+    for (const auto& row : db->learningPlan().select())
+        if (row.materialId == id) {
+            ++plans;
+            planId = row.id;
+        }
+    EXPECT_EQ(plans, 1);
+    const QString prefix = QString::fromStdString("learning.plan.ensure_week.error=" + planId + " ");
+    EXPECT_TRUE(std::any_of(loggedLines().begin(), loggedLines().end(),
+                            [&](const QString& line) { return line.startsWith(prefix) && line.contains("disk full"); }))
+        << loggedLines().join("\n").toStdString();
+}
+
 TEST(LearningPlanTexts, WeekdayText) {
     const QStringList en = AppLocalizations::en().domainWeekdayFull();
     EXPECT_EQ(learningWeekdayText(en, 127), "Mon · Tue · Wed · Thu · Fri · Sat · Sun");
@@ -515,4 +549,10 @@ TEST_F(LearningPageTest, RemovingADownloadOutsideTheFolderKeepsTheRecord) {
     press(w.window, "learning-downloaded-remove-" + QString::fromStdString(kGuide));
     EXPECT_TRUE(std::filesystem::exists(outside));
     EXPECT_TRUE(learning().findMaterial(kGuide)->downloadedPath);
+    EXPECT_TRUE(find(w.window, "learning-downloaded-item-" + QString::fromStdString(kGuide)));
+
+    // A copy recorded elsewhere (the handout loader) is listed at once.
+    learning().markDownloaded(kWords, outside);
+    settle();
+    EXPECT_TRUE(find(w.window, "learning-downloaded-item-" + QString::fromStdString(kWords)));
 }
