@@ -31,8 +31,6 @@ std::optional<QString> Dialogs::learningContents(QWidget* context, const std::ve
         row->setSpacing(22);
         auto* entry = new LearningTextButton(e.text, list);
         entry->setObjectName(QStringLiteral("learning-study-toc-item-") + e.sectionId);
-        QPalette p = entry->palette();
-        entry->setPalette(p);
         const QString id = e.sectionId;
         QObject::connect(entry, &LearningTextButton::clicked, dialog, [&picked, id, d = dialog.data()] {
             picked = id;

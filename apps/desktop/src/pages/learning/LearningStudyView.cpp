@@ -17,7 +17,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -198,12 +197,9 @@ void LearningStudyView::setGate(const std::optional<LearningSessionFields>& fiel
 void LearningStudyView::clearParts() {
     while (QLayoutItem* item = parts_->takeAt(0)) {
         if (QWidget* w = item->widget()) {
-            if (w == body_) {
-                w->hide();
-            } else {
-                w->hide();
-                w->deleteLater();
-            }
+            w->hide();
+            // The handout body stays, so an unchanged section is not loaded again.
+            if (w != body_) w->deleteLater();
         }
         delete item;
     }
