@@ -3,6 +3,7 @@
 #include "core_data/preferences/AppPreferences.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 
@@ -16,6 +17,24 @@ DayWindow DayWindow::fromHours(int startHour, int endHour) {
 
 std::size_t DayWindow::hash() const {
     return std::hash<int>()(startHour_) * 31u + std::hash<int>()(endHour_);
+}
+
+std::string toText(const DayWindow& window) {
+    return "DayWindow(" + std::to_string(window.startHour()) + ".." + std::to_string(window.endHour()) + ")";
+}
+
+std::string toText(SlotKind kind) {
+    switch (kind) {
+    case SlotKind::habit: return "SlotKind.habit";
+    case SlotKind::backfill: return "SlotKind.backfill";
+    case SlotKind::done: return "SlotKind.done";
+    case SlotKind::plannedOpen: return "SlotKind.plannedOpen";
+    }
+    return "SlotKind.plannedOpen";
+}
+
+std::string toText(GridOrigin origin) {
+    return origin == GridOrigin::recurring ? "GridOrigin.recurring" : "GridOrigin.learning";
 }
 
 DayWindow dayWindowOf(const AppPreferences& preferences) {
@@ -69,6 +88,11 @@ std::vector<GridEntry> gridEntriesOf(const std::vector<PlanItemData>& rows, cons
     std::stable_sort(out.begin(), out.end(),
                      [](const GridEntry& a, const GridEntry& b) { return a.startMinute < b.startMinute; });
     return out;
+}
+
+int minuteDeltaOfDrag(double pixels, double quarterWidth) {
+    if (quarterWidth <= 0) return 0;
+    return static_cast<int>(std::lround(pixels / quarterWidth * 15));
 }
 
 std::string formatMinute(int minute) {

@@ -36,6 +36,9 @@ private:
     int endHour_ = 24;
 };
 
+// "DayWindow(6..24)".
+std::string toText(const DayWindow& window);
+
 // The window of the user's "daily_start_hour" and "daily_end_hour".
 DayWindow dayWindowOf(const AppPreferences& preferences);
 
@@ -43,6 +46,10 @@ DayWindow dayWindowOf(const AppPreferences& preferences);
 enum class SlotKind { habit, backfill, done, plannedOpen };
 
 enum class GridOrigin { recurring, learning };
+
+// "SlotKind.habit", "GridOrigin.learning".
+std::string toText(SlotKind kind);
+std::string toText(GridOrigin origin);
 
 // One scheduled plan item as the grid sees it.
 struct GridEntry {
@@ -68,6 +75,10 @@ bool isBackfill(const std::string& date, int nowMinute, int startMinute, const s
 
 // "HH:mm", clamped into 00:00..24:00.
 std::string formatMinute(int minute);
+
+// Whole minutes for a horizontal drag: one quarter column stands for 15 minutes, halves away
+// from zero; 0 without a positive column width.
+int minuteDeltaOfDrag(double pixels, double quarterWidth);
 
 // Down to a quarter hour, kept within the window's start and 24:00.
 int alignMinuteDown(int minute, const DayWindow& window = DayWindow());

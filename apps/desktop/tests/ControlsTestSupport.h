@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <tuple>
 #include <gtest/gtest.h>
 #include <QVBoxLayout>
 
@@ -68,7 +69,12 @@ public:
     std::deque<std::optional<SlotMenuChoice>> slotMenus;
     std::deque<std::optional<TodoPlanResult>> todoPlans;
     std::deque<std::optional<QString>> projectPicks;
+    std::deque<std::optional<QString>> slotTitles;
+    std::vector<int> slotTitleMinutes;
     std::vector<std::vector<ProjectChoice>> projectPickRequests;
+    std::deque<std::optional<DayRange>> dateRanges;
+    // (initial, first selectable day, last selectable day) of each date-range question.
+    std::vector<std::tuple<DayRange, QDate, QDate>> dateRangeRequests;
     std::vector<QDate> calendarDateRequests;
     std::deque<std::optional<GoalFormResult>> goalForms;
     std::vector<GoalFormRequest> goalFormRequests;
@@ -138,6 +144,17 @@ public:
     bool learningAddToPlan(QWidget*, ProviderContainer&, const LearningMaterialData&) override {
         calls.push_back("learningAddToPlan");
         return take(learningAddToPlanAnswers, false);
+    }
+    std::optional<DayRange> dateRange(QWidget*, const DayRange& initial, const QDate& firstDay,
+                                      const QDate& lastDay) override {
+        calls.push_back("dateRange");
+        dateRangeRequests.emplace_back(initial, firstDay, lastDay);
+        return take(dateRanges, std::optional<DayRange>());
+    }
+    std::optional<QString> slotTitle(QWidget*, int minute) override {
+        calls.push_back("slotTitle");
+        slotTitleMinutes.push_back(minute);
+        return take(slotTitles, std::optional<QString>());
     }
     std::optional<QString> pickProject(QWidget*, const std::vector<ProjectChoice>& projects) override {
         calls.push_back("pickProject");

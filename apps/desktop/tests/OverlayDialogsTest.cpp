@@ -1,4 +1,5 @@
 #include "apps/desktop/src/app/GuardedAction.h"
+#include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/ConfirmDialog.h"
 #include "apps/desktop/src/widgets/common/DialogButton.h"
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
@@ -12,6 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimeEdit>
+#include <QTextCharFormat>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -148,6 +150,20 @@ TEST(StandardPickersTest, CalendarKeepsItsRangeAndTimeIsTwentyFourHour) {
     EXPECT_EQ(time.editor()->displayFormat(), "HH:mm");
     EXPECT_EQ(time.findChild<QLabel*>("time-of-day-help")->text(), "选择开始时刻");
     EXPECT_EQ(time.time(), QTime(21, 5));
+}
+
+TEST(StandardPickersTest, CalendarNamesFollowTheWindowsLanguage) {
+    // The application itself keeps American formats, so the calendar has to be told.
+    for (const AppLocalizations* l10n : {&AppLocalizations::zh(), &AppLocalizations::en()}) {
+        ControlWindow w(*l10n);
+        w.show();
+        CalendarDateDialog dialog(w.body, QDate(2025, 3, 1), QString());
+        const QLocale locale = dialog.calendar()->locale();
+        EXPECT_EQ(locale.language(), l10n->isEnglish() ? QLocale::English : QLocale::Chinese);
+        EXPECT_EQ(locale.standaloneMonthName(3), l10n->isEnglish() ? "March" : "三月");
+        EXPECT_EQ(dialog.calendar()->weekdayTextFormat(Qt::Sunday).foreground().color(),
+                  ThemeTokens::of(dialog.calendar()).accentInk);
+    }
 }
 
 TEST(DialogsProviderTest, ProductionByDefaultScriptedInTests) {

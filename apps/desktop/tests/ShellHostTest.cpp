@@ -154,14 +154,15 @@ TEST_F(ShellHostTest, APageKeepsItsScrollAndFocusAcrossResizesLanguageAndNavigat
     stillAsLeft("language");
 
     // Away by the rail and by a key, and back: the same page as it was left.
-    QTest::mouseClick(find<NavRow>("shell-nav-goals"), Qt::LeftButton);
+    // The other page has no field of its own, so the host takes the focus there.
+    QTest::mouseClick(find<NavRow>("shell-nav-blueprint"), Qt::LeftButton);
     settle();
     EXPECT_FALSE(page->isVisible());
     QTest::mouseClick(find<NavRow>("shell-nav-today"), Qt::LeftButton);
     settle();
     stillAsLeft("rail");
-    press(Qt::Key_4);
-    EXPECT_EQ(host()->nav(), "goals");
+    press(Qt::Key_3);
+    EXPECT_EQ(host()->nav(), "blueprint");
     EXPECT_TRUE(host()->hasFocus());
     press(Qt::Key_1);
     stillAsLeft("shortcut");

@@ -20,6 +20,7 @@ class AppLocalizationsZh final : public AppLocalizations,
                                  public HabitZhL10n,
                                  public DialogZhL10n,
                                  public ProjectsZhL10n,
+                                 public ProjectPageZhL10n,
                                  public GoalsZhL10n,
                                  public LearningZhL10n,
                                  public LearningStudyZhL10n,
@@ -28,7 +29,8 @@ class AppLocalizationsZh final : public AppLocalizations,
                                  public ControlsZhL10n,
                                  public SlotDialogsZhL10n,
                                  public ReviewZhL10n,
-                                 public TodoPoolZhL10n {};
+                                 public TodoPoolZhL10n,
+                                 public DayGridZhL10n {};
 
 class AppLocalizationsEn final : public AppLocalizations,
                                  public SettingsEnL10n,
@@ -42,6 +44,7 @@ class AppLocalizationsEn final : public AppLocalizations,
                                  public HabitEnL10n,
                                  public DialogEnL10n,
                                  public ProjectsEnL10n,
+                                 public ProjectPageEnL10n,
                                  public GoalsEnL10n,
                                  public LearningEnL10n,
                                  public LearningStudyEnL10n,
@@ -50,7 +53,8 @@ class AppLocalizationsEn final : public AppLocalizations,
                                  public ControlsEnL10n,
                                  public SlotDialogsEnL10n,
                                  public ReviewEnL10n,
-                                 public TodoPoolEnL10n {};
+                                 public TodoPoolEnL10n,
+                                 public DayGridEnL10n {};
 
 struct FestivalNames {
     const char* zh;

@@ -5,6 +5,7 @@
 #include "apps/desktop/src/l10n/parts/CalendarViewsL10n.h"
 #include "apps/desktop/src/l10n/parts/CommonL10n.h"
 #include "apps/desktop/src/l10n/parts/ControlsL10n.h"
+#include "apps/desktop/src/l10n/parts/DayGridL10n.h"
 #include "apps/desktop/src/l10n/parts/DialogL10n.h"
 #include "apps/desktop/src/l10n/parts/DomainL10n.h"
 #include "apps/desktop/src/l10n/parts/GoalsL10n.h"
@@ -13,6 +14,7 @@
 #include "apps/desktop/src/l10n/parts/LearningStudyL10n.h"
 #include "apps/desktop/src/l10n/parts/LearningPageL10n.h"
 #include "apps/desktop/src/l10n/parts/ProjectsL10n.h"
+#include "apps/desktop/src/l10n/parts/ProjectPageL10n.h"
 #include "apps/desktop/src/l10n/parts/ReviewL10n.h"
 #include "apps/desktop/src/l10n/parts/SettingsL10n.h"
 #include "apps/desktop/src/l10n/parts/SlotDialogsL10n.h"
@@ -37,6 +39,7 @@ namespace zp {
     ZP_HABIT_L10N_TEXTS(X)     \
     ZP_DIALOG_L10N_TEXTS(X)    \
     ZP_PROJECTS_L10N_TEXTS(X)  \
+    ZP_PROJECT_PAGE_L10N_TEXTS(X) \
     ZP_GOALS_L10N_TEXTS(X)     \
     ZP_LEARNING_L10N_TEXTS(X)  \
     ZP_LEARNING_STUDY_L10N_TEXTS(X) \
@@ -45,7 +48,8 @@ namespace zp {
     ZP_CONTROLS_L10N_TEXTS(X)      \
     ZP_SLOT_DIALOGS_L10N_TEXTS(X)  \
     ZP_REVIEW_L10N_TEXTS(X)        \
-    ZP_TODO_POOL_L10N_TEXTS(X)
+    ZP_TODO_POOL_L10N_TEXTS(X)     \
+    ZP_DAY_GRID_L10N_TEXTS(X)
 
 // The string table. Exactly two exist, one per language, each once for the whole process;
 // a table is English if and only if it is the English object.
@@ -60,6 +64,7 @@ class AppLocalizations : public virtual SettingsL10n,
                          public virtual HabitL10n,
                          public virtual DialogL10n,
                          public virtual ProjectsL10n,
+                         public virtual ProjectPageL10n,
                          public virtual GoalsL10n,
                          public virtual LearningL10n,
                          public virtual LearningStudyL10n,
@@ -68,7 +73,8 @@ class AppLocalizations : public virtual SettingsL10n,
                          public virtual ControlsL10n,
                          public virtual SlotDialogsL10n,
                          public virtual ReviewL10n,
-                         public virtual TodoPoolL10n {
+                         public virtual TodoPoolL10n,
+                         public virtual DayGridL10n {
 public:
     static const AppLocalizations& zh();
     static const AppLocalizations& en();

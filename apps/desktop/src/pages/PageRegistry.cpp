@@ -3,14 +3,14 @@
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/pages/PlaceholderPage.h"
 #include "apps/desktop/src/pages/calendar/CalendarPage.h"
+#include "apps/desktop/src/pages/goals/GoalsPage.h"
 #include "apps/desktop/src/pages/habit_manager/HabitManagerPage.h"
 #include "apps/desktop/src/pages/habits/HabitsPage.h"
 #include "apps/desktop/src/pages/learning/LearningPage.h"
 #include "apps/desktop/src/pages/ShellPages.h"
 #include "apps/desktop/src/pages/mood/MoodPage.h"
+#include "apps/desktop/src/pages/projects/ProjectsPage.h"
 #include "apps/desktop/src/pages/todo_pool/TodoPoolPage.h"
-
-#include <QVBoxLayout>
 
 #include <QVBoxLayout>
 
@@ -87,9 +87,14 @@ const std::vector<PageEntry>& shellPages() {
         {"blueprint", [](L l) { return l.navBlueprint(); }, ShellNavIcon::architecture, 3, true,
          placeholder("blueprint", [](L l) { return l.navBlueprint(); })},
         {"goals", [](L l) { return l.navGoals(); }, ShellNavIcon::flag, 4, true,
-         placeholder("goals", [](L l) { return l.navGoals(); })},
+         [](const PageContext& c, QWidget* parent) {
+             return ShellPage{framed("goals", parent, [&c](QWidget* p) { return new GoalsPage(c.container, p); })};
+         }},
         {"projects", [](L l) { return l.navProjects(); }, ShellNavIcon::folder, 5, true,
-         placeholder("projects", [](L l) { return l.navProjects(); })},
+         [](const PageContext& context, QWidget* parent) {
+             return ShellPage{framed("projects", parent,
+                                     [&](QWidget* p) { return new ProjectsPage(context.container, p); })};
+         }},
         {"learning", [](L l) { return l.navLearning(); }, ShellNavIcon::school, 6, true, learningPage},
         {"calendar", [](L l) { return l.navCalendar(); }, ShellNavIcon::calendarMonth, 7, true,
          [](const PageContext& c, QWidget* parent) {

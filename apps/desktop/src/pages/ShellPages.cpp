@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/pages/learning/LearningRailPanels.h"
+#include "apps/desktop/src/pages/goals/WeekGoalRailPanel.h"
 #include "apps/desktop/src/widgets/common/DateBar.h"
 #include "apps/desktop/src/widgets/habits/HabitQuickDialog.h"
 #include "apps/desktop/src/widgets/recurring/RecurringRailPanel.h"
@@ -26,6 +27,7 @@ TodayRailParts todayRailParts(ProviderContainer& container, std::function<void(c
     parts.addTodo = [&container](QWidget* context) { showQuickTodoDialog(context, container); };
     parts.addRecurring = [&container](QWidget* context) { showRecurringTaskDialog(context, container); };
     parts.addHabit = [&container](QWidget* context) { showHabitQuickDialog(context, container); };
+    parts.weekGoals = [&container](QWidget* parent) -> QWidget* { return new WeekGoalRailPanel(container, parent); };
     return parts;
 }
 

@@ -68,6 +68,13 @@ struct LearningContentsEntry {
     bool done = false;
 };
 
+// A span of whole days, first <= last.
+struct DayRange {
+    QDate first;
+    QDate last;
+    bool operator==(const DayRange&) const = default;
+};
+
 // Every modal question of the interface. Production shows modal dialogs over a scrim (a press
 // outside and Escape answer as Cancel); tests script the answers. A caller holds a QPointer to
 // itself across the call and checks it afterwards, since the event loop runs meanwhile.
@@ -104,6 +111,12 @@ public:
     virtual std::optional<TodoPlanResult> todoPlan(QWidget* context, const QString& initialDate,
                                                    const ReminderSelection& initialReminder,
                                                    const QString& todoTitle) = 0;
+    // A first and last day within [firstDay, lastDay]; none when dismissed.
+    virtual std::optional<DayRange> dateRange(QWidget* context, const DayRange& initial, const QDate& firstDay,
+                                              const QDate& lastDay) = 0;
+    // The title of a slot filled by hand at the clicked minute: trimmed, never empty; none when
+    // cancelled.
+    virtual std::optional<QString> slotTitle(QWidget* context, int minute);
     // The habit manager's "New habit" form; none when cancelled or dismissed.
     virtual std::optional<HabitDraft> habitEditor(QWidget* context);
     // "记到哪个项目" / "Which project to file to": one option per project, in order; the chosen id.

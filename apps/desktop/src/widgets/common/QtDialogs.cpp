@@ -3,6 +3,7 @@
 #include "apps/desktop/src/widgets/common/ConfirmDialog.h"
 #include "apps/desktop/src/widgets/common/DatePickerSheet.h"
 #include "apps/desktop/src/widgets/common/StandardPickers.h"
+#include "apps/desktop/src/widgets/projects/DateRangeDialog.h"
 #include "apps/desktop/src/widgets/goals/GoalFormDialog.h"
 #include "apps/desktop/src/widgets/goals/GoalPeriodDialog.h"
 #include "apps/desktop/src/widgets/goals/GoalSplitDialog.h"
@@ -121,6 +122,15 @@ std::optional<QString> QtDialogs::pickProject(QWidget* context, const std::vecto
     QPointer<ProjectPickDialog> dialog = new ProjectPickDialog(context, projects);
     std::optional<QString> out;
     if (run(dialog.data()) && dialog) out = dialog->chosen();
+    delete dialog.data();
+    return out;
+}
+
+std::optional<DayRange> QtDialogs::dateRange(QWidget* context, const DayRange& initial, const QDate& firstDay,
+                                             const QDate& lastDay) {
+    QPointer<DateRangeDialog> dialog = new DateRangeDialog(context, initial, firstDay, lastDay);
+    std::optional<DayRange> out;
+    if (run(dialog.data()) && dialog) out = dialog->range();
     delete dialog.data();
     return out;
 }

@@ -27,6 +27,8 @@ public:
                                            const ReminderSelection& initialReminder,
                                            const QString& todoTitle) override;
     std::optional<QString> pickProject(QWidget* context, const std::vector<ProjectChoice>& projects) override;
+    std::optional<DayRange> dateRange(QWidget* context, const DayRange& initial, const QDate& firstDay,
+                                      const QDate& lastDay) override;
     std::optional<GoalFormResult> goalForm(QWidget* context, const GoalFormRequest& request) override;
     std::optional<GoalPeriodResult> goalPeriod(QWidget* context, std::int64_t startMillis,
                                                std::optional<std::int64_t> endMillis, GoalDayZone zone) override;

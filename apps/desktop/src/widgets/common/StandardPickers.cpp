@@ -2,13 +2,17 @@
 
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/DialogButton.h"
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTextCharFormat>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zp {
 
@@ -38,6 +42,19 @@ QLabel* heading(const QString& text, QWidget* parent) {
 
 } // namespace
 
+void prepareCalendar(QCalendarWidget* calendar, const QDate& first, const QDate& last, const QDate& selected) {
+    calendar->setLocale(l10nOf(calendar).isEnglish() ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                                      : QLocale(QLocale::Chinese, QLocale::China));
+    calendar->setDateRange(first, last);
+    calendar->setFirstDayOfWeek(Qt::Monday);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    QTextCharFormat weekend = calendar->weekdayTextFormat(Qt::Saturday);
+    weekend.setForeground(ThemeTokens::of(calendar).accentInk);
+    calendar->setWeekdayTextFormat(Qt::Saturday, weekend);
+    calendar->setWeekdayTextFormat(Qt::Sunday, weekend);
+    calendar->setSelectedDate(std::clamp(selected, first, last));
+}
+
 const QDate CalendarDateDialog::first{2000, 1, 1};
 const QDate CalendarDateDialog::last{2100, 1, 1};
 
@@ -45,11 +62,7 @@ CalendarDateDialog::CalendarDateDialog(QWidget* context, const QDate& initial, c
     : ScrimDialog(context), calendar_(new QCalendarWidget(card())) {
     setObjectName(QStringLiteral("calendar-date-dialog"));
     calendar_->setObjectName(QStringLiteral("calendar-date-calendar"));
-    calendar_->setDateRange(first, last);
-    calendar_->setFirstDayOfWeek(Qt::Monday);
-    calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    const QDate start = initial.isValid() ? std::clamp(initial, first, last) : QDate::currentDate();
-    calendar_->setSelectedDate(std::clamp(start, first, last));
+    prepareCalendar(calendar_, first, last, initial.isValid() ? initial : QDate::currentDate());
     if (!title.isEmpty()) cardLayout()->addWidget(heading(title, card()));
     cardLayout()->addWidget(calendar_);
     connect(calendar_, &QCalendarWidget::activated, this, &QDialog::accept);

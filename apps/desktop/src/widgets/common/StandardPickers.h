@@ -14,6 +14,11 @@ class QTimeEdit;
 
 namespace zp {
 
+// Sets up a calendar of our dialogs: Monday first, no week numbers, the range with the
+// selection kept inside it, month and weekday names in the window's language and weekend
+// days in the theme's colour rather than the toolkit's red.
+void prepareCalendar(QCalendarWidget* calendar, const QDate& first, const QDate& last, const QDate& selected);
+
 // The standard calendar for 2000-01-01 .. 2100-01-01; the initial date is kept within it.
 class CalendarDateDialog : public ScrimDialog {
     Q_OBJECT

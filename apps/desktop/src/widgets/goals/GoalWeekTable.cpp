@@ -1,6 +1,7 @@
 #include "apps/desktop/src/widgets/goals/GoalWeekTable.h"
 
 #include "apps/desktop/src/widgets/common/DialogChrome.h"
+#include "apps/desktop/src/widgets/goals/GoalInlineEdit.h"
 #include "apps/desktop/src/widgets/goals/GoalRowActions.h"
 #include "apps/desktop/src/widgets/goals/GoalSectionList.h"
 #include "apps/desktop/src/widgets/goals/GoalStyle.h"
@@ -17,52 +18,8 @@ namespace zp {
 
 namespace {
 
-// The goal title as a tap area.
-class TitleTap : public ShellLabel {
-public:
-    TitleTap(const QString& text, std::function<void()> onTap, QWidget* parent)
-        : ShellLabel(text, &ThemeTokens::ink, parent), onTap_(std::move(onTap)) {
-        setCursor(Qt::IBeamCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
-    }
-
-private:
-    std::function<void()> onTap_;
-};
-
-// The inline title editor: Enter submits, Escape cancels, and it takes the focus when shown.
-class TitleEditor : public QLineEdit {
-public:
-    TitleEditor(const QString& text, std::function<void(const QString&)> onSubmit, std::function<void()> onCancel,
-                QWidget* parent)
-        : QLineEdit(text, parent), onSubmit_(std::move(onSubmit)), onCancel_(std::move(onCancel)) {
-        connect(this, &QLineEdit::returnPressed, this, [this] {
-            if (onSubmit_) onSubmit_(this->text());
-        });
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Escape) {
-            if (onCancel_) onCancel_();
-            event->accept();
-            return;
-        }
-        QLineEdit::keyPressEvent(event);
-    }
-    void showEvent(QShowEvent* event) override {
-        QLineEdit::showEvent(event);
-        setFocus(Qt::OtherFocusReason);
-    }
-
-private:
-    std::function<void(const QString&)> onSubmit_;
-    std::function<void()> onCancel_;
-};
+using TitleTap = GoalTextTap;
+using TitleEditor = GoalTitleEditor;
 
 // Each column ends in a gap, the 4 px its measured width keeps beyond its widest unit.
 constexpr int kCellGap = 4;
@@ -183,14 +140,15 @@ QWidget* GoalWeekTable::buildRow(const AppLocalizations& l10n, const GoalWeekIte
         title->setObjectName(QStringLiteral("goal-week-title-") + id);
         title->setFont(goalFont(this, GoalText::bodyMedium));
         title->setWordWrap(true);
-        goalColumn->addWidget(title);
+        // Aligned, a wrapped label may grow past its one-line hint to the height its width needs.
+        goalColumn->addWidget(title, 0, Qt::AlignTop);
     }
     goalColumn->addSpacing(2);
     const QString completion = l10n.pick(QStringLiteral("完成度"), QStringLiteral("Completion")) + QLatin1Char(' ') +
                                QString::number(weekDonePercent(item.stats)) + QStringLiteral("% · ") +
                                l10n.pick(QStringLiteral("关联计划项"), QStringLiteral("Plan items")) + QLatin1Char(' ') +
                                QString::number(item.stats.done) + QLatin1Char('/') + QString::number(item.stats.planned);
-    goalColumn->addWidget(meta(QStringLiteral("goal-week-completion-") + id, completion));
+    goalColumn->addWidget(meta(QStringLiteral("goal-week-completion-") + id, completion), 0, Qt::AlignTop);
     if (item.stats.unplaced) {
         goalColumn->addSpacing(2);
         goalColumn->addWidget(goalLabel(QStringLiteral("goal-week-unplaced-") + id,

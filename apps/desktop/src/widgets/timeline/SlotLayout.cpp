@@ -177,4 +177,36 @@ QRectF SlotLayout::tileRect(const SlotSegment& segment, double width) const {
     return QRectF(QPointF(left, top), QPointF(right, bottom));
 }
 
+std::optional<double> SlotLayout::titleLimitOf(const SlotSegment& segment, double gridWidth) const {
+    if (segments.empty() || &segment < segments.data() || &segment >= segments.data() + segments.size())
+        return std::nullopt;
+    const std::size_t own = static_cast<std::size_t>(&segment - segments.data());
+    const double quarter = gridWidth / 4;
+    const double left = segment.col * quarter + tileInset;
+    std::optional<double> limit;
+    for (const auto& [inner, container] : containedIn) {
+        if (container != own) continue;
+        const double d = segments[inner].col * quarter + tileInset - left;
+        if (!limit || d < *limit) limit = d;
+    }
+    return limit;
+}
+
+namespace {
+const char* flag(bool b) { return b ? "true" : "false"; }
+} // namespace
+
+std::string toText(const SlotSegment& s) {
+    return "SlotSegment(" + s.entry.id + " r" + std::to_string(s.row) + " lane" + std::to_string(s.lane) + " " +
+           formatMinute(s.startMinute) + "-" + formatMinute(s.endMinute) + " col" + std::to_string(s.col) + "×" +
+           std::to_string(s.span) + " head=" + flag(s.head) + " overflow=" + flag(s.overflow) + " up=" + flag(s.up) +
+           " down=" + flag(s.down) + ")";
+}
+
+std::string toText(const LaneConflict& c) {
+    return "LaneConflict(r" + std::to_string(c.row) + " lane" + std::to_string(c.lane) + " " +
+           formatMinute(c.startMinute) + "-" + formatMinute(c.endMinute) + " " + c.otherId + "←" + c.entryId +
+           " contained=" + flag(c.contained) + ")";
+}
+
 } // namespace zp

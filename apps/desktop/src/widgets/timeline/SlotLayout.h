@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,14 @@ struct SlotLayout {
     // The segment must be one of this layout's own.
     const SlotSegment* containerOf(const SlotSegment& segment) const;
     QRectF tileRect(const SlotSegment& segment, double width) const;
+    // The room a tile's title has before the first tile drawn inside it; none without one.
+    std::optional<double> titleLimitOf(const SlotSegment& segment, double gridWidth) const;
 };
+
+// "SlotSegment(p1 r3 lane0 09:30-10:00 col2×2 head=true overflow=false up=false down=true)".
+std::string toText(const SlotSegment& segment);
+// "LaneConflict(r4 lane2 10:05-10:20 a←b contained=false)".
+std::string toText(const LaneConflict& conflict);
 
 SlotLayout layoutSlots(const DayWindow& window, const std::vector<GridEntry>& entries);
 

@@ -1,0 +1,88 @@
+#include "apps/desktop/src/pages/goals/GoalsMonthPage.h"
+
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/goals/GoalsPageParts.h"
+#include "apps/desktop/src/state/GoalProviders.h"
+#include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/common/SectionCard.h"
+#include "apps/desktop/src/widgets/goals/GoalDragPayload.h"
+#include "apps/desktop/src/widgets/goals/GoalStyle.h"
+#include "apps/desktop/src/widgets/goals/GoalUpstreamPanel.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace zp {
+
+namespace {
+
+QString cardTitle(QWidget* context) {
+    return l10nOf(context).pick(QStringLiteral("本月目标"), QStringLiteral("This month's goals"));
+}
+
+} // namespace
+
+GoalsMonthPage::GoalsMonthPage(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container), state_(container) {
+    setObjectName(QStringLiteral("goals-month-page"));
+    const GoalsDropBlock b = buildGoalsDropBlock(
+        this, QStringLiteral("goal-month"), cardTitle(this), 12, [this](const QString& text) { return state_.submitInput(text); },
+        [this] { return state_.openYearly().valueOrPrevious().value_or(std::vector<GoalRow>{}); },
+        [this](const GoalRow& goal) { state_.addFromYearly(goal); });
+    card_ = b.card;
+    cardColumn_ = b.cardColumn;
+    input_ = b.input;
+    split_ = b.split;
+    drop_ = b.drop;
+
+    connect(&state_, &GoalsTabState::changed, this, [this] { rebuildList(); });
+    container_.listen(yearOpenGoalsProvider, this, [this] { rebuildPanel(); });
+    rebuildList();
+    rebuildPanel();
+}
+
+void GoalsMonthPage::rebuildList() {
+    const AppLocalizations& l10n = l10nOf(this);
+    const auto& data = state_.data();
+    const auto& shown = data.valueOrPrevious();
+    QWidget* next = nullptr;
+    if (shown && !data.hasError()) {
+        if (shown->view.goals.empty()) {
+            next = goalLabel(QStringLiteral("goal-month-goals-empty"),
+                             l10n.pick(QStringLiteral("本月还没有目标。"), QStringLiteral("No goals this month yet.")),
+                             GoalText::meta, this);
+        } else {
+            GoalsRowCalls calls = goalsRowCalls(this, container_, state_);
+            next = buildGoalsPeriodTable(QStringLiteral("goal-month"), shown->view.goals, state_, calls, this);
+        }
+    } else if (data.hasError()) {
+        next = goalLabel(QStringLiteral("goal-month-load-error"), goalsFailureText(l10n), GoalText::meta, this);
+    } else {
+        next = new GoalBusyRing(this);
+        next->setObjectName(QStringLiteral("goal-month-loading"));
+    }
+    replaceContent(list_, next, cardColumn_, 0);
+    input_->setVisible(shown && !data.hasError());
+    input_->setBusy(state_.busy());
+    input_->setError(state_.failed() ? std::optional(goalsFailureText(l10n)) : std::nullopt);
+}
+
+void GoalsMonthPage::rebuildPanel() {
+    split_->setPanel(goalsUpstreamPanel(this, GoalKind::yearly,
+                                        l10nOf(this).pick(QStringLiteral("未完成年目标"), QStringLiteral("Open yearly goals")),
+                                        state_.openYearly(), [this](const GoalRow& goal) { state_.addFromYearly(goal); }));
+}
+
+void GoalsMonthPage::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        card_->setTexts(cardTitle(this), QString());
+        input_->relabel();
+        rebuildList();
+        rebuildPanel();
+    }
+    QWidget::changeEvent(event);
+}
+
+} // namespace zp

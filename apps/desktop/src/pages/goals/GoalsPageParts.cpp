@@ -1,0 +1,344 @@
+#include "apps/desktop/src/pages/goals/GoalsPageParts.h"
+
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/theme/ThemeTokens.h"
+#include "apps/desktop/src/widgets/common/DialogButton.h"
+#include "apps/desktop/src/widgets/common/DialogChrome.h"
+#include "apps/desktop/src/pages/goals/GoalsTabState.h"
+#include "apps/desktop/src/widgets/goals/GoalCategories.h"
+#include "apps/desktop/src/widgets/goals/GoalInlineEdit.h"
+#include "apps/desktop/src/widgets/goals/GoalRowActions.h"
+#include "apps/desktop/src/widgets/goals/GoalSectionList.h"
+#include "apps/desktop/src/widgets/goals/GoalStyle.h"
+#include "apps/desktop/src/widgets/goals/GoalUpstreamPanel.h"
+#include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/common/SectionCard.h"
+#include "apps/desktop/src/widgets/goals/GoalDragPayload.h"
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QResizeEvent>
+
+namespace zp {
+
+namespace {
+
+// A cell that reports a click anywhere on it.
+class GoalsTapCell : public QWidget {
+public:
+    GoalsTapCell(const QString& key, std::function<void()> onTap, QWidget* parent)
+        : QWidget(parent), onTap_(std::move(onTap)) {
+        setObjectName(key);
+        setCursor(Qt::PointingHandCursor);
+        column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 4, 0);
+        column->setSpacing(0);
+    }
+    QVBoxLayout* column;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
+    }
+
+private:
+    std::function<void()> onTap_;
+};
+
+constexpr int kPeriodWidth = 96;
+
+QWidget* goalsLine(QWidget* parent, QWidget* title, QWidget* methods, QWidget* period, QWidget* actions) {
+    auto* line = new QWidget(parent);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(title, 3, Qt::AlignTop);
+    row->addWidget(methods, 2, Qt::AlignTop);
+    if (period) {
+        period->setFixedWidth(kPeriodWidth);
+        row->addWidget(period, 0, Qt::AlignTop);
+    }
+    actions->setFixedWidth(GoalRowActions::totalWidth(false));
+    row->addWidget(actions, 0, Qt::AlignTop);
+    return line;
+}
+
+QWidget* goalsRow(const QString& prefix, const GoalRow& goal, const GoalsTabState& state, const GoalsRowCalls& calls,
+                  QWidget* parent) {
+    const AppLocalizations& l10n = l10nOf(parent);
+    const QString id = QString::fromStdString(goal.id);
+    auto* title = new GoalsTapCell(prefix + QStringLiteral("-title-") + id, [calls, goal] { calls.startEdit(goal); },
+                                   parent);
+    if (state.editingId() == goal.id) {
+        auto* editor = new GoalTitleEditor(
+            state.editingText(), [calls, goal](const QString& text) { calls.submitEdit(goal, text); },
+            [calls] { calls.cancelEdit(); }, title);
+        editor->setObjectName(prefix + QStringLiteral("-title-edit-") + id);
+        editor->setFont(goalFont(parent, GoalText::bodyMedium));
+        applyFieldDecoration(editor, QString());
+        title->column->addWidget(editor);
+    } else {
+        auto* label = goalLabel(prefix + QStringLiteral("-row-") + id, QString::fromStdString(goal.title),
+                                GoalText::bodyMedium, title);
+        label->setWordWrap(true);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Aligned, a wrapped label may grow past its one-line hint to the height its width needs.
+        title->column->addWidget(label, 0, Qt::AlignTop);
+    }
+    auto* methods = new GoalsTapCell(prefix + QStringLiteral("-row-edit-") + id, [calls, goal] { calls.openForm(goal); },
+                                     parent);
+    auto* keywords = goalLabel(QString(), goal.keywords ? QString::fromStdString(*goal.keywords) : QStringLiteral("—"),
+                               GoalText::meta, methods);
+    keywords->setWordWrap(true);
+    keywords->setAttribute(Qt::WA_TransparentForMouseEvents);
+    methods->column->addWidget(keywords, 0, Qt::AlignTop);
+    GoalsTapCell* period = nullptr;
+    if (calls.openPeriod) {
+        period = new GoalsTapCell(prefix + QStringLiteral("-period-") + id, [calls, goal] { calls.openPeriod(goal); },
+                                  parent);
+        for (const auto& millis : {std::optional<std::int64_t>(goal.periodStart), goal.periodEnd}) {
+            auto* day = goalLabel(QString(), goalDateText(millis), GoalText::meta, period);
+            day->setAttribute(Qt::WA_TransparentForMouseEvents);
+            period->column->addWidget(day);
+        }
+    }
+    auto* actions = new GoalRowActions(l10n,
+                                       {.editKey = QString(),
+                                        .deleteKey = prefix + QStringLiteral("-row-delete-") + id,
+                                        .onEdit = {},
+                                        .onDelete = [calls, goal] { calls.remove(goal); },
+                                        .goalId = id,
+                                        .done = goal.status == GoalStatus::done,
+                                        .onToggleDone = [calls, goal] { calls.toggle(goal); },
+                                        .showEdit = false},
+                                       parent);
+    QWidget* line = goalsLine(parent, title, methods, period, actions);
+    line->setContentsMargins(0, 0, 0, 6);
+    return line;
+}
+
+} // namespace
+
+QWidget* buildGoalsPeriodTable(const QString& prefix, const std::vector<GoalRow>& goals, const GoalsTabState& state,
+                               const GoalsRowCalls& calls, QWidget* parent) {
+    const AppLocalizations& l10n = l10nOf(parent);
+    auto* table = new QWidget(parent);
+    auto* column = new QVBoxLayout(table);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    auto head = [&](const QString& zh, const QString& en) {
+        return goalLabel(QString(), l10n.pick(zh, en), GoalText::head, table);
+    };
+    column->addWidget(goalsLine(table, head(QStringLiteral("目标"), QStringLiteral("Goal")),
+                                head(QStringLiteral("方法和措施"), QStringLiteral("Methods")),
+                                calls.openPeriod ? head(QStringLiteral("起止时间"), QStringLiteral("Period")) : nullptr,
+                                new QWidget(table)));
+    const auto groups = groupSectionsByCategory<GoalRow>(
+        goals,
+        [](const GoalRow& g) {
+            return g.domain ? std::optional(QString::fromStdString(*g.domain)) : std::optional<QString>();
+        },
+        l10n);
+    column->addWidget(GoalSectionList::build<GoalRow>(
+        groups, [&](const GoalRow& g) { return goalsRow(prefix, g, state, calls, table); }, table));
+    return table;
+}
+
+GoalsSplitRow::GoalsSplitRow(QWidget* block, QWidget* panel, QWidget* parent) : QWidget(parent), panel_(panel) {
+    layout_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->addWidget(block, 1, Qt::AlignTop);
+    layout_->addWidget(panel_, 0, Qt::AlignTop);
+    arrange(width());
+}
+
+void GoalsSplitRow::setPanel(QWidget* panel) {
+    QWidget* old = panel_;
+    const int index = layout_->indexOf(old);
+    layout_->removeWidget(old);
+    old->hide();
+    old->deleteLater();
+    panel_ = panel;
+    layout_->insertWidget(index, panel_, 0, Qt::AlignTop);
+    arrange(width());
+}
+
+void GoalsSplitRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrange(event->size().width());
+}
+
+void GoalsSplitRow::arrange(int width) {
+    const bool beside = width >= besideFrom;
+    beside_ = beside;
+    layout_->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    layout_->setSpacing(beside ? 14 : 12);
+    if (beside) {
+        panel_->setFixedWidth(290);
+    } else {
+        panel_->setMinimumWidth(0);
+        panel_->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    for (int i = 0; i < layout_->count(); ++i)
+        layout_->setAlignment(layout_->itemAt(i)->widget(), beside ? Qt::AlignTop : Qt::Alignment());
+}
+
+GoalsDropBlock buildGoalsDropBlock(QWidget* page, const QString& prefix, const QString& title, int bottomGap,
+                                   std::function<bool(const QString&)> add,
+                                   std::function<std::vector<GoalRow>()> upstream,
+                                   std::function<void(const GoalRow&)> onAdd) {
+    GoalsDropBlock b;
+    auto* block = new QWidget(page);
+    block->setObjectName(prefix + QStringLiteral("-drop-target"));
+    auto* blockColumn = new QVBoxLayout(block);
+    blockColumn->setContentsMargins(0, 0, 0, bottomGap);
+    auto* cardBody = new QWidget(block);
+    b.cardColumn = new QVBoxLayout(cardBody);
+    b.cardColumn->setContentsMargins(0, 0, 0, 0);
+    b.cardColumn->setSpacing(12);
+    b.input = new GoalsInputRow(prefix, std::move(add), cardBody);
+    b.cardColumn->addWidget(b.input);
+    b.card = new SectionCard(title, QString(), cardBody, block);
+    blockColumn->addWidget(b.card);
+    b.drop = std::make_shared<GoalDropTarget>(std::move(upstream), std::move(onAdd),
+                                              [row = b.input](bool hovering) { row->setHovering(hovering); });
+    new GoalDropFilter(block, b.drop);
+    b.split = new GoalsSplitRow(block, new QWidget(page), page);
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(b.split);
+    return b;
+}
+
+GoalsRowCalls goalsRowCalls(QWidget* view, ProviderContainer& container, GoalsTabState& state) {
+    GoalsRowCalls calls;
+    calls.startEdit = [&state](const GoalRow& g) { state.startTitleEdit(g); };
+    calls.submitEdit = [&state](const GoalRow& g, const QString& t) { state.submitTitleEdit(g, t); };
+    calls.cancelEdit = [&state] { state.cancelTitleEdit(); };
+    calls.openForm = [view, &container, &state](const GoalRow& g) { goalsEditInForm(view, container, state, g); };
+    calls.remove = [view, &container, &state](const GoalRow& g) { goalsConfirmDelete(view, container, state, g); };
+    calls.toggle = [&state](const GoalRow& g) { state.toggleDone(g); };
+    return calls;
+}
+
+void goalsEditInForm(QWidget* view, ProviderContainer& container, GoalsTabState& state, const GoalRow& goal) {
+    QPointer<QWidget> alive(view);
+    const auto result = container.read(dialogsProvider)->goalForm(view, {.existing = goal});
+    if (!alive || !result) return;
+    state.saveForm(goal, *result);
+}
+
+void goalsConfirmDelete(QWidget* view, ProviderContainer& container, GoalsTabState& state, const GoalRow& goal) {
+    QPointer<QWidget> alive(view);
+    const bool yes = container.read(dialogsProvider)->confirmDeleteGoal(view);
+    if (!alive || !yes) return;
+    state.deleteGoal(goal);
+}
+
+GoalUpstreamPanel* goalsUpstreamPanel(QWidget* parent, GoalKind kind, const QString& title,
+                                      const AsyncValue<std::vector<GoalRow>>& open,
+                                      std::function<void(const GoalRow&)> onPick) {
+    GoalUpstreamPanel::Config config;
+    config.kind = kind;
+    config.title = title;
+    config.hint = goalsDropHint(parent);
+    config.emptyLabel = goalsNoOpenGoals(parent);
+    if (open.hasData()) config.goals = open.value();
+    config.loading = open.isLoading() && !open.valueOrPrevious();
+    if (open.hasError()) config.errorText = goalsFailureText(l10nOf(parent));
+    config.onPick = std::move(onPick);
+    return new GoalUpstreamPanel(std::move(config), parent);
+}
+
+QString goalsDropHint(QWidget* context) {
+    return l10nOf(context).pick(QStringLiteral("点击或拖拽添加到当前周期"),
+                                QStringLiteral("Click or drag to add to this period"));
+}
+
+QString goalsNoOpenGoals(QWidget* context) {
+    return l10nOf(context).pick(QStringLiteral("暂无未完成目标"), QStringLiteral("No open goals"));
+}
+
+GoalsInputRow::GoalsInputRow(const QString& prefix, std::function<bool(const QString&)> add, QWidget* parent)
+    : QFrame(parent), add_(std::move(add)) {
+    setObjectName(prefix + QStringLiteral("-input-row"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 6, 8, 6);
+    column->setSpacing(4);
+    auto* line = new QHBoxLayout;
+    line->setSpacing(6);
+    field_ = new QLineEdit(this);
+    field_->setObjectName(prefix + QStringLiteral("-input"));
+    field_->setFont(goalFont(this, GoalText::body));
+    applyFieldDecoration(field_, QString());
+    plus_ = new DialogButton(prefix + QStringLiteral("-input-add"), QStringLiteral("+"), DialogButton::Look::text, this);
+    line->addWidget(field_, 1);
+    line->addWidget(plus_);
+    column->addLayout(line);
+    hint_ = goalLabel(prefix + QStringLiteral("-drop-hint"), goalsDropHint(this), GoalText::meta, this);
+    error_ = goalLabel(prefix + QStringLiteral("-input-error"), QString(), GoalText::warning, this);
+    column->addWidget(hint_);
+    column->addWidget(error_);
+    connect(field_, &QLineEdit::returnPressed, this, &GoalsInputRow::submit);
+    connect(plus_, &QAbstractButton::clicked, this, &GoalsInputRow::submit);
+    updateLine();
+}
+
+void GoalsInputRow::submit() {
+    if (busy_ || !add_) return;
+    QPointer<GoalsInputRow> alive(this);
+    const bool made = add_(field_->text());
+    if (!alive) return;
+    if (made) field_->clear();
+    field_->setFocus(Qt::OtherFocusReason);
+}
+
+void GoalsInputRow::setBusy(bool busy) {
+    busy_ = busy;
+    plus_->setEnabled(!busy);
+}
+
+void GoalsInputRow::setHovering(bool hovering) {
+    hovering_ = hovering;
+    updateLine();
+    update();
+}
+
+void GoalsInputRow::setError(std::optional<QString> error) {
+    error_->setText(error.value_or(QString()));
+    updateLine();
+}
+
+void GoalsInputRow::relabel() { hint_->setText(goalsDropHint(this)); }
+
+void GoalsInputRow::updateLine() {
+    hint_->setVisible(hovering_);
+    error_->setVisible(!hovering_ && !error_->text().isEmpty());
+}
+
+void GoalsInputRow::paintEvent(QPaintEvent*) {
+    const ThemeTokens& t = ThemeTokens::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double w = hovering_ ? 2 : 1;
+    const QRectF box = QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2);
+    p.setPen(QPen(hovering_ ? t.ink : t.line, w));
+    p.setBrush(hovering_ ? QBrush(t.selectedFill) : QBrush(Qt::NoBrush));
+    p.drawRoundedRect(box, 4, 4);
+}
+
+void replaceContent(QWidget*& current, QWidget* next, QBoxLayout* layout, int index) {
+    if (current) {
+        if (index < 0) index = layout->indexOf(current);
+        layout->removeWidget(current);
+        current->hide();
+        current->deleteLater();
+    }
+    current = next;
+    layout->insertWidget(index, current);
+}
+
+} // namespace zp

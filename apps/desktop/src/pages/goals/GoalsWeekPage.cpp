@@ -1,0 +1,106 @@
+#include "apps/desktop/src/pages/goals/GoalsWeekPage.h"
+
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/goals/GoalsPageParts.h"
+#include "apps/desktop/src/state/GoalProviders.h"
+#include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/common/SectionCard.h"
+#include "apps/desktop/src/widgets/goals/GoalDragPayload.h"
+#include "apps/desktop/src/widgets/goals/GoalStyle.h"
+#include "apps/desktop/src/widgets/goals/GoalUpstreamPanel.h"
+#include "apps/desktop/src/widgets/goals/GoalWeekTable.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace zp {
+
+namespace {
+
+QString cardTitle(QWidget* context) {
+    return l10nOf(context).pick(QStringLiteral("本周目标"), QStringLiteral("Weekly goals"));
+}
+
+} // namespace
+
+GoalsWeekPage::GoalsWeekPage(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container), state_(container) {
+    setObjectName(QStringLiteral("goals-week-page"));
+    const GoalsDropBlock b = buildGoalsDropBlock(
+        this, QStringLiteral("goal-week"), cardTitle(this), 0, [this](const QString& text) { return state_.submitInput(text); },
+        [this] { return state_.openMonthly().valueOrPrevious().value_or(std::vector<GoalRow>{}); },
+        [this](const GoalRow& goal) { state_.addFromMonthly(goal); });
+    card_ = b.card;
+    cardColumn_ = b.cardColumn;
+    input_ = b.input;
+    split_ = b.split;
+    drop_ = b.drop;
+
+    connect(&state_, &GoalsTabState::changed, this, [this] {
+        rebuildTable();
+        showState();
+    });
+    container_.listen(goalWeekViewProvider, this, [this] { rebuildTable(); });
+    container_.listen(monthOpenGoalsProvider, this, [this] { rebuildPanel(); });
+    rebuildTable();
+    rebuildPanel();
+    showState();
+}
+
+void GoalsWeekPage::showState() {
+    input_->setBusy(state_.busy());
+    input_->setError(state_.failed() ? std::optional(goalsFailureText(l10nOf(this))) : std::nullopt);
+}
+
+void GoalsWeekPage::rebuildTable() {
+    const AppLocalizations& l10n = l10nOf(this);
+    const AsyncValue<GoalWeekView> view = state_.view();
+    QWidget* next = nullptr;
+    const auto& shown = view.valueOrPrevious();
+    if (shown && !view.hasError()) {
+        if (shown->items.empty()) {
+            next = goalLabel(QStringLiteral("goals-week-empty"),
+                             l10n.pick(QStringLiteral("本周还没有目标。"), QStringLiteral("No weekly goals yet.")),
+                             GoalText::head, this);
+        } else {
+            GoalWeekTable::Config config;
+            config.view = *shown;
+            config.onEdit = [this](const GoalRow& g) { goalsEditInForm(this, container_, state_, g); };
+            config.onDelete = [this](const GoalRow& g) { goalsConfirmDelete(this, container_, state_, g); };
+            config.onToggleDone = [this](const GoalRow& g) { state_.toggleDone(g); };
+            if (state_.editingId()) config.editingId = QString::fromStdString(*state_.editingId());
+            config.editingText = state_.editingText();
+            config.onStartTitleEdit = [this](const GoalRow& g) { state_.startTitleEdit(g); };
+            config.onSubmitTitleEdit = [this](const GoalRow& g, const QString& t) { state_.submitTitleEdit(g, t); };
+            config.onCancelTitleEdit = [this] { state_.cancelTitleEdit(); };
+            next = new GoalWeekTable(l10n, std::move(config), this);
+        }
+    } else if (view.hasError()) {
+        next = goalLabel(QStringLiteral("goals-week-error"), goalsFailureText(l10n), GoalText::meta, this);
+    } else {
+        next = new GoalBusyRing(this);
+        next->setObjectName(QStringLiteral("goals-week-loading"));
+    }
+    replaceContent(table_, next, cardColumn_, 0);
+}
+
+void GoalsWeekPage::rebuildPanel() {
+    split_->setPanel(goalsUpstreamPanel(this, GoalKind::monthly,
+                                        l10nOf(this).pick(QStringLiteral("未完成月目标"), QStringLiteral("Open monthly goals")),
+                                        state_.openMonthly(), [this](const GoalRow& goal) { state_.addFromMonthly(goal); }));
+}
+
+void GoalsWeekPage::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        card_->setTexts(cardTitle(this), QString());
+        input_->relabel();
+        rebuildTable();
+        rebuildPanel();
+        showState();
+    }
+    QWidget::changeEvent(event);
+}
+
+} // namespace zp

@@ -1,0 +1,106 @@
+#include "apps/desktop/src/pages/goals/GoalsYearPage.h"
+
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/goals/GoalsPageParts.h"
+#include "apps/desktop/src/widgets/common/DialogButton.h"
+#include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/common/SectionCard.h"
+#include "apps/desktop/src/widgets/goals/GoalStyle.h"
+#include "apps/desktop/src/widgets/goals/GoalUpstreamPanel.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace zp {
+
+namespace {
+
+QString cardTitle(QWidget* context) {
+    return l10nOf(context).pick(QStringLiteral("年度目标"), QStringLiteral("Yearly goals"));
+}
+
+} // namespace
+
+GoalsYearPage::GoalsYearPage(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container), state_(container) {
+    setObjectName(QStringLiteral("goals-year-page"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    error_ = goalLabel(QStringLiteral("goal-year-error"), QString(), GoalText::meta, this);
+    column->addWidget(error_);
+    auto* cardBody = new QWidget(this);
+    cardColumn_ = new QVBoxLayout(cardBody);
+    cardColumn_->setContentsMargins(0, 0, 0, 0);
+    card_ = new SectionCard(cardTitle(this), QString(), cardBody, this);
+    column->addWidget(card_);
+    connect(&state_, &GoalsTabState::changed, this, [this] { rebuild(); });
+    rebuild();
+}
+
+void GoalsYearPage::rebuild() {
+    const AppLocalizations& l10n = l10nOf(this);
+    error_->setText(state_.failed() ? goalsFailureText(l10n) : QString());
+    error_->setVisible(state_.failed());
+    const auto& goals = state_.goals();
+    const auto& shown = goals.valueOrPrevious();
+    QWidget* next = nullptr;
+    if (shown && !goals.hasError()) {
+        next = new QWidget(this);
+        auto* column = new QVBoxLayout(next);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(4);
+        auto* add = new DialogButton(QStringLiteral("goal-year-add"),
+                                     l10n.pick(QStringLiteral("新建目标"), QStringLiteral("New goal")),
+                                     DialogButton::Look::text, next);
+        connect(add, &QAbstractButton::clicked, this, [this] { createGoal(); });
+        column->addWidget(add, 0, Qt::AlignLeft);
+        if (shown->empty()) {
+            column->addWidget(goalLabel(QStringLiteral("goal-year-goals-empty"),
+                                        l10n.pick(QStringLiteral("本年度还没有目标。"),
+                                                  QStringLiteral("No goals this year yet.")),
+                                        GoalText::meta, next));
+        } else {
+            GoalsRowCalls calls = goalsRowCalls(this, container_, state_);
+            calls.openPeriod = [this](const GoalRow& g) { editPeriod(g); };
+            column->addWidget(buildGoalsPeriodTable(QStringLiteral("goal-year"), *shown, state_, calls, next));
+        }
+    } else if (goals.hasError()) {
+        next = goalLabel(QStringLiteral("goal-year-load-error"), goalsFailureText(l10n), GoalText::meta, this);
+    } else {
+        next = new GoalBusyRing(this);
+        next->setObjectName(QStringLiteral("goal-year-loading"));
+    }
+    replaceContent(body_, next, cardColumn_, 0);
+}
+
+void GoalsYearPage::createGoal() {
+    QPointer<GoalsYearPage> alive(this);
+    const GoalPeriod year = state_.period();
+    GoalFormRequest request;
+    request.initialPeriodStart = year.startUtc();
+    request.initialPeriodEnd = year.endUtc();
+    request.newGoalZone = GoalDayZone::utc;
+    const auto result = container_.read(dialogsProvider)->goalForm(this, request);
+    if (!alive || !result) return;
+    state_.createFromForm(*result);
+}
+
+void GoalsYearPage::editPeriod(const GoalRow& goal) {
+    QPointer<GoalsYearPage> alive(this);
+    const auto result =
+        container_.read(dialogsProvider)->goalPeriod(this, goal.periodStart, goal.periodEnd, GoalDayZone::utc);
+    if (!alive || !result) return;
+    state_.savePeriod(goal, *result);
+}
+
+void GoalsYearPage::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        card_->setTexts(cardTitle(this), QString());
+        rebuild();
+    }
+    QWidget::changeEvent(event);
+}
+
+} // namespace zp

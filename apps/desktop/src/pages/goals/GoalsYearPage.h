@@ -1,0 +1,40 @@
+#pragma once
+
+#include "apps/desktop/src/pages/goals/GoalsTabState.h"
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace zp {
+
+class ProviderContainer;
+class SectionCard;
+class ShellLabel;
+
+// The year tab: this year's goals by category with their methods and period; "New goal" opens
+// the goal form with the year's bounds. Each visit loads afresh.
+class GoalsYearPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit GoalsYearPage(ProviderContainer& container, QWidget* parent = nullptr);
+
+    GoalsYearState& state() { return state_; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void rebuild();
+    void createGoal();
+    void editPeriod(const GoalRow& goal);
+
+    ProviderContainer& container_;
+    GoalsYearState state_;
+    ShellLabel* error_;
+    SectionCard* card_;
+    QVBoxLayout* cardColumn_;
+    QWidget* body_ = nullptr;
+};
+
+} // namespace zp

@@ -1,0 +1,588 @@
+#include "apps/desktop/src/pages/projects/ProjectCard.h"
+
+#include "apps/desktop/src/app/GuardedAction.h"
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/widgets/common/FlowLayout.h"
+#include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
+#include "apps/desktop/src/widgets/common/UiTimer.h"
+#include "apps/desktop/src/widgets/projects/GanttModel.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <set>
+
+namespace zp {
+
+namespace {
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+ShellLabel* label(const QString& key, TokenRole colour, const QFont& font, QWidget* parent) {
+    auto* l = new ShellLabel(QString(), colour, parent);
+    l->setObjectName(key);
+    l->setFont(font);
+    return l;
+}
+
+// Runs a user's action; a failure the action did not turn into a message still reaches the user.
+void guarded(QWidget* context, const char* tag, const std::function<void()>& step) {
+    GuardedAction(QString::fromLatin1(tag)).run(context, step);
+}
+
+QString rangeText(const AppLocalizations& l10n, const ProjectRow& p) {
+    const auto& s = p.effectiveStartDate;
+    const auto& e = p.effectiveEndDate;
+    if (!s && !e) return l10n.projectsNoDates();
+    return qs(s.value_or(*e)) + QStringLiteral(" → ") + qs(e.value_or(*s));
+}
+
+QString taskDateText(const MilestoneRow& m) {
+    if (!m.startDate) return m.targetDate ? qs(*m.targetDate) : QString();
+    return qs(*m.startDate) + QStringLiteral(" → ") + qs(m.targetDate.value_or(*m.startDate));
+}
+
+bool overdue(const MilestoneRow& m, const QString& today) {
+    return !m.achievedAt && m.targetDate && qs(*m.targetDate) < today;
+}
+
+} // namespace
+
+QFont projectMonoFont(const QWidget* context, double size) { return shellFont(context, ShellFace::mono, size); }
+
+// ---- small controls
+
+GhostButton::GhostButton(const QString& key, const QString& text, QWidget* parent) : QAbstractButton(parent) {
+    setObjectName(key);
+    setText(text);
+    setCursor(Qt::PointingHandCursor);
+    setFont(shellFont(this, ShellFace::ui, 12));
+}
+
+QSize GhostButton::sizeHint() const {
+    const QFontMetrics fm(font());
+    return {fm.horizontalAdvance(text()) + 12, fm.height() + 8};
+}
+
+void GhostButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const ThemeTokens& t = ThemeTokens::of(this);
+    if (underMouse() && isEnabled()) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(t.sunken);
+        p.drawRoundedRect(QRectF(rect()), 4, 4);
+    }
+    p.setPen(isEnabled() ? t.accentInk : t.faint);
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+ErrorBanner::ErrorBanner(const QString& key, QWidget* parent) : QWidget(parent) {
+    setObjectName(key);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 6, 10, 6);
+    label_ = label(key + QStringLiteral("-text"), &ThemeTokens::accentInk, shellFont(this, ShellFace::ui, 12), this);
+    label_->setWordWrap(true);
+    layout->addWidget(label_);
+    hide();
+}
+
+void ErrorBanner::setMessage(const std::optional<QString>& message) {
+    label_->setText(message.value_or(QString()));
+    setVisible(message.has_value());
+}
+
+QString ErrorBanner::message() const { return isVisibleTo(parentWidget()) ? label_->text() : QString(); }
+
+void ErrorBanner::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(ThemeTokens::of(this).accentInk, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+}
+
+void decorateField(QLineEdit* field, const QString& hint, int top, int bottom) {
+    field->setPlaceholderText(hint);
+    field->setFont(shellFont(field, ShellFace::ui, 12.5));
+    field->setTextMargins(10, top - 4, 10, bottom - 4);
+    field->setFrame(true);
+}
+
+void EscapeField::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat() && onEscape) {
+        onEscape();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void EscapeField::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (onFocusOut) onFocusOut();
+}
+
+// ---- inline title
+
+InlineTitle::InlineTitle(const std::string& entityId, const QString& keyPrefix, double size, int weight, Submit submit,
+                         QWidget* parent)
+    : QWidget(parent), submit_(std::move(submit)),
+      fieldKey_(keyPrefix + QStringLiteral("-field-") + qs(entityId)), size_(size), weight_(weight) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    label_ = label(keyPrefix + QStringLiteral("-text-") + qs(entityId), &ThemeTokens::ink,
+                   shellFont(this, ShellFace::ui, size, weight), this);
+    label_->setCursor(Qt::IBeamCursor);
+    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    layout->addWidget(label_, 1);
+}
+
+// Made on the first edit: a page holds thousands of titles and edits a few.
+EscapeField* InlineTitle::field() {
+    if (field_) return field_;
+    field_ = new EscapeField(this);
+    field_->setObjectName(fieldKey_);
+    field_->setFont(shellFont(this, ShellFace::ui, size_, weight_));
+    field_->setFrame(false);
+    field_->setTextMargins(0, 0, 0, 0);
+    field_->hide();
+    static_cast<QHBoxLayout*>(layout())->addWidget(field_, 1);
+    connect(field_, &QLineEdit::returnPressed, this, [this] { commit(); });
+    field_->onFocusOut = [this] { commit(); };
+    field_->onEscape = [this] {
+        if (editing_) stopEditing();
+    };
+    return field_;
+}
+
+void InlineTitle::setCurrent(const QString& text) {
+    current_ = text;
+    if (editing_ || saving_) return;
+    label_->setText(text);
+    if (field_ && field_->text() != text) field_->setText(text);
+}
+
+void InlineTitle::mousePressEvent(QMouseEvent* event) {
+    beginEditing();
+    event->accept();
+}
+
+void InlineTitle::beginEditing() {
+    if (editing_) return;
+    editing_ = true;
+    field()->setText(current_);
+    label_->hide();
+    field_->show();
+    field_->setFocus(Qt::MouseFocusReason);
+    field_->selectAll();
+}
+
+void InlineTitle::commit() {
+    if (!editing_ || saving_) return;
+    saving_ = true;
+    const QString typed = field_->text();
+    if (typed.trimmed() == current_.trimmed()) return stopEditing();
+    QPointer<InlineTitle> self(this);
+    submit_(typed); // the card shows what comes back
+    if (self) stopEditing();
+}
+
+void InlineTitle::stopEditing() {
+    saving_ = false;
+    editing_ = false;
+    field_->hide();
+    label_->show();
+    field_->clearFocus();
+    setCurrent(current_);
+}
+
+// ---- task form
+
+TaskForm::TaskForm(const std::string& projectId, Pick pick, Submit submit, std::function<void()> done, QWidget* parent)
+    : QWidget(parent), pick_(std::move(pick)), submit_(std::move(submit)), done_(std::move(done)) {
+    setObjectName(QStringLiteral("project-task-form-") + qs(projectId));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(6);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    title_ = new QLineEdit(this);
+    title_->setObjectName(QStringLiteral("project-task-title-") + qs(projectId));
+    rangeButton_ = new GhostButton(QStringLiteral("project-task-range-picker"), QString(), this);
+    row->addWidget(title_, 1);
+    row->addWidget(rangeButton_);
+    column->addLayout(row);
+    error_ = new ErrorBanner(QStringLiteral("project-task-error-") + qs(projectId), this);
+    column->addWidget(error_);
+    timer_ = makeUiTimer(this);
+    connect(timer_, &UiTimer::timeout, this, [this] {
+        timer_->stop();
+        guarded(this, "projects.task.auto", [this] { tryAutoSubmit(); });
+    });
+    connect(title_, &QLineEdit::textEdited, this, [this] { scheduleAutoSubmit(); });
+    connect(title_, &QLineEdit::returnPressed, this, [this] { guarded(this, "projects.task.add", [this] { this->submit(); }); });
+    connect(rangeButton_, &QAbstractButton::clicked, this,
+            [this] { guarded(this, "projects.task.range", [this] { pickRange(); }); });
+    relabel();
+}
+
+void TaskForm::relabel() {
+    const AppLocalizations& l10n = l10nOf(this);
+    decorateField(title_, l10n.projectsTaskTitleHint(), 12, 8);
+    if (range_) {
+        rangeButton_->setText(gantt::dayText(range_->first) + QStringLiteral(" → ") + gantt::dayText(range_->last));
+        rangeButton_->setFont(projectMonoFont(this, 12));
+    } else {
+        rangeButton_->setText(l10n.projectsPickRange());
+        rangeButton_->setFont(shellFont(this, ShellFace::ui, 12));
+    }
+    rangeButton_->updateGeometry();
+    rangeButton_->update();
+}
+
+void TaskForm::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) relabel();
+    QWidget::changeEvent(event);
+}
+
+void TaskForm::setError(const ProjectMessage& message) { error_->setMessage(message); }
+
+void TaskForm::scheduleAutoSubmit() {
+    timer_->stop();
+    if (!autoSubmitted_ && !busy_ && range_ && !title_->text().trimmed().isEmpty())
+        timer_->start(std::chrono::milliseconds(700));
+}
+
+void TaskForm::tryAutoSubmit() {
+    timer_->stop();
+    if (autoSubmitted_ || busy_) return;
+    if (!title_->text().trimmed().isEmpty() && range_) {
+        autoSubmitted_ = true;
+        submit();
+    }
+}
+
+void TaskForm::pickRange() {
+    timer_->stop();
+    QPointer<TaskForm> self(this);
+    const auto picked = pick_();
+    if (!self) return;
+    if (picked) {
+        range_ = picked;
+        setError(std::nullopt);
+        relabel();
+        tryAutoSubmit();
+    } else {
+        scheduleAutoSubmit();
+    }
+}
+
+void TaskForm::submit() {
+    timer_->stop();
+    const QString title = title_->text().trimmed();
+    const AppLocalizations& l10n = l10nOf(this);
+    if (title.isEmpty()) return setError(l10n.projectsTaskTitleRequired());
+    if (!range_) return setError(l10n.projectsRangeRequired());
+    if (busy_) return;
+    busy_ = true;
+    setError(std::nullopt);
+    QPointer<TaskForm> self(this);
+    const ProjectMessage result = submit_(title, *range_);
+    if (!self) return;
+    busy_ = false;
+    setError(result);
+    if (result) {
+        autoSubmitted_ = false;
+        return;
+    }
+    title_->clear();
+    range_.reset();
+    autoSubmitted_ = true;
+    timer_->stop();
+    relabel();
+    if (done_) done_();
+}
+
+// ---- task line
+
+MilestoneLine::MilestoneLine(ProjectCard* card, const MilestoneRow& task, QWidget* parent)
+    : QWidget(parent), card_(card), task_(task) {
+    const QString id = qs(task.id);
+    setObjectName(QStringLiteral("project-milestone-") + id);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 2, 0, 2);
+    row->setSpacing(8);
+    marker_ = new QWidget(this);
+    marker_->setFixedWidth(3);
+    marker_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    done_ = new LedgerCheckbox(false, nullptr, QString(), LedgerCheckboxShape::square, this);
+    done_->setObjectName(QStringLiteral("project-milestone-done-") + id);
+    done_->setOnChanged([this](bool value) {
+        const MilestoneRow task = task_;
+        guarded(this, "projects.task.done", [&] { card_->setAchieved(task, value); });
+    });
+    title_ = new InlineTitle(
+        task.id, QStringLiteral("project-milestone-title"), 13, QFont::Normal,
+        [this](const QString& text) {
+            const MilestoneRow task = task_;
+            ProjectMessage out;
+            guarded(this, "projects.task.rename", [&] { out = card_->renameTask(task, text); });
+            return out;
+        },
+        this);
+    const QFont small = shellFont(this, ShellFace::ui, 11);
+    overdue_ = label(QStringLiteral("project-milestone-overdue-") + id, &ThemeTokens::accentInk, small, this);
+    achieved_ = label(QStringLiteral("project-milestone-achieved-") + id, &ThemeTokens::meta, small, this);
+    range_ = label(QStringLiteral("project-milestone-range-") + id, &ThemeTokens::meta, projectMonoFont(this, 12), this);
+    range_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    range_->setFixedWidth(static_cast<int>(std::round(168 * textScaleOf(this))));
+    action_ = new QWidget(this);
+    auto* actionRow = new QHBoxLayout(action_);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    reschedule_ = new GhostButton(QStringLiteral("project-milestone-reschedule-") + id, QString(), action_);
+    actionRow->addWidget(reschedule_, 0, Qt::AlignRight);
+    connect(reschedule_, &QAbstractButton::clicked, this,
+            [this] { guarded(this, "projects.task.reschedule", [this] { reschedule(); }); });
+    row->addWidget(marker_);
+    row->addWidget(done_);
+    row->addWidget(title_, 1);
+    row->addWidget(overdue_);
+    row->addWidget(achieved_);
+    row->addWidget(range_);
+    row->addWidget(action_);
+    relabel();
+}
+
+void MilestoneLine::relabel() {
+    const AppLocalizations& l10n = l10nOf(this);
+    overdue_->setText(l10n.projectsOverdue());
+    achieved_->setText(l10n.projectsDone());
+    reschedule_->setText(l10n.projectsReschedule());
+    done_->setToolTip(task_.achievedAt ? l10n.projectsMarkNotDone() : l10n.projectsMarkDone());
+    // The column is as wide as the label everywhere, so lines without the button line up.
+    const QFontMetrics fm(shellFont(this, ShellFace::ui, 12));
+    action_->setFixedWidth(fm.horizontalAdvance(l10n.projectsReschedule()) + 22);
+}
+
+void MilestoneLine::present(const MilestoneRow& task, const QString& today, bool selected) {
+    // A reload re-presents every line; most have not changed.
+    if (presented_ && task == task_ && today == today_ && selected == selected_) return;
+    presented_ = true;
+    task_ = task;
+    today_ = today;
+    selected_ = selected;
+    const QString id = qs(task.id);
+    marker_->setObjectName(selected ? QStringLiteral("project-milestone-selected-") + id : QString());
+    done_->setValue(task.achievedAt.has_value());
+    title_->setCurrent(qs(task.title));
+    overdue_->setVisible(overdue(task, today));
+    achieved_->setVisible(task.achievedAt.has_value());
+    range_->setText(QFontMetrics(range_->font()).elidedText(taskDateText(task), Qt::ElideRight, range_->width()));
+    reschedule_->setVisible(task.targetDate.has_value());
+    relabel();
+    update();
+}
+
+void MilestoneLine::reschedule() {
+    // A missing or unreadable side takes the other's day.
+    const auto s = gantt::parseDay(task_.startDate);
+    const auto t = gantt::parseDay(task_.targetDate);
+    std::optional<DayRange> initial;
+    if (s || t) initial = DayRange{s.value_or(*t), t.value_or(*s)};
+    const MilestoneRow task = task_;
+    QPointer<ProjectCard> card(card_);
+    const auto picked = card_->pickRange(initial);
+    if (!picked || !card) return;
+    card->setRange(task, gantt::dayText(picked->first), gantt::dayText(picked->last));
+}
+
+void MilestoneLine::mousePressEvent(QMouseEvent* event) {
+    card_->selectTask(task_.id);
+    event->accept();
+}
+
+void MilestoneLine::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const ThemeTokens& t = ThemeTokens::of(this);
+    if (selected_) {
+        QColor tint = t.accentLine;
+        tint.setAlphaF(0.08);
+        p.fillRect(rect(), tint);
+        p.fillRect(marker_->geometry(), t.accentLine);
+    }
+}
+
+void MilestoneLine::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) relabel();
+    QWidget::changeEvent(event);
+}
+
+// ---- card
+
+ProjectCard::ProjectCard(const ProjectRow& project, ProjectCardCallbacks callbacks, QWidget* parent)
+    : QWidget(parent), project_(project), callbacks_(std::move(callbacks)) {
+    const QString id = qs(project.id);
+    setObjectName(QStringLiteral("project-card-") + id);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 12, 0, 12);
+    column_->setSpacing(6);
+    name_ = new InlineTitle(
+        project.id, QStringLiteral("project-title"), 15, QFont::Medium,
+        [this](const QString& text) {
+            ProjectMessage out;
+            guarded(this, "projects.rename", [&] { out = relay([&] { return callbacks_.renameProject(text); }); });
+            return out;
+        },
+        this);
+    column_->addWidget(name_);
+    span_ = label(QStringLiteral("project-range-") + id, &ThemeTokens::meta, projectMonoFont(this, 12), this);
+    column_->addWidget(span_);
+    planned_ = new QWidget(this);
+    new FlowLayout(planned_, 10, 4);
+    planned_->layout()->setContentsMargins(0, 0, 0, 0);
+    column_->addWidget(planned_);
+    noTask_ = label(QStringLiteral("project-no-task-") + id, &ThemeTokens::faint, shellFont(this, ShellFace::ui, 12.5),
+                    this);
+    column_->addWidget(noTask_);
+    lines_ = new QVBoxLayout;
+    lines_->setSpacing(0);
+    column_->addLayout(lines_);
+    auto* addRow = new QHBoxLayout;
+    addButton_ = new GhostButton(QStringLiteral("project-add-task-") + id, QStringLiteral("＋"), this);
+    addRow->addWidget(addButton_);
+    addRow->addStretch(1);
+    column_->addLayout(addRow);
+    connect(addButton_, &QAbstractButton::clicked, this, [this] { toggleForm(); });
+    banner_ = new ErrorBanner(QStringLiteral("project-card-error-") + id, this);
+    column_->addWidget(banner_);
+    relabel();
+}
+
+void ProjectCard::relabel() {
+    const AppLocalizations& l10n = l10nOf(this);
+    addButton_->setToolTip(l10n.projectsAddTask());
+    noTask_->setText(l10n.projectsNoTask());
+    span_->setText(rangeText(l10n, project_));
+    auto* flow = planned_->layout();
+    while (auto* item = flow->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    std::set<std::string> seen;
+    for (const auto& item : scheduled_) {
+        if (!seen.insert(item.date).second) continue;
+        auto* l = label(QStringLiteral("project-planned-") + qs(project_.id) + QStringLiteral("-") + qs(item.date),
+                        &ThemeTokens::faint, projectMonoFont(this, 11.5), planned_);
+        l->setText(QString(l10n.projectsPlannedOn()).replace(QStringLiteral("{date}"), qs(item.date)));
+        flow->addWidget(l);
+    }
+    planned_->setVisible(!seen.empty());
+}
+
+void ProjectCard::present(const ProjectRow& project, const QString& today, const std::vector<ScheduledItem>& scheduled,
+                       const std::optional<std::string>& selectedId, bool divider) {
+    const bool relabelNeeded = !presented_ || scheduled != scheduled_ || project.effectiveStartDate != project_.effectiveStartDate ||
+                               project.effectiveEndDate != project_.effectiveEndDate;
+    presented_ = true;
+    project_ = project;
+    today_ = today;
+    scheduled_ = scheduled;
+    selectedId_ = selectedId;
+    divider_ = divider;
+    name_->setCurrent(qs(project.name));
+    if (relabelNeeded) relabel();
+    noTask_->setVisible(project.milestones.empty());
+
+    bool same = lineWidgets_.size() == project.milestones.size();
+    for (std::size_t i = 0; same && i < lineWidgets_.size(); ++i)
+        same = lineWidgets_[i] && lineWidgets_[i]->task().id == project.milestones[i].id;
+    if (!same) {
+        // deleteLater: the line whose button led here may still be on the stack.
+        for (auto& line : lineWidgets_)
+            if (line) {
+                line->hide();
+                line->deleteLater();
+            }
+        lineWidgets_.clear();
+        for (const auto& m : project.milestones) {
+            auto* line = new MilestoneLine(this, m, this);
+            lines_->addWidget(line);
+            line->show();
+            lineWidgets_.emplace_back(line);
+        }
+    }
+    for (std::size_t i = 0; i < lineWidgets_.size(); ++i) {
+        const auto& m = project.milestones[i];
+        lineWidgets_[i]->present(m, today, selectedId == m.id);
+    }
+    update();
+}
+
+void ProjectCard::toggleForm() {
+    if (form_) {
+        form_->hide();
+        form_->deleteLater();
+        form_ = nullptr;
+        return;
+    }
+    form_ = new TaskForm(
+        project_.id, [this] { return callbacks_.pickRange(std::nullopt); },
+        [this](const QString& title, const DayRange& range) { return add(title, range); },
+        [this] {
+            if (form_) toggleForm();
+        },
+        this);
+    column_->insertWidget(column_->indexOf(banner_), form_);
+    form_->show();
+    form_->titleField()->setFocus();
+}
+
+// Every card operation shows what came back in the card banner, a success clearing it.
+ProjectMessage ProjectCard::relay(const std::function<ProjectMessage()>& call) {
+    QPointer<ProjectCard> self(this);
+    const ProjectMessage out = call();
+    if (self) showBanner(out);
+    return out;
+}
+
+ProjectMessage ProjectCard::add(const QString& title, const DayRange& range) {
+    return relay([&] { return callbacks_.addTask(title, range); });
+}
+
+void ProjectCard::setAchieved(const MilestoneRow& task, bool achieved) {
+    relay([&] { return callbacks_.setAchieved(task, achieved); });
+}
+
+void ProjectCard::setRange(const MilestoneRow& task, const std::optional<QString>& start,
+                           const std::optional<QString>& target) {
+    relay([&] { return callbacks_.setRange(task, start, target); });
+}
+
+ProjectMessage ProjectCard::renameTask(const MilestoneRow& task, const QString& title) {
+    return relay([&] { return callbacks_.renameTask(task, title); });
+}
+
+void ProjectCard::showBanner(const ProjectMessage& message) { banner_->setMessage(message); }
+
+QString ProjectCard::bannerMessage() const { return banner_->message(); }
+
+void ProjectCard::paintEvent(QPaintEvent*) {
+    if (!divider_) return;
+    QPainter p(this);
+    p.fillRect(QRect(0, 0, width(), 1), ThemeTokens::of(this).lineSoft);
+}
+
+void ProjectCard::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) relabel();
+    QWidget::changeEvent(event);
+}
+
+} // namespace zp

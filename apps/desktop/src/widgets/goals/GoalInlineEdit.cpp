@@ -1,0 +1,39 @@
+#include "apps/desktop/src/widgets/goals/GoalInlineEdit.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace zp {
+
+GoalTextTap::GoalTextTap(const QString& text, std::function<void()> onTap, QWidget* parent, TokenRole colour)
+    : ShellLabel(text, colour, parent), onTap_(std::move(onTap)) {
+    setCursor(Qt::IBeamCursor);
+}
+
+void GoalTextTap::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
+}
+
+GoalTitleEditor::GoalTitleEditor(const QString& text, std::function<void(const QString&)> onSubmit,
+                                 std::function<void()> onCancel, QWidget* parent)
+    : QLineEdit(text, parent), onSubmit_(std::move(onSubmit)), onCancel_(std::move(onCancel)) {
+    connect(this, &QLineEdit::returnPressed, this, [this] {
+        if (onSubmit_) onSubmit_(this->text());
+    });
+}
+
+void GoalTitleEditor::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        if (onCancel_) onCancel_();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void GoalTitleEditor::showEvent(QShowEvent* event) {
+    QLineEdit::showEvent(event);
+    setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace zp

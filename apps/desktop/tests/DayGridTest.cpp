@@ -1,0 +1,454 @@
+// The day grid over a real database: tiles, right-click scheduling, drops and their writes.
+#include "apps/desktop/src/state/LearningProviders.h"
+#include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
+#include "apps/desktop/src/widgets/common/PriorityHoverBubble.h"
+#include "apps/desktop/src/widgets/timeline/DayGridDrag.h"
+#include "apps/desktop/src/widgets/timeline/SlotHoverCard.h"
+#include "apps/desktop/src/widgets/timeline/SlotTitleDialog.h"
+#include "apps/desktop/tests/DayGridTestSupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+
+#include <gtest/gtest.h>
+
+using namespace zp;
+using namespace zp::test;
+
+namespace {
+
+constexpr double rowTop(int hour) { return (hour - 6) * 44.0; }
+
+using Range = std::pair<std::int64_t, std::int64_t>;
+
+SlotRange rangeOf(int start, int end) { return SlotRange{start, end, false, false}; }
+
+} // namespace
+
+TEST(DayGridTiles, AnEntryAcrossRowsGetsOneTilePerRowWithArrowsAndOnlyTheHeadLive) {
+    GridFixture f;
+    const std::string id = f.add(570, 675, "Long read");
+    f.show();
+    auto* head = f.tile("day-grid-entry-" + id);
+    auto* middle = f.tile("day-grid-entry-" + id + "-seg-4");
+    auto* last = f.tile("day-grid-entry-" + id + "-seg-5");
+    ASSERT_TRUE(head && middle && last);
+    EXPECT_EQ(f.grid->tiles().size(), 3u);
+    EXPECT_TRUE(head->isHead());
+    EXPECT_FALSE(middle->isHead());
+    EXPECT_NE(head->tickBox(), nullptr);
+    EXPECT_EQ(middle->tickBox(), nullptr);
+    EXPECT_EQ(last->tickBox(), nullptr);
+    const QString sid = QString::fromStdString(id);
+    EXPECT_NE(head->findChild<QWidget*>("day-grid-continue-down-" + sid + "-3"), nullptr);
+    EXPECT_EQ(head->findChild<QWidget*>("day-grid-continue-up-" + sid + "-3"), nullptr);
+    EXPECT_NE(middle->findChild<QWidget*>("day-grid-continue-up-" + sid + "-4"), nullptr);
+    EXPECT_NE(middle->findChild<QWidget*>("day-grid-continue-down-" + sid + "-4"), nullptr);
+    EXPECT_NE(last->findChild<QWidget*>("day-grid-continue-up-" + sid + "-5"), nullptr);
+    EXPECT_EQ(last->findChild<QWidget*>("day-grid-continue-down-" + sid + "-5"), nullptr);
+    // The head starts at 09:30 in the 09 row: half the width in, minute-precise.
+    const double w = f.grid->gridWidth();
+    EXPECT_NEAR(head->geometry().left(), w / 2 + 2, 1);
+    EXPECT_NEAR(head->geometry().top(), rowTop(9) + 2, 1);
+}
+
+TEST(DayGridTiles, TilesAreKeptAcrossRefreshesAndHoverSurvives) {
+    GridFixture f;
+    const std::string a = f.add(600, 660, "A");
+    const std::string b = f.add(720, 780, "B");
+    f.show();
+    DayGridTile* tileA = f.tile("day-grid-entry-" + a);
+    f.grid->setHovered(a);
+    f.repos().planItem.setTitle(a, "A2");
+    settle();
+    EXPECT_EQ(f.tile("day-grid-entry-" + a), tileA) << "updated, not rebuilt";
+    EXPECT_EQ(tileA->segment().entry.title, "A2");
+    EXPECT_EQ(f.grid->hoveredId(), a);
+    // A late leave of A after entering B leaves B hovered.
+    f.grid->setHovered(b);
+    f.grid->setHovered(std::nullopt, a);
+    EXPECT_EQ(f.grid->hoveredId(), b);
+    f.grid->setHovered(std::nullopt, b);
+    EXPECT_FALSE(f.grid->hoveredId().has_value());
+}
+
+TEST(DayGridTiles, TheTickBoxWritesTheTodoOrTheStatus) {
+    GridFixture f;
+    const std::string todoId = f.repos().todo.create("Report");
+    const Todo todo = f.todo(todoId);
+    const std::string fromTodo = f.store().createFromTodo(GridFixture::day, 600, 660, -1, GridFixture::day, todo);
+    const std::string manual = f.add(720, 780, "Manual");
+    f.show();
+    auto* todoTick = f.tile("day-grid-entry-" + fromTodo)->tickBox();
+    auto* manualTick = f.tile("day-grid-entry-" + manual)->tickBox();
+    EXPECT_TRUE(todoTick->value()) << "the store completes the to-do at once";
+    EXPECT_FALSE(manualTick->value());
+
+    QTest::mouseClick(todoTick, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(f.todo(todoId).status, TodoStatus::open);
+    EXPECT_EQ(f.row(fromTodo).status, "pending") << "the plan status stays";
+    EXPECT_FALSE(f.tile("day-grid-entry-" + fromTodo)->tickBox()->value());
+
+    QTest::mouseClick(manualTick, Qt::LeftButton);
+    settle();
+    EXPECT_EQ(f.row(manual).status, "done");
+    EXPECT_TRUE(f.tile("day-grid-entry-" + manual)->tickBox()->value());
+
+    // With the to-do gone the box shows and writes the item's own status.
+    f.repos().todo.softDelete(todoId);
+    f.container->invalidate(todoPoolWithDoneProvider);
+    settle();
+    EXPECT_FALSE(f.tile("day-grid-entry-" + fromTodo)->tickBox()->value());
+    QTest::mouseClick(f.tile("day-grid-entry-" + fromTodo)->tickBox(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(f.row(fromTodo).status, "done");
+}
+
+TEST(DayGridTiles, OnAFutureDayTheBoxIsDisabledAndTheBadgeStillRegrades) {
+    GridFixture f;
+    const std::string id =
+        f.store().createManual("2025-06-05", 600, 660, -1, "Later", GridFixture::day);
+    f.repos().planItem.setQuadrant(id, Quadrant::q4);
+    f.container->set(selectedDateProvider, std::string("2025-06-05"));
+    f.show("2025-06-05");
+    auto* tile = f.tile("day-grid-entry-" + id);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_FALSE(tile->tickBox()->isActive());
+    f.controller().toggleStatus(id);
+    EXPECT_EQ(f.row(id).status, "pending");
+    ASSERT_TRUE(tile->badge()->isVisible());
+    f.controller().setQuadrant(id, Quadrant::q1);
+    EXPECT_EQ(f.row(id).quadrant, std::optional<std::string>("Q1"));
+}
+
+TEST(DayGridTiles, ATileWithAnotherDrawnInsideItHidesItsTitle) {
+    GridFixture f;
+    for (int i = 0; i < 3; ++i) f.add(600, 660, "lane" + std::to_string(i));
+    f.add(605, 610, "inner");
+    f.show();
+    const auto layout = f.controller().layout();
+    ASSERT_EQ(layout->containedIn.size(), 1u);
+    const SlotSegment& container = layout->segments[layout->containedIn.begin()->second];
+    // The inner tile starts in the container's own column: no room before it (0 − 33 − 6 < 8).
+    EXPECT_EQ(layout->titleLimitOf(container, f.grid->gridWidth()), std::optional<double>(0));
+    auto* tile = f.tile("day-grid-entry-" + container.entry.id);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->titleWidth(), std::optional<int>(0));
+    EXPECT_FALSE(tile->titleLabel()->isVisible());
+    EXPECT_TRUE(tile->tickBox()->isVisible());
+    // The others keep their titles.
+    for (DayGridTile* t : f.grid->tiles())
+        if (t != tile && t->isHead()) {
+            EXPECT_FALSE(t->titleWidth().has_value());
+        }
+}
+
+TEST(DayGridTiles, LearningProgressLabelInBothLanguages) {
+    GridFixture f;
+    auto& r = f.repos();
+    const std::string material = r.learning.upsertMaterial(r.learning.upsertCategory("Lang"), "Verbs");
+    r.learning.replaceSections(material, {{"s0", 10}, {"s1", 10}, {"s2", 10}, {"s3", 10}, {"s4", 10}});
+    const std::string plan = r.learning.createPlan(
+        {.dailyMinutes = 15, .materialId = material, .startDay = "2025-06-01", .weekdayMask = 127});
+    const auto sections = f.container->read(learningSectionProgressProvider({material, plan})).value();
+    r.learning.markSectionDone(plan, sections.at(0).sectionId, "2025-05-30");
+    const std::string section = sections.at(2).sectionId;
+    const std::string item = r.planItem.createScheduled({.date = GridFixture::day, .originRef = "learning:" + material + ":" + section,
+                                                         .plannedEnd = 660, .plannedStart = 600, .title = "Verbs 3"});
+    const std::string bare = r.planItem.createScheduled(
+        {.date = GridFixture::day, .originRef = "learning:" + material, .plannedEnd = 780, .plannedStart = 720, .title = "Bare"});
+    f.show();
+    auto label = [&](const std::string& id, const AppLocalizations& l) {
+        for (const auto& e : f.controller().entries())
+            if (e.id == id) return f.controller().learningProgressLabel(e, l);
+        return std::optional<QString>();
+    };
+    EXPECT_EQ(label(item, AppLocalizations::zh()), std::optional<QString>("第2节 / 共5节 · 已完成1节"));
+    EXPECT_EQ(label(item, AppLocalizations::en()), std::optional<QString>("Section 2 of 5 · 1 completed"));
+    EXPECT_EQ(label(bare, AppLocalizations::zh()), std::nullopt);
+    EXPECT_EQ(f.tile("day-grid-entry-" + item)->hoverCard()->content().progress,
+              std::optional<QString>("第2节 / 共5节 · 已完成1节"));
+    // Progress written elsewhere reaches the card.
+    r.learning.markSectionDone(plan, sections.at(1).sectionId, "2025-05-31");
+    settle();
+    EXPECT_EQ(f.tile("day-grid-entry-" + item)->hoverCard()->content().progress,
+              std::optional<QString>("第2节 / 共5节 · 已完成2节"));
+}
+
+TEST(DayGridScheduling, RightClickMinutes) {
+    GridFixture f;
+    f.show();
+    auto& c = f.controller();
+    EXPECT_EQ(c.minuteAt(rowTop(9) + 22), 570);
+    EXPECT_EQ(c.minuteAt(rowTop(9) + 10), 540);
+    EXPECT_LE(c.minuteAt(f.grid->area()->height() - 1), 1440);
+    EXPECT_EQ(c.minuteAt(1e6), 1440);
+    f.container->override(dayWindowProvider, DayWindow::fromHours(8, 20));
+    settle();
+    EXPECT_LE(c.minuteAt(f.grid->area()->height() - 1), 1200);
+    EXPECT_EQ(c.minuteAt(-50), 480);
+}
+
+TEST(DayGridScheduling, CancelAnywhereWritesNothing) {
+    GridFixture f;
+    f.show();
+    // A real right click on the area opens the menu.
+    f.dialogs->slotMenus.push_back(std::nullopt);
+    QTest::mousePress(f.grid->area(), Qt::RightButton, {}, QPoint(50, int(rowTop(9) + 22)));
+    EXPECT_EQ(f.dialogs->calls, std::vector<QString>{"slotMenu"});
+
+    f.dialogs->slotMenus.push_back(SlotMenuChoice(SlotMenuManual{}));
+    f.dialogs->slotRanges.push_back(std::nullopt);
+    f.controller().onContextMenu(570);
+    f.dialogs->slotMenus.push_back(SlotMenuChoice(SlotMenuManual{}));
+    f.dialogs->slotRanges.push_back(rangeOf(600, 630));
+    f.dialogs->slotTitles.push_back(std::nullopt);
+    f.controller().onContextMenu(570);
+    EXPECT_TRUE(f.db->planItem().select().empty());
+}
+
+TEST(DayGridScheduling, TheTitleDialogNamesTheClickedMinuteAndTheItemGetsTheRange) {
+    GridFixture f;
+    f.show();
+    f.dialogs->slotMenus.push_back(SlotMenuChoice(SlotMenuManual{}));
+    f.dialogs->slotRanges.push_back(SlotRange{600, 645, true, false});
+    f.dialogs->slotTitles.push_back(QString("Write"));
+    f.controller().onContextMenu(570);
+    EXPECT_EQ(f.dialogs->slotTitleMinutes, std::vector<int>{570});
+    const auto rows = f.db->planItem().select();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].title, "Write");
+    EXPECT_EQ(f.range(rows[0].id), Range(600, 645));
+    const auto reminders = f.db->reminder().select();
+    ASSERT_EQ(reminders.size(), 1u);
+    EXPECT_EQ(reminders[0].notifyPc, 1);
+    EXPECT_NE(f.tile("day-grid-entry-" + rows[0].id), nullptr);
+}
+
+TEST(DayGridScheduling, TitleDialogKeepsABlankTitleOpen) {
+    ControlWindow w(AppLocalizations::en());
+    w.show();
+    SlotTitleDialog dialog(w.body, 570);
+    EXPECT_EQ(dialog.windowTitle(), "What are you doing at 09:30?");
+    dialog.open();
+    dialog.field()->setText("   ");
+    QTest::keyClick(dialog.field(), Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_FALSE(dialog.title().has_value());
+    dialog.field()->setText("  Run  ");
+    QTest::mouseClick(dialog.findChild<QWidget*>("slot-title-confirm"), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.title(), std::optional<QString>("Run"));
+    EXPECT_EQ(SlotTitleDialog(w.body, 1440).windowTitle(), "What are you doing at 24:00?");
+}
+
+TEST(DayGridScheduling, TodoAndHabitFromTheMenu) {
+    GridFixture f;
+    const std::string todoId = f.repos().todo.create("Report");
+    const std::string habitId = f.repos().habit.create("Run");
+    f.show();
+    f.dialogs->slotMenus.push_back(SlotMenuChoice(SlotMenuTodo{f.todo(todoId)}));
+    f.dialogs->slotRanges.push_back(rangeOf(600, 630));
+    f.controller().onContextMenu(600);
+    HabitData habit = *f.db->habit().findById(habitId);
+    f.dialogs->slotMenus.push_back(SlotMenuChoice(SlotMenuHabit{habit}));
+    f.dialogs->slotRanges.push_back(rangeOf(720, 750));
+    f.controller().onContextMenu(720);
+    const auto rows = f.db->planItem().select({.orderBy = "planned_start"});
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].sourceTodoId, std::optional<std::string>(todoId));
+    EXPECT_EQ(f.todo(todoId).status, TodoStatus::done);
+    EXPECT_EQ(rows[1].isHabitRef, 1);
+    EXPECT_EQ(f.db->habitCheckin().select().size(), 1u);
+}
+
+TEST(DayGridDrops, PlanPayloadsMoveByTheImagesTopLeft) {
+    struct Case {
+        const char* name;
+        int start, end;
+        double topLeftY;
+        Range expected;
+        int windowEnd = 24;
+    };
+    const std::vector<Case> cases = {
+        {"half into the 14 row", 540, 600, rowTop(14) + 24, {870, 930}},
+        {"where it was", 540, 600, rowTop(9) + 2, {540, 600}},
+        {"one pixel lower", 540, 600, rowTop(9) + 3, {541, 601}},
+        {"cut at the window's end", 540, 600, rowTop(21) + 24, {1290, 1320}, 22},
+    };
+    for (const auto& c : cases) {
+        GridFixture f;
+        if (c.windowEnd != 24) f.container->override(dayWindowProvider, DayWindow::fromHours(6, c.windowEnd));
+        const std::string id = f.add(c.start, c.end);
+        f.show();
+        const auto updatesBefore = f.oplog().size();
+        f.controller().onDrop(QString::fromStdString("plan:" + id), c.topLeftY);
+        EXPECT_EQ(f.range(id), c.expected) << c.name;
+        if (c.expected == Range(c.start, c.end)) {
+            EXPECT_EQ(f.oplog().size(), updatesBefore) << c.name << ": nothing written";
+        }
+    }
+}
+
+TEST(DayGridDrops, AMoveKeepsTheStoredLengthOfAnItemCutByTheWindow) {
+    GridFixture f;
+    const std::string id = f.add(300, 420);
+    f.show();
+    f.controller().onDrop(QString::fromStdString("plan:" + id), rowTop(10) + 2);
+    EXPECT_EQ(f.range(id), Range(600, 720));
+}
+
+TEST(DayGridDrops, RefusedPayloadsWriteNothing) {
+    GridFixture f;
+    const std::string todoId = f.repos().todo.create("Gone");
+    f.repos().todo.markDone(todoId);
+    const std::string habitId = f.repos().habit.create("Old");
+    f.repos().habit.archive(habitId);
+    const std::string id = f.add(540, 600);
+    f.show();
+    const auto before = f.oplog().size();
+    for (const std::string& payload : std::vector<std::string>{"todo:" + todoId, "habit:" + habitId, "plan:" + id + ":x", "plan:nope", "note:1"})
+        f.controller().onDrop(QString::fromStdString(payload), rowTop(14));
+    EXPECT_EQ(f.oplog().size(), before);
+    EXPECT_TRUE(f.dialogs->calls.empty());
+}
+
+TEST(DayGridDrops, TodoAndHabitDropsAskForTheRange) {
+    GridFixture f;
+    const std::string todoId = f.repos().todo.create("Report");
+    const std::string habitId = f.repos().habit.create("Run");
+    f.container->set(selectedDateProvider, std::string("2025-06-03"));
+    f.show("2025-06-03");
+    const auto before = f.oplog().size();
+    f.dialogs->slotRanges.push_back(rangeOf(870, 900));
+    f.controller().onDrop(QString::fromStdString("todo:" + todoId), rowTop(14) + 22);
+    const auto rows = f.db->planItem().select();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(f.todo(todoId).status, TodoStatus::done);
+    // One plan item and the to-do's completion, logged together.
+    EXPECT_EQ(f.oplog().size(), before + 2);
+
+    f.dialogs->slotRanges.push_back(rangeOf(600, 630));
+    f.controller().onDrop(QString::fromStdString("habit:" + habitId), rowTop(10));
+    const auto habitRows = f.db->planItem().select({.where = "is_habit_ref = 1"});
+    ASSERT_EQ(habitRows.size(), 1u);
+    EXPECT_EQ(habitRows[0].status, "pending") << "a future date only plans the habit";
+    EXPECT_TRUE(f.db->habitCheckin().select().empty());
+}
+
+TEST(DayGridDrops, AnUnscheduledItemDroppedOnTheGridGetsTheAskedRangeAndReminder) {
+    GridFixture f;
+    const std::string id = f.repos().planItem.create(GridFixture::day, "Loose");
+    f.show();
+    f.dialogs->slotRanges.push_back(SlotRange{600, 660, true, false});
+    f.controller().onDrop(QString::fromStdString("plan:" + id), rowTop(10));
+    EXPECT_EQ(f.range(id), Range(600, 660));
+    EXPECT_EQ(f.db->reminder().select().size(), 1u);
+}
+
+TEST(DayGridDrops, OnlyThePrivateTypeFromThisProcessIsAccepted) {
+    QObject source;
+    std::unique_ptr<QMimeData> ours(makeDragPayload("plan:p1", QPoint(5, 7)));
+    const auto payload = acceptedPayload(ours.get(), &source);
+    ASSERT_TRUE(payload.has_value());
+    EXPECT_EQ(payload->text, "plan:p1");
+    EXPECT_EQ(payload->grabOffset, QPoint(5, 7));
+    EXPECT_FALSE(acceptedPayload(ours.get(), nullptr)) << "from another program";
+    QMimeData plain;
+    plain.setText("plan:p1");
+    EXPECT_FALSE(acceptedPayload(&plain, &source));
+    std::unique_ptr<QMimeData> noColon(makeDragPayload("plan", QPoint()));
+    EXPECT_FALSE(acceptedPayload(noColon.get(), &source));
+}
+
+TEST(DayGridWrites, AFailingStoreShowsTheFailureAndLeavesNoRow) {
+    GridFixture f(AppLocalizations::en());
+    const std::string id = f.add(540, 600);
+    f.show();
+    f.db->executeScript("CREATE TRIGGER refuse BEFORE INSERT ON plan_item BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    f.dialogs->slotMenus.push_back(SlotMenuChoice(SlotMenuManual{}));
+    f.dialogs->slotRanges.push_back(rangeOf(600, 630));
+    f.dialogs->slotTitles.push_back(QString("New"));
+    f.controller().onContextMenu(600);
+    EXPECT_TRUE(f.message().startsWith("Write failed: ")) << f.message().toStdString();
+    EXPECT_TRUE(f.message().contains("disk full"));
+    EXPECT_EQ(f.db->planItem().select().size(), 1u);
+    EXPECT_FALSE(f.controller().isBusy());
+
+    // The quick actions share the path.
+    f.db->executeScript("CREATE TRIGGER refuse2 BEFORE UPDATE ON plan_item BEGIN SELECT RAISE(ABORT, 'locked'); END;");
+    f.controller().toggleStatus(id);
+    EXPECT_TRUE(f.message().contains("locked"));
+    EXPECT_EQ(f.row(id).status, "pending");
+}
+
+TEST(DayGridWrites, ADropDuringAWriteIsIgnored) {
+    GridFixture f;
+    const std::string a = f.add(540, 600);
+    const std::string b = f.add(720, 780);
+    f.show();
+    // A write that, while it runs, sees another drop arrive.
+    f.dialogs->slotMenus.push_back(SlotMenuChoice(SlotMenuManual{}));
+    f.dialogs->slotRanges.push_back(rangeOf(600, 630));
+    f.dialogs->slotTitles.push_back(QString("New"));
+    bool sawBusy = false;
+    QObject::connect(f.container.get(), &ProviderContainer::providerChanged, f.grid, [&] {
+        if (!f.controller().isBusy()) return;
+        sawBusy = true;
+        f.controller().onDrop(QString::fromStdString("plan:" + b), rowTop(14));
+        f.controller().onContextMenu(900);
+    });
+    f.controller().onContextMenu(600);
+    (void)a;
+    ASSERT_TRUE(sawBusy);
+    EXPECT_EQ(f.range(b), Range(720, 780));
+    EXPECT_EQ(f.dialogs->calls, (std::vector<QString>{"slotMenu", "slotRange", "slotTitle"}));
+    EXPECT_FALSE(f.controller().isBusy());
+}
+
+TEST(DayGridView, EmptyDayHintAndTheBoxBeforeData) {
+    for (const AppLocalizations* l : {&AppLocalizations::zh(), &AppLocalizations::en()}) {
+        GridFixture f(*l);
+        f.show();
+        auto* hint = f.grid->findChild<QLabel*>("day-grid-empty-hint");
+        ASSERT_NE(hint, nullptr);
+        EXPECT_TRUE(hint->isVisible());
+        EXPECT_EQ(hint->text(), l->isEnglish() ? "Right-click any cell to start scheduling" : "右键任意一格开始排期");
+        EXPECT_NE(f.grid->findChild<QWidget*>("day-grid-hour-6"), nullptr);
+        EXPECT_NE(f.grid->findChild<QWidget*>("day-grid-segment-mark-12"), nullptr);
+    }
+    GridFixture f;
+    f.container->overrideWith(planItemsProvider, std::function<std::vector<PlanItemData>(Ref&)>([](Ref&) -> std::vector<PlanItemData> {
+        throw std::runtime_error("not yet");
+    }));
+    f.container->override(dayWindowProvider, DayWindow::fromHours(8, 20));
+    f.show();
+    EXPECT_EQ(f.grid->height(), 12 * 44);
+    EXPECT_FALSE(f.grid->area()->isVisible());
+}
+
+TEST(DayGridView, TheWindowFollowsThePreferences) {
+    StateFixture f;
+    AppPreferences prefs;
+    prefs.dailyStartHour = 8;
+    prefs.dailyEndHour = 20;
+    f.container->override(currentPreferencesProvider, prefs);
+    EXPECT_EQ(f.container->read(dayWindowProvider), DayWindow::fromHours(8, 20));
+    prefs.dailyEndHour = 8;
+    f.container->override(currentPreferencesProvider, prefs);
+    EXPECT_EQ(f.container->read(dayWindowProvider), DayWindow::fromHours(8, 9));
+}
+
+TEST(DayGridView, HourLabelsShowTheWindowsTrueHours) {
+    GridFixture f;
+    f.container->override(dayWindowProvider, DayWindow::fromHours(0, 24));
+    f.show();
+    auto* first = f.grid->findChild<QLabel*>("day-grid-hour-0");
+    auto* fifth = f.grid->findChild<QLabel*>("day-grid-hour-5");
+    ASSERT_TRUE(first && fifth);
+    EXPECT_EQ(first->text(), "00:00");
+    EXPECT_EQ(fifth->text(), "05:00");
+    EXPECT_EQ(f.grid->findChild<QWidget*>("day-grid-segment-mark-6")->y(), int(6 * 44 + 21.5));
+}

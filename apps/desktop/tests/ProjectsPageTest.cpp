@@ -1,0 +1,339 @@
+#include "apps/desktop/src/pages/projects/ProjectCard.h"
+#include "apps/desktop/src/pages/projects/ProjectErrorMessage.h"
+#include "apps/desktop/src/pages/projects/ProjectsPage.h"
+#include "apps/desktop/src/pages/projects/ProjectsPageState.h"
+#include "apps/desktop/src/state/DataProviders.h"
+#include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
+#include "apps/desktop/src/widgets/common/QtDialogs.h"
+#include "apps/desktop/src/widgets/projects/DateRangeDialog.h"
+#include "apps/desktop/src/widgets/projects/GanttChart.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "apps/desktop/tests/ControlsTestSupport.h"
+
+#include <QCalendarWidget>
+#include <QLineEdit>
+#include <QTimer>
+#include <QTest>
+
+namespace zp::test {
+namespace {
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+TEST(ProjectErrorMessage, MapsEachFailureInBothLanguages) {
+    struct Case {
+        std::function<void()> raise;
+        const char* zh;
+        const char* en;
+    };
+    const std::vector<Case> cases{
+        {[] { throw MissingEntityException("milestone", "m1"); }, "任务 m1 不存在", "Task m1 does not exist"},
+        {[] { throw MissingEntityException("project", "p1"); }, "项目 p1 不存在", "Project p1 does not exist"},
+        {[] { throw ProjectValidationError("project.name.required", "name", ""); }, "项目名称不能为空",
+         "Project name cannot be empty"},
+        {[] { throw ProjectValidationError("project.task_title.required", "title", ""); }, "任务标题不能为空",
+         "Task title cannot be empty"},
+        {[] { throw ProjectValidationError("project.source_type.invalid", "x", ""); }, "只接受 project / increment",
+         "Only project / increment is accepted"},
+        {[] { throw ProjectValidationError("project.date_format.invalid", "iso", "x"); }, "日期必须是 YYYY-MM-DD 格式",
+         "Date must be in YYYY-MM-DD format"},
+        {[] { throw ProjectValidationError("project.date_range.invalid", "dateRange", "b..a"); },
+         "开始日期不能晚于结束日期", "Start date cannot be after the end date"},
+        {[] { throw ProjectValidationError("project.other", "x", "y"); }, "project.other", "project.other"},
+        {[] { throw InvalidArgumentError(std::string("n"), "bad value", std::string("v")); }, "bad value", "bad value"},
+        {[] { throw FormatException("Invalid number: x"); }, "Invalid number: x", "Invalid number: x"},
+        {[] { throw DomainValidationException("startDate 日期不存在"); }, "DomainValidationException: startDate 日期不存在",
+         "DomainValidationException: startDate 日期不存在"},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.raise();
+        } catch (const std::exception& e) {
+            EXPECT_EQ(projectErrorMessage(AppLocalizations::zh(), e), u8(c.zh));
+            EXPECT_EQ(projectErrorMessage(AppLocalizations::en(), e), u8(c.en));
+        }
+    }
+}
+
+TEST(DateRangeDialog, KeepsTheBoundsAndNeverRunsBackwards) {
+    ControlWindow w;
+    w.show();
+    const QDate first(2000, 1, 1), last(2100, 12, 31);
+    DateRangeDialog dialog(w.body, {QDate(1990, 1, 1), QDate(1990, 1, 3)}, first, last);
+    EXPECT_EQ(dialog.range(), (DayRange{first, first}));
+    EXPECT_EQ(dialog.lastCalendar()->maximumDate(), last);
+    dialog.firstCalendar()->setSelectedDate(QDate(2030, 5, 1));
+    EXPECT_EQ(dialog.range(), (DayRange{QDate(2030, 5, 1), QDate(2030, 5, 1)}));
+    dialog.lastCalendar()->setSelectedDate(QDate(2030, 4, 1)); // before the first: refused
+    EXPECT_EQ(dialog.range().last, QDate(2030, 5, 1));
+
+    // Escape answers none.
+    QtDialogs dialogs(*new ProviderContainer(&w.window));
+    QTimer::singleShot(0, [] {
+        if (auto* open = QApplication::activeModalWidget()) QTest::keyClick(open, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialogs.dateRange(w.body, {QDate(2025, 6, 1), QDate(2025, 6, 7)}, first, last), std::nullopt);
+}
+
+struct PageFixture : StateFixture {
+    FakeUiTimers timers;
+    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+    std::unique_ptr<ControlWindow> window;
+    ZenPlotRepositories repos{*db, std::string("dev-a")};
+    ProjectStore store{repos};
+    ProjectsPage* page = nullptr;
+    const QDate today{2025, 6, 1};
+
+    explicit PageFixture(const AppLocalizations& l10n = AppLocalizations::zh()) {
+        container->override(dialogsProvider, std::shared_ptr<Dialogs>(dialogs));
+        window = std::make_unique<ControlWindow>(l10n, false, QSize(1100, 1000));
+    }
+    ProjectsPage* open() {
+        page = window->add(new ProjectsPage(*container, window->body));
+        window->show();
+        settle();
+        return page;
+    }
+    template <class T = QWidget> T* find(const QString& key) {
+        auto* w = window->window.findChild<T*>(key);
+        EXPECT_NE(w, nullptr) << key.toStdString();
+        return w;
+    }
+    QString text(const QString& key) {
+        auto* l = find<ShellLabel>(key);
+        return l ? l->text() : QString();
+    }
+    bool shown(const QString& key) {
+        auto* w = window->window.findChild<QWidget*>(key);
+        return w && w->isVisibleTo(&window->window);
+    }
+    QString cardBanner(const std::string& projectId) { return page->cardOf(projectId)->bannerMessage(); }
+    void type(QWidget* w, const QString& s) { QTest::keyClicks(w, s); }
+};
+
+TEST(ProjectsPage, FirstLoadShowsProgressThenTheEmptyHintAndChartBox) {
+    for (const AppLocalizations* l10n : {&AppLocalizations::zh(), &AppLocalizations::en()}) {
+        PageFixture f(*l10n);
+        f.page = f.window->add(new ProjectsPage(*f.container, f.window->body));
+        EXPECT_TRUE(f.page->state().loading());
+        f.window->show();
+        settle();
+        EXPECT_FALSE(f.shown("projects-loading"));
+        EXPECT_TRUE(f.shown("projects-empty-hint"));
+        EXPECT_EQ(f.text("projects-empty-hint"), l10n->isEnglish() ? u8("No project yet. Create one, then add tasks to it.")
+                                                                   : u8("还没有项目。先建一个项目，再往里加任务。"));
+        EXPECT_EQ(f.page->chart()->config().emptyLabel, l10n->isEnglish() ? u8("No date to lay out") : u8("没有可排期的日期"));
+        EXPECT_FALSE(f.page->chart()->layout().range.has_value());
+        EXPECT_TRUE(f.shown("project-new-form"));
+    }
+}
+
+TEST(ProjectsPage, NewProjectFormKeepsABlankNameAndAddsANamedOne) {
+    PageFixture f;
+    f.store.createProject("Old");
+    f.open();
+    auto* field = f.find<QLineEdit>("project-new-name");
+    f.type(field, "   ");
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(f.find<NewProjectForm>("project-new-form")->errorMessage(), u8("项目名称不能为空"));
+    EXPECT_EQ(field->text(), "   ");
+    EXPECT_EQ(f.page->state().projects().size(), 1u);
+
+    f.clock.advanceMillis(1000);
+    field->setText("Garden");
+    QTest::mouseClick(f.find("project-new-submit"), Qt::LeftButton);
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_TRUE(f.find<NewProjectForm>("project-new-form")->errorMessage().isEmpty());
+    const auto& projects = f.page->state().projects();
+    ASSERT_EQ(projects.size(), 2u);
+    EXPECT_EQ(projects[1].name, "Garden");
+    EXPECT_NE(f.page->cardOf(projects[1].id), nullptr);
+    EXPECT_FALSE(f.shown("projects-empty-hint"));
+}
+
+TEST(ProjectsPage, ChartReportsAndSelection) {
+    PageFixture f;
+    const std::string p = f.store.createProject("P");
+    const std::string t = f.store.createMilestone(p, "Dig", "2025-06-02", "2025-06-04");
+    f.open();
+    auto& state = f.page->state();
+
+    // Unknown task: nothing changes, not even the selection.
+    state.ganttRangeChanged(AppLocalizations::zh(), "nope", QString("2025-06-01"), QString("2025-06-02"));
+    EXPECT_EQ(state.selectedMilestoneId(), std::nullopt);
+
+    state.selectMilestone(t);
+    EXPECT_TRUE(f.shown(QStringLiteral("project-milestone-selected-") + QString::fromStdString(t)));
+    EXPECT_EQ(f.page->chart()->config().selectedMilestoneId, t);
+    state.selectMilestone(t);
+    EXPECT_EQ(state.selectedMilestoneId(), std::nullopt);
+
+    // A refused drag selects the task and shows the message in the page banner.
+    f.db->execute("CREATE TRIGGER refuse BEFORE UPDATE ON project_milestone BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    state.ganttRangeChanged(AppLocalizations::zh(), t, QString("2025-06-03"), QString("2025-06-04"));
+    EXPECT_EQ(state.selectedMilestoneId(), t);
+    EXPECT_TRUE(f.page->bannerMessage().contains("disk full"));
+    EXPECT_TRUE(f.cardBanner(p).isEmpty());
+
+    f.db->execute("DROP TRIGGER refuse");
+    state.ganttRangeChanged(AppLocalizations::zh(), t, QString("2025-06-03"), QString("2025-06-05"));
+    EXPECT_TRUE(f.page->bannerMessage().isEmpty());
+    EXPECT_EQ(f.text(QStringLiteral("project-milestone-range-") + QString::fromStdString(t)), u8("2025-06-03 → 2025-06-05"));
+    EXPECT_EQ(state.setTaskRange(AppLocalizations::zh(), state.projects()[0].milestones[0], QString("2025-06-01"),
+                                 std::nullopt),
+              std::nullopt);
+}
+
+TEST(ProjectsPage, TaskWritesReachTheTodoPool) {
+    PageFixture f;
+    const std::string p = f.store.createProject("P");
+    f.open();
+    f.container->read(todoPoolProvider);
+    ASSERT_EQ(f.page->state().addTask(AppLocalizations::zh(), p, "Dig", {f.today, f.today.addDays(2)}), std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const auto pool = f.container->read(todoPoolProvider);
+        return pool.hasData() && !pool.value().empty();
+    }));
+    const auto todos = f.container->read(todoPoolProvider).value();
+    ASSERT_EQ(todos.size(), 1u);
+    EXPECT_EQ(todos[0].title, "Dig");
+}
+
+TEST(ProjectCard, InlineTitleEscapeKeepsAndBlankRenameIsRefused) {
+    PageFixture f;
+    const std::string p = f.store.createProject("P");
+    const std::string t = f.store.createMilestone(p, "Dig", "2025-06-02", "2025-06-04");
+    f.open();
+    const QString id = QString::fromStdString(t);
+    auto* line = f.find(QStringLiteral("project-milestone-") + id);
+    auto* inlineTitle = line->findChild<InlineTitle*>();
+    ASSERT_NE(inlineTitle, nullptr);
+    inlineTitle->beginEditing();
+    auto* field = f.find<QLineEdit>(QStringLiteral("project-milestone-title-field-") + id);
+    f.type(field, "Plant");
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(inlineTitle->editing());
+    EXPECT_EQ(f.text(QStringLiteral("project-milestone-title-text-") + id), "Dig");
+    EXPECT_EQ(f.page->state().projects()[0].milestones[0].title, "Dig");
+
+    for (const AppLocalizations* l10n : {&AppLocalizations::zh(), &AppLocalizations::en()}) {
+        f.window->scope->setLocalizations(*l10n);
+        inlineTitle->beginEditing();
+        field->setText("   ");
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(f.cardBanner(p), l10n->isEnglish() ? u8("Task title cannot be empty") : u8("任务标题不能为空"));
+        EXPECT_EQ(f.text(QStringLiteral("project-milestone-title-text-") + id), "Dig");
+    }
+}
+
+TEST(ProjectCard, TaskFormAddsOnPickAfterTitleOrAfterTheDebounce) {
+    PageFixture f;
+    const std::string p = f.store.createProject("P");
+    f.open();
+    auto* card = f.page->cardOf(p);
+    QTest::mouseClick(f.find(QStringLiteral("project-add-task-") + QString::fromStdString(p)), Qt::LeftButton);
+    TaskForm* form = card->taskForm();
+    ASSERT_NE(form, nullptr);
+
+    // A title alone never adds; Enter asks for the range.
+    f.type(form->titleField(), "Dig");
+    EXPECT_TRUE(f.timers.armed().empty());
+    QTest::keyClick(form->titleField(), Qt::Key_Return);
+    EXPECT_EQ(f.find<ErrorBanner>(QStringLiteral("project-task-error-") + QString::fromStdString(p))->message(),
+              u8("请选择起止日期"));
+
+    // The picker proposes today through six days later within 2000..2100.
+    f.dialogs->dateRanges.push_back(DayRange{f.today, f.today.addDays(1)});
+    QTest::mouseClick(f.find("project-task-range-picker"), Qt::LeftButton);
+    ASSERT_EQ(f.dialogs->dateRangeRequests.size(), 1u);
+    EXPECT_EQ(f.dialogs->dateRangeRequests[0],
+              std::make_tuple(DayRange{f.today, f.today.addDays(6)}, QDate(2000, 1, 1), QDate(2100, 12, 31)));
+    ASSERT_EQ(f.page->state().projects()[0].milestones.size(), 1u);
+    EXPECT_EQ(card->taskForm(), nullptr);
+
+    // Range first, then typing: added 700 ms after the last key.
+    QTest::mouseClick(f.find(QStringLiteral("project-add-task-") + QString::fromStdString(p)), Qt::LeftButton);
+    form = card->taskForm();
+    f.dialogs->dateRanges.push_back(DayRange{f.today, f.today});
+    QTest::mouseClick(form->findChild<QWidget*>("project-task-range-picker"), Qt::LeftButton);
+    EXPECT_EQ(f.page->state().projects()[0].milestones.size(), 1u);
+    f.type(form->titleField(), "Plant");
+    auto armed = f.timers.armed();
+    ASSERT_EQ(armed.size(), 1u);
+    EXPECT_EQ(armed[0]->armed, std::chrono::milliseconds(700));
+    armed[0]->fire();
+    settle();
+    ASSERT_EQ(f.page->state().projects()[0].milestones.size(), 2u);
+    EXPECT_EQ(card->taskForm(), nullptr);
+}
+
+TEST(ProjectCard, RescheduleProposesTheTasksDatesAndADismissChangesNothing) {
+    PageFixture f;
+    const std::string p = f.store.createProject("P");
+    const std::string t = f.store.createMilestone(p, "Dig", "2025-06-02", "2025-06-04");
+    f.open();
+    auto* button = f.find(QStringLiteral("project-milestone-reschedule-") + QString::fromStdString(t));
+    f.dialogs->dateRanges.push_back(std::nullopt);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_EQ(f.dialogs->dateRangeRequests.size(), 1u);
+    EXPECT_EQ(std::get<0>(f.dialogs->dateRangeRequests[0]), (DayRange{QDate(2025, 6, 2), QDate(2025, 6, 4)}));
+    EXPECT_EQ(f.page->state().projects()[0].milestones[0].startDate, "2025-06-02");
+
+    f.dialogs->dateRanges.push_back(DayRange{QDate(2025, 6, 10), QDate(2025, 6, 12)});
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    const auto& task = f.page->state().projects()[0].milestones[0];
+    EXPECT_EQ(task.startDate, "2025-06-10");
+    EXPECT_EQ(task.targetDate, "2025-06-12");
+    EXPECT_TRUE(f.cardBanner(p).isEmpty());
+}
+
+TEST(ProjectCard, LineMarksAndColumns) {
+    for (const AppLocalizations* l10n : {&AppLocalizations::zh(), &AppLocalizations::en()}) {
+        PageFixture f(*l10n);
+        const std::string p = f.store.createProject("P");
+        const std::string empty = f.store.createProject("Empty");
+        const std::string due = f.store.createMilestone(p, "Due", "2025-06-01", "2025-06-01");
+        const std::string late = f.store.createMilestone(p, "Late", "2025-05-30", "2025-05-31");
+        const std::string done = f.store.createMilestone(p, "Done", "2025-05-01", "2025-05-02");
+        f.store.setMilestoneAchieved(done, true);
+        const std::string undated = f.store.createMilestone(p, "Undated", "2025-06-01", "2025-06-01");
+        auto& repos = f.repos;
+        ProjectMilestoneCompanion clear;
+        clear.targetDate = std::nullopt;
+        f.db->projectMilestone().updateById(clear, undated);
+        for (const char* id : {"a", "b"}) {
+            auto item = PlanItemCompanion::insert(
+                {.id = id, .date = "2025-06-03", .title = id, .createdAt = 1, .updatedAt = 1, .originDeviceId = "d"});
+            item.sourceType = std::string("project");
+            item.sourceId = p;
+            repos.db.planItem().insert(item);
+        }
+        f.open();
+        auto q = [](const std::string& s) { return QString::fromStdString(s); };
+        EXPECT_FALSE(f.shown("project-milestone-overdue-" + q(due)));
+        EXPECT_TRUE(f.shown("project-milestone-overdue-" + q(late)));
+        EXPECT_EQ(f.text("project-milestone-overdue-" + q(late)), l10n->isEnglish() ? u8("Overdue") : u8("逾期"));
+        EXPECT_FALSE(f.shown("project-milestone-overdue-" + q(done)));
+        EXPECT_TRUE(f.shown("project-milestone-achieved-" + q(done)));
+        EXPECT_TRUE(f.shown("project-milestone-reschedule-" + q(due)));
+        EXPECT_FALSE(f.shown("project-milestone-reschedule-" + q(undated)));
+        EXPECT_EQ(f.find("project-milestone-range-" + q(due))->geometry().right(),
+                  f.find("project-milestone-range-" + q(undated))->geometry().right());
+        EXPECT_EQ(f.text("project-range-" + q(empty)), l10n->isEnglish() ? u8("No start / end date") : u8("未设定起止日期"));
+        EXPECT_EQ(f.text("project-no-task-" + q(empty)), l10n->isEnglish() ? u8("No task yet") : u8("还没有任务"));
+        EXPECT_FALSE(f.shown("project-no-task-" + q(p)));
+        const auto planned = f.page->cardOf(p)->findChildren<ShellLabel*>(QRegularExpression("^project-planned-"));
+        ASSERT_EQ(planned.size(), 1);
+        EXPECT_EQ(planned[0]->text(), l10n->isEnglish() ? u8("Planned 2025-06-03") : u8("已排 2025-06-03"));
+        EXPECT_EQ(f.page->chart()->config().unscheduledLabel(3), l10n->isEnglish() ? u8("3 unscheduled") : u8("未排期 3 条"));
+
+        // Unticking clears the done mark after the reload.
+        f.find<LedgerCheckbox>("project-milestone-done-" + q(done))->setFocus();
+        QTest::mouseClick(f.find("project-milestone-done-" + q(done)), Qt::LeftButton);
+        EXPECT_FALSE(f.shown("project-milestone-achieved-" + q(done)));
+    }
+}
+
+} // namespace
+} // namespace zp::test
