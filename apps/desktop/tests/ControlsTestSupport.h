@@ -133,6 +133,18 @@ public:
         calls.push_back("todoPlan");
         return take(todoPlans, std::optional<TodoPlanResult>());
     }
+    std::deque<std::optional<QString>> learningContentsPicks;
+    std::vector<std::vector<LearningContentsEntry>> learningContentsShown;
+    std::optional<QString> learningContents(QWidget*, const std::vector<LearningContentsEntry>& entries) override {
+        calls.push_back("learningContents");
+        learningContentsShown.push_back(entries);
+        return take(learningContentsPicks, std::optional<QString>());
+    }
+    std::deque<bool> learningAddToPlanAnswers;
+    bool learningAddToPlan(QWidget*, ProviderContainer&, const LearningMaterialData&) override {
+        calls.push_back("learningAddToPlan");
+        return take(learningAddToPlanAnswers, false);
+    }
     std::optional<DayRange> dateRange(QWidget*, const DayRange& initial, const QDate& firstDay,
                                       const QDate& lastDay) override {
         calls.push_back("dateRange");

@@ -216,7 +216,7 @@ TEST_F(ShellHostTest, RailSelectsPagesAndEachPageGetsItsPanels) {
 
     QTest::mouseClick(find<NavRow>("shell-nav-learning"), Qt::LeftButton);
     settle();
-    EXPECT_EQ(railPanels(), 0);  // no shortcuts panel on the learning page
+    EXPECT_EQ(railPanels(), 3);  // its three learning panels and no shortcuts panel
 
     QTest::mouseClick(find<NavRow>("shell-nav-settings"), Qt::LeftButton);
     settle();

@@ -12,6 +12,7 @@
 #include "apps/desktop/src/l10n/parts/HabitL10n.h"
 #include "apps/desktop/src/l10n/parts/LearningL10n.h"
 #include "apps/desktop/src/l10n/parts/LearningStudyL10n.h"
+#include "apps/desktop/src/l10n/parts/LearningPageL10n.h"
 #include "apps/desktop/src/l10n/parts/ProjectsL10n.h"
 #include "apps/desktop/src/l10n/parts/ProjectPageL10n.h"
 #include "apps/desktop/src/l10n/parts/ReviewL10n.h"
@@ -42,6 +43,7 @@ namespace zp {
     ZP_GOALS_L10N_TEXTS(X)     \
     ZP_LEARNING_L10N_TEXTS(X)  \
     ZP_LEARNING_STUDY_L10N_TEXTS(X) \
+    ZP_LEARNING_PAGE_L10N_TEXTS(X) \
     ZP_SHELL_L10N_TEXTS(X)     \
     ZP_CONTROLS_L10N_TEXTS(X)      \
     ZP_SLOT_DIALOGS_L10N_TEXTS(X)  \
@@ -66,6 +68,7 @@ class AppLocalizations : public virtual SettingsL10n,
                          public virtual GoalsL10n,
                          public virtual LearningL10n,
                          public virtual LearningStudyL10n,
+                         public virtual LearningPageL10n,
                          public virtual ShellL10n,
                          public virtual ControlsL10n,
                          public virtual SlotDialogsL10n,

@@ -6,6 +6,7 @@
 #include "apps/desktop/src/pages/goals/GoalsPage.h"
 #include "apps/desktop/src/pages/habit_manager/HabitManagerPage.h"
 #include "apps/desktop/src/pages/habits/HabitsPage.h"
+#include "apps/desktop/src/pages/learning/LearningPage.h"
 #include "apps/desktop/src/pages/ShellPages.h"
 #include "apps/desktop/src/pages/mood/MoodPage.h"
 #include "apps/desktop/src/pages/projects/ProjectsPage.h"
@@ -51,7 +52,7 @@ ShellPage todayPage(const PageContext& context, QWidget* parent) {
 
 
 ShellPage learningPage(const PageContext& context, QWidget* parent) {
-    ShellPage page = placeholder("learning", [](L l) { return l.navLearning(); })(context, parent);
+    ShellPage page{framed("learning", parent, [&](QWidget* p) { return new LearningPage(context.container, p); })};
     for (const ShellRailPanel& panel : learningRailPanels(context.container, parent))
         page.railPanels.push_back({[title = panel.title](L) { return title; }, panel.body});
     page.keyHints = false;

@@ -1,5 +1,7 @@
 #include "apps/desktop/src/pages/ShellPages.h"
 
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/learning/LearningRailPanels.h"
 #include "apps/desktop/src/pages/goals/WeekGoalRailPanel.h"
 #include "apps/desktop/src/widgets/common/DateBar.h"
 #include "apps/desktop/src/widgets/habits/HabitQuickDialog.h"
@@ -16,11 +18,11 @@ QWidget* emptyBody(QWidget* parent) { return new QWidget(parent); }
 } // namespace
 
 TodayRailParts todayRailParts(ProviderContainer& container, std::function<void(const QString&)> go) {
-    Q_UNUSED(go);
     // The panel contents and the quick dialogs come with the Today, todo, habit, recurring,
     // learning and goal screens.
     TodayRailParts parts;
-    parts.todoList = parts.habitOverview = parts.learningPlan = parts.loopHint = parts.weekGoals = emptyBody;
+    parts.todoList = parts.habitOverview = parts.loopHint = parts.weekGoals = emptyBody;
+    parts.learningPlan = [&container, go](QWidget* parent) { return new LearningPlanRailPanel(container, go, parent); };
     parts.recurring = [&container](QWidget* parent) { return new RecurringRailPanel(container, parent); };
     parts.addTodo = [&container](QWidget* context) { showQuickTodoDialog(context, container); };
     parts.addRecurring = [&container](QWidget* context) { showRecurringTaskDialog(context, container); };
@@ -30,9 +32,10 @@ TodayRailParts todayRailParts(ProviderContainer& container, std::function<void(c
 }
 
 std::vector<ShellRailPanel> learningRailPanels(ProviderContainer& container, QWidget* context) {
-    Q_UNUSED(container);
-    Q_UNUSED(context);
-    return {};
+    const AppLocalizations& l = l10nOf(context);
+    return {{l.learningPlanModuleTitle(), new LearningPlanSection(container, {}, context), std::nullopt},
+            {l.learningDownloadedTitle(), new LearningDownloadedPanel(container, context), std::nullopt},
+            {l.learningFavoritesTitle(), new LearningFavoritesPanel(container, context), std::nullopt}};
 }
 
 QWidget* makeTodayPinnedHeader(ProviderContainer& container, QWidget* parent) {

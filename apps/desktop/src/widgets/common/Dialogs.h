@@ -5,6 +5,7 @@
 #include "apps/desktop/src/widgets/timeline/SlotDialogTypes.h"
 #include "core_data/stores/PlanItemDetails.h"
 #include "core_data/stores/SlotModel.h"
+#include "core_db/tables/LearningTables.h"
 #include "core_domain/Enums.h"
 
 #include <QDate>
@@ -58,6 +59,13 @@ struct HabitDraft {
 struct ProjectChoice {
     QString id;
     QString name;
+};
+
+// One row of the learning contents dialog.
+struct LearningContentsEntry {
+    QString sectionId;
+    QString text;
+    bool done = false;
 };
 
 // A span of whole days, first <= last.
@@ -124,6 +132,10 @@ public:
                                                      const QString& parentTitle) = 0;
     // "Delete goal": true only for Delete.
     virtual bool confirmDeleteGoal(QWidget* context) = 0;
+    // The study view's "Contents" / "目录"; the section tapped, none when closed otherwise.
+    virtual std::optional<QString> learningContents(QWidget* context, const std::vector<LearningContentsEntry>& entries);
+    // "Add to study plan" for a material; true once the plan was created.
+    virtual bool learningAddToPlan(QWidget* context, ProviderContainer& container, const LearningMaterialData& material);
 };
 
 // The dialogs of the program; tests override it with scripted answers.

@@ -1,0 +1,386 @@
+#include "apps/desktop/src/pages/learning/LearningRailPanels.h"
+
+#include "apps/desktop/src/app/GuardedAction.h"
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/learning/LearningDownloads.h"
+#include "apps/desktop/src/pages/learning/LearningLabels.h"
+#include "apps/desktop/src/pages/learning/LearningListProviders.h"
+#include "apps/desktop/src/pages/learning/LearningResourceSection.h"
+#include "apps/desktop/src/state/LearningProviders.h"
+#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/ThemeTokens.h"
+#include "apps/desktop/src/widgets/common/FlowLayout.h"
+#include "apps/desktop/src/widgets/learning/LearningTextButton.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace zp {
+
+namespace {
+
+// One line, cut with an ellipsis when the row is narrower than the text.
+class ElidedLabel : public QLabel {
+public:
+    ElidedLabel(const QString& text, QWidget* parent) : QLabel(text, parent), full_(text) {
+        setMinimumWidth(1);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setToolTip(text);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        setText(fontMetrics().elidedText(full_, Qt::ElideRight, width()));
+    }
+
+private:
+    QString full_;
+};
+
+QLabel* line(const QString& key, const QString& value, const QColor& color, const QFont& font, QWidget* parent,
+             bool elide = false) {
+    if (!elide) return learningLabel(key, value, color, font, parent);
+    return styleLearningLabel(new ElidedLabel(value, parent), key, color, font);
+}
+
+LearningTextButton* button(const QString& key, const QString& label, bool active, QWidget* parent) {
+    auto* b = new LearningTextButton(label, parent);
+    b->setObjectName(key);
+    b->setActive(active);
+    return b;
+}
+
+QLabel* note(const QString& key, const QString& value, QWidget* parent) {
+    return line(key, value, ThemeTokens::of(parent).faint, fontOf(sansFamilies(), 12), parent);
+}
+
+// A material's title over its right-aligned buttons.
+QWidget* materialRow(const QString& key, const LearningMaterialData& m, const std::vector<LearningTextButton*>& buttons,
+                     QWidget* parent) {
+    auto* row = new QWidget(parent);
+    row->setObjectName(key);
+    auto* column = new QVBoxLayout(row);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(line(QString(), QString::fromStdString(m.title), ThemeTokens::of(parent).ink,
+                           fontOf(sansFamilies(), 13, QFont::DemiBold), row, true));
+    auto* actions = new QHBoxLayout;
+    actions->addStretch(1);
+    for (LearningTextButton* b : buttons) {
+        b->setParent(row);
+        b->setContentAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        actions->addWidget(b);
+    }
+    column->addLayout(actions);
+    return row;
+}
+
+QString titleOf(const std::vector<LearningMaterialData>& materials, const std::string& id) {
+    for (const auto& m : materials)
+        if (m.id == id) return QString::fromStdString(m.title);
+    return {};
+}
+
+GuardedAction userWrite(const char* tag) {
+    return GuardedAction(QString::fromLatin1(tag),
+                         [](const AppLocalizations& l, const QString&) { return l.learningOperationFailed(); });
+}
+
+} // namespace
+
+int learningButtonWidth(const QString& label, QFont::Weight weight) {
+    return QFontMetrics(fontOf(sansFamilies(), 13, weight)).horizontalAdvance(label) + 20;
+}
+
+QString learningWeekdayText(const QStringList& names, std::int64_t mask) {
+    QStringList out;
+    for (int i = 0; i < 7; ++i)
+        if (mask & (std::int64_t(1) << i)) out << names.value(i);
+    return out.join(QStringLiteral(" · "));
+}
+
+LearningRailList::LearningRailList(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+}
+
+void LearningRailList::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) scheduleRebuild();
+    QWidget::changeEvent(event);
+}
+
+void LearningRailList::scheduleRebuild() {
+    if (pending_) return;
+    pending_ = true;
+    QMetaObject::invokeMethod(this, [this] { rebuild(); }, Qt::QueuedConnection);
+}
+
+void LearningRailList::rebuild() {
+    pending_ = false;
+    if (box_) {
+        box_->hide();
+        box_->deleteLater();
+    }
+    box_ = new QWidget(this);
+    auto* rows = new QVBoxLayout(box_);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(12);
+    fill(rows);
+    layout()->addWidget(box_);
+}
+
+void LearningRailList::fillMaterials(QVBoxLayout* rows, const MaterialList& provider, const QString& keyPrefix,
+                                     const QString& itemPrefix, const QString& emptyText, const RowButtons& buttons) {
+    const auto value = container_.read(provider);
+    if (value.hasError()) {
+        auto* retry = button(keyPrefix + QStringLiteral("-error"), L10nScope::of(this).learningErrorRetry(), false, box());
+        connect(retry, &LearningTextButton::clicked, this, [this, &provider] { container_.invalidate(provider); });
+        rows->addWidget(retry, 0, Qt::AlignLeft);
+        return;
+    }
+    if (!value.hasData() || value.value().empty()) {
+        rows->addWidget(note(keyPrefix + QStringLiteral("-empty"), emptyText, box()));
+        return;
+    }
+    const std::vector<LearningMaterialData> materials = value.value();
+    auto* list = new QWidget(box());
+    list->setObjectName(keyPrefix + QStringLiteral("-list"));
+    auto* column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    for (const LearningMaterialData& m : materials)
+        column->addWidget(materialRow(itemPrefix + QString::fromStdString(m.id), m, buttons(m, list), list));
+    rows->addWidget(list);
+}
+
+LearningPlanRow::LearningPlanRow(ProviderContainer& container, const LearningPlanData& plan,
+                                 const QString& materialTitle, const LearningButtonMeasure& measure, QWidget* parent)
+    : QWidget(parent) {
+    const AppLocalizations& l = L10nScope::of(parent);
+    const ThemeTokens& t = ThemeTokens::of(parent);
+    const QString id = QString::fromStdString(plan.id);
+    texts_ = new QWidget(this);
+    auto* column = new QVBoxLayout(texts_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    if (!materialTitle.isEmpty())
+        column->addWidget(line(QStringLiteral("learning-plan-item-") + id, materialTitle, t.ink,
+                               fontOf(sansFamilies(), 14, QFont::DemiBold), texts_, true));
+    column->addWidget(line(QStringLiteral("learning-plan-schedule-") + id,
+                           learningWeekdayText(l.domainWeekdayFull(), plan.weekdayMask) + QStringLiteral(" · ") +
+                               l.learningSectionMinutes(int(plan.dailyMinutes)),
+                           t.meta, monoFont(11.5), texts_, true));
+    const auto progress = container.read(learningPlanProgressProvider(plan.id));
+    if (progress.hasData()) {
+        const LearningPlanProgress p = progress.value();
+        const bool finished = p.totalSections >= 1 && p.doneSections >= p.totalSections;
+        column->addWidget(line(QStringLiteral("learning-plan-progress-") + id,
+                               finished ? l.learningPlanProgressDone()
+                                        : l.learningMaterialProgress(int(p.doneSections), int(p.totalSections)),
+                               t.ink2, fontOf(sansFamilies(), 12), texts_));
+    }
+    buttons_ = new QWidget(this);
+    auto* flow = new FlowLayout(buttons_, 8, 2);
+    auto* start = button(QStringLiteral("learning-plan-start-") + id, l.learningStudyNow(), true, buttons_);
+    auto* end = button(QStringLiteral("learning-plan-end-") + id, l.learningRemoveFromPlan(), false, buttons_);
+    flow->addWidget(start);
+    flow->addWidget(end);
+    auto controller = container.read(learningPageControllerProvider);
+    const std::string planId = plan.id;
+    const std::string materialId = plan.materialId;
+    connect(start, &LearningTextButton::clicked, this,
+            [controller, planId, materialId] { controller->studyNow(materialId, planId); });
+    ProviderContainer* c = &container;
+    connect(end, &LearningTextButton::clicked, this, [this, c, planId] {
+        userWrite("learning.plan.remove").run(this, [&] {
+            c->read(learningRepositoryProvider)->setPlanStatus(planId, "done");
+        });
+    });
+    const LearningButtonMeasure measureOf = measure ? measure : LearningButtonMeasure(&learningButtonWidth);
+    needed_ = measureOf(l.learningStudyNow(), QFont::DemiBold) + measureOf(l.learningRemoveFromPlan(), QFont::Medium) +
+              100;
+    grid_ = new QGridLayout(this);
+    grid_->setContentsMargins(0, 0, 0, 0);
+    grid_->setHorizontalSpacing(0);
+    grid_->setVerticalSpacing(4);
+    beside_ = true;
+    place(false);
+}
+
+void LearningPlanRow::place(bool beside) {
+    if (beside == beside_) return;
+    beside_ = beside;
+    grid_->removeWidget(texts_);
+    grid_->removeWidget(buttons_);
+    if (beside) {
+        grid_->addWidget(texts_, 0, 0, Qt::AlignTop);
+        grid_->addWidget(buttons_, 0, 1, Qt::AlignTop | Qt::AlignRight);
+        grid_->setColumnStretch(0, 1);
+    } else {
+        grid_->addWidget(texts_, 0, 0);
+        grid_->addWidget(buttons_, 1, 0, Qt::AlignRight);
+        grid_->setColumnStretch(0, 1);
+    }
+}
+
+void LearningPlanRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place(width() >= needed_);
+}
+
+LearningPlanSection::LearningPlanSection(ProviderContainer& container, LearningButtonMeasure measure, QWidget* parent)
+    : LearningRailList(container, parent), measure_(std::move(measure)) {
+    setObjectName(QStringLiteral("learning-plan-section"));
+    container_.listen(learningActivePlansProvider, this, [this] { scheduleRebuild(); });
+    container_.listen(learningMaterialsProvider(LearningCategoryKey{}), this, [this] { scheduleRebuild(); });
+    scheduleRebuild();
+}
+
+void LearningPlanSection::fill(QVBoxLayout* rows) {
+    const auto plans = container_.read(learningActivePlansProvider);
+    const auto materials = container_.read(learningMaterialsProvider(LearningCategoryKey{}));
+    if (plans.hasError() || materials.hasError()) {
+        auto* retry = button(QStringLiteral("learning-plan-error"), L10nScope::of(this).learningErrorRetry(), false, box());
+        connect(retry, &LearningTextButton::clicked, this, [this] {
+            container_.invalidate(learningActivePlansProvider);
+            container_.invalidate(learningMaterialsProvider(LearningCategoryKey{}));
+        });
+        rows->addWidget(retry, 0, Qt::AlignLeft);
+        return;
+    }
+    if (!plans.hasData() || !materials.hasData()) return;
+    const std::vector<LearningPlanData> active = plans.value();
+    const std::vector<LearningMaterialData> all = materials.value();
+    if (active.empty()) {
+        rows->addWidget(note(QStringLiteral("learning-plan-empty"), L10nScope::of(this).learningPlanAdd(), box()));
+        return;
+    }
+    for (const LearningPlanData& plan : active) {
+        container_.listen(learningPlanProgressProvider(plan.id), box(), [this] { scheduleRebuild(); });
+        rows->addWidget(new LearningPlanRow(container_, plan, titleOf(all, plan.materialId), measure_, box()));
+    }
+}
+
+LearningPlanRailPanel::LearningPlanRailPanel(ProviderContainer& container, std::function<void(const QString&)> go,
+                                             QWidget* parent)
+    : LearningRailList(container, parent), go_(std::move(go)) {
+    setObjectName(QStringLiteral("rail-learning-plan"));
+    container_.listen(learningActivePlansProvider, this, [this] { scheduleRebuild(); });
+    container_.listen(learningMaterialsProvider(LearningCategoryKey{}), this, [this] { scheduleRebuild(); });
+    scheduleRebuild();
+}
+
+void LearningPlanRailPanel::fill(QVBoxLayout* rows) {
+    const AppLocalizations& l = L10nScope::of(this);
+    const ThemeTokens& t = ThemeTokens::of(this);
+    const auto plans = container_.read(learningActivePlansProvider);
+    if (!plans.hasData() || plans.value().empty()) {
+        rows->addWidget(note(QStringLiteral("rail-learning-plan-empty"), l.learningPlanAdd(), box()));
+        return;
+    }
+    const std::vector<LearningPlanData> active = plans.value();
+    const auto materials = container_.read(learningMaterialsProvider(LearningCategoryKey{}));
+    const std::vector<LearningMaterialData> all =
+        materials.hasData() ? materials.value() : std::vector<LearningMaterialData>{};
+    auto controller = container_.read(learningPageControllerProvider);
+    for (const LearningPlanData& plan : active) {
+        const QString id = QString::fromStdString(plan.id);
+        QString title = titleOf(all, plan.materialId).trimmed();
+        if (title.isEmpty()) title = l.learningPlanModuleTitle();
+        auto* row = new QWidget(box());
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(22);
+        layout->addWidget(line(QStringLiteral("rail-learning-plan-item-") + id, title, t.ink,
+                               fontOf(sansFamilies(), 12), row, true),
+                          1);
+        auto* study = button(QStringLiteral("rail-learning-start-") + id, l.learningTabStudy(), true, row);
+        const std::string planId = plan.id;
+        const std::string materialId = plan.materialId;
+        connect(study, &LearningTextButton::clicked, this, [this, controller, planId, materialId] {
+            controller->studyNow(materialId, planId);
+            if (go_) go_(QStringLiteral("learning"));
+        });
+        layout->addWidget(study);
+        rows->addWidget(row);
+    }
+}
+
+LearningDownloadedPanel::LearningDownloadedPanel(ProviderContainer& container, QWidget* parent)
+    : LearningRailList(container, parent) {
+    setObjectName(QStringLiteral("learning-downloaded-panel"));
+    container_.listen(learningDownloadedProvider, this, [this] { scheduleRebuild(); });
+    scheduleRebuild();
+}
+
+void LearningDownloadedPanel::fill(QVBoxLayout* rows) {
+    const AppLocalizations& l = L10nScope::of(this);
+    fillMaterials(rows, learningDownloadedProvider, QStringLiteral("learning-downloaded"),
+                  QStringLiteral("learning-downloaded-item-"), l.learningDownloadedPanelEmpty(),
+                  [this, &l](const LearningMaterialData& m, QWidget* list) {
+                      const QString id = QString::fromStdString(m.id);
+                      const QString path = QString::fromStdString(m.downloadedPath.value_or(std::string())).trimmed();
+                      auto* open = button(QStringLiteral("learning-downloaded-open-") + id, l.learningOpenFile(), false, list);
+                      open->setEnabled(!path.isEmpty());
+                      connect(open, &LearningTextButton::clicked, this, [this, path] {
+                          // The opener says nothing when no program takes the file.
+                          runLogged(QStringLiteral("learning.open"),
+                                    [&] { container_.read(learningFileOpenerProvider)(path); });
+                      });
+                      auto* remove = button(QStringLiteral("learning-downloaded-remove-") + id,
+                                            l.learningRemoveDownload(), false, list);
+                      connect(remove, &LearningTextButton::clicked, this, [this, m] { this->remove(m); });
+                      return std::vector<LearningTextButton*>{open, remove};
+                  });
+}
+
+void LearningDownloadedPanel::remove(const LearningMaterialData& material) {
+    const QString path = QString::fromStdString(material.downloadedPath.value_or(std::string())).trimmed();
+    // The file first: a record cleared over a file that stayed would leave it on disk unlisted.
+    if (!path.isEmpty()) {
+        bool deleted = false;
+        runLogged(QStringLiteral("learning.delete"),
+                  [&] { deleted = deleteLearningFile(path, container_.read(learningDownloadRootProvider)); });
+        if (!deleted) {
+            learningNotice(this, L10nScope::of(this).learningDeleteFileFailed());
+            return;
+        }
+    }
+    userWrite("learning.download.remove").run(this, [&] {
+        container_.read(learningRepositoryProvider)->clearDownload(material.id);
+    });
+    container_.invalidate(learningDownloadedProvider);
+}
+
+LearningFavoritesPanel::LearningFavoritesPanel(ProviderContainer& container, QWidget* parent)
+    : LearningRailList(container, parent) {
+    setObjectName(QStringLiteral("learning-favorites-panel"));
+    container_.listen(learningFavoritesProvider, this, [this] { scheduleRebuild(); });
+    scheduleRebuild();
+}
+
+void LearningFavoritesPanel::fill(QVBoxLayout* rows) {
+    const AppLocalizations& l = L10nScope::of(this);
+    fillMaterials(rows, learningFavoritesProvider, QStringLiteral("learning-favorites"),
+                  QStringLiteral("learning-favorite-item-"), l.learningFavoritesPanelEmpty(),
+                  [this, &l](const LearningMaterialData& m, QWidget* list) {
+                      auto* remove = button(QStringLiteral("learning-favorite-remove-") + QString::fromStdString(m.id),
+                                            l.learningUnfavorite(), false, list);
+                      const std::string materialId = m.id;
+                      connect(remove, &LearningTextButton::clicked, this, [this, materialId] {
+                          userWrite("learning.favorite.remove").run(this, [&] {
+                              container_.read(learningRepositoryProvider)->setFavorite(materialId, false);
+                          });
+                          container_.invalidate(learningFavoritesProvider);
+                      });
+                      return std::vector<LearningTextButton*>{remove};
+                  });
+}
+
+} // namespace zp
