@@ -1,4 +1,5 @@
 // Editing tiles on the grid: selection, keys, the detail dialog, deleting and range edits.
+#include "apps/desktop/src/widgets/common/FocusRing.h"
 #include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
 #include "apps/desktop/tests/DayGridTestSupport.h"
 
@@ -69,6 +70,13 @@ TEST(DayGridSelection, FirstClickSelectsASecondOpensDetailsADoubleClickTheRange)
     EXPECT_FALSE(f.grid->selectedId().has_value());
     f.head(a)->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(f.grid->selectedId(), a);
+    // The keyboard ring sits on the head tile only and shows while that tile holds the focus.
+    auto* focusRing = qobject_cast<FocusRing*>(f.head(a)->focusRing());
+    ASSERT_NE(focusRing, nullptr);
+    EXPECT_EQ(focusRing->objectName(), "focus-ring-border-plan-row");
+    EXPECT_TRUE(focusRing->isShown());
+    f.head(b)->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(focusRing->isShown());
 }
 
 TEST(DayGridSelection, KeysOnTheFocusedHeadTile) {

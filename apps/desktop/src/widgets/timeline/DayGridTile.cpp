@@ -3,6 +3,7 @@
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
+#include "apps/desktop/src/widgets/common/FocusRing.h"
 #include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
 #include "apps/desktop/src/widgets/common/PriorityHoverBubble.h"
 #include "apps/desktop/src/widgets/common/UiTimer.h"
@@ -90,6 +91,10 @@ void DayGridTile::setSegment(const SlotLayout& layout, const SlotSegment& segmen
     moveTo(rect);
     // Only the head takes the focus: by Tab or by a tap that selects it.
     setFocusPolicy(segment.head ? Qt::TabFocus : Qt::NoFocus);
+    if (segment.head && !focusRing_)
+        focusRing_ = new FocusRing(this, this, QStringLiteral("focus-ring-border-plan-row"), true);
+    else if (!segment.head)
+        delete focusRing_.data();
     refreshArrows();
     if (segment.head) refreshBody(layout, gridWidth);
     refreshSelection();

@@ -53,6 +53,7 @@ public:
     // Shows or hides the selection ring and repaints the fill.
     void refreshSelection();
     QWidget* selectionRing() const { return ring_; }
+    QWidget* focusRing() const { return focusRing_; }
     // The width the title was given; 0 when hidden, none when it takes the rest of the row.
     std::optional<int> titleWidth() const { return titleWidth_; }
 
@@ -84,6 +85,8 @@ private:
     std::optional<QPoint> pressAt_;
     bool dragged_ = false;
     QPointer<QWidget> ring_;
+    // The keyboard ring of the head tile, shown only while the tile itself holds the focus.
+    QPointer<QWidget> focusRing_;
     // A click on the selected head waits out the double-click interval before the details open.
     UiTimer* tapTimer_;
     std::optional<int> titleWidth_;
