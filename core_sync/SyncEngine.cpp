@@ -635,31 +635,37 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
 }
 
 void SyncEngine::retryDeadLetters(Batch& batch) {
-    // Operations refused for a row they refer to; each pass may insert what the next needs.
+    // Operations of any peer refused for a row they refer to; each pass may insert what the
+    // next needs.
+    const std::string prefix = "sync_refused|";
     for (int pass = 0; pass < 8; ++pass) {
         const std::int64_t before = batch.inserted;
-        const std::string prefix = refusedPrefix(batch.peerId);
         for (const auto& letter : db_.select("SELECT id, value FROM sync_state WHERE id >= ?1 AND id < ?2 AND "
                                              "deleted_at IS NULL ORDER BY id",
                                              {prefix, prefix + "\x7f"})) {
+            const std::string key = asText(letter.at("id"));
+            const std::string peer = key.substr(prefix.size(), key.find('|', prefix.size()) - prefix.size());
             SyncOp op;
             try {
                 op = SyncOp::fromJson(parseSyncJson(asText(letter.at("value"))));
             } catch (const std::exception&) {
                 continue;
             }
-            const std::string conflictId = batch.peerId + "|" + op.entityTable + "|" + op.entityId + "|" + applyFailedField;
+            const std::string conflictId = peer + "|" + op.entityTable + "|" + op.entityId + "|" + applyFailedField;
             auto failed = db_.selectFirst("SELECT local_value FROM sync_conflict WHERE id = ?1", {conflictId});
             if (!failed || asText(failed->at(0)).find("FOREIGN KEY") == std::string::npos) continue;
+            Batch own{peer, batch.pendingAfter, batch.device, {}, {}, 0};
             try {
-                db_.transaction([&] { applyOne(batch, op, true); });
+                db_.transaction([&] { applyOne(own, op, true); });
             } catch (const SqliteException&) {
                 if (db_.transactionAborted()) throw;
                 continue;
             } catch (const SyncRunException&) {
                 continue;
             }
-            dropState(db_, asText(letter.at("id")));
+            batch.inserted += own.inserted;
+            batch.result.applied += own.result.applied;
+            dropState(db_, key);
             db_.execute("DELETE FROM sync_conflict WHERE id = ?1", {conflictId});
         }
         if (batch.inserted == before) break;

@@ -9,7 +9,7 @@
 #include "core_domain/Clock.h"
 #include "tests/support/TempDir.h"
 
-#include <QtFuture>
+#include <QFuture>
 
 #include <map>
 #include <memory>
@@ -43,7 +43,7 @@ struct SyncDevice {
         SyncPeerRow row;
         row.id = other.id;
         row.displayName = other.id;
-        row.machineCode = "AAAA-BBBB-CCCC-DDDD";
+        row.machineCode = "CODE-" + other.id; // distinct per device: a shared code would merge the rows
         row.secretHash = "key";
         row.secretSalt = "salt";
         row.transport = transport;
