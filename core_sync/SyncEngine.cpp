@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <set>
 #include <tuple>
 
@@ -13,12 +14,14 @@ namespace zp {
 
 namespace {
 
-// A write's stamp: later time wins, then the device id that sorts later.
+// A write's stamp: later time wins, then the device id that sorts later; two writes of one
+// device in the same millisecond are told apart by that device's Lamport number.
 struct Stamp {
     std::int64_t time = 0;
     std::string device;
+    std::int64_t lamport = 0;
     auto operator<=>(const Stamp&) const = default;
-    std::string encode() const { return std::to_string(time) + "|" + device; }
+    std::string encode() const { return std::to_string(time) + "|" + device + "|" + std::to_string(lamport); }
 };
 
 std::optional<std::int64_t> parseInt(std::string_view s) {
@@ -28,13 +31,19 @@ std::optional<std::int64_t> parseInt(std::string_view s) {
     return v;
 }
 
-// "number|text", the number not empty.
+// "number|text", the number not empty; stamps add "|lamport".
 std::optional<Stamp> parseStamp(const std::string& text) {
     auto bar = text.find('|');
     if (bar == std::string::npos || bar == 0) return std::nullopt;
     auto n = parseInt(std::string_view(text).substr(0, bar));
     if (!n) return std::nullopt;
-    return Stamp{*n, text.substr(bar + 1)};
+    Stamp stamp{*n, text.substr(bar + 1), 0};
+    if (auto last = stamp.device.rfind('|'); last != std::string::npos)
+        if (auto l = parseInt(std::string_view(stamp.device).substr(last + 1))) {
+            stamp.lamport = *l;
+            stamp.device.resize(last);
+        }
+    return stamp;
 }
 
 bool isBefore(const SyncCursor& a, const SyncCursor& b) {
@@ -197,21 +206,67 @@ struct FieldStamps {
     SyncJson remote = SyncJson::object(); // remote writes kept: field -> "time|device"
     std::set<std::string> pending;
     Stamp inserted;
+    std::string key;
 
+    // A column that no write named holds its default, which no peer has seen written: any
+    // write beats it. Only a row whose writes are unknown falls back to its insert.
     Stamp of(const std::string& field) const {
         std::optional<Stamp> best;
         auto take = [&](const Stamp& s) {
             if (!best || *best < s) best = s;
         };
         if (auto it = logged.find(field); it != logged.end()) take(it->second);
-        for (const char* key : {field.c_str(), "*"}) {
-            auto it = remote.find(key);
+        for (const char* name : {field.c_str(), "*"}) {
+            auto it = remote.find(name);
             if (it != remote.end() && it->is_string())
                 if (auto s = parseStamp(it->get<std::string>())) take(*s);
         }
-        return best ? *best : inserted;
+        if (best) return *best;
+        return logged.empty() && remote.empty() ? inserted : Stamp{};
     }
+
+    void set(const std::string& field, const Stamp& stamp) { remote[field] = stamp.encode(); }
 };
+
+FieldStamps loadFieldStamps(Database& db, const std::string& table, const std::string& localId,
+                            const std::string& otherId, const Row& row, const std::string& device,
+                            const SyncCursor& pendingAfter) {
+    FieldStamps fields;
+    fields.inserted = {asInt(row.at("created_at")), device, std::numeric_limits<std::int64_t>::max()};
+    Params ids{table, localId};
+    std::string idSql = "entity_id = ?2";
+    if (!otherId.empty() && otherId != localId) {
+        ids.push_back(otherId);
+        idSql = "entity_id IN (?2, ?3)";
+    }
+    for (const auto& log :
+         db.select("SELECT payload, lamport, device_id, created_at FROM oplog WHERE entity_table = ?1 AND " + idSql,
+                   ids)) {
+        const Stamp at{asInt(log.at("created_at")), asText(log.at("device_id")), asInt(log.at("lamport"))};
+        const bool pending = isBefore(pendingAfter, {at.lamport, at.device});
+        SyncJson payload;
+        try {
+            payload = parseSyncJson(asText(log.at("payload")));
+        } catch (const SyncJsonFormatError&) {
+            continue;
+        }
+        if (!payload.is_object()) continue;
+        for (const auto& [name, _] : payload.items()) {
+            auto& s = fields.logged[name];
+            if (s < at) s = at;
+            if (pending) fields.pending.insert(name);
+        }
+    }
+    fields.key = fieldsKey(table, localId);
+    if (auto kept = readState(db, fields.key)) {
+        try {
+            auto parsed = parseSyncJson(*kept);
+            if (parsed.is_object()) fields.remote = std::move(parsed);
+        } catch (const SyncJsonFormatError&) {
+        }
+    }
+    return fields;
+}
 
 } // namespace
 
@@ -404,7 +459,7 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
         ++batch.result.skipped;
         return;
     }
-    const Stamp remote{op.createdAt, op.deviceId};
+    const Stamp remote{op.createdAt, op.deviceId, op.lamport};
     auto deadLetter = [&](const std::string& field, const std::string& localValue, std::int64_t localTime,
                           const std::string& localDevice, const std::string& remoteValue) {
         writeConflict(db_,
@@ -504,8 +559,12 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                 if (db_.execute("INSERT INTO " + sqlName(op.entityTable) + " (" + names + ") VALUES (" + marks +
                                     ") ON CONFLICT(id) DO NOTHING",
                                 params) == 1) {
+                    // Only the columns the operation named carry its stamp; the defaults it
+                    // left out must not beat another device's write of them.
                     SyncJson stamps = SyncJson::object();
-                    stamps["*"] = remote.encode();
+                    for (const auto& [name, value] : values)
+                        if (!isMeta(name) && (op.payload.contains(name) || name == "deleted_at"))
+                            stamps[name] = remote.encode();
                     writeState(db_, fieldsKey(op.entityTable, op.entityId), encodeSyncJson(stamps), batch.device);
                     ++batch.inserted;
                     out.applied = 1;
@@ -513,45 +572,11 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                     out.skipped = 1;
                 }
             } else {
-                // Field stamps of the local row.
-                FieldStamps fields;
-                fields.inserted = {asInt(row->at("created_at")), batch.device};
-                Params ids{op.entityTable, op.entityId};
-                std::string idSql = "entity_id = ?2";
-                if (localId != op.entityId) {
-                    ids.push_back(localId);
-                    idSql = "entity_id IN (?2, ?3)";
-                }
-                for (const auto& log : db_.select("SELECT payload, lamport, device_id, created_at FROM oplog WHERE "
-                                                  "entity_table = ?1 AND " +
-                                                      idSql,
-                                                  ids)) {
-                    const Stamp at{asInt(log.at("created_at")), asText(log.at("device_id"))};
-                    const bool pending = isBefore(batch.pendingAfter, {asInt(log.at("lamport")), at.device});
-                    SyncJson payload;
-                    try {
-                        payload = parseSyncJson(asText(log.at("payload")));
-                    } catch (const SyncJsonFormatError&) {
-                        continue;
-                    }
-                    if (!payload.is_object()) continue;
-                    for (const auto& [name, _] : payload.items()) {
-                        auto& s = fields.logged[name];
-                        if (s < at) s = at;
-                        if (pending) fields.pending.insert(name);
-                    }
-                }
-                const std::string stampsKey = fieldsKey(op.entityTable, localId);
-                if (auto kept = readState(db_, stampsKey)) {
-                    try {
-                        auto parsed = parseSyncJson(*kept);
-                        if (parsed.is_object()) fields.remote = std::move(parsed);
-                    } catch (const SyncJsonFormatError&) {
-                    }
-                }
+                FieldStamps fields = loadFieldStamps(db_, op.entityTable, localId, op.entityId, *row, batch.device,
+                                                     batch.pendingAfter);
                 bool stampsChanged = false;
                 auto raiseStamp = [&](const std::string& field) {
-                    fields.remote[field] = remote.encode();
+                    fields.set(field, remote);
                     stampsChanged = true;
                 };
                 auto conflict = [&](const std::string& field, const SqlValue& local, const std::string& remoteValue) {
@@ -603,7 +628,7 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                     patch.emplace_back("origin_device_id", op.deviceId);
                     updateRow(db_, shape, localId, std::move(patch));
                 }
-                if (stampsChanged) writeState(db_, stampsKey, encodeSyncJson(fields.remote), batch.device);
+                if (stampsChanged) writeState(db_, fields.key, encodeSyncJson(fields.remote), batch.device);
                 if (conflicted) {
                     batch.undecided.insert(keyRemote);
                     batch.undecided.insert(keyLocal);
@@ -635,8 +660,7 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
 }
 
 void SyncEngine::retryDeadLetters(Batch& batch) {
-    // Operations of any peer refused for a row they refer to; each pass may insert what the
-    // next needs.
+    // Dead letters of any peer; each pass may insert what the next needs.
     const std::string prefix = "sync_refused|";
     for (int pass = 0; pass < 8; ++pass) {
         const std::int64_t before = batch.inserted;
@@ -651,9 +675,15 @@ void SyncEngine::retryDeadLetters(Batch& batch) {
             } catch (const std::exception&) {
                 continue;
             }
-            const std::string conflictId = peer + "|" + op.entityTable + "|" + op.entityId + "|" + applyFailedField;
-            auto failed = db_.selectFirst("SELECT local_value FROM sync_conflict WHERE id = ?1", {conflictId});
-            if (!failed || asText(failed->at(0)).find("FOREIGN KEY") == std::string::npos) continue;
+            // Refused for a row that was not here: the referenced row, or for a change of a row
+            // whose insert had not arrived, the row itself.
+            const std::string conflictBase = peer + "|" + op.entityTable + "|" + op.entityId + "|";
+            std::string conflictId = conflictBase + missingColumnsField;
+            if (!db_.selectFirst("SELECT id FROM sync_conflict WHERE id = ?1", {conflictId})) {
+                conflictId = conflictBase + applyFailedField;
+                auto failed = db_.selectFirst("SELECT local_value FROM sync_conflict WHERE id = ?1", {conflictId});
+                if (!failed || asText(failed->at(0)).find("FOREIGN KEY") == std::string::npos) continue;
+            }
             Batch own{peer, batch.pendingAfter, batch.device, {}, {}, 0};
             try {
                 db_.transaction([&] { applyOne(own, op, true); });
@@ -693,31 +723,8 @@ void SyncEngine::reweighConflicts(const std::string& peerId, const SyncCursor& p
                 continue;
             }
             const Stamp remote{asInt(c.at(4)), asText(c.at(5))};
-            FieldStamps fields;
-            fields.inserted = {asInt(row->at("created_at")), device};
-            for (const auto& log : db_.select("SELECT payload, lamport, device_id, created_at FROM oplog WHERE "
-                                              "entity_table = ?1 AND entity_id = ?2",
-                                              {table, id})) {
-                const Stamp at{asInt(log.at("created_at")), asText(log.at("device_id"))};
-                SyncJson payload;
-                try {
-                    payload = parseSyncJson(asText(log.at("payload")));
-                } catch (const SyncJsonFormatError&) {
-                    continue;
-                }
-                if (!payload.is_object() || !payload.contains(field)) continue;
-                if (fields.logged[field] < at) fields.logged[field] = at;
-                if (isBefore(pendingAfter, {asInt(log.at("lamport")), at.device})) fields.pending.insert(field);
-            }
+            FieldStamps fields = loadFieldStamps(db_, table, id, "", *row, device, pendingAfter);
             if (fields.pending.count(field)) continue;
-            const std::string stampsKey = fieldsKey(table, id);
-            if (auto kept = readState(db_, stampsKey)) {
-                try {
-                    auto parsed = parseSyncJson(*kept);
-                    if (parsed.is_object()) fields.remote = std::move(parsed);
-                } catch (const SyncJsonFormatError&) {
-                }
-            }
             if (!(fields.of(field) < remote)) continue;
             const SqlValue incoming = bindValue(value);
             if (!synced::sameValue(row->at(field), incoming)) {
@@ -726,8 +733,8 @@ void SyncEngine::reweighConflicts(const std::string& peerId, const SyncCursor& p
                            {"updated_at", std::max(asInt(row->at("updated_at")), remote.time)},
                            {"origin_device_id", remote.device}});
             }
-            fields.remote[field] = remote.encode();
-            writeState(db_, stampsKey, encodeSyncJson(fields.remote), device);
+            fields.set(field, remote);
+            writeState(db_, fields.key, encodeSyncJson(fields.remote), device);
         }
     });
 }
