@@ -193,6 +193,20 @@ void writeState(Database& db, const std::string& key, const std::string& value, 
 
 void dropState(Database& db, const std::string& key) { db.execute("DELETE FROM sync_state WHERE id = ?1", {key}); }
 
+// A row's refused operations: a list, or one operation alone.
+SyncJson readDeadLetters(Database& db, const std::string& key) {
+    SyncJson letters = SyncJson::array();
+    if (auto value = readState(db, key)) {
+        try {
+            SyncJson parsed = parseSyncJson(*value);
+            if (parsed.is_array()) letters = std::move(parsed);
+            else if (parsed.is_object()) letters.push_back(std::move(parsed));
+        } catch (const SyncJsonFormatError&) {
+        }
+    }
+    return letters;
+}
+
 std::string appliedKey(const std::string& table, const std::string& id) { return "sync_applied|" + table + "|" + id; }
 std::string fieldsKey(const std::string& table, const std::string& id) { return "sync_fields|" + table + "|" + id; }
 std::string aliasKey(const std::string& table, const std::string& id) { return "sync_alias|" + table + "|" + id; }
@@ -466,8 +480,13 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                       {batch.peerId, op.entityTable, op.entityId, field, localValue, remoteValue, localTime,
                        op.createdAt, localDevice, op.deviceId},
                       batch.device);
-        writeState(db_, refusedPrefix(batch.peerId) + op.entityTable + "|" + op.entityId, encodeSyncJson(op.toJson()),
-                   batch.device);
+        // Every refused operation of the row is kept, in order: a change may be refused
+        // before its row's insert, and a deletion right after it.
+        const std::string key = refusedPrefix(batch.peerId) + op.entityTable + "|" + op.entityId;
+        SyncJson letters = readDeadLetters(db_, key);
+        const SyncJson mine = op.toJson();
+        if (std::find(letters.begin(), letters.end(), mine) == letters.end()) letters.push_back(mine);
+        writeState(db_, key, encodeSyncJson(letters), batch.device);
     };
     bool conflicted = false;
     try {
@@ -660,43 +679,46 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
 }
 
 void SyncEngine::retryDeadLetters(Batch& batch) {
-    // Dead letters of any peer; each pass may insert what the next needs.
+    // Dead letters of any peer, most refused for a row that was not here yet; each pass may
+    // insert what the next needs.
     const std::string prefix = "sync_refused|";
     for (int pass = 0; pass < 8; ++pass) {
         const std::int64_t before = batch.inserted;
-        for (const auto& letter : db_.select("SELECT id, value FROM sync_state WHERE id >= ?1 AND id < ?2 AND "
+        for (const auto& stored : db_.select("SELECT id FROM sync_state WHERE id >= ?1 AND id < ?2 AND "
                                              "deleted_at IS NULL ORDER BY id",
                                              {prefix, prefix + "\x7f"})) {
-            const std::string key = asText(letter.at("id"));
+            const std::string key = asText(stored.at("id"));
             const std::string peer = key.substr(prefix.size(), key.find('|', prefix.size()) - prefix.size());
+            SyncJson left = SyncJson::array();
             SyncOp op;
-            try {
-                op = SyncOp::fromJson(parseSyncJson(asText(letter.at("value"))));
-            } catch (const std::exception&) {
+            for (const auto& letter : readDeadLetters(db_, key)) {
+                try {
+                    op = SyncOp::fromJson(letter);
+                } catch (const std::exception&) {
+                    continue;
+                }
+                Batch own{peer, batch.pendingAfter, batch.device, {}, {}, 0};
+                try {
+                    db_.transaction([&] { applyOne(own, op, true); });
+                } catch (const SqliteException&) {
+                    if (db_.transactionAborted()) throw;
+                    left.push_back(letter);
+                    continue;
+                } catch (const SyncRunException&) {
+                    left.push_back(letter);
+                    continue;
+                }
+                batch.inserted += own.inserted;
+                batch.result.applied += own.result.applied;
+            }
+            if (!left.empty()) {
+                writeState(db_, key, encodeSyncJson(left), batch.device);
                 continue;
             }
-            // Refused for a row that was not here: the referenced row, or for a change of a row
-            // whose insert had not arrived, the row itself.
-            const std::string conflictBase = peer + "|" + op.entityTable + "|" + op.entityId + "|";
-            std::string conflictId = conflictBase + missingColumnsField;
-            if (!db_.selectFirst("SELECT id FROM sync_conflict WHERE id = ?1", {conflictId})) {
-                conflictId = conflictBase + applyFailedField;
-                auto failed = db_.selectFirst("SELECT local_value FROM sync_conflict WHERE id = ?1", {conflictId});
-                if (!failed || asText(failed->at(0)).find("FOREIGN KEY") == std::string::npos) continue;
-            }
-            Batch own{peer, batch.pendingAfter, batch.device, {}, {}, 0};
-            try {
-                db_.transaction([&] { applyOne(own, op, true); });
-            } catch (const SqliteException&) {
-                if (db_.transactionAborted()) throw;
-                continue;
-            } catch (const SyncRunException&) {
-                continue;
-            }
-            batch.inserted += own.inserted;
-            batch.result.applied += own.result.applied;
             dropState(db_, key);
-            db_.execute("DELETE FROM sync_conflict WHERE id = ?1", {conflictId});
+            const std::string conflictBase = peer + "|" + op.entityTable + "|" + op.entityId + "|";
+            db_.execute("DELETE FROM sync_conflict WHERE id IN (?1, ?2)",
+                        {conflictBase + missingColumnsField, conflictBase + applyFailedField});
         }
         if (batch.inserted == before) break;
     }

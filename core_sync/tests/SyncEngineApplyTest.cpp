@@ -170,7 +170,7 @@ TEST_F(SyncEngineApplyTest, DatabaseErrorRollsBackOnlyThatOperation) {
     ASSERT_EQ(conflicts.size(), 1u);
     EXPECT_EQ(conflicts[0].fieldName, "__apply_failed__");
     EXPECT_EQ(conflicts[0].localValue, "disk full");
-    EXPECT_EQ(SyncOp::fromJson(parseSyncJson(*state("sync_refused|peer|todo|a"))).payload["title"], "bad");
+    EXPECT_EQ(SyncOp::fromJson(parseSyncJson(*state("sync_refused|peer|todo|a")).at(0)).payload["title"], "bad");
     EXPECT_FALSE(state("sync_applied|todo|a"));
 }
 
