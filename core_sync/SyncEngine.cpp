@@ -193,6 +193,8 @@ void writeState(Database& db, const std::string& key, const std::string& value, 
 
 void dropState(Database& db, const std::string& key) { db.execute("DELETE FROM sync_state WHERE id = ?1", {key}); }
 
+std::string conflictStampKey(const std::string& peer, const std::string& field) { return "~" + peer + "|" + field; }
+
 // A row's refused operations: a list, or one operation alone.
 SyncJson readDeadLetters(Database& db, const std::string& key) {
     SyncJson letters = SyncJson::array();
@@ -606,6 +608,10 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                                   batch.device);
                     ++out.conflicts;
                     conflicted = true;
+                    // The conflict row has no room for the Lamport number that orders two
+                    // writes of one device in one millisecond.
+                    fields.set(conflictStampKey(batch.peerId, field), remote);
+                    stampsChanged = true;
                 };
                 std::vector<std::pair<std::string, SqlValue>> patch;
                 std::int64_t stampTime = op.createdAt;
@@ -744,9 +750,13 @@ void SyncEngine::reweighConflicts(const std::string& peerId, const SyncCursor& p
             } catch (const SyncJsonFormatError&) {
                 continue;
             }
-            const Stamp remote{asInt(c.at(4)), asText(c.at(5))};
+            Stamp remote{asInt(c.at(4)), asText(c.at(5))};
             FieldStamps fields = loadFieldStamps(db_, table, id, "", *row, device, pendingAfter);
             if (fields.pending.count(field)) continue;
+            if (auto kept = fields.remote.find(conflictStampKey(peerId, field));
+                kept != fields.remote.end() && kept->is_string())
+                if (auto s = parseStamp(kept->get<std::string>()); s && s->time == remote.time && s->device == remote.device)
+                    remote = *s;
             if (!(fields.of(field) < remote)) continue;
             const SqlValue incoming = bindValue(value);
             if (!synced::sameValue(row->at(field), incoming)) {
