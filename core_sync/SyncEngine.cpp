@@ -84,7 +84,10 @@ SyncJson jsonOfSql(const SqlValue& v) {
 
 std::string encodeValue(const SyncJson& v) { return v.is_null() ? "null" : encodeSyncJson(v); }
 
-bool isMeta(const std::string& c) { return synced::isMetaColumn(c); }
+// Never taken from a payload, never part of a natural key; deleted_at is a field like others.
+bool isMeta(const std::string& c) {
+    return c == "id" || c == "created_at" || c == "updated_at" || c == "origin_device_id" || c == "rev";
+}
 
 std::string sqlName(const std::string& name) { return quoteIdentifier(name); }
 

@@ -119,7 +119,7 @@ public:
                         if (t.key.empty()) key = describe(row.at(i));
                         continue;
                     }
-                    if (synced::isMetaColumn(name)) continue;
+                    if (name != "deleted_at" && synced::isMetaColumn(name)) continue;
                     line += name + "=" + describe(row.at(i)) + " ";
                 }
                 for (const auto& k : t.key) key += describe(row.at(k)) + "/";
