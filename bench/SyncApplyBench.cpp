@@ -2,7 +2,7 @@
 // field updates of rows inserted before) in one applyRemoteOps, against the same rows inserted
 // raw with prepared statements in one transaction; then the peak memory of a 100,000-operation
 // first sync taken in batches of 500.
-// Run by hand: build/bench/zenplot_sync_apply_bench [operations]
+// Run by hand: build/bench/zenplot_sync_apply_bench [operations [comparison-only]]
 #include "core_sync/SyncEngine.h"
 
 #include "core_data/repositories/SyncedWrites.h"
@@ -236,15 +236,15 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         result = e.engine.applyRemoteOps(ops, "peer");
         engineTime = seconds(std::chrono::steady_clock::now() - start);
-        if (std::getenv("ZENPLOT_BENCH_SHOW_REFUSALS"))
-            for (const auto& c : e.engine.listConflicts())
-                std::printf("refused %s: %s\n", c.toString().c_str(), c.localValue.value_or("").c_str());
+        for (const auto& c : e.engine.listConflicts()) // a refused operation skews the comparison
+            std::printf("refused %s: %s\n", c.toString().c_str(), c.localValue.value_or("").c_str());
     }
     const double rawTime = rawInsert(rawFile, insertOps);
     std::printf("applyRemoteOps: %.3f s (%s)\n", engineTime, result.toString().c_str());
     std::printf("raw inserts:    %.3f s\n", rawTime);
     std::printf("speed ratio engine/raw: %.3f (target >= 0.25, goal 0.5)\n", rawTime / engineTime);
 
+    if (argc > 2) return 0; // the comparison only
     // A first sync of 100,000 operations in batches of 500.
     const fs::path bigFile = freshDatabase("first-sync.db");
     Engine e(bigFile);

@@ -373,6 +373,7 @@ struct SyncEngine::Batch {
     SyncCursor pendingAfter;
     std::string device;
     std::set<std::string> undecided;
+    std::map<std::string, bool> hasAliases; // per table, looked up once per batch
     RemoteApplyResult result;
     std::int64_t inserted = 0;
 };
@@ -454,7 +455,7 @@ RemoteApplyResult SyncEngine::applyBatch(const std::vector<SyncOp>& input, const
     std::vector<SyncOp> ops = input;
     std::stable_sort(ops.begin(), ops.end(), compareOpOrder);
     return writer_->writeLocal([&] {
-        Batch batch{peerId, pendingAfter, localDeviceId(), {}, {}, 0};
+        Batch batch{peerId, pendingAfter, localDeviceId(), {}, {}, {}, 0};
         if (!peerId.empty())
             for (const auto& row : db_.select("SELECT entity_table, entity_id FROM sync_conflict WHERE peer_id = ?1 "
                                               "AND resolved = 0",
@@ -500,7 +501,15 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
             const TableShape& shape = tableShape(op.entityTable);
             std::string localId = op.entityId;
             std::optional<Row> row;
-            if (auto alias = readState(db_, aliasKey(op.entityTable, op.entityId))) {
+            auto [known, inserted] = batch.hasAliases.try_emplace(op.entityTable, false);
+            if (inserted) {
+                const std::string prefix = aliasKey(op.entityTable, "");
+                known->second = db_.selectFirst("SELECT 1 FROM sync_state WHERE id >= ?1 AND id < ?2 LIMIT 1",
+                                                {prefix, prefix + "\x7f"})
+                                    .has_value();
+            }
+            if (!known->second) {
+            } else if (auto alias = readState(db_, aliasKey(op.entityTable, op.entityId))) {
                 row = selectRow(db_, op.entityTable, *alias);
                 if (row) localId = *alias;
             }
@@ -527,6 +536,7 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                             row = rows[0];
                             localId = id;
                             writeState(db_, aliasKey(op.entityTable, op.entityId), id, batch.device);
+                            batch.hasAliases[op.entityTable] = true;
                         }
                         break;
                     }
@@ -706,7 +716,7 @@ void SyncEngine::retryDeadLetters(Batch& batch) {
                 } catch (const std::exception&) {
                     continue;
                 }
-                Batch own{peer, batch.pendingAfter, batch.device, {}, {}, 0};
+                Batch own{peer, batch.pendingAfter, batch.device, {}, {}, {}, 0};
                 try {
                     db_.transaction([&] { applyOne(own, op, true); });
                 } catch (const SqliteException&) {
