@@ -5,6 +5,7 @@
 // Run by hand: build/bench/zenplot_sync_apply_bench [operations [comparison-only]]
 #include "core_sync/SyncEngine.h"
 
+#include "bench/BenchFiles.h"
 #include "core_data/repositories/SyncedWrites.h"
 
 #include <sqlite3.h>
@@ -26,23 +27,9 @@ using namespace zp;
 
 namespace {
 
-fs::path workDir() {
-    static fs::path dir = [] {
-        auto d = fs::temp_directory_path() / ("zenplot-sync-bench-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
+fs::path workDir() { return bench::workDir("zenplot-sync-bench"); }
 
-fs::path freshDatabase(const std::string& name) {
-    fs::path f = workDir() / name;
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(f.string() + suffix);
-    auto db = openZenPlotDatabase(f);
-    db->select("SELECT 1");
-    db->close();
-    return f;
-}
+fs::path freshDatabase(const std::string& name) { return bench::freshDatabase(workDir(), name); }
 
 long peakRssKb() {
     rusage usage{};

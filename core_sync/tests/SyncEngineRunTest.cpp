@@ -92,6 +92,41 @@ TEST_F(SyncEngineRunTest, LostReplyMovesNothingAndTheRepeatIsRecognised) {
     EXPECT_EQ(a.syncWith(b), (SyncRunResult{0, 0, 0, 0, 0, {a.engine.readLocalOps({}).back().lamport, "dev-a"}}));
 }
 
+TEST_F(SyncEngineRunTest, UnnamedCallerIsAnsweredWithoutSavingACursor) {
+    write(b, "todo", "t0", {{"title", "server row"}});
+    const SyncOp op{"todo", "t1", "upsert", {{"title", "x"}}, 7, "dev-z", start + 50};
+    const SyncResponse reply = b.engine.handleIncoming({1, {}, {op}}, "");
+    EXPECT_TRUE(reply.ok);
+    EXPECT_EQ(reply.cursor, (SyncCursor{7, "dev-z"}));
+    EXPECT_EQ(reply.applied, 1);
+    EXPECT_EQ(reply.ops.size(), 1u);
+    EXPECT_EQ(b.engine.handleIncoming({1, {}, {}}, "").cursor, SyncCursor{});
+    for (const auto& peer : b.peers.listPeers()) EXPECT_EQ(peer.pullCursor(), SyncCursor{}) << peer.id;
+}
+
+TEST_F(SyncEngineRunTest, RejectedBatchMovesNothing) {
+    struct Refusing : SyncTransport {
+        QFuture<SyncResult> sync(const SyncCursor&, const std::vector<SyncOp>&) override {
+            return QtFuture::makeReadyFuture(SyncResult{false, {}, std::nullopt, {}, std::string("unauthorized")});
+        }
+    };
+    SyncEngine engine(*a.db, [] { return std::string("CODE"); }, a.writer, a.peers,
+                      [](const SyncPeerRow&, const std::string&, const std::string&, const Bytes&) {
+                          return std::make_unique<Refusing>();
+                      },
+                      nullptr);
+    write(a, "todo", "t1", {{"title", "x"}});
+    try {
+        engine.syncWithPeer(*a.peers.findById("dev-b"));
+        FAIL() << "no error";
+    } catch (const SyncRunException& e) {
+        EXPECT_EQ(e.code(), "unauthorized");
+        EXPECT_EQ(e.message(), "peer \"dev-b\" rejected the batch");
+    }
+    EXPECT_EQ(a.engine.deliveredTo("dev-b"), SyncCursor{});
+    EXPECT_EQ(a.peers.findById("dev-b")->lastSyncAt, 0);
+}
+
 TEST_F(SyncEngineRunTest, CheckinWaitsForItsHabit) {
     // The habit reaches A from C; A's check-in reaches B before the habit does.
     write(c, "habit", "h1", {{"name", "Run"}, {"start_date", "2025-06-01"}});
