@@ -7,6 +7,8 @@
 #include "core_domain/Dates.h"
 #include "core_domain/Ids.h"
 
+#include "bench/BenchFiles.h"
+
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
@@ -29,26 +31,11 @@ namespace {
 constexpr int perTable = 10000;
 const std::string device = "dev-bench";
 
-fs::path workDir() {
-    static fs::path dir = [] {
-        auto d = fs::temp_directory_path() / ("zenplot-write-bench-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
+fs::path workDir() { return bench::workDir("zenplot-write-bench"); }
 
 std::string planDate(int i) { return shiftIsoDate("2025-01-01", i % 365); }
 
-// A file with the program's schema and nothing else.
-fs::path freshDatabase(const std::string& name) {
-    fs::path f = workDir() / name;
-    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(f.string() + suffix);
-    auto db = openZenPlotDatabase(f);
-    db->select("SELECT 1");
-    db->close();
-    return f;
-}
+fs::path freshDatabase(const std::string& name) { return bench::freshDatabase(workDir(), name); }
 
 void BM_CreateThroughRepositories(benchmark::State& state) {
     for (auto _ : state) {

@@ -1,0 +1,256 @@
+// Applying remote operations: 10,000 operations (70 % inserts over the synced tables, 30 %
+// field updates of rows inserted before) in one applyRemoteOps, against the same rows inserted
+// raw with prepared statements in one transaction; then the peak memory of a 100,000-operation
+// first sync taken in batches of 500.
+// Run by hand: build/bench/zenplot_sync_apply_bench [operations [comparison-only]]
+#include "core_sync/SyncEngine.h"
+
+#include "bench/BenchFiles.h"
+#include "core_data/repositories/SyncedWrites.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace zp;
+
+namespace {
+
+fs::path workDir() { return bench::workDir("zenplot-sync-bench"); }
+
+fs::path freshDatabase(const std::string& name) { return bench::freshDatabase(workDir(), name); }
+
+long peakRssKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+std::string dateOf(int i) {
+    // Distinct dates, so that date keys stay unique.
+    const int year = 2000 + i / 336, month = 1 + (i / 28) % 12, day = 1 + i % 28;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
+    return buf;
+}
+
+// Makes insert payloads for each synced table from its required columns, with values that
+// satisfy the schema's checks; parents come earlier in the table list.
+class OpGenerator {
+public:
+    explicit OpGenerator(ZenPlotDatabase& db, unsigned seed = 7) : rng_(seed) {
+        for (const auto& table : OplogWriter::syncedTables()) {
+            Model m{table, {}, ""};
+            std::map<std::string, std::string> parents;
+            for (const auto& fk : db.select("PRAGMA foreign_key_list(" + quoteIdentifier(table) + ")"))
+                parents[fk.text("from")] = fk.text("table");
+            for (const auto& c : db.select("PRAGMA table_info(" + quoteIdentifier(table) + ")")) {
+                const std::string name = c.text("name");
+                if (name == "id" || synced::isMetaColumn(name)) continue;
+                const bool required = c.integer("notnull") != 0 && c.isNull("dflt_value");
+                if (required) m.required.push_back({name, c.text("type"), parents.count(name) ? parents[name] : ""});
+                if (m.updatable.empty() && c.text("type") == "TEXT" && !required &&
+                    (name == "note" || name == "detail" || name == "description" || name == "value" ||
+                     name == "title" || name == "name" || name == "good" || name == "label"))
+                    m.updatable = name;
+            }
+            models_.push_back(m);
+        }
+    }
+
+    // The next operation, lamport counting from 1.
+    SyncOp next() {
+        ++lamport_;
+        const std::int64_t at = 1'750'000'000'000LL + lamport_;
+        if (!rows_.empty() && std::uniform_int_distribution<int>(0, 99)(rng_) < 30) {
+            for (int tries = 0; tries < 8; ++tries) {
+                const auto& [table, id] = rows_[std::uniform_int_distribution<std::size_t>(0, rows_.size() - 1)(rng_)];
+                const Model& m = model(table);
+                if (m.updatable.empty()) continue;
+                return {table, id, "upsert", {{m.updatable, "changed " + std::to_string(lamport_)}}, lamport_, "dev-remote", at};
+            }
+        }
+        const Model& m = models_[std::uniform_int_distribution<std::size_t>(0, models_.size() - 1)(rng_)];
+        SyncJson payload = SyncJson::object();
+        const int i = static_cast<int>(lamport_);
+        for (const auto& c : m.required) {
+            if (!c.parent.empty()) {
+                auto parent = lastOf_.find(c.parent);
+                if (parent == lastOf_.end()) return next(); // its parent table has no row yet
+                payload[c.name] = parent->second;
+            } else if (c.name.find("date") != std::string::npos || c.name.starts_with("period_")) {
+                payload[c.name] = dateOf(i);
+            } else if (c.name == "kind") payload[c.name] = "monthly";
+            else if (c.name == "type") payload[c.name] = "normal";
+            else if (c.name == "target_type") payload[c.name] = "todo";
+            else if (c.name == "schedule_type") payload[c.name] = "daily";
+            else if (c.type == "INTEGER") payload[c.name] = 30;
+            else if (c.type == "REAL") payload[c.name] = 1.0;
+            else payload[c.name] = c.name + " " + std::to_string(i);
+        }
+        if (!m.updatable.empty() && !payload.contains(m.updatable)) payload[m.updatable] = "first";
+        const std::string id = m.table + "-" + std::to_string(i);
+        rows_.emplace_back(m.table, id);
+        lastOf_[m.table] = id;
+        return {m.table, id, "upsert", std::move(payload), lamport_, "dev-remote", at};
+    }
+
+    // Keeps only what later operations need: the last rows of each table.
+    void forgetRows() {
+        if (rows_.size() > 2000) rows_.erase(rows_.begin(), rows_.end() - 1000);
+    }
+
+private:
+    struct Column {
+        std::string name, type, parent;
+    };
+    struct Model {
+        std::string table;
+        std::vector<Column> required;
+        std::string updatable;
+    };
+    const Model& model(const std::string& table) const {
+        for (const auto& m : models_)
+            if (m.table == table) return m;
+        return models_.front();
+    }
+
+    std::mt19937 rng_;
+    std::vector<Model> models_;
+    std::vector<std::pair<std::string, std::string>> rows_;
+    std::map<std::string, std::string> lastOf_;
+    std::int64_t lamport_ = 0;
+};
+
+struct Engine {
+    explicit Engine(const fs::path& file)
+        : db(openZenPlotDatabase(file)), writer(std::make_shared<OplogWriter>(*db, "dev-bench")), peers(*db, writer),
+          engine(*db, [] { return std::string("CODE"); }, writer, peers, nullptr, nullptr) {}
+    std::unique_ptr<ZenPlotDatabase> db;
+    std::shared_ptr<OplogWriter> writer;
+    PeerStore peers;
+    SyncEngine engine;
+};
+
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The inserted rows written with prepared statements in one transaction, meta columns included.
+double rawInsert(const fs::path& file, const std::vector<SyncOp>& ops) {
+    sqlite3* raw = nullptr;
+    sqlite3_open(file.string().c_str(), &raw);
+    sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
+    std::map<std::string, sqlite3_stmt*> prepared;
+    const auto start = std::chrono::steady_clock::now();
+    sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    int failed = 0;
+    for (const auto& op : ops) {
+        std::string names = "id, created_at, updated_at, origin_device_id, rev", marks = "?, ?, ?, ?, 1", key = op.entityTable;
+        for (const auto& [name, _] : op.payload.items()) {
+            names += ", \"" + name + "\"";
+            marks += ", ?";
+            key += "|" + name;
+        }
+        sqlite3_stmt*& stmt = prepared[key];
+        if (!stmt)
+            sqlite3_prepare_v2(raw, ("INSERT INTO \"" + op.entityTable + "\" (" + names + ") VALUES (" + marks + ")").c_str(),
+                               -1, &stmt, nullptr);
+        sqlite3_reset(stmt);
+        int at = 1;
+        sqlite3_bind_text(stmt, at++, op.entityId.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(stmt, at++, op.createdAt);
+        sqlite3_bind_int64(stmt, at++, op.createdAt);
+        sqlite3_bind_text(stmt, at++, op.deviceId.c_str(), -1, SQLITE_TRANSIENT);
+        for (const auto& [_, v] : op.payload.items()) {
+            if (v.is_number_integer()) sqlite3_bind_int64(stmt, at++, v.get<std::int64_t>());
+            else if (v.is_number_float()) sqlite3_bind_double(stmt, at++, v.get<double>());
+            else sqlite3_bind_text(stmt, at++, v.get<std::string>().c_str(), -1, SQLITE_TRANSIENT);
+        }
+        if (sqlite3_step(stmt) != SQLITE_DONE) ++failed;
+    }
+    sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+    const double took = seconds(std::chrono::steady_clock::now() - start);
+    for (auto& [_, stmt] : prepared) sqlite3_finalize(stmt);
+    sqlite3_close(raw);
+    if (failed) std::printf("raw inserts refused: %d\n", failed);
+    return took;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const fs::path engineFile = freshDatabase("engine.db");
+    const fs::path rawFile = freshDatabase("raw.db");
+
+    std::vector<SyncOp> ops;
+    {
+        Engine probe(engineFile);
+        OpGenerator gen(*probe.db);
+        for (int i = 0; i < count; ++i) ops.push_back(gen.next());
+    }
+    std::map<std::string, int> inserts;
+    std::vector<SyncOp> insertOps; // the raw side writes each row once
+    int updates = 0;
+    {
+        std::map<std::string, bool> seen;
+        for (const auto& op : ops) {
+            if (seen[op.entityTable + "|" + op.entityId]) ++updates;
+            else {
+                ++inserts[op.entityTable];
+                insertOps.push_back(op);
+            }
+            seen[op.entityTable + "|" + op.entityId] = true;
+        }
+    }
+    std::printf("operations: %zu (%d field updates) over %zu tables\n", ops.size(), updates, inserts.size());
+
+    double engineTime = 0;
+    RemoteApplyResult result;
+    {
+        Engine e(engineFile);
+        e.db->select("SELECT 1");
+        const auto start = std::chrono::steady_clock::now();
+        result = e.engine.applyRemoteOps(ops, "peer");
+        engineTime = seconds(std::chrono::steady_clock::now() - start);
+        for (const auto& c : e.engine.listConflicts()) // a refused operation skews the comparison
+            std::printf("refused %s: %s\n", c.toString().c_str(), c.localValue.value_or("").c_str());
+    }
+    const double rawTime = rawInsert(rawFile, insertOps);
+    std::printf("applyRemoteOps: %.3f s (%s)\n", engineTime, result.toString().c_str());
+    std::printf("raw inserts:    %.3f s\n", rawTime);
+    std::printf("speed ratio engine/raw: %.3f (target >= 0.25, goal 0.5)\n", rawTime / engineTime);
+
+    if (argc > 2) return 0; // the comparison only
+    // A first sync of 100,000 operations in batches of 500.
+    const fs::path bigFile = freshDatabase("first-sync.db");
+    Engine e(bigFile);
+    OpGenerator gen(*e.db, 11);
+    const long before = peakRssKb();
+    long afterTen = 0;
+    const int batches = 200;
+    const auto start = std::chrono::steady_clock::now();
+    for (int b = 0; b < batches; ++b) {
+        std::vector<SyncOp> batch;
+        batch.reserve(SyncEngine::batchLimit);
+        for (int i = 0; i < SyncEngine::batchLimit; ++i) batch.push_back(gen.next());
+        e.engine.applyRemoteOps(batch, "peer");
+        gen.forgetRows();
+        if (b == 9) afterTen = peakRssKb();
+    }
+    std::printf("first sync of %d operations: %.2f s; peak RSS %ld kB before, %ld kB after 10 batches, %ld kB at the end\n",
+                batches * SyncEngine::batchLimit, seconds(std::chrono::steady_clock::now() - start), before, afterTen,
+                peakRssKb());
+    fs::remove_all(workDir());
+    return 0;
+}

@@ -1,0 +1,860 @@
+#include "core_sync/SyncEngine.h"
+
+#include "core_data/repositories/SyncedWrites.h"
+#include "core_db/sql/SqliteException.h"
+#include "core_domain/Clock.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <set>
+#include <tuple>
+
+namespace zp {
+
+namespace {
+
+// A write's stamp: later time wins, then the device id that sorts later; two writes of one
+// device in the same millisecond are told apart by that device's Lamport number.
+struct Stamp {
+    std::int64_t time = 0;
+    std::string device;
+    std::int64_t lamport = 0;
+    auto operator<=>(const Stamp&) const = default;
+    std::string encode() const { return std::to_string(time) + "|" + device + "|" + std::to_string(lamport); }
+};
+
+std::optional<std::int64_t> parseInt(std::string_view s) {
+    std::int64_t v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+// "number|text", the number not empty; stamps add "|lamport".
+std::optional<Stamp> parseStamp(const std::string& text) {
+    auto bar = text.find('|');
+    if (bar == std::string::npos || bar == 0) return std::nullopt;
+    auto n = parseInt(std::string_view(text).substr(0, bar));
+    if (!n) return std::nullopt;
+    Stamp stamp{*n, text.substr(bar + 1), 0};
+    if (auto last = stamp.device.rfind('|'); last != std::string::npos)
+        if (auto l = parseInt(std::string_view(stamp.device).substr(last + 1))) {
+            stamp.lamport = *l;
+            stamp.device.resize(last);
+        }
+    return stamp;
+}
+
+bool isBefore(const SyncCursor& a, const SyncCursor& b) {
+    return std::tie(a.lamport, a.deviceId) < std::tie(b.lamport, b.deviceId);
+}
+
+SyncCursor newestCursor(SyncCursor start, const std::vector<SyncOp>& ops) {
+    for (const auto& op : ops)
+        if (isBefore(start, {op.lamport, op.deviceId})) start = {op.lamport, op.deviceId};
+    return start;
+}
+
+std::int64_t asInt(const SqlValue& v) {
+    if (auto i = std::get_if<std::int64_t>(&v)) return *i;
+    if (auto d = std::get_if<double>(&v)) return static_cast<std::int64_t>(*d);
+    if (auto s = std::get_if<std::string>(&v)) return parseInt(*s).value_or(0);
+    return 0;
+}
+
+std::string asText(const SqlValue& v) {
+    if (auto s = std::get_if<std::string>(&v)) return *s;
+    return "";
+}
+
+SqlValue bindValue(const SyncJson& v) {
+    if (v.is_null()) return SqlValue();
+    if (v.is_boolean()) return std::int64_t(v.get<bool>() ? 1 : 0);
+    if (v.is_number_integer()) return v.get<std::int64_t>();
+    if (v.is_number_float()) return v.get<double>();
+    if (v.is_string()) return v.get<std::string>();
+    return encodeSyncJson(v);
+}
+
+SyncJson jsonOfSql(const SqlValue& v) {
+    if (auto b = std::get_if<Bytes>(&v)) return std::string(b->begin(), b->end());
+    return synced::jsonOf(v);
+}
+
+std::string encodeValue(const SyncJson& v) { return v.is_null() ? "null" : encodeSyncJson(v); }
+
+// Never taken from a payload, never part of a natural key; deleted_at is a field like others.
+bool isMeta(const std::string& c) {
+    return c == "id" || c == "created_at" || c == "updated_at" || c == "origin_device_id" || c == "rev";
+}
+
+std::string sqlName(const std::string& name) { return quoteIdentifier(name); }
+
+const std::string& syncedTableListSql() {
+    static const std::string sql = [] {
+        std::string out;
+        for (const auto& t : OplogWriter::syncedTables()) out += (out.empty() ? "'" : ", '") + t + "'";
+        return out;
+    }();
+    return sql;
+}
+
+SyncOp opFromRow(const Row& row) {
+    SyncOp op;
+    op.entityTable = asText(row.at("entity_table"));
+    op.entityId = asText(row.at("entity_id"));
+    op.op = asText(row.at("op"));
+    const std::string payload = asText(row.at("payload"));
+    if (!payload.empty()) {
+        try {
+            auto parsed = parseSyncJson(payload);
+            if (parsed.is_object()) op.payload = std::move(parsed);
+        } catch (const SyncJsonFormatError&) {
+        }
+    }
+    op.lamport = asInt(row.at("lamport"));
+    op.deviceId = asText(row.at("device_id"));
+    op.createdAt = asInt(row.at("created_at"));
+    return op;
+}
+
+bool compareOpOrder(const SyncOp& a, const SyncOp& b) {
+    return std::tie(a.lamport, a.deviceId, a.createdAt) < std::tie(b.lamport, b.deviceId, b.createdAt);
+}
+
+const std::string missingColumnsField = "__missing_columns__";
+const std::string applyFailedField = "__apply_failed__";
+
+} // namespace
+
+std::string RemoteApplyResult::toString() const {
+    return "RemoteApplyResult(applied: " + std::to_string(applied) + ", conflicts: " + std::to_string(conflicts) +
+           ", skipped: " + std::to_string(skipped) + ")";
+}
+
+std::string SyncRunResult::toString() const {
+    return "SyncRunResult(applied: " + std::to_string(applied) + ", conflicts: " + std::to_string(conflicts) +
+           ", skipped: " + std::to_string(skipped) + ", pulled: " + std::to_string(pulled) +
+           ", pushed: " + std::to_string(pushed) + ", cursor: " + cursor.toString() + ")";
+}
+
+SyncRunException::SyncRunException(std::string code, std::string message)
+    : ZenPlotException("SyncRunException(" + code + "): " + message), code_(std::move(code)),
+      message_(std::move(message)) {}
+
+SyncConflictRow SyncConflictRow::fromRow(const Row& row) {
+    auto text = [&](const char* name) {
+        const SqlValue* v = row.find(name);
+        return v ? asText(*v) : std::string();
+    };
+    auto optional = [&](const char* name) -> std::optional<std::string> {
+        const SqlValue* v = row.find(name);
+        if (!v || isNull(*v)) return std::nullopt;
+        if (auto s = std::get_if<std::string>(v)) return *s;
+        throw SyncRecordTypeError(std::string("sync_conflict.") + name + " is not text");
+    };
+    return {text("peer_id"), text("entity_table"), text("entity_id"), text("field_name"), optional("local_value"),
+            optional("remote_value")};
+}
+
+std::string SyncConflictRow::toString() const {
+    return "SyncConflictRow(" + entityTable + "/" + entityId + "." + fieldName + " from \"" + peerId + "\")";
+}
+
+bool SyncEngine::TableShape::hasColumn(const std::string& name) const {
+    return std::any_of(columns.begin(), columns.end(), [&](const TableColumn& c) { return c.name == name; });
+}
+
+SyncEngine::SyncEngine(ZenPlotDatabase& db, std::function<std::string()> machineCode,
+                       std::shared_ptr<OplogWriter> writer, PeerStore& peers, SyncTransportFactory transports,
+                       SessionKeySource sessionKeys)
+    : db_(db), machineCode_(std::move(machineCode)), writer_(std::move(writer)), peers_(peers),
+      transports_(std::move(transports)), sessionKeys_(std::move(sessionKeys)) {}
+
+std::string SyncEngine::localDeviceId() { return writer_->resolveDeviceId(); }
+
+std::string SyncEngine::resolveLocalMachineCode() { return machineCode_ ? machineCode_() : std::string(); }
+
+// ---- local state kept in sync_state ----
+
+namespace {
+
+std::optional<std::string> readState(Database& db, const std::string& key) {
+    auto row = db.selectFirst("SELECT value FROM sync_state WHERE id = ?1 AND deleted_at IS NULL", {key});
+    if (!row) return std::nullopt;
+    return asText(row->at(0));
+}
+
+void writeState(Database& db, const std::string& key, const std::string& value, const std::string& device) {
+    const std::int64_t now = nowMillis();
+    db.execute("INSERT INTO sync_state (id, key, value, created_at, updated_at, origin_device_id, rev) "
+               "VALUES (?1, ?1, ?2, ?3, ?3, ?4, 1) ON CONFLICT(id) DO UPDATE SET value = excluded.value, "
+               "updated_at = excluded.updated_at, deleted_at = NULL, rev = sync_state.rev + 1",
+               {key, value, now, device});
+}
+
+void dropState(Database& db, const std::string& key) { db.execute("DELETE FROM sync_state WHERE id = ?1", {key}); }
+
+std::string conflictStampKey(const std::string& peer, const std::string& field) { return "~" + peer + "|" + field; }
+
+// A row's refused operations: a list, or one operation alone.
+SyncJson readDeadLetters(Database& db, const std::string& key) {
+    SyncJson letters = SyncJson::array();
+    if (auto value = readState(db, key)) {
+        try {
+            SyncJson parsed = parseSyncJson(*value);
+            if (parsed.is_array()) letters = std::move(parsed);
+            else if (parsed.is_object()) letters.push_back(std::move(parsed));
+        } catch (const SyncJsonFormatError&) {
+        }
+    }
+    return letters;
+}
+
+std::string appliedKey(const std::string& table, const std::string& id) { return "sync_applied|" + table + "|" + id; }
+std::string fieldsKey(const std::string& table, const std::string& id) { return "sync_fields|" + table + "|" + id; }
+std::string aliasKey(const std::string& table, const std::string& id) { return "sync_alias|" + table + "|" + id; }
+std::string refusedPrefix(const std::string& peer) { return "sync_refused|" + peer + "|"; }
+std::string deliveredKey(const std::string& peer) { return "sync_delivered|" + peer; }
+
+// What this device knows of one local row's fields: the stamp of each field's last write and
+// which fields the peer has not taken yet.
+struct FieldStamps {
+    std::map<std::string, Stamp> logged;  // from this device's op-log rows
+    SyncJson remote = SyncJson::object(); // remote writes kept: field -> "time|device"
+    std::set<std::string> pending;
+    Stamp inserted;
+    std::string key;
+
+    // A column that no write named holds its default, which no peer has seen written: any
+    // write beats it. Only a row whose writes are unknown falls back to its insert.
+    Stamp of(const std::string& field) const {
+        std::optional<Stamp> best;
+        auto take = [&](const Stamp& s) {
+            if (!best || *best < s) best = s;
+        };
+        if (auto it = logged.find(field); it != logged.end()) take(it->second);
+        for (const char* name : {field.c_str(), "*"}) {
+            auto it = remote.find(name);
+            if (it != remote.end() && it->is_string())
+                if (auto s = parseStamp(it->get<std::string>())) take(*s);
+        }
+        if (best) return *best;
+        return logged.empty() && remote.empty() ? inserted : Stamp{};
+    }
+
+    void set(const std::string& field, const Stamp& stamp) { remote[field] = stamp.encode(); }
+};
+
+FieldStamps loadFieldStamps(Database& db, const std::string& table, const std::string& localId,
+                            const std::string& otherId, const Row& row, const std::string& device,
+                            const SyncCursor& pendingAfter) {
+    FieldStamps fields;
+    fields.inserted = {asInt(row.at("created_at")), device, std::numeric_limits<std::int64_t>::max()};
+    Params ids{table, localId};
+    std::string idSql = "entity_id = ?2";
+    if (!otherId.empty() && otherId != localId) {
+        ids.push_back(otherId);
+        idSql = "entity_id IN (?2, ?3)";
+    }
+    for (const auto& log :
+         db.select("SELECT payload, lamport, device_id, created_at FROM oplog WHERE entity_table = ?1 AND " + idSql,
+                   ids)) {
+        const Stamp at{asInt(log.at("created_at")), asText(log.at("device_id")), asInt(log.at("lamport"))};
+        const bool pending = isBefore(pendingAfter, {at.lamport, at.device});
+        SyncJson payload;
+        try {
+            payload = parseSyncJson(asText(log.at("payload")));
+        } catch (const SyncJsonFormatError&) {
+            continue;
+        }
+        if (!payload.is_object()) continue;
+        for (const auto& [name, _] : payload.items()) {
+            auto& s = fields.logged[name];
+            if (s < at) s = at;
+            if (pending) fields.pending.insert(name);
+        }
+    }
+    fields.key = fieldsKey(table, localId);
+    if (auto kept = readState(db, fields.key)) {
+        try {
+            auto parsed = parseSyncJson(*kept);
+            if (parsed.is_object()) fields.remote = std::move(parsed);
+        } catch (const SyncJsonFormatError&) {
+        }
+    }
+    return fields;
+}
+
+} // namespace
+
+SyncCursor SyncEngine::deliveredTo(const std::string& peerId) {
+    if (peerId.empty()) return {};
+    auto value = readState(db_, deliveredKey(peerId));
+    if (!value) return {};
+    auto s = parseStamp(*value);
+    return s ? SyncCursor{s->time, s->device} : SyncCursor{};
+}
+
+void SyncEngine::raiseDelivered(const std::string& peerId, const SyncCursor& cursor) {
+    if (peerId.empty() || !isBefore(deliveredTo(peerId), cursor)) return;
+    writeState(db_, deliveredKey(peerId), std::to_string(cursor.lamport) + "|" + cursor.deviceId, localDeviceId());
+}
+
+// ---- op-log reads ----
+
+std::vector<SyncOp> SyncEngine::collectUnsentOps() {
+    std::vector<SyncOp> out;
+    for (const auto& row : db_.select("SELECT entity_table, entity_id, op, payload, lamport, device_id, created_at "
+                                      "FROM oplog WHERE synced = 0 AND entity_table IN (" +
+                                          syncedTableListSql() +
+                                          ") ORDER BY lamport ASC, device_id ASC, id ASC LIMIT ?1",
+                                      {std::int64_t(batchLimit)}))
+        out.push_back(opFromRow(row));
+    return out;
+}
+
+std::vector<SyncOp> SyncEngine::readLocalOps(const SyncCursor& after) {
+    std::vector<SyncOp> out;
+    for (const auto& row : db_.select("SELECT entity_table, entity_id, op, payload, lamport, device_id, created_at "
+                                      "FROM oplog WHERE entity_table IN (" +
+                                          syncedTableListSql() +
+                                          ") AND (lamport > ?1 OR (lamport = ?1 AND device_id > ?2)) "
+                                          "ORDER BY lamport ASC, device_id ASC, id ASC LIMIT ?3",
+                                      {after.lamport, after.deviceId, std::int64_t(batchLimit)}))
+        out.push_back(opFromRow(row));
+    return out;
+}
+
+void SyncEngine::markSyncedUpTo(const SyncCursor& cursor) {
+    if (cursor.lamport <= 0) return;
+    writer_->writeLocal([&] {
+        db_.execute("UPDATE oplog SET synced = 1 WHERE synced = 0 AND (lamport < ?1 OR (lamport = ?1 AND "
+                    "device_id <= ?2))",
+                    {cursor.lamport, cursor.deviceId});
+    });
+}
+
+// ---- table shapes ----
+
+const SyncEngine::TableShape& SyncEngine::tableShape(const std::string& table) {
+    if (auto it = shapes_.find(table); it != shapes_.end()) return it->second;
+    TableShape shape;
+    shape.table = table;
+    const TableBase* declared = db_.tableNamed(table);
+    for (const auto& row : db_.select("PRAGMA table_info(" + sqlName(table) + ")")) {
+        std::string name = asText(row.at("name"));
+        if (name.empty()) continue;
+        TableColumn column{name, asInt(row.at("notnull")) != 0, std::nullopt, std::nullopt};
+        if (auto d = std::get_if<std::string>(&row.at("dflt_value"))) column.defaultValue = *d;
+        if (declared)
+            if (const ColumnSchema* c = declared->schema().column(name)) column.clientDefault = c->clientDefault;
+        shape.columns.push_back(std::move(column));
+    }
+    for (const auto& index : db_.select("PRAGMA index_list(" + sqlName(table) + ")")) {
+        const std::string name = asText(index.at("name"));
+        const SqlValue* partial = index.find("partial");
+        if (asInt(index.at("unique")) != 1 || asText(index.at("origin")) == "pk" || (partial && asInt(*partial)) ||
+            name.empty())
+            continue;
+        std::vector<std::string> key;
+        for (const auto& c : db_.select("PRAGMA index_info(" + sqlName(name) + ")"))
+            if (auto n = asText(c.at("name")); !n.empty()) key.push_back(n);
+        if (!key.empty() && std::none_of(key.begin(), key.end(), isMeta)) shape.naturalKeys.push_back(key);
+    }
+    return shapes_.emplace(table, std::move(shape)).first->second;
+}
+
+// ---- applying a batch ----
+
+struct SyncEngine::Batch {
+    std::string peerId;
+    SyncCursor pendingAfter;
+    std::string device;
+    std::set<std::string> undecided;
+    std::map<std::string, bool> hasAliases; // per table, looked up once per batch
+    RemoteApplyResult result;
+    std::int64_t inserted = 0;
+};
+
+namespace {
+
+struct Outcome {
+    std::int64_t applied = 0, conflicts = 0, skipped = 0;
+    bool deadLetter = false;
+};
+
+struct ConflictEntry {
+    std::string peerId, table, entityId, field;
+    std::string localValue, remoteValue;
+    std::int64_t localUpdatedAt = 0, remoteUpdatedAt = 0;
+    std::string localDevice, remoteDevice;
+    std::string id() const { return peerId + "|" + table + "|" + entityId + "|" + field; }
+};
+
+void writeConflict(Database& db, const ConflictEntry& e, const std::string& device) {
+    const std::string id = e.id();
+    auto old = db.selectFirst("SELECT * FROM sync_conflict WHERE id = ?1", {id});
+    if (old && asInt(old->at("resolved")) == 0 && asText(old->at("peer_id")) == e.peerId &&
+        asText(old->at("entity_table")) == e.table && asText(old->at("entity_id")) == e.entityId &&
+        asText(old->at("field_name")) == e.field && asText(old->at("local_value")) == e.localValue &&
+        asText(old->at("remote_value")) == e.remoteValue && asInt(old->at("local_updated_at")) == e.localUpdatedAt &&
+        asInt(old->at("remote_updated_at")) == e.remoteUpdatedAt &&
+        asText(old->at("local_device_id")) == e.localDevice && asText(old->at("remote_device_id")) == e.remoteDevice)
+        return;
+    const std::int64_t now = nowMillis();
+    const std::int64_t createdAt = old ? asInt(old->at("created_at")) : now;
+    const std::int64_t rev = old ? asInt(old->at("rev")) + 1 : 1;
+    db.execute("INSERT OR REPLACE INTO sync_conflict (id, peer_id, entity_table, entity_id, field_name, local_value, "
+               "remote_value, local_updated_at, remote_updated_at, local_device_id, remote_device_id, resolved, "
+               "created_at, updated_at, deleted_at, origin_device_id, rev) "
+               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, 0, ?12, ?13, NULL, ?14, ?15)",
+               {id, e.peerId, e.table, e.entityId, e.field, e.localValue, e.remoteValue, e.localUpdatedAt,
+                e.remoteUpdatedAt, e.localDevice, e.remoteDevice, createdAt, now, device, rev});
+}
+
+std::optional<Row> selectRow(Database& db, const std::string& table, const std::string& id) {
+    return db.selectFirst("SELECT * FROM " + sqlName(table) + " WHERE id = ?1", {id});
+}
+
+std::int64_t deletionTime(const SyncOp& op) {
+    auto it = op.payload.find("deleted_at");
+    if (it != op.payload.end()) {
+        if (it->is_number_integer()) return it->get<std::int64_t>();
+        if (it->is_string())
+            if (auto n = parseInt(it->get<std::string>())) return *n;
+    }
+    return op.createdAt;
+}
+
+// Sets the columns and moves the row's stamp; rev + 1 where the table has it.
+void updateRow(Database& db, const SyncEngine::TableShape& shape, const std::string& id,
+               std::vector<std::pair<std::string, SqlValue>> patch) {
+    std::string sql = "UPDATE " + sqlName(shape.table) + " SET ";
+    Params params;
+    for (std::size_t i = 0; i < patch.size(); ++i) {
+        sql += (i ? ", " : "") + sqlName(patch[i].first) + " = ?" + std::to_string(i + 1);
+        params.push_back(std::move(patch[i].second));
+    }
+    if (shape.hasColumn("rev")) sql += ", \"rev\" = \"rev\" + 1";
+    sql += " WHERE \"id\" = ?" + std::to_string(patch.size() + 1);
+    params.push_back(id);
+    db.execute(sql, params);
+}
+
+} // namespace
+
+RemoteApplyResult SyncEngine::applyRemoteOps(const std::vector<SyncOp>& ops, const std::string& peerId) {
+    return applyBatch(ops, peerId, deliveredTo(peerId));
+}
+
+RemoteApplyResult SyncEngine::applyBatch(const std::vector<SyncOp>& input, const std::string& peerId,
+                                         const SyncCursor& pendingAfter) {
+    if (input.empty()) return {};
+    std::vector<SyncOp> ops = input;
+    std::stable_sort(ops.begin(), ops.end(), compareOpOrder);
+    return writer_->writeLocal([&] {
+        Batch batch{peerId, pendingAfter, localDeviceId(), {}, {}, {}, 0};
+        if (!peerId.empty())
+            for (const auto& row : db_.select("SELECT entity_table, entity_id FROM sync_conflict WHERE peer_id = ?1 "
+                                              "AND resolved = 0",
+                                              {peerId}))
+                batch.undecided.insert(asText(row.at(0)) + "|" + asText(row.at(1)));
+        std::int64_t highest = 0;
+        for (const auto& op : ops) {
+            highest = std::max(highest, op.lamport);
+            applyOne(batch, op, false);
+        }
+        if (batch.inserted > 0) retryDeadLetters(batch);
+        if (highest > 0) writer_->observeLamport(highest);
+        return batch.result;
+    });
+}
+
+void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
+    Outcome out;
+    const bool knownTable = OplogWriter::isSyncedTable(op.entityTable);
+    if (!knownTable || op.entityId.empty() || (op.op != "upsert" && op.op != "delete")) {
+        ++batch.result.skipped;
+        return;
+    }
+    const Stamp remote{op.createdAt, op.deviceId, op.lamport};
+    auto deadLetter = [&](const std::string& field, const std::string& localValue, std::int64_t localTime,
+                          const std::string& localDevice, const std::string& remoteValue) {
+        writeConflict(db_,
+                      {batch.peerId, op.entityTable, op.entityId, field, localValue, remoteValue, localTime,
+                       op.createdAt, localDevice, op.deviceId},
+                      batch.device);
+        // Every refused operation of the row is kept, in order: a change may be refused
+        // before its row's insert, and a deletion right after it.
+        const std::string key = refusedPrefix(batch.peerId) + op.entityTable + "|" + op.entityId;
+        SyncJson letters = readDeadLetters(db_, key);
+        const SyncJson mine = op.toJson();
+        if (std::find(letters.begin(), letters.end(), mine) == letters.end()) letters.push_back(mine);
+        writeState(db_, key, encodeSyncJson(letters), batch.device);
+    };
+    bool conflicted = false;
+    try {
+        // A savepoint: a database error takes back this operation only.
+        db_.transaction([&] {
+            const TableShape& shape = tableShape(op.entityTable);
+            std::string localId = op.entityId;
+            std::optional<Row> row;
+            auto [known, inserted] = batch.hasAliases.try_emplace(op.entityTable, false);
+            if (inserted) {
+                const std::string prefix = aliasKey(op.entityTable, "");
+                known->second = db_.selectFirst("SELECT 1 FROM sync_state WHERE id >= ?1 AND id < ?2 LIMIT 1",
+                                                {prefix, prefix + "\x7f"})
+                                    .has_value();
+            }
+            if (!known->second) {
+            } else if (auto alias = readState(db_, aliasKey(op.entityTable, op.entityId))) {
+                row = selectRow(db_, op.entityTable, *alias);
+                if (row) localId = *alias;
+            }
+            if (!row) row = selectRow(db_, op.entityTable, op.entityId);
+            if (!row) {
+                for (const auto& key : shape.naturalKeys) {
+                    std::string sql = "SELECT * FROM " + sqlName(op.entityTable) + " WHERE ";
+                    Params params;
+                    bool complete = true;
+                    for (std::size_t i = 0; i < key.size() && complete; ++i) {
+                        auto it = op.payload.find(key[i]);
+                        if (it == op.payload.end() || it->is_null()) complete = false;
+                        else {
+                            sql += (i ? " AND " : "") + sqlName(key[i]) + " = ?" + std::to_string(i + 1);
+                            params.push_back(bindValue(*it));
+                        }
+                    }
+                    if (!complete) continue;
+                    auto rows = db_.select(sql + " LIMIT 2", params);
+                    if (rows.size() == 2) break;
+                    if (rows.size() == 1) {
+                        const std::string id = asText(rows[0].at("id"));
+                        if (!id.empty()) {
+                            row = rows[0];
+                            localId = id;
+                            writeState(db_, aliasKey(op.entityTable, op.entityId), id, batch.device);
+                            batch.hasAliases[op.entityTable] = true;
+                        }
+                        break;
+                    }
+                }
+            }
+            const std::string keyRemote = op.entityTable + "|" + op.entityId;
+            const std::string keyLocal = op.entityTable + "|" + localId;
+            if (!retry && !batch.undecided.count(keyRemote) && !batch.undecided.count(keyLocal)) {
+                if (auto seen = readState(db_, appliedKey(op.entityTable, op.entityId)))
+                    if (auto v = parseStamp(*seen); v && v->device == op.deviceId && !(v->time < op.lamport))
+                        return;
+            }
+
+            if (!row) {
+                // A row this device never had.
+                std::vector<std::pair<std::string, SqlValue>> values;
+                auto set = [&](const std::string& name, SqlValue v) {
+                    if (!shape.hasColumn(name)) return;
+                    for (auto& [n, old] : values)
+                        if (n == name) {
+                            old = std::move(v);
+                            return;
+                        }
+                    values.emplace_back(name, std::move(v));
+                };
+                set("id", op.entityId);
+                set("created_at", op.createdAt);
+                set("updated_at", op.createdAt);
+                set("origin_device_id", op.deviceId);
+                set("rev", std::int64_t(1));
+                if (op.op == "delete") set("deleted_at", deletionTime(op));
+                for (const auto& [name, value] : op.payload.items())
+                    if (!isMeta(name)) set(name, bindValue(value));
+                std::vector<std::string> missing;
+                for (const auto& c : shape.columns) {
+                    const bool given = std::any_of(values.begin(), values.end(),
+                                                   [&](const auto& v) { return v.first == c.name; });
+                    if (given) continue;
+                    if (c.clientDefault) values.emplace_back(c.name, *c.clientDefault);
+                    else if (c.notNull && !c.defaultValue) missing.push_back(c.name);
+                }
+                if (!missing.empty()) {
+                    deadLetter(missingColumnsField, encodeSyncJson(SyncJson(missing)), 0, "", "null");
+                    out = {0, 1, 1, true};
+                    return;
+                }
+                std::string names, marks;
+                Params params;
+                for (std::size_t i = 0; i < values.size(); ++i) {
+                    names += (i ? ", " : "") + sqlName(values[i].first);
+                    marks += (i ? ", ?" : "?") + std::to_string(i + 1);
+                    params.push_back(values[i].second);
+                }
+                if (db_.execute("INSERT INTO " + sqlName(op.entityTable) + " (" + names + ") VALUES (" + marks +
+                                    ") ON CONFLICT(id) DO NOTHING",
+                                params) == 1) {
+                    // Only the columns the operation named carry its stamp; the defaults it
+                    // left out must not beat another device's write of them.
+                    SyncJson stamps = SyncJson::object();
+                    for (const auto& [name, value] : values)
+                        if (!isMeta(name) && (op.payload.contains(name) || name == "deleted_at"))
+                            stamps[name] = remote.encode();
+                    writeState(db_, fieldsKey(op.entityTable, op.entityId), encodeSyncJson(stamps), batch.device);
+                    ++batch.inserted;
+                    out.applied = 1;
+                } else {
+                    out.skipped = 1;
+                }
+            } else {
+                FieldStamps fields = loadFieldStamps(db_, op.entityTable, localId, op.entityId, *row, batch.device,
+                                                     batch.pendingAfter);
+                bool stampsChanged = false;
+                auto raiseStamp = [&](const std::string& field) {
+                    fields.set(field, remote);
+                    stampsChanged = true;
+                };
+                auto conflict = [&](const std::string& field, const SqlValue& local, const std::string& remoteValue) {
+                    writeConflict(db_,
+                                  {batch.peerId, op.entityTable, localId, field, encodeValue(jsonOfSql(local)),
+                                   remoteValue, asInt(row->at("updated_at")), op.createdAt,
+                                   asText(row->at("origin_device_id")), op.deviceId},
+                                  batch.device);
+                    ++out.conflicts;
+                    conflicted = true;
+                    // The conflict row has no room for the Lamport number that orders two
+                    // writes of one device in one millisecond.
+                    fields.set(conflictStampKey(batch.peerId, field), remote);
+                    stampsChanged = true;
+                };
+                std::vector<std::pair<std::string, SqlValue>> patch;
+                std::int64_t stampTime = op.createdAt;
+                if (op.op == "delete") {
+                    if (!shape.hasColumn("deleted_at")) {
+                        out.skipped = 1;
+                        return;
+                    }
+                    const std::int64_t at = deletionTime(op);
+                    const SqlValue& local = row->at("deleted_at");
+                    stampTime = at;
+                    if (std::holds_alternative<std::int64_t>(local) && std::get<std::int64_t>(local) == at) {
+                        if (fields.of("deleted_at") < remote) raiseStamp("deleted_at");
+                    } else if (fields.pending.count("deleted_at")) {
+                        conflict("deleted_at", local, std::to_string(at));
+                    } else if (fields.of("deleted_at") < remote) {
+                        patch.emplace_back("deleted_at", at);
+                        raiseStamp("deleted_at");
+                    }
+                } else {
+                    for (const auto& [name, value] : op.payload.items()) {
+                        if (isMeta(name) || !shape.hasColumn(name)) continue;
+                        const SqlValue& local = row->at(name);
+                        const SqlValue incoming = bindValue(value);
+                        const bool later = fields.of(name) < remote;
+                        if (synced::sameValue(local, incoming)) {
+                            if (later) raiseStamp(name);
+                        } else if (fields.pending.count(name)) {
+                            conflict(name, local, encodeValue(value));
+                        } else if (later) {
+                            patch.emplace_back(name, incoming);
+                            raiseStamp(name);
+                        }
+                    }
+                }
+                if (!patch.empty()) {
+                    out.applied = static_cast<std::int64_t>(patch.size());
+                    patch.emplace_back("updated_at", std::max(asInt(row->at("updated_at")), stampTime));
+                    patch.emplace_back("origin_device_id", op.deviceId);
+                    updateRow(db_, shape, localId, std::move(patch));
+                }
+                if (stampsChanged) writeState(db_, fields.key, encodeSyncJson(fields.remote), batch.device);
+                if (conflicted) {
+                    batch.undecided.insert(keyRemote);
+                    batch.undecided.insert(keyLocal);
+                }
+            }
+            writeState(db_, appliedKey(op.entityTable, op.entityId),
+                       std::to_string(op.lamport) + "|" + op.deviceId, batch.device);
+        });
+    } catch (const SqliteException& e) {
+        if (db_.transactionAborted()) throw;
+        if (retry) throw;
+        conflicted = false;
+        deadLetter(applyFailedField, e.sqliteMessage(), 0, "", encodeSyncJson(op.payload));
+        out = {0, 1, 1, true};
+    }
+    if (conflicted) {
+        SyncCursor before = op.deviceId.empty() ? SyncCursor{std::max<std::int64_t>(op.lamport - 1, 0), ""}
+                                                : SyncCursor{op.lamport, ""};
+        if (!batch.result.heldCursor || isBefore(before, *batch.result.heldCursor)) batch.result.heldCursor = before;
+    }
+    if (retry) {
+        if (out.deadLetter) throw SyncRunException("internal_error", "still refused");
+        batch.result.applied += out.applied;
+        return;
+    }
+    batch.result.applied += out.applied;
+    batch.result.conflicts += out.conflicts;
+    batch.result.skipped += out.skipped;
+}
+
+void SyncEngine::retryDeadLetters(Batch& batch) {
+    // Dead letters of any peer, most refused for a row that was not here yet; each pass may
+    // insert what the next needs.
+    const std::string prefix = "sync_refused|";
+    for (int pass = 0; pass < 8; ++pass) {
+        const std::int64_t before = batch.inserted;
+        for (const auto& stored : db_.select("SELECT id FROM sync_state WHERE id >= ?1 AND id < ?2 AND "
+                                             "deleted_at IS NULL ORDER BY id",
+                                             {prefix, prefix + "\x7f"})) {
+            const std::string key = asText(stored.at("id"));
+            const std::string peer = key.substr(prefix.size(), key.find('|', prefix.size()) - prefix.size());
+            SyncJson left = SyncJson::array();
+            SyncOp op;
+            for (const auto& letter : readDeadLetters(db_, key)) {
+                try {
+                    op = SyncOp::fromJson(letter);
+                } catch (const std::exception&) {
+                    continue;
+                }
+                Batch own{peer, batch.pendingAfter, batch.device, {}, {}, {}, 0};
+                try {
+                    db_.transaction([&] { applyOne(own, op, true); });
+                } catch (const SqliteException&) {
+                    if (db_.transactionAborted()) throw;
+                    left.push_back(letter);
+                    continue;
+                } catch (const SyncRunException&) {
+                    left.push_back(letter);
+                    continue;
+                }
+                batch.inserted += own.inserted;
+                batch.result.applied += own.result.applied;
+            }
+            if (!left.empty()) {
+                writeState(db_, key, encodeSyncJson(left), batch.device);
+                continue;
+            }
+            dropState(db_, key);
+            const std::string conflictBase = peer + "|" + op.entityTable + "|" + op.entityId + "|";
+            db_.execute("DELETE FROM sync_conflict WHERE id IN (?1, ?2)",
+                        {conflictBase + missingColumnsField, conflictBase + applyFailedField});
+        }
+        if (batch.inserted == before) break;
+    }
+}
+
+void SyncEngine::reweighConflicts(const std::string& peerId, const SyncCursor& pendingAfter) {
+    if (peerId.empty()) return;
+    writer_->writeLocal([&] {
+        const std::string device = localDeviceId();
+        for (const auto& c : db_.select("SELECT entity_table, entity_id, field_name, remote_value, remote_updated_at, "
+                                        "remote_device_id FROM sync_conflict WHERE peer_id = ?1 AND resolved = 0 "
+                                        "ORDER BY created_at ASC, id ASC",
+                                        {peerId})) {
+            const std::string table = asText(c.at(0)), id = asText(c.at(1)), field = asText(c.at(2));
+            if (!OplogWriter::isSyncedTable(table) || field.rfind("__", 0) == 0) continue;
+            const TableShape& shape = tableShape(table);
+            if (isMeta(field) || !shape.hasColumn(field)) continue;
+            auto row = selectRow(db_, table, id);
+            if (!row) continue;
+            SyncJson value;
+            try {
+                value = parseSyncJson(asText(c.at(3)));
+            } catch (const SyncJsonFormatError&) {
+                continue;
+            }
+            Stamp remote{asInt(c.at(4)), asText(c.at(5))};
+            FieldStamps fields = loadFieldStamps(db_, table, id, "", *row, device, pendingAfter);
+            if (fields.pending.count(field)) continue;
+            if (auto kept = fields.remote.find(conflictStampKey(peerId, field));
+                kept != fields.remote.end() && kept->is_string())
+                if (auto s = parseStamp(kept->get<std::string>()); s && s->time == remote.time && s->device == remote.device)
+                    remote = *s;
+            if (!(fields.of(field) < remote)) continue;
+            const SqlValue incoming = bindValue(value);
+            if (!synced::sameValue(row->at(field), incoming)) {
+                updateRow(db_, shape, id,
+                          {{field, incoming},
+                           {"updated_at", std::max(asInt(row->at("updated_at")), remote.time)},
+                           {"origin_device_id", remote.device}});
+            }
+            fields.set(field, remote);
+            writeState(db_, fields.key, encodeSyncJson(fields.remote), device);
+        }
+    });
+}
+
+std::vector<SyncConflictRow> SyncEngine::listConflicts() {
+    std::vector<SyncConflictRow> out;
+    for (const auto& row : db_.select(
+             "SELECT id, peer_id, entity_table, entity_id, field_name, local_value, remote_value, local_updated_at, "
+             "remote_updated_at, local_device_id, remote_device_id, resolved, created_at, updated_at, deleted_at, "
+             "origin_device_id, rev FROM sync_conflict WHERE resolved = 0 ORDER BY created_at ASC, id ASC"))
+        out.push_back(SyncConflictRow::fromRow(row));
+    return out;
+}
+
+// ---- runs ----
+
+SyncRunResult SyncEngine::syncWithPeer(const SyncPeerRow& peer) {
+    if (peer.transport == "lan" && (peer.lastHost.empty() || peer.lastPort <= 0))
+        throw SyncRunException("bad_request",
+                               "peer \"" + peer.id + "\" has no known address; pair or rediscover first");
+    const Bytes key = sessionKeys_ ? sessionKeys_(peer) : Bytes{};
+    const std::string device = localDeviceId();
+    const std::string code = resolveLocalMachineCode();
+    const SyncCursor delivered = deliveredTo(peer.id);
+    const std::vector<SyncOp> ops = readLocalOps(delivered);
+
+    auto channelFailure = [&](const SyncChannelException& e) {
+        return SyncRunException("internal_error", "sync with peer \"" + peer.id + "\" failed (" +
+                                                      std::string(zp::name(e.kind())) + "): " + e.message());
+    };
+    SyncResult reply;
+    try {
+        std::unique_ptr<SyncTransport> transport = transports_(peer, device, code, key);
+        reply = transport->sync(peer.pullCursor(), ops).result();
+    } catch (const SyncChannelException& e) {
+        throw channelFailure(e);
+    }
+    if (!reply.ok)
+        throw SyncRunException(reply.error.value_or("internal_error"), "peer \"" + peer.id + "\" rejected the batch");
+
+    const RemoteApplyResult applied = applyBatch(reply.ops, peer.id, delivered);
+    const SyncCursor pull = newestCursor(peer.pullCursor(), reply.ops);
+    if (pull != peer.pullCursor()) peers_.savePullCursor(peer.id, pull);
+    const SyncCursor ack = reply.ackCursor.value_or(reply.cursor);
+    markSyncedUpTo(ack);
+    raiseDelivered(peer.id, ack);
+    reweighConflicts(peer.id, deliveredTo(peer.id));
+    peers_.markSynced(peer.id, nowMillis(), peer.lastHost, peer.lastPort);
+    return {applied.applied, applied.conflicts, applied.skipped, static_cast<std::int64_t>(reply.ops.size()),
+            static_cast<std::int64_t>(ops.size()), ack};
+}
+
+SyncResponse SyncEngine::handleIncoming(const SyncRequest& request, const std::string& callerId) {
+    SyncCursor pendingAfter = request.cursor;
+    if (!callerId.empty()) {
+        // The caller's cursor says how far it has taken this device's operations.
+        raiseDelivered(callerId, request.cursor);
+        pendingAfter = deliveredTo(callerId);
+        reweighConflicts(callerId, pendingAfter);
+    }
+    const RemoteApplyResult applied = applyBatch(request.ops, callerId, pendingAfter);
+    SyncCursor reply = newestCursor({}, request.ops);
+    if (!callerId.empty())
+        if (auto peer = peers_.findById(callerId); peer && peer->isLive()) {
+            reply = newestCursor(peer->pullCursor(), request.ops);
+            if (reply != peer->pullCursor()) peers_.savePullCursor(callerId, reply);
+        }
+    SyncResponse response;
+    response.v = 1;
+    response.ok = true;
+    response.cursor = reply;
+    response.applied = applied.applied;
+    response.conflicts = applied.conflicts;
+    response.ops = readLocalOps(request.cursor);
+    return response;
+}
+
+} // namespace zp

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "core_db/OplogWriter.h"
+#include "core_db/ZenPlotDatabase.h"
+#include "core_domain/Errors.h"
+#include "core_sync/PeerStore.h"
+#include "core_sync/SyncRecords.h"
+#include "core_sync/SyncTransport.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zp {
+
+struct RemoteApplyResult {
+    std::int64_t applied = 0;
+    std::int64_t conflicts = 0;
+    std::int64_t skipped = 0;
+    // Just before the earliest operation of the batch that met a conflict; reported only,
+    // no cursor is held by it.
+    std::optional<SyncCursor> heldCursor;
+    std::string toString() const;
+    bool operator==(const RemoteApplyResult&) const = default;
+};
+
+struct SyncRunResult {
+    std::int64_t applied = 0;
+    std::int64_t conflicts = 0;
+    std::int64_t skipped = 0;
+    std::int64_t pulled = 0;
+    std::int64_t pushed = 0;
+    SyncCursor cursor;
+    std::string toString() const;
+    bool operator==(const SyncRunResult&) const = default;
+};
+
+class SyncRunException : public ZenPlotException {
+public:
+    SyncRunException(std::string code, std::string message);
+    const std::string& code() const { return code_; }
+    const std::string& message() const { return message_; }
+
+private:
+    std::string code_;
+    std::string message_;
+};
+
+struct SyncConflictRow {
+    std::string peerId;
+    std::string entityTable;
+    std::string entityId;
+    std::string fieldName;
+    std::optional<std::string> localValue;
+    std::optional<std::string> remoteValue;
+    // Throws SyncRecordTypeError when a value column holds something other than text.
+    static SyncConflictRow fromRow(const Row& row);
+    std::string toString() const;
+    bool operator==(const SyncConflictRow&) const = default;
+};
+
+// What the engine needs to reach one peer: the peer row, this device's id and machine code,
+// and the peer's session key. Throws whatever building the transport fails with.
+using SyncTransportFactory = std::function<std::unique_ptr<SyncTransport>(
+    const SyncPeerRow& peer, const std::string& deviceId, const std::string& machineCode, const Bytes& sessionKey)>;
+// Reads the peer's stored session key; throws when it is unusable.
+using SessionKeySource = std::function<Bytes(const SyncPeerRow& peer)>;
+
+// Moves changes between this device and one peer per run and merges the peer's operations
+// field by field. All progress is in the database; only the table shapes are cached.
+class SyncEngine {
+public:
+    static constexpr int batchLimit = 500;
+
+    SyncEngine(ZenPlotDatabase& db, std::function<std::string()> machineCode, std::shared_ptr<OplogWriter> writer,
+               PeerStore& peers, SyncTransportFactory transports, SessionKeySource sessionKeys);
+
+    std::string localDeviceId();
+    std::string resolveLocalMachineCode();
+
+    std::vector<SyncOp> collectUnsentOps();
+    std::vector<SyncOp> readLocalOps(const SyncCursor& after);
+    void markSyncedUpTo(const SyncCursor& cursor);
+
+    // How far the peer has taken this device's operations.
+    SyncCursor deliveredTo(const std::string& peerId);
+
+    RemoteApplyResult applyRemoteOps(const std::vector<SyncOp>& ops, const std::string& peerId);
+    std::vector<SyncConflictRow> listConflicts();
+
+    // The client side of one run; blocks on the transport's future.
+    SyncRunResult syncWithPeer(const SyncPeerRow& peer);
+    // The server side; callerId is the caller's device id, or "" when it cannot be named.
+    SyncResponse handleIncoming(const SyncRequest& request, const std::string& callerId);
+
+    struct TableColumn {
+        std::string name;
+        bool notNull = false;
+        std::optional<std::string> defaultValue;
+        std::optional<SqlValue> clientDefault;
+    };
+    struct TableShape {
+        std::string table;
+        std::vector<TableColumn> columns;
+        std::vector<std::vector<std::string>> naturalKeys;
+        bool hasColumn(const std::string& name) const;
+    };
+
+private:
+    struct Batch;
+    RemoteApplyResult applyBatch(const std::vector<SyncOp>& ops, const std::string& peerId,
+                                 const SyncCursor& pendingAfter);
+    void applyOne(Batch& batch, const SyncOp& op, bool retry);
+    void retryDeadLetters(Batch& batch);
+    void reweighConflicts(const std::string& peerId, const SyncCursor& pendingAfter);
+    void raiseDelivered(const std::string& peerId, const SyncCursor& cursor);
+    const TableShape& tableShape(const std::string& table);
+
+    ZenPlotDatabase& db_;
+    std::function<std::string()> machineCode_;
+    std::shared_ptr<OplogWriter> writer_;
+    PeerStore& peers_;
+    SyncTransportFactory transports_;
+    SessionKeySource sessionKeys_;
+    std::map<std::string, TableShape> shapes_;
+};
+
+} // namespace zp

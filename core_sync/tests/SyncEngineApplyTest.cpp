@@ -1,0 +1,256 @@
+#include "core_sync/SyncEngine.h"
+
+#include "core_data/tests/RepositoryFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace zp {
+namespace {
+
+class SyncEngineApplyTest : public test::RepositoryTest {
+protected:
+    std::shared_ptr<OplogWriter> writer = std::make_shared<OplogWriter>(*db, "dev-a");
+    PeerStore peers{*db, writer};
+    SyncEngine engine{*db, [] { return std::string("CODE"); }, writer, peers, nullptr, nullptr};
+
+    static SyncOp op(const std::string& table, const std::string& id, SyncJson payload, std::int64_t lamport,
+                     const std::string& device, std::int64_t createdAt, const std::string& kind = "upsert") {
+        return {table, id, kind, std::move(payload), lamport, device, createdAt};
+    }
+
+    // A todo row written before any sync, so its fields carry the stamp of its insert.
+    void todoRow(const std::string& id, std::int64_t at, const std::string& title = "old",
+                 std::int64_t minutes = 5) {
+        db->execute("INSERT INTO todo (id, title, est_minutes, created_at, updated_at, origin_device_id, rev) "
+                    "VALUES (?1, ?2, ?3, ?4, ?4, 'dev-a', 1)",
+                    {id, title, minutes, at});
+    }
+
+    Row todo(const std::string& id) { return *db->selectFirst("SELECT * FROM todo WHERE id = ?1", {id}); }
+
+    std::optional<std::string> state(const std::string& key) {
+        auto row = db->selectFirst("SELECT value FROM sync_state WHERE id = ?1", {key});
+        if (!row) return std::nullopt;
+        return row->text("value");
+    }
+};
+
+TEST_F(SyncEngineApplyTest, FieldMergeCases) {
+    struct Case {
+        const char* what;
+        SyncJson payload;
+        std::int64_t createdAt;
+        std::string device;
+        bool pendingLocal;
+        std::int64_t applied, conflicts;
+        std::string title;
+        std::int64_t minutes;
+    };
+    const std::vector<Case> cases = {
+        {"later remote stamp writes the differing fields", {{"title", "new"}, {"est_minutes", 9}, {"detail", ""}},
+         200, "dev-b", false, 2, 0, "new", 9},
+        {"pending local change keeps local values", {{"title", "new"}, {"est_minutes", 9}}, 200, "dev-b", true, 0, 2,
+         "old", 5},
+        {"equal stamp changes nothing", {{"title", "new"}}, 100, "dev-a", false, 0, 0, "old", 5},
+        {"equal time, later device wins", {{"title", "new"}}, 100, "dev-b", false, 1, 0, "new", 5},
+        {"equal time, earlier device loses", {{"title", "new"}}, 100, "dev-0", false, 0, 0, "old", 5},
+        {"older remote stamp loses", {{"title", "new"}}, 50, "dev-z", false, 0, 0, "old", 5},
+        {"true equals a stored 1", {{"est_minutes", true}}, 200, "dev-b", false, 0, 0, "old", 1},
+        {"text 5 differs from a stored 5", {{"est_minutes", "5"}}, 200, "dev-b", false, 1, 0, "old", 5},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string id = "t" + std::to_string(++n);
+        todoRow(id, 100, "old", c.payload.contains("est_minutes") && c.payload["est_minutes"].is_boolean() ? 1 : 5);
+        if (c.pendingLocal) writer->recordUpsert("todo", id, {{"title", "old"}, {"est_minutes", 5}});
+        const std::int64_t lamport = 100 + n;
+        auto result = engine.applyRemoteOps({op("todo", id, c.payload, lamport, c.device, c.createdAt)}, "peer");
+        const Row row = todo(id);
+        EXPECT_EQ(result.applied, c.applied) << c.what;
+        EXPECT_EQ(result.conflicts, c.conflicts) << c.what;
+        EXPECT_EQ(row.text("title"), c.title) << c.what;
+        EXPECT_EQ(row.integer("est_minutes"), c.minutes) << c.what;
+        if (result.applied > 0) {
+            EXPECT_EQ(row.integer("updated_at"), c.createdAt) << c.what;
+            EXPECT_EQ(row.text("origin_device_id"), c.device) << c.what;
+            EXPECT_EQ(row.integer("rev"), 2) << c.what;
+        } else {
+            EXPECT_EQ(row.integer("updated_at"), 100) << c.what;
+            EXPECT_EQ(row.integer("rev"), 1) << c.what;
+        }
+        if (c.conflicts) EXPECT_EQ(result.heldCursor, (SyncCursor{lamport, ""})) << c.what;
+        else EXPECT_EQ(result.heldCursor, std::nullopt) << c.what;
+        // Every reached row has its applied version, also when local values were kept.
+        EXPECT_EQ(state("sync_applied|todo|" + id), std::to_string(lamport) + "|" + c.device) << c.what;
+    }
+    auto conflicts = engine.listConflicts();
+    ASSERT_EQ(conflicts.size(), 2u);
+    EXPECT_EQ(conflicts[0].entityId, "t2");
+    EXPECT_EQ(conflicts[0].peerId, "peer");
+    std::set<std::string> fields{conflicts[0].fieldName, conflicts[1].fieldName};
+    EXPECT_EQ(fields, (std::set<std::string>{"title", "est_minutes"}));
+    auto stored = db->selectFirst("SELECT * FROM sync_conflict WHERE field_name = 'title'");
+    EXPECT_EQ(stored->text("local_value"), "\"old\"");
+    EXPECT_EQ(stored->text("remote_value"), "\"new\"");
+    EXPECT_EQ(stored->integer("local_updated_at"), 100);
+    EXPECT_EQ(stored->integer("remote_updated_at"), 200);
+    EXPECT_EQ(stored->text("remote_device_id"), "dev-b");
+}
+
+TEST_F(SyncEngineApplyTest, RepeatedConflictCountsButIsNotRewritten) {
+    todoRow("t1", 100);
+    writer->recordUpsert("todo", "t1", {{"title", "mine"}});
+    const SyncOp change = op("todo", "t1", {{"title", "theirs"}}, 7, "dev-b", 200);
+    EXPECT_EQ(engine.applyRemoteOps({change}, "peer").conflicts, 1);
+    const Row first = *db->selectFirst("SELECT * FROM sync_conflict");
+    clock.advanceMillis(1000);
+    // The applied version would pass over the operation; the open conflict does not.
+    EXPECT_EQ(engine.applyRemoteOps({change}, "peer").conflicts, 1);
+    const Row second = *db->selectFirst("SELECT * FROM sync_conflict");
+    EXPECT_EQ(second.integer("rev"), first.integer("rev"));
+    EXPECT_EQ(second.integer("updated_at"), first.integer("updated_at"));
+    // An operation already applied, on a row without a conflict, is passed over uncounted.
+    todoRow("t2", 100);
+    const SyncOp other = op("todo", "t2", {{"title", "x"}}, 8, "dev-b", 200);
+    EXPECT_EQ(engine.applyRemoteOps({other}, "peer").applied, 1);
+    EXPECT_EQ(engine.applyRemoteOps({other}, "peer"), (RemoteApplyResult{}));
+}
+
+TEST_F(SyncEngineApplyTest, NaturalKeyMatchUpdatesTheLocalRowAndRemembersTheAlias) {
+    repos.settings.set("theme", "light");
+    const std::string localId = db->settings().select({}).front().id;
+    // The peer has taken the local insert.
+    db->execute("INSERT INTO sync_state (id, key, value, created_at, updated_at, origin_device_id) "
+                "VALUES ('sync_delivered|peer', 'sync_delivered|peer', '1|dev-a', 0, 0, 'dev-a')");
+    const auto result = engine.applyRemoteOps(
+        {op("settings", "remote-id", {{"key", "theme"}, {"value", "dark"}}, 3, "dev-b", start + 10)}, "peer");
+    EXPECT_EQ(result.applied, 1);
+    ASSERT_EQ(db->settings().count(), 1);
+    EXPECT_EQ(db->settings().select({}).front().value, "dark");
+    EXPECT_EQ(db->settings().select({}).front().id, localId);
+    EXPECT_EQ(state("sync_applied|settings|remote-id"), "3|dev-b");
+    // A later change without the key still reaches the local row.
+    engine.applyRemoteOps({op("settings", "remote-id", {{"value", "system"}}, 4, "dev-b", start + 20)}, "peer");
+    EXPECT_EQ(db->settings().select({}).front().value, "system");
+    EXPECT_EQ(db->settings().count(), 1);
+}
+
+TEST_F(SyncEngineApplyTest, RefusalsAndDeadLetters) {
+    const auto result = engine.applyRemoteOps(
+        {op("todo", "gone", {{"deleted_at", 500}}, 2, "dev-b", 400, "delete"),
+         op("learning_material", "x", SyncJson::object(), 3, "dev-b", 400),
+         op("todo", "", SyncJson::object(), 4, "dev-b", 400), op("todo", "y", SyncJson::object(), 5, "dev-b", 400, "move"),
+         op("todo", "ok", {{"title", "fine"}}, 6, "dev-b", 400)},
+        "peer");
+    EXPECT_EQ(result.applied, 1);
+    EXPECT_EQ(result.skipped, 4);
+    EXPECT_EQ(result.conflicts, 1);
+    EXPECT_EQ(result.heldCursor, std::nullopt);
+    auto conflicts = engine.listConflicts();
+    ASSERT_EQ(conflicts.size(), 1u);
+    EXPECT_EQ(conflicts[0].fieldName, "__missing_columns__");
+    EXPECT_EQ(conflicts[0].entityId, "gone");
+    EXPECT_EQ(conflicts[0].localValue, "[\"title\"]");
+    EXPECT_EQ(conflicts[0].remoteValue, "null");
+    EXPECT_TRUE(state("sync_refused|peer|todo|gone").has_value());
+    EXPECT_FALSE(todo("ok").isNull("detail")); // absent columns take their defaults
+    EXPECT_EQ(todo("ok").text("status"), "open");
+}
+
+TEST_F(SyncEngineApplyTest, DatabaseErrorRollsBackOnlyThatOperation) {
+    db->executeScript("CREATE TRIGGER refuse BEFORE INSERT ON todo WHEN NEW.title = 'bad' "
+                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    const auto result = engine.applyRemoteOps({op("todo", "a", {{"title", "bad"}}, 2, "dev-b", 400),
+                                               op("todo", "b", {{"title", "good"}}, 3, "dev-b", 400)},
+                                              "peer");
+    EXPECT_EQ(result.applied, 1);
+    EXPECT_EQ(result.skipped, 1);
+    EXPECT_FALSE(db->selectFirst("SELECT id FROM todo WHERE id = 'a'"));
+    auto conflicts = engine.listConflicts();
+    ASSERT_EQ(conflicts.size(), 1u);
+    EXPECT_EQ(conflicts[0].fieldName, "__apply_failed__");
+    EXPECT_EQ(conflicts[0].localValue, "disk full");
+    EXPECT_EQ(SyncOp::fromJson(parseSyncJson(*state("sync_refused|peer|todo|a")).at(0)).payload["title"], "bad");
+    EXPECT_FALSE(state("sync_applied|todo|a"));
+}
+
+TEST_F(SyncEngineApplyTest, LamportCounterRisesToTheBatch) {
+    writer->observeLamport(12);
+    engine.applyRemoteOps({op("todo", "a", {{"title", "x"}}, 40, "dev-b", 400),
+                           op("todo", "b", {{"title", "y"}}, 30, "dev-b", 400)},
+                          "peer");
+    EXPECT_EQ(writer->nextLamport(), 41);
+    engine.applyRemoteOps({op("nothing", "a", SyncJson::object(), 90, "dev-b", 400)}, "peer");
+    EXPECT_EQ(state("lamport"), "90");
+    EXPECT_EQ(engine.applyRemoteOps({}, "peer"), (RemoteApplyResult{}));
+}
+
+TEST_F(SyncEngineApplyTest, RemoteDeleteFollowsTheFieldStamp) {
+    todoRow("t1", 100);
+    todoRow("t2", 100);
+    writer->recordDelete("todo", "t2", 150);
+    db->execute("UPDATE todo SET deleted_at = 150 WHERE id = 't2'");
+    const auto result = engine.applyRemoteOps({op("todo", "t1", {{"deleted_at", 300}}, 5, "dev-b", 300, "delete"),
+                                               op("todo", "t2", {{"deleted_at", 300}}, 6, "dev-b", 300, "delete")},
+                                              "peer");
+    EXPECT_EQ(result.applied, 1);
+    EXPECT_EQ(result.conflicts, 1);
+    EXPECT_EQ(todo("t1").integer("deleted_at"), 300);
+    EXPECT_EQ(todo("t1").integer("rev"), 2);
+    EXPECT_EQ(todo("t2").integer("deleted_at"), 150);
+}
+
+// ---- op-log reads ----
+
+TEST_F(SyncEngineApplyTest, OplogReadsAndMarksAroundACursor) {
+    auto logRow = [&](std::int64_t lamport, const std::string& device, const std::string& payload) {
+        db->execute("INSERT INTO oplog (entity_table, entity_id, op, payload, lamport, device_id, created_at) "
+                    "VALUES ('todo', 'x', 'upsert', ?1, ?2, ?3, 9)",
+                    {payload, lamport, device});
+    };
+    logRow(4, "A", "{\"title\":\"a\"}");
+    logRow(5, "A", "not json");
+    logRow(5, "B", "[1]");
+    logRow(5, "C", "{}");
+    logRow(6, "A", "{}");
+    db->execute("INSERT INTO oplog (entity_table, entity_id, op, payload, lamport, device_id, created_at) "
+                "VALUES ('learning_material', 'x', 'upsert', '{}', 7, 'A', 9)");
+
+    auto positions = [](const std::vector<SyncOp>& ops) {
+        std::vector<std::pair<std::int64_t, std::string>> out;
+        for (const auto& o : ops) out.emplace_back(o.lamport, o.deviceId);
+        return out;
+    };
+    using P = std::vector<std::pair<std::int64_t, std::string>>;
+    EXPECT_EQ(positions(engine.readLocalOps({5, "B"})), (P{{5, "C"}, {6, "A"}}));
+    const auto all = engine.readLocalOps({});
+    EXPECT_EQ(positions(all), (P{{4, "A"}, {5, "A"}, {5, "B"}, {5, "C"}, {6, "A"}}));
+    EXPECT_EQ(all[0].payload, (SyncJson{{"title", "a"}}));
+    EXPECT_EQ(all[1].payload, SyncJson::object());
+    EXPECT_EQ(all[2].payload, SyncJson::object());
+
+    engine.markSyncedUpTo({});
+    EXPECT_EQ(db->selectFirst("SELECT COUNT(*) FROM oplog WHERE synced = 1")->integer("COUNT(*)"), 0);
+    engine.markSyncedUpTo({5, "B"});
+    EXPECT_EQ(positions(engine.collectUnsentOps()), (P{{5, "C"}, {6, "A"}}));
+    // Reading ignores the sent flag.
+    EXPECT_EQ(engine.readLocalOps({}).size(), 5u);
+}
+
+TEST_F(SyncEngineApplyTest, ReadsAtMostOneBatch) {
+    for (int i = 1; i <= 501; ++i) writer->recordUpsert("todo", "x", {{"title", std::to_string(i)}});
+    EXPECT_EQ(engine.readLocalOps({}).size(), 500u);
+    EXPECT_EQ(engine.readLocalOps({}).back().lamport, 500);
+    EXPECT_EQ(engine.collectUnsentOps().size(), 500u);
+}
+
+TEST(SyncEngineTexts, ResultAndFailureForms) {
+    EXPECT_EQ((RemoteApplyResult{1, 2, 3, std::nullopt}).toString(), "RemoteApplyResult(applied: 1, conflicts: 2, skipped: 3)");
+    EXPECT_EQ((SyncRunResult{1, 2, 3, 4, 5, {6, "d"}}).toString(),
+              "SyncRunResult(applied: 1, conflicts: 2, skipped: 3, pulled: 4, pushed: 5, cursor: " +
+                  (SyncCursor{6, "d"}).toString() + ")");
+    EXPECT_STREQ(SyncRunException("bad_request", "m").what(), "SyncRunException(bad_request): m");
+}
+
+} // namespace
+} // namespace zp
