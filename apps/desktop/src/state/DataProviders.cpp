@@ -8,13 +8,6 @@ namespace {
 
 template <class T> using AsyncCreate = typename AsyncProvider<T>::Create;
 
-// The aggregate, with this value re-read whenever one of the tables changes.
-ZenPlotRepositories& reposReading(Ref& ref, TableSet tables) {
-    auto repos = ref.watch(repositoriesProvider);
-    ref.invalidateWhenChanged(repos->db, std::move(tables));
-    return *repos;
-}
-
 // Creates the date's day log once per date. Kept apart from dayLogProvider so that a day
 // log deleted elsewhere (a sync) is not brought back each time the table changes.
 const ProviderFamily<std::string, Provider<std::string>> ensuredDayLogProvider{
@@ -22,6 +15,12 @@ const ProviderFamily<std::string, Provider<std::string>> ensuredDayLogProvider{
     [](Ref& ref, const std::string& date) { return ref.watch(repositoriesProvider)->dayLog.ensureByDate(date).id; }};
 
 } // namespace
+
+ZenPlotRepositories& reposReading(Ref& ref, TableSet tables) {
+    auto repos = ref.watch(repositoriesProvider);
+    ref.invalidateWhenChanged(repos->db, std::move(tables));
+    return *repos;
+}
 
 const Provider<std::shared_ptr<ZenPlotRepositories>> repositoriesProvider{
     "repositoriesProvider",

@@ -18,6 +18,9 @@ namespace zp {
 // shows database data reads it and re-reads when the tables behind its value change, so a
 // write anywhere (a screen, the scheduler, a sync) reaches the screen without a refresh.
 extern const Provider<std::shared_ptr<ZenPlotRepositories>> repositoriesProvider;
+// For a provider's body: the aggregate, with that provider read again whenever one of the
+// tables changes.
+ZenPlotRepositories& reposReading(Ref& ref, TableSet tables);
 
 // The selected day.
 extern const AsyncProvider<std::vector<PlanItemData>> planItemsProvider;

@@ -30,12 +30,6 @@ std::string formatIso(const QDate& d) {
 
 void combine(std::size_t& seed, std::size_t h) { seed ^= h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
 
-ZenPlotRepositories& reposReading(Ref& ref, TableSet tables) {
-    auto repos = ref.watch(repositoriesProvider);
-    ref.invalidateWhenChanged(repos->db, std::move(tables));
-    return *repos;
-}
-
 } // namespace
 
 namespace habit_dates {

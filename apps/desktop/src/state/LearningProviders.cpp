@@ -9,12 +9,6 @@ namespace {
 
 template <class T> using AsyncCreate = typename AsyncProvider<T>::Create;
 
-ZenPlotRepositories& reposReading(Ref& ref, TableSet tables) {
-    auto repos = ref.watch(repositoriesProvider);
-    ref.invalidateWhenChanged(repos->db, std::move(tables));
-    return *repos;
-}
-
 } // namespace
 
 std::string toKeyText(const LearningProgressKey& key) { return key.materialId + "," + key.planId; }
