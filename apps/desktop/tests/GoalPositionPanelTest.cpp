@@ -109,3 +109,86 @@ TEST_F(PositionPanelTest, ItemsStandInColumnsFrom720) {
         EXPECT_EQ(first == last, width >= 720) << width;
     }
 }
+
+namespace {
+
+struct PositionBubbleTest : PositionPanelTest {
+    FakeUiTimers timers;
+    void hover(QWidget* w, QEvent::Type type) {
+        QEvent e(type);
+        if (type == QEvent::Enter) {
+            QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+            QCoreApplication::sendEvent(w, &enter);
+        } else {
+            QCoreApplication::sendEvent(w, &e);
+        }
+        settle();
+    }
+    void fireArmed(std::chrono::milliseconds interval) {
+        for (auto* t : timers.armed())
+            if (t->armed == interval) t->fire();
+        settle();
+    }
+};
+
+} // namespace
+
+TEST_F(PositionBubbleTest, HoveredBubbleHidesAfterThreeSecondsPinnedOneWaitsForEscape) {
+    open();
+    // The window's first field took the focus, which opens its bubble pinned.
+    EXPECT_TRUE(panel->tagsPinned());
+    panel->input("values")->clearFocus();
+    panel->closeTags();
+    hover(panel->input("value"), QEvent::Enter);
+    EXPECT_FALSE(panel->tagsBubble());
+
+    hover(panel->input("values"), QEvent::Enter);
+    ASSERT_TRUE(panel->tagsBubble());
+    EXPECT_TRUE(panel->tagsBubble()->findChild<QWidget*>(QStringLiteral("goal-position-tag-values-2")));
+    EXPECT_FALSE(panel->tagsPinned());
+    hover(panel->input("values"), QEvent::Leave);
+    hover(panel->tagsBubble(), QEvent::Enter); // back onto the bubble in time
+    fireArmed(std::chrono::seconds(3));
+    ASSERT_TRUE(panel->tagsBubble());
+    hover(panel->tagsBubble(), QEvent::Leave);
+    fireArmed(std::chrono::seconds(3));
+    EXPECT_FALSE(panel->tagsBubble());
+    EXPECT_FALSE(panel->appHooked());
+
+    panel->openTags("strengths", true);
+    hover(panel->input("strengths"), QEvent::Leave);
+    EXPECT_TRUE(timers.armed().empty());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    EXPECT_TRUE(QCoreApplication::sendEvent(panel->input("strengths"), &escape));
+    settle();
+    EXPECT_FALSE(panel->tagsBubble());
+    EXPECT_FALSE(panel->appHooked());
+}
+
+TEST_F(PositionBubbleTest, PickedChipSavesAndOutsideClickCloses) {
+    open();
+    panel->openTags("values", true);
+    auto* chip = panel->tagsBubble()->findChild<QAbstractButton*>(QStringLiteral("goal-position-tag-values-2"));
+    ASSERT_TRUE(chip);
+    chip->click();
+    settle();
+    EXPECT_EQ(brand().at(0).title, "Hedonism");
+    ASSERT_TRUE(panel->tagsBubble());
+    QTest::mousePress(panel->findChild<QWidget*>(QStringLiteral("goal-position-heading")), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(panel->tagsBubble());
+}
+
+TEST_F(PositionBubbleTest, HintClosesAfter220MsUnlessThePointerEntersIt) {
+    open();
+    auto* label = panel->findChild<QWidget*>(QStringLiteral("goal-position-label-proof"));
+    hover(label, QEvent::Enter);
+    ASSERT_TRUE(panel->hintBubble());
+    hover(label, QEvent::Leave);
+    hover(panel->hintBubble(), QEvent::Enter);
+    fireArmed(std::chrono::milliseconds(220));
+    ASSERT_TRUE(panel->hintBubble());
+    hover(panel->hintBubble(), QEvent::Leave);
+    fireArmed(std::chrono::milliseconds(220));
+    EXPECT_FALSE(panel->hintBubble());
+}

@@ -5,10 +5,17 @@
 #include "apps/desktop/src/pages/blueprint/BlueprintGeometry.h"
 #include "apps/desktop/src/state/GoalProviders.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
+#include "apps/desktop/src/widgets/common/FlowLayout.h"
+#include "apps/desktop/src/widgets/common/OverlayHost.h"
+#include "apps/desktop/src/widgets/common/UiTimer.h"
 #include "apps/desktop/src/widgets/goals/GoalStyle.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFrame>
 #include <QGridLayout>
+#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
@@ -108,12 +115,15 @@ GoalPositionPanel::GoalPositionPanel(ProviderContainer& container, const AppLoca
         auto* label = goalLabel(QStringLiteral("goal-position-label-") + item.code, item.title, GoalText::sectionTitle, box);
         label->setMinimumHeight(40);
         label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-        label->setToolTip(item.hint);
+        label->installEventFilter(this);
+        labels_[item.code] = label;
         v->addWidget(label);
         const QString code = item.code;
         auto* input = new PositionInput([this, code] { submit(code); }, box);
         input->setObjectName(QStringLiteral("goal-position-input-") + code);
         inputs_[code] = input;
+        input->installEventFilter(this);
+        input->viewport()->installEventFilter(this);
         v->addWidget(input);
         auto* status = goalLabel(QStringLiteral("goal-position-status-") + code, QString(), GoalText::meta, box);
         status->setFixedHeight(20);
@@ -122,7 +132,225 @@ GoalPositionPanel::GoalPositionPanel(ProviderContainer& container, const AppLoca
         itemBoxes_[code] = box;
     }
     arrange();
+    tagsHideTimer_ = makeUiTimer(this);
+    connect(tagsHideTimer_, &UiTimer::timeout, this, [this] { closeTags(); });
+    hintHideTimer_ = makeUiTimer(this);
+    connect(hintHideTimer_, &UiTimer::timeout, this, [this] { closeHint(); });
     reload(true, std::nullopt);
+}
+
+GoalPositionPanel::~GoalPositionPanel() {
+    closeTags();
+    closeHint();
+}
+
+namespace {
+
+// A bubble that reports the pointer entering and leaving it.
+class HoverFrame : public QFrame {
+public:
+    HoverFrame(std::function<void()> onEnter, std::function<void()> onLeave)
+        : onEnter_(std::move(onEnter)), onLeave_(std::move(onLeave)) {}
+
+protected:
+    void enterEvent(QEnterEvent*) override {
+        if (onEnter_) onEnter_();
+    }
+    void leaveEvent(QEvent*) override {
+        if (onLeave_) onLeave_();
+    }
+    void paintEvent(QPaintEvent*) override {
+        const ThemeTokens& t = ThemeTokens::of(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(t.line, 1));
+        p.setBrush(t.card);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+
+private:
+    std::function<void()> onEnter_;
+    std::function<void()> onLeave_;
+};
+
+class TagChip : public QAbstractButton {
+public:
+    TagChip(const QString& text, bool picked, QWidget* parent) : QAbstractButton(parent), picked_(picked) {
+        setText(text);
+        setCursor(Qt::PointingHandCursor);
+        QFont f = goalFont(parent, GoalText::meta);
+        if (picked) f.setWeight(QFont::DemiBold);
+        setFont(f);
+    }
+    bool picked() const { return picked_; }
+    QSize sizeHint() const override {
+        const QFontMetrics fm(font());
+        return {fm.horizontalAdvance(text()) + 16, fm.height() + 8};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeTokens& t = ThemeTokens::of(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(picked_ ? t.ink : t.line, 1));
+        p.setBrush(picked_ ? QBrush(t.selectedFill) : Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        p.setPen(t.ink);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    bool picked_;
+};
+
+} // namespace
+
+QFrame* GoalPositionPanel::buildTagsBubble(const QString& code) {
+    auto* bubble = new HoverFrame([this] { cancelTagsHide(); }, [this] { scheduleTagsHide(); });
+    bubble->setObjectName(QStringLiteral("goal-position-tags-overlay"));
+    bubble->setFixedWidth(360);
+    auto* v = new QVBoxLayout(bubble);
+    v->setContentsMargins(10, 10, 10, 10);
+    v->setSpacing(6);
+    v->addWidget(goalLabel(QString(), l10n_.pick(QStringLiteral("点击标签填入"), QStringLiteral("Click a tag to fill in")),
+                           GoalText::meta, bubble));
+    auto* chips = new QWidget(bubble);
+    auto* flow = new FlowLayout(chips, 6, 6);
+    const auto& tags = itemFor(code).tags;
+    for (int i = 0; i < int(tags.size()); ++i) {
+        auto* chip = new TagChip(tags[i], hasTag(code, tags[i]), chips);
+        chip->setObjectName(QStringLiteral("goal-position-tag-") + code + QLatin1Char('-') + QString::number(i));
+        const QString tag = tags[i];
+        connect(chip, &QAbstractButton::clicked, this, [this, code, tag] { pickTag(code, tag); });
+        flow->addWidget(chip);
+    }
+    v->addWidget(chips);
+    return bubble;
+}
+
+void GoalPositionPanel::openTags(const QString& code, bool pinned) {
+    if (itemFor(code).tags.empty() || itemFor(code).code != code) return;
+    closeHint();
+    if (tagsBubble_ && tagsCode_ == code) {
+        tagsHideTimer_->stop();
+        if (pinned) tagsPinned_ = true;
+    } else if (tagsBubble_) {
+        closeTags();
+    }
+    OverlayHost& host = OverlayHost::of(this);
+    if (tagsBubble_) host.close(tagsBubble_), tagsBubble_->deleteLater();
+    tagsBubble_ = buildTagsBubble(code);
+    if (tagsCode_ != code) tagsPinned_ = pinned;
+    tagsCode_ = code;
+    QWidget* window = host.window();
+    host.anchor(tagsBubble_, inputs_.at(code), [window](const QRect& anchor, const QSize& size) {
+        return placeTagsBubble(window->size(), QRectF(anchor), size).topLeft().toPoint();
+    });
+    host.open(tagsBubble_);
+    if (!hooked_) {
+        qApp->installEventFilter(this);
+        hooked_ = true;
+    }
+}
+
+void GoalPositionPanel::closeTags() {
+    if (tagsHideTimer_) tagsHideTimer_->stop();
+    if (hooked_) {
+        qApp->removeEventFilter(this);
+        hooked_ = false;
+    }
+    if (tagsBubble_) {
+        if (OverlayHost* host = OverlayHost::find(this)) host->close(tagsBubble_);
+        tagsBubble_->hide();
+        tagsBubble_->deleteLater();
+    }
+    tagsBubble_ = nullptr;
+    tagsCode_.reset();
+    tagsPinned_ = false;
+}
+
+void GoalPositionPanel::scheduleTagsHide() {
+    tagsHideTimer_->stop();
+    if (tagsBubble_ && !tagsPinned_) tagsHideTimer_->start(std::chrono::seconds(3));
+}
+
+void GoalPositionPanel::cancelTagsHide() { tagsHideTimer_->stop(); }
+
+void GoalPositionPanel::openHint(const QString& code) {
+    hintHideTimer_->stop();
+    if (hintBubble_ && hintCode_ == code) return;
+    closeHint();
+    auto* bubble = new HoverFrame([this] { cancelHintHide(); }, [this] { scheduleHintHide(); });
+    bubble->setObjectName(QStringLiteral("goal-position-hint-overlay"));
+    bubble->setFixedWidth(280);
+    auto* v = new QVBoxLayout(bubble);
+    v->setContentsMargins(10, 8, 10, 8);
+    auto* text = new ShellLabel(itemFor(code).hint, &ThemeTokens::ink2, bubble);
+    text->setFont(goalFont(this, GoalText::meta));
+    text->setWordWrap(true);
+    text->setLineHeight(1.4);
+    v->addWidget(text);
+    hintBubble_ = bubble;
+    hintCode_ = code;
+    OverlayHost& host = OverlayHost::of(this);
+    QWidget* window = host.window();
+    host.anchor(bubble, labels_.at(code), [window](const QRect& anchor, const QSize& size) {
+        return placeHintBubble(window->size(), QRectF(anchor), size).topLeft().toPoint();
+    });
+    host.open(bubble);
+}
+
+void GoalPositionPanel::closeHint() {
+    if (hintHideTimer_) hintHideTimer_->stop();
+    if (hintBubble_) {
+        if (OverlayHost* host = OverlayHost::find(this)) host->close(hintBubble_);
+        hintBubble_->hide();
+        hintBubble_->deleteLater();
+    }
+    hintBubble_ = nullptr;
+    hintCode_.reset();
+}
+
+void GoalPositionPanel::scheduleHintHide() {
+    hintHideTimer_->stop();
+    hintHideTimer_->start(std::chrono::milliseconds(220));
+}
+
+void GoalPositionPanel::cancelHintHide() { hintHideTimer_->stop(); }
+
+bool GoalPositionPanel::eventFilter(QObject* watched, QEvent* event) {
+    // While a tag bubble is open this also sees every event of the application.
+    if (hooked_ && tagsBubble_) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            closeTags();
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+            const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            const QRect box(tagsBubble_->mapToGlobal(QPoint()), tagsBubble_->size());
+            if (!tagsBubble_->isVisible() || !box.contains(global)) closeTags();
+        }
+    }
+    for (const auto& [code, input] : inputs_) {
+        if (watched != input && watched != input->viewport()) continue;
+        switch (event->type()) {
+        case QEvent::FocusIn: openTags(code, true); break;
+        case QEvent::MouseButtonRelease: openTags(code, true); break;
+        case QEvent::Enter: openTags(code, false); break;
+        case QEvent::Leave: scheduleTagsHide(); break;
+        case QEvent::MouseMove: cancelTagsHide(); break;
+        default: break;
+        }
+        return false;
+    }
+    for (const auto& [code, label] : labels_) {
+        if (watched != label) continue;
+        if (event->type() == QEvent::Enter) openHint(code);
+        if (event->type() == QEvent::Leave) scheduleHintHide();
+        if (event->type() == QEvent::MouseMove) cancelHintHide();
+    }
+    return false;
 }
 
 const PositionItem& GoalPositionPanel::itemFor(const QString& code) const {
@@ -196,6 +424,7 @@ void GoalPositionPanel::pickTag(const QString& code, const QString& tag) {
     failedCode_.reset();
     error_.reset();
     showStatus();
+    if (tagsBubble_ && tagsCode_ == code) openTags(code, false); // the chips show the pick
     save(itemFor(code), false);
 }
 

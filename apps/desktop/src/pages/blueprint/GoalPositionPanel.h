@@ -11,10 +11,12 @@
 #include <vector>
 
 class QGridLayout;
+class QFrame;
 
 namespace zp {
 
 class AppLocalizations;
+class UiTimer;
 class ProviderContainer;
 class ShellLabel;
 
@@ -47,14 +49,31 @@ class GoalPositionPanel : public QWidget {
     Q_OBJECT
 public:
     GoalPositionPanel(ProviderContainer& container, const AppLocalizations& l10n, QWidget* parent = nullptr);
+    ~GoalPositionPanel() override;
 
     PositionInput* input(const QString& code) const { return inputs_.at(code); }
     void submit(const QString& code);
     void pickTag(const QString& code, const QString& tag);
     bool hasTag(const QString& code, const QString& tag) const;
 
+    // The tag bubble of an item with a tag library; a pinned one ignores the hover timer.
+    void openTags(const QString& code, bool pinned);
+    void closeTags();
+    QWidget* tagsBubble() const { return tagsBubble_; }
+    std::optional<QString> tagsCode() const { return tagsCode_; }
+    bool tagsPinned() const { return tagsPinned_; }
+    void scheduleTagsHide();
+    void cancelTagsHide();
+    void openHint(const QString& code);
+    void closeHint();
+    void scheduleHintHide();
+    void cancelHintHide();
+    QWidget* hintBubble() const { return hintBubble_; }
+    bool appHooked() const { return hooked_; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void reload(bool fill, const std::optional<QString>& fillCode);
@@ -77,6 +96,17 @@ private:
     std::set<QString> saving_;
     QGridLayout* grid_ = nullptr;
     bool columns_ = false;
+
+    QFrame* buildTagsBubble(const QString& code);
+    std::map<QString, QWidget*> labels_;
+    QFrame* tagsBubble_ = nullptr;
+    std::optional<QString> tagsCode_;
+    bool tagsPinned_ = false;
+    bool hooked_ = false;
+    UiTimer* tagsHideTimer_ = nullptr;
+    QFrame* hintBubble_ = nullptr;
+    std::optional<QString> hintCode_;
+    UiTimer* hintHideTimer_ = nullptr;
 };
 
 } // namespace zp
