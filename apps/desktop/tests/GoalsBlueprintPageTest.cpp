@@ -1,9 +1,11 @@
 #include "apps/desktop/src/pages/blueprint/GoalsBlueprintPage.h"
+#include "apps/desktop/src/pages/PageRegistry.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/tests/GoalsTestSupport.h"
 #include "core_data/repositories/ZenPlotRepositories.h"
 #include "core_data/stores/GoalYearView.h"
 
+#include <QAbstractButton>
 #include <QTest>
 
 #include <algorithm>
@@ -231,4 +233,22 @@ TEST_F(BlueprintPageTest, FacetRailNeedsTheFullWidth) {
         settle();
         EXPECT_EQ(page->facetRail()->isVisibleTo(page), width >= 980) << width;
     }
+}
+
+TEST(BlueprintRegistryTest, TheBlueprintRouteShowsThePage) {
+    GoalsFixture f;
+    ControlWindow window(AppLocalizations::en());
+    const ShellPage page = shellPageFor("blueprint").factory({f.container, {}}, window.body);
+    EXPECT_EQ(page.page->objectName(), "page-blueprint");
+    EXPECT_TRUE(page.page->findChild<GoalsBlueprintPage*>());
+}
+
+TEST_F(BlueprintPageTest, LanguageChangeRelabelsBandRailAndMatrix) {
+    open();
+    window.scope->setLocalizations(AppLocalizations::zh());
+    settle();
+    EXPECT_EQ(page->findChild<ShellLabel*>(QStringLiteral("blueprint-title"))->text(), QStringLiteral("蓝图"));
+    EXPECT_EQ(page->findChild<QAbstractButton*>(QStringLiteral("goal-blueprint-add-career-ultimate"))->text(),
+              QStringLiteral("+"));
+    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("goal-blueprint-facet-rail")));
 }

@@ -263,7 +263,7 @@ QString GoalBlueprintMatrix::horizonName(GoalHorizon h) {
 }
 
 GoalBlueprintMatrix::GoalBlueprintMatrix(const AppLocalizations& l10n, GoalBlueprintCallbacks callbacks, QWidget* parent)
-    : QWidget(parent), l10n_(l10n), callbacks_(std::move(callbacks)) {
+    : QWidget(parent), l10n_(&l10n), callbacks_(std::move(callbacks)) {
     setObjectName(QStringLiteral("goal-blueprint-matrix"));
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
@@ -281,6 +281,11 @@ void GoalBlueprintMatrix::retireEditors() {
 void GoalBlueprintMatrix::setData(std::vector<GoalBlueprintRow> rows, GoalServesIndex servesIndex) {
     rows_ = std::move(rows);
     servesIndex_ = std::move(servesIndex);
+    rebuild();
+}
+
+void GoalBlueprintMatrix::setLocalizations(const AppLocalizations& l10n) {
+    l10n_ = &l10n;
     rebuild();
 }
 
@@ -391,9 +396,9 @@ void GoalBlueprintMatrix::rebuild() {
             rule->setPalette(pal);
             tabs->addWidget(rule, 0, Qt::AlignVCenter);
         }
-        auto* tab = new HorizonTab(QStringLiteral("goal-blueprint-tab-") + horizonName(h), horizonLabel(l10n_, h),
+        auto* tab = new HorizonTab(QStringLiteral("goal-blueprint-tab-") + horizonName(h), horizonLabel(*l10n_, h),
                                    h == selected_, strip);
-        tab->setToolTip(horizonTooltip(l10n_, h));
+        tab->setToolTip(horizonTooltip(*l10n_, h));
         connect(tab, &QAbstractButton::clicked, this, [this, h] { selectHorizon(h); });
         tabs->addWidget(tab);
     }
@@ -402,7 +407,7 @@ void GoalBlueprintMatrix::rebuild() {
 
     if (selected_ == GoalHorizon::short_) {
         auto* note = goalLabel(QStringLiteral("goal-blueprint-short-tab-note"),
-                               l10n_.pick(QStringLiteral("短期页含「近期（1 年）」：1 年蓝图目标与本年度年目标。"),
+                               l10n_->pick(QStringLiteral("短期页含「近期（1 年）」：1 年蓝图目标与本年度年目标。"),
                                           QStringLiteral("This tab also carries near-term (1 year) goals and this "
                                                          "year's yearly goals.")),
                                GoalText::meta, this);
@@ -425,7 +430,7 @@ void GoalBlueprintMatrix::rebuild() {
         domainPad->setObjectName(QStringLiteral("goal-blueprint-pad-domain-") + row.domain);
         auto* dl = new QVBoxLayout(domainPad);
         dl->setContentsMargins(10, 8, 10, 8);
-        dl->addWidget(goalLabel(QStringLiteral("goal-blueprint-row-") + row.domain, l10n_.projectDomainLabel(row.domain),
+        dl->addWidget(goalLabel(QStringLiteral("goal-blueprint-row-") + row.domain, l10n_->projectDomainLabel(row.domain),
                                 GoalText::sectionTitle, domainPad),
                       0, Qt::AlignVCenter);
         grid_->addWidget(domainPad, r, 0);
@@ -464,8 +469,8 @@ QWidget* GoalBlueprintMatrix::buildGoalsCell(const GoalBlueprintRow& row, const 
     const GoalHorizon horizon = selected_;
     const QString domain = row.domain;
     auto* add = new AddButton(QStringLiteral("goal-blueprint-add-") + row.domain + QLatin1Char('-') + horizonName(selected_),
-                              l10n_.pick(QStringLiteral("+"), QStringLiteral("Add")),
-                              l10n_.pick(QStringLiteral("新建目标"), QStringLiteral("New goal")), pad);
+                              l10n_->pick(QStringLiteral("+"), QStringLiteral("Add")),
+                              l10n_->pick(QStringLiteral("新建目标"), QStringLiteral("New goal")), pad);
     connect(add, &QAbstractButton::clicked, this, [this, domain, horizon] { startCreate(domain, horizon); });
     h->addWidget(add, 0, Qt::AlignBottom | Qt::AlignRight);
     return pad;
@@ -523,14 +528,14 @@ QWidget* GoalBlueprintMatrix::buildGoalLine(const GoalRow& goal, QWidget* parent
             for (const auto& child : servesIndex_.childrenOf(goal.id)) {
                 if (child.kind != GoalKind::weekly) continue;
                 v->addWidget(goalLabel(QStringLiteral("goal-blueprint-child-") + QString::fromStdString(child.id),
-                                       l10n_.pick(QStringLiteral("周目标"), QStringLiteral("Weekly goal")) +
+                                       l10n_->pick(QStringLiteral("周目标"), QStringLiteral("Weekly goal")) +
                                            QLatin1Char(' ') + QString::fromStdString(child.title),
                                        GoalText::meta, strip));
             }
             if (blueprint) {
                 auto* edit = new GoalIconButton(QStringLiteral("goal-blueprint-edit-full-") + id,
                                                 GoalIconButton::Glyph::edit,
-                                                l10n_.pick(QStringLiteral("编辑"), QStringLiteral("Edit")), {24, 24}, strip);
+                                                l10n_->pick(QStringLiteral("编辑"), QStringLiteral("Edit")), {24, 24}, strip);
                 connect(edit, &QAbstractButton::clicked, this, [this, goal] {
                     if (callbacks_.onEdit) callbacks_.onEdit(goal);
                 });
@@ -541,12 +546,12 @@ QWidget* GoalBlueprintMatrix::buildGoalLine(const GoalRow& goal, QWidget* parent
     }
     if (blueprint) {
         auto* split = new GoalIconButton(QStringLiteral("goal-blueprint-split-") + id, GoalIconButton::Glyph::split,
-                                         l10n_.pick(QStringLiteral("拆分"), QStringLiteral("Split")), {28, 28}, line);
+                                         l10n_->pick(QStringLiteral("拆分"), QStringLiteral("Split")), {28, 28}, line);
         connect(split, &QAbstractButton::clicked, this, [this, goal] {
             if (callbacks_.onSplit) callbacks_.onSplit(goal);
         });
         auto* del = new GoalIconButton(QStringLiteral("goal-blueprint-delete-") + id, GoalIconButton::Glyph::remove,
-                                       l10n_.pick(QStringLiteral("删除目标"), QStringLiteral("Delete goal")), {28, 28}, line);
+                                       l10n_->pick(QStringLiteral("删除目标"), QStringLiteral("Delete goal")), {28, 28}, line);
         connect(del, &QAbstractButton::clicked, this, [this, goal] {
             if (callbacks_.onDelete) callbacks_.onDelete(goal);
         });
@@ -583,7 +588,7 @@ QWidget* GoalBlueprintMatrix::buildDatesCell(const std::vector<GoalRow>& goals) 
         }
         if (goal.status == GoalStatus::done)
             v->addWidget(goalLabel(QStringLiteral("goal-blueprint-done-on-") + id,
-                                   l10n_.pick(QStringLiteral("完成："), QStringLiteral("Done: ")) +
+                                   l10n_->pick(QStringLiteral("完成："), QStringLiteral("Done: ")) +
                                        blueprintDayText(goal.archivedAt, true),
                                    GoalText::meta, pad));
     }

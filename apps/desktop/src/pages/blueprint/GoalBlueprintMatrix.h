@@ -73,6 +73,7 @@ public:
     ~GoalBlueprintMatrix() override;
 
     void setData(std::vector<GoalBlueprintRow> rows, GoalServesIndex servesIndex);
+    void setLocalizations(const AppLocalizations& l10n);
     const std::vector<GoalBlueprintRow>& rows() const { return rows_; }
 
     GoalHorizon selectedHorizon() const { return selected_; }
@@ -101,7 +102,7 @@ private:
     const std::vector<GoalRow>& cellOf(const GoalBlueprintRow& row) const;
     void retireEditors();
 
-    const AppLocalizations& l10n_;
+    const AppLocalizations* l10n_;
     GoalBlueprintCallbacks callbacks_;
     std::vector<GoalBlueprintRow> rows_;
     GoalServesIndex servesIndex_;

@@ -87,7 +87,8 @@ GoalsBlueprintPage::GoalsBlueprintPage(ProviderContainer& container, QWidget* pa
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     const AppLocalizations& l10n = l10nOf(parent ? parent : this);
-    column->addWidget(new GoalBlueprintBand(l10n, QString::fromStdString(container_.read(todayProvider)), this));
+    band_ = new GoalBlueprintBand(l10n, QString::fromStdString(container_.read(todayProvider)), this);
+    column->addWidget(band_);
     auto line = [&](const char* key) {
         auto* l = goalLabel(QString::fromLatin1(key), QString(), GoalText::meta, this);
         l->setVisible(false);
@@ -139,6 +140,25 @@ GoalsBlueprintPage::GoalsBlueprintPage(ProviderContainer& container, QWidget* pa
 void GoalsBlueprintPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     rail_->setVisible(width() >= 980);
+}
+
+void GoalsBlueprintPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange || !band_) return;
+    const AppLocalizations& l10n = l10nOf(this);
+    // The band and the rail hold nothing but texts: made again in the new language.
+    auto* band = new GoalBlueprintBand(l10n, band_->findChild<ShellLabel*>(QStringLiteral("goal-blueprint-band-today"))->text(), this);
+    delete layout()->replaceWidget(band_, band);
+    band_->deleteLater();
+    band_ = band;
+    auto* rail = new GoalBlueprintFacetRail(l10n, 4, this);
+    rail->setFixedWidth(220);
+    rail->setVisible(rail_->isVisibleTo(this));
+    delete layout()->replaceWidget(rail_, rail);
+    rail_->deleteLater();
+    rail_ = rail;
+    matrix_->setLocalizations(l10n);
+    showStatus();
 }
 
 void GoalsBlueprintPage::load() {

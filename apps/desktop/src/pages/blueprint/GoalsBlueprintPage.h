@@ -44,6 +44,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     struct Data {
@@ -71,6 +72,7 @@ private:
     QWidget* placeholder_ = nullptr;
     GoalBlueprintMatrix* matrix_ = nullptr;
     QWidget* rail_ = nullptr;
+    QWidget* band_ = nullptr;
     ShellLabel* goalSavedLine_ = nullptr;
     ShellLabel* goalDeletedLine_ = nullptr;
     ShellLabel* goalErrorLine_ = nullptr;
