@@ -3,6 +3,7 @@
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
+#include "apps/desktop/src/widgets/goals/GoalInlineEdit.h"
 #include "apps/desktop/src/widgets/goals/GoalStyle.h"
 
 #include <QAbstractButton>
@@ -506,19 +507,11 @@ QWidget* GoalBlueprintMatrix::buildGoalLine(const GoalRow& goal, QWidget* parent
         auto* v = new QVBoxLayout(strip);
         v->setContentsMargins(0, 2, 0, 2);
         v->setSpacing(2);
-        auto* titleRow = new QHBoxLayout;
-        auto* title = new Tap([this, goal](QMouseEvent*) { startRename(goal); }, strip);
+        auto* title = new GoalTextTap(QString::fromStdString(goal.title), [this, goal] { startRename(goal); }, strip);
         title->setObjectName(QStringLiteral("goal-blueprint-goal-text-") + id);
-        title->setCursor(Qt::IBeamCursor);
-        auto* tl = new QVBoxLayout(title);
-        tl->setContentsMargins(0, 0, 0, 0);
-        auto* text = goalLabel(QString(), QString::fromStdString(goal.title), GoalText::body, title);
-        text->setWordWrap(true);
-        text->setAttribute(Qt::WA_TransparentForMouseEvents);
-        tl->addWidget(text);
-        titleRow->addWidget(title);
-        titleRow->addStretch(1);
-        v->addLayout(titleRow);
+        title->setFont(goalFont(this, GoalText::body));
+        title->setWordWrap(true);
+        v->addWidget(title);
         if (isExpanded(goal.id)) {
             if (goal.keywords && !QString::fromStdString(*goal.keywords).trimmed().isEmpty()) {
                 auto* kw = goalLabel(QString(), QString::fromStdString(*goal.keywords), GoalText::meta, strip);

@@ -226,6 +226,8 @@ QFrame* GoalPositionPanel::buildTagsBubble(const QString& code) {
         flow->addWidget(chip);
     }
     v->addWidget(chips);
+    // The overlay layer sizes by the hint; the chips need the height of their wrapped lines.
+    if (bubble->hasHeightForWidth()) bubble->setFixedHeight(bubble->heightForWidth(360));
     return bubble;
 }
 
@@ -291,6 +293,7 @@ void GoalPositionPanel::openHint(const QString& code) {
     text->setWordWrap(true);
     text->setLineHeight(1.4);
     v->addWidget(text);
+    if (bubble->hasHeightForWidth()) bubble->setFixedHeight(bubble->heightForWidth(280));
     hintBubble_ = bubble;
     hintCode_ = code;
     OverlayHost& host = OverlayHost::of(this);
