@@ -252,3 +252,13 @@ TEST_F(BlueprintPageTest, LanguageChangeRelabelsBandRailAndMatrix) {
               QStringLiteral("+"));
     EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("goal-blueprint-facet-rail")));
 }
+
+TEST_F(BlueprintPageTest, FirstVisitShowsTheBusyRingUntilTheLoadCompletes) {
+    page = window.add(new GoalsBlueprintPage(f.container, window.body));
+    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("goal-blueprint-loading")));
+    EXPECT_FALSE(page->matrix()->isVisibleTo(page));
+    window.show();
+    settle();
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("goal-blueprint-loading")));
+    EXPECT_TRUE(page->matrix()->isVisibleTo(page));
+}
