@@ -1,8 +1,10 @@
 // The goals page over five years of goals at 1440 x 900: each tab's first frame (goal <= 150 ms),
 // scrolling the year tab's 60 rows by one page (<= 16 ms a frame) and a done toggle to the next
-// painted frame (<= 50 ms). Times are printed, not checked. Run by hand:
+// painted frame (<= 50 ms); then the blueprint page's first frame (<= 300 ms) and a horizon
+// tab switch (<= 50 ms). Times are printed, not checked. Run by hand:
 // build/bench/zenplot_goals_page_bench
 #include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/blueprint/GoalsBlueprintPage.h"
 #include "apps/desktop/src/pages/goals/GoalsPage.h"
 #include "apps/desktop/src/state/AppProviders.h"
 #include "bench/GoalsGenerator.h"
@@ -108,6 +110,17 @@ int main(int argc, char** argv) {
     } else {
         std::printf("done toggle: no weekly goal this week\n");
     }
+
+    // The blueprint page in place of the goals page.
+    timer.restart();
+    auto* blueprint = new GoalsBlueprintPage(container);
+    scroll->setWidget(blueprint);
+    frame(window);
+    std::printf("blueprint first frame with the matrix: %.2f ms (goal <= 300)\n", millisOf(timer));
+    timer.restart();
+    blueprint->matrix()->selectHorizon(GoalHorizon::short_);
+    frame(window);
+    std::printf("blueprint horizon tab switch: %.2f ms (goal <= 50)\n", millisOf(timer));
     setClockSource({});
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/pages/PlaceholderPage.h"
+#include "apps/desktop/src/pages/blueprint/GoalsBlueprintPage.h"
 #include "apps/desktop/src/pages/calendar/CalendarPage.h"
 #include "apps/desktop/src/pages/goals/GoalsPage.h"
 #include "apps/desktop/src/pages/habit_manager/HabitManagerPage.h"
@@ -85,7 +86,9 @@ const std::vector<PageEntry>& shellPages() {
              return ShellPage{framed("habits", parent, [&c](QWidget* p) { return new HabitsPage(c.container, p); })};
          }},
         {"blueprint", [](L l) { return l.navBlueprint(); }, ShellNavIcon::architecture, 3, true,
-         placeholder("blueprint", [](L l) { return l.navBlueprint(); })},
+         [](const PageContext& c, QWidget* parent) {
+             return ShellPage{framed("blueprint", parent, [&c](QWidget* p) { return new GoalsBlueprintPage(c.container, p); })};
+         }},
         {"goals", [](L l) { return l.navGoals(); }, ShellNavIcon::flag, 4, true,
          [](const PageContext& c, QWidget* parent) {
              return ShellPage{framed("goals", parent, [&c](QWidget* p) { return new GoalsPage(c.container, p); })};

@@ -124,6 +124,11 @@ void GoalIconButton::paintEvent(QPaintEvent*) {
         p.drawLine(QPointF(c.x(), box.top() + 3), QPointF(c.x(), box.bottom() - 3));
         p.drawLine(QPointF(box.left() + 3, c.y()), QPointF(box.right() - 3, c.y()));
         break;
+    case Glyph::split:
+        p.drawLine(QPointF(c.x(), box.bottom() - 2), QPointF(c.x(), c.y()));
+        p.drawLine(QPointF(c.x(), c.y()), QPointF(box.left() + 3, box.top() + 3));
+        p.drawLine(QPointF(c.x(), c.y()), QPointF(box.right() - 3, box.top() + 3));
+        break;
     }
 }
 

@@ -24,7 +24,7 @@ ShellLabel* goalLabel(const QString& key, const QString& text, GoalText role, QW
 class GoalIconButton : public QAbstractButton {
     Q_OBJECT
 public:
-    enum class Glyph { edit, remove, circle, checkedCircle, plus };
+    enum class Glyph { edit, remove, circle, checkedCircle, plus, split };
     GoalIconButton(const QString& key, Glyph glyph, const QString& tooltip, QSize size, QWidget* parent);
     Glyph glyph() const { return glyph_; }
     QSize sizeHint() const override { return size_; }

@@ -1,0 +1,66 @@
+// Screenshots of the blueprint page (band, facet rail, positioning panel with an open tag bubble
+// and the matrix) in both languages and brightnesses, drawn under Xvfb; nothing is compared.
+#include "apps/desktop/src/pages/blueprint/GoalPositionPanel.h"
+#include "apps/desktop/src/pages/blueprint/GoalsBlueprintPage.h"
+#include "apps/desktop/src/widgets/common/ReducedMotion.h"
+#include "apps/desktop/tests/GoalsTestSupport.h"
+#include "apps/desktop/tests/ScreenshotRun.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace zp;
+using namespace zp::test;
+
+namespace {
+
+const char* const kShotDirVariable = "ZENPLOT_BLUEPRINT_SHOT_DIR";
+constexpr std::int64_t kYearStart = 1735689600000;
+constexpr std::int64_t kYearEnd = 1767225599999;
+
+void seed(GoalsFixture& f, bool en) {
+    auto t = [en](const char* zh, const char* english) { return en ? std::string(english) : std::string(zh); };
+    GoalStore& s = f.store();
+    s.createGoal(GoalKind::blueprint, t("成为独立的设计师", "Become an independent designer"),
+                 {.domain = "career", .horizon = GoalHorizon::ultimate, .periodStart = kYearStart, .periodEnd = kYearEnd});
+    s.createGoal(GoalKind::blueprint, t("财务自由", "Financial freedom"), {.domain = "wealth", .horizon = GoalHorizon::ultimate});
+    s.createGoal(GoalKind::blueprint, t("和家人住在海边", "Live by the sea with my family"),
+                 {.domain = "family", .horizon = GoalHorizon::ultimate, .status = GoalStatus::done});
+    s.createGoal(GoalKind::brand, t("成就、安全", "Achievement、Security"), {.facet = GoalFacet::identity});
+}
+
+} // namespace
+
+TEST(BlueprintScreenshotTest, UnderXvfbInBothLanguages) {
+    if (!XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
+    QString out;
+    runScreenshotChild("blueprint", kShotDirVariable, "1440x1000x24", "BlueprintScreenshotChild.*", &out);
+    if (HasFatalFailure()) return;
+    for (const char* mode : {"zh-light", "en-light", "zh-dark", "en-dark"}) {
+        const QString name = QString("blueprint-%1.png").arg(mode);
+        EXPECT_FALSE(QImage(out + "/" + name).isNull()) << name.toStdString();
+    }
+}
+
+// Runs only inside the Xvfb child started above.
+TEST(BlueprintScreenshotChild, SavesThePage) {
+    const QString out = qEnvironmentVariable(kShotDirVariable);
+    if (out.isEmpty()) GTEST_SKIP() << "started by BlueprintScreenshotTest only";
+    ScopedReducedMotion still(true);
+    for (bool dark : {false, true})
+        for (bool en : {false, true}) {
+            const AppLocalizations& l10n = en ? AppLocalizations::en() : AppLocalizations::zh();
+            GoalsFixture f;
+            seed(f, en);
+            ControlWindow w(l10n, dark, {1320, 980});
+            auto* page = w.add(new GoalsBlueprintPage(f.container, w.body));
+            w.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+            settle();
+            page->findChild<GoalPositionPanel*>()->openTags("values", true);
+            settle();
+            ASSERT_TRUE(w.window.grab().save(out + QString("/blueprint-%1-%2.png").arg(en ? "en" : "zh", dark ? "dark" : "light")));
+        }
+}
