@@ -1,4 +1,6 @@
+#include "apps/desktop/src/pages/today/AddPlanItemBar.h"
 #include "apps/desktop/src/pages/today/TodayBody.h"
+#include "apps/desktop/src/reminders/ReminderCheckboxes.h"
 #include "apps/desktop/src/pages/today/TodayNotice.h"
 #include "apps/desktop/src/pages/today/TodayPage.h"
 #include "apps/desktop/src/state/DataProviders.h"
@@ -9,6 +11,7 @@
 #include "apps/desktop/src/widgets/timeline/DayGrid.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,11 +59,10 @@ struct TodayPageFixture : StateFixture {
         QTest::keyClick(w, static_cast<Qt::Key>(key), modifiers);
         settle();
     }
-    // A text field inside the page, as the add-plan field would be.
+    // The add-plan bar's title field, holding some text.
     QLineEdit* field() {
-        auto* edit = new QLineEdit(QStringLiteral("abc"), page->body());
-        edit->setObjectName(QStringLiteral("probe-field"));
-        edit->show();
+        QLineEdit* edit = page->body()->addPlanBar()->titleField();
+        edit->setText(QStringLiteral("abc"));
         return edit;
     }
 };
@@ -226,7 +228,7 @@ TEST(TodayPage, PageKeysMoveTheDateUnlessATextFieldHasTheFocus) {
     // Ctrl+D and Ctrl+T still act from the field.
     f.press(edit, Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(f.notice(), u8("今天没有待打卡的习惯"));
-    f.press(f.find<QLineEdit>("probe-field"), Qt::Key_T, Qt::ControlModifier);
+    f.press(f.find<QLineEdit>("add-plan-title"), Qt::Key_T, Qt::ControlModifier);
     EXPECT_EQ(f.selected(), TodayPageFixture::today);
 }
 
@@ -248,6 +250,106 @@ TEST(TodayPage, CtrlNOpensTheQuickTodoFromATextField) {
     QTest::keyClick(edit, Qt::Key_N, Qt::ControlModifier);
     closer.stop();
     EXPECT_TRUE(opened);
+}
+
+} // namespace
+} // namespace zp::test
+
+namespace zp::test {
+namespace {
+
+struct AddPlanFixture : TodayPageFixture {
+    AddPlanItemBar* bar = nullptr;
+    AddPlanFixture() {
+        show();
+        bar = page->body()->addPlanBar();
+    }
+    void type(const QString& title) {
+        bar->titleField()->setText(title);
+        QTest::keyClick(bar->titleField(), Qt::Key_Return);
+        settle();
+    }
+    void pickTime(int hour, int minute) {
+        dialogs->times.push_back(QTime(hour, minute));
+        bar->pickTime();
+    }
+    std::vector<PlanItemData> items() { return repos().planItem.listByDate(today); }
+};
+
+TEST(AddPlanItemBar, AddsAnItemWithoutTimesOrAQuarterHourAtThePickedStart) {
+    struct Case {
+        std::optional<std::pair<int, int>> time;
+        std::optional<std::int64_t> start, end;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, std::nullopt},
+        {std::make_pair(9, 0), 540, 555},
+        {std::make_pair(23, 50), 1430, 1440},
+    };
+    for (const Case& c : cases) {
+        AddPlanFixture f;
+        if (c.time) f.pickTime(c.time->first, c.time->second);
+        f.type(QStringLiteral("  写周报  "));
+        const auto rows = f.items();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].title, "写周报");
+        EXPECT_EQ(rows[0].plannedStart, c.start);
+        EXPECT_EQ(rows[0].plannedEnd, c.end);
+        EXPECT_TRUE(f.bar->titleField()->text().isEmpty());
+        EXPECT_FALSE(f.bar->pickedStart());
+        // A second Enter on the emptied field adds nothing.
+        QTest::keyClick(f.bar->titleField(), Qt::Key_Return);
+        EXPECT_EQ(f.items().size(), 1u);
+    }
+}
+
+TEST(AddPlanItemBar, AStartBeforeTheGridIsRefusedWithTheNotice) {
+    AddPlanFixture f;
+    f.pickTime(5, 30);
+    EXPECT_FALSE(f.bar->pickedStart());
+    EXPECT_EQ(f.notice(), u8("方格时间轴从 06:00 开始：更早的时刻排不进格子，这条会落在下方未排期带。"));
+    EXPECT_FALSE(f.bar->reminderBoxes()->boxesEnabled());
+    EXPECT_EQ(f.find<ShellLabel>("add-plan-time-chip")->text(), u8("时间 · 未排"));
+    EXPECT_EQ(f.find<ShellLabel>("add-plan-date-chip")->text(), u8("日期 · 2025-06-01"));
+}
+
+TEST(AddPlanItemBar, ReminderFollowsTheStartAndClearingTheTimeUnticksIt) {
+    AddPlanFixture f;
+    using Kind = DateTimeAction::Kind;
+    EXPECT_EQ(f.bar->dateTimeAction()->menuKinds(), (std::vector<Kind>{Kind::pickDate, Kind::pickTime}));
+    f.pickTime(10, 0);
+    EXPECT_EQ(f.find<ShellLabel>("add-plan-time-chip")->text(), u8("时间 · 10:00"));
+    EXPECT_EQ(f.bar->dateTimeAction()->menuKinds(),
+              (std::vector<Kind>{Kind::pickDate, Kind::pickTime, Kind::clearTime}));
+    EXPECT_TRUE(f.bar->reminderBoxes()->boxesEnabled());
+    f.find<QCheckBox>("reminder-pc-checkbox")->click();
+    settle();
+    EXPECT_EQ(f.bar->reminderBoxes()->value(), (ReminderSelection{true, false}));
+    f.bar->clearTime();
+    EXPECT_FALSE(f.bar->pickedStart());
+    EXPECT_EQ(f.bar->reminderBoxes()->value(), ReminderSelection{});
+    EXPECT_FALSE(f.bar->reminderBoxes()->boxesEnabled());
+
+    f.pickTime(10, 0);
+    f.find<QCheckBox>("reminder-pc-checkbox")->click();
+    settle();
+    f.type(QStringLiteral("开会"));
+    const auto rows = f.items();
+    ASSERT_EQ(rows.size(), 1u);
+    const auto reminders = f.repos().reminder.listForTarget(rows[0].id);
+    ASSERT_EQ(reminders.size(), 1u);
+    EXPECT_EQ(reminders[0].remindAt, localMillis(2025, 6, 1, 10, 0));
+    EXPECT_EQ(f.bar->reminderBoxes()->value(), ReminderSelection{});
+}
+
+TEST(AddPlanItemBar, AFailedSubmitKeepsTheTextAndThePickedStart) {
+    AddPlanFixture f;
+    f.pickTime(9, 0);
+    f.db->executeScript("CREATE TRIGGER refuse BEFORE INSERT ON plan_item BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    f.type(QStringLiteral("写周报"));
+    EXPECT_TRUE(f.items().empty());
+    EXPECT_EQ(f.bar->titleField()->text(), QStringLiteral("写周报"));
+    EXPECT_EQ(f.bar->pickedStart(), 540);
 }
 
 } // namespace
