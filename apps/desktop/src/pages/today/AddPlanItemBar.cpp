@@ -167,7 +167,12 @@ void AddPlanItemBar::relabel() {
 
 void AddPlanItemBar::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::ParentChange) relabel();
+    if (event->type() == QEvent::LanguageChange) relabel();
+}
+
+void AddPlanItemBar::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    relabel();
 }
 
 void AddPlanItemBar::pickDate() {
