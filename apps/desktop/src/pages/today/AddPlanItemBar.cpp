@@ -79,14 +79,7 @@ void DateTimeAction::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::EnabledChange) relabel();
 }
 
-void DateTimeAction::paintEvent(QPaintEvent*) {
-    const ThemeTokens& t = ThemeTokens::of(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(t.lineStrong, 1));
-    p.setBrush(isEnabled() && underMouse() ? t.sunken : t.card);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-}
+void DateTimeAction::paintEvent(QPaintEvent*) { paintOutlinedBox(this, isEnabled() && underMouse()); }
 
 void DateTimeAction::openMenu() {
     const AppLocalizations& l = L10nScope::of(this);

@@ -33,14 +33,20 @@ QSize GhostAction::sizeHint() const {
     return {text.width() + 2 * padX + 2, std::max(compact_ ? 22 : 28, text.height() + 2 * padY + 2)};
 }
 
-void GhostAction::paintEvent(QPaintEvent*) {
-    const ThemeTokens& t = ThemeTokens::of(this);
-    const bool hovered = isEnabled() && underMouse();
-    QPainter p(this);
+void paintOutlinedBox(QWidget* widget, bool hovered) {
+    const ThemeTokens& t = ThemeTokens::of(widget);
+    QPainter p(widget);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(t.lineStrong, 1));
     p.setBrush(hovered ? t.sunken : t.card);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    p.drawRoundedRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+}
+
+void GhostAction::paintEvent(QPaintEvent*) {
+    const ThemeTokens& t = ThemeTokens::of(this);
+    const bool hovered = isEnabled() && underMouse();
+    paintOutlinedBox(this, hovered);
+    QPainter p(this);
     p.setFont(shellFont(this, ShellFace::ui, compact_ ? 11.5 : 12.5));
     p.setPen(!isEnabled() ? t.faint : hovered ? t.ink : t.ink2);
     p.drawText(rect(), Qt::AlignCenter, text());

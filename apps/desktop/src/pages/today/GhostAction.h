@@ -6,6 +6,10 @@
 
 namespace zp {
 
+// The outlined box of the page's small buttons: `lineStrong` border, corner radius 4, `sunken`
+// while hovered, else `card`.
+void paintOutlinedBox(QWidget* widget, bool hovered);
+
 // The page's outlined text button; without a tap callback it is disabled.
 class GhostAction : public QAbstractButton {
     Q_OBJECT

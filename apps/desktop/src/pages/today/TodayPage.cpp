@@ -24,20 +24,6 @@
 
 namespace zp {
 
-namespace {
-
-QString errorText(std::exception_ptr error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("?");
-}
-
-} // namespace
-
 TodayPage::TodayPage(ProviderContainer& container, QWidget* parent) : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("today-page"));
     auto* column = new QVBoxLayout(this);
@@ -107,7 +93,7 @@ void TodayPage::refresh() {
     const bool hasLog = log.hasData() && log.value() && log.value()->date == date;
     loading_->setVisible(log.isLoading());
     error_->setVisible(log.hasError());
-    if (log.hasError()) error_->setText(errorText(log.error()));
+    if (log.hasError()) error_->setText(log.errorText());
     note_->setVisible(log.hasData() && !hasLog);
     if (!hasLog) {
         if (body_) body_->hide();
