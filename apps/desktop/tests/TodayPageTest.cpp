@@ -342,6 +342,19 @@ TEST(AddPlanItemBar, ReminderFollowsTheStartAndClearingTheTimeUnticksIt) {
     EXPECT_EQ(f.bar->reminderBoxes()->value(), ReminderSelection{});
 }
 
+TEST(AddPlanItemBar, APickedDateTakesTheItemThereWithoutTheNoDeadlineChoice) {
+    AddPlanFixture f;
+    f.dialogs->datePicks.push_back(DatePick::of(QStringLiteral("2025-06-04")));
+    f.bar->pickDate();
+    ASSERT_EQ(f.dialogs->datePickRequests.size(), 1u);
+    EXPECT_EQ(f.dialogs->datePickRequests[0], std::make_pair(QStringLiteral("2025-06-01"), false));
+    EXPECT_EQ(f.find<ShellLabel>("add-plan-date-chip")->text(), u8("日期 · 2025-06-04"));
+    f.type(QStringLiteral("写周报"));
+    EXPECT_TRUE(f.items().empty());
+    EXPECT_EQ(f.repos().planItem.listByDate("2025-06-04").size(), 1u);
+    EXPECT_FALSE(f.bar->pickedDate());
+}
+
 TEST(AddPlanItemBar, AFailedSubmitKeepsTheTextAndThePickedStart) {
     AddPlanFixture f;
     f.pickTime(9, 0);
