@@ -11,6 +11,7 @@
 #include "apps/desktop/src/pages/ShellPages.h"
 #include "apps/desktop/src/pages/mood/MoodPage.h"
 #include "apps/desktop/src/pages/projects/ProjectsPage.h"
+#include "apps/desktop/src/pages/today/TodayPage.h"
 #include "apps/desktop/src/pages/todo_pool/TodoPoolPage.h"
 
 #include <QVBoxLayout>
@@ -45,7 +46,7 @@ ShellPage moodPage(const PageContext& context, QWidget* parent) {
 }
 
 ShellPage todayPage(const PageContext& context, QWidget* parent) {
-    ShellPage page{new PlaceholderPage(QStringLiteral("page-today"), [](L l) { return l.navToday(); }, parent)};
+    ShellPage page{framed("today", parent, [&](QWidget* p) { return new TodayPage(context.container, p); })};
     page.pinnedHeader = makeTodayPinnedHeader(context.container, parent);
     page.railPanels = todayRailSources(parent, context.container, context.go);
     return page;

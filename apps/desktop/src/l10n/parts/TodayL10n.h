@@ -21,7 +21,21 @@ namespace zp {
     X(todayStatUnwritten)      \
     X(todayStatPlanGap)        \
     X(todayStatFillGap)        \
-    X(todayStallDismiss)
+    X(todayStallDismiss)       \
+    X(todayFuturePlanHint)     \
+    X(todayFutureLockedSubtitle) \
+    X(todayNoticeDismiss)      \
+    X(todayCheckinFuture)      \
+    X(todayCheckinNone)        \
+    X(todayCheckinDonePrefix)  \
+    X(todayCheckinFailedPrefix) \
+    X(todayHabitDataFailedPrefix) \
+    X(todayDatePrefix)         \
+    X(todayTimePrefix)         \
+    X(todayTimeUnset)          \
+    X(todayChangeDate)         \
+    X(todayChangeTime)         \
+    X(todayClearTime)
 
 class TodayL10n {
 public:

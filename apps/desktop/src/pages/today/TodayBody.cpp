@@ -1,0 +1,184 @@
+#include "apps/desktop/src/pages/today/TodayBody.h"
+
+#include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/today/AddPlanItemBar.h"
+#include "apps/desktop/src/pages/today/GhostAction.h"
+#include "apps/desktop/src/pages/today/TodayNotice.h"
+#include "apps/desktop/src/widgets/common/QuoteBanner.h"
+#include "apps/desktop/src/widgets/common/SectionCard.h"
+#include "apps/desktop/src/widgets/habits/HabitQuickDialog.h"
+#include "apps/desktop/src/widgets/review/MoodSection.h"
+#include "apps/desktop/src/widgets/review/ReviewSection.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "apps/desktop/src/widgets/timeline/DayGrid.h"
+#include "apps/desktop/src/widgets/todos/QuickTodoDialog.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace zp {
+
+namespace {
+
+class HandwrittenDivider : public QWidget {
+public:
+    explicit HandwrittenDivider(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("handwritten-divider"));
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), ThemeTokens::of(this).line); }
+};
+
+} // namespace
+
+TodayNoticeBanner::TodayNoticeBanner(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container) {
+    setObjectName(QStringLiteral("today-notice"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 8, 10, 8);
+    row->setSpacing(8);
+    text_ = new ShellLabel(QString(), &ThemeTokens::accentInk, this);
+    text_->setObjectName(QStringLiteral("today-notice-text"));
+    text_->setWordWrap(true);
+    text_->setFont(shellFont(this, ShellFace::ui, 12.5));
+    row->addWidget(text_, 1);
+    dismiss_ = new GhostAction(QStringLiteral("today-notice-dismiss"), QString(),
+                               [&container] { container.set(todayNoticeProvider, std::optional<QString>()); }, true,
+                               this);
+    row->addWidget(dismiss_, 0, Qt::AlignVCenter);
+    container_.listen(todayNoticeProvider, this, [this] { refresh(); });
+    refresh();
+}
+
+QString TodayNoticeBanner::text() const { return text_->text(); }
+
+void TodayNoticeBanner::refresh() {
+    const std::optional<QString> notice = container_.read(todayNoticeProvider);
+    text_->setText(notice.value_or(QString()));
+    setVisible(notice.has_value());
+}
+
+void TodayNoticeBanner::paintEvent(QPaintEvent*) {
+    const ThemeTokens& t = ThemeTokens::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(t.accentLine, 1));
+    p.setBrush(t.alertFill);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+}
+
+void TodayNoticeBanner::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) relabel();
+}
+
+void TodayNoticeBanner::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    relabel();
+}
+
+void TodayNoticeBanner::relabel() {
+    if (!L10nScope::find(this)) return;
+    const QString label = L10nScope::of(this).todayNoticeDismiss();
+    dismiss_->setText(label);
+    dismiss_->setAccessibleName(label);
+    dismiss_->updateGeometry();
+}
+
+TodayBody::TodayBody(ProviderContainer& container, const std::string& date, bool future, bool minimal,
+                     QWidget* parent)
+    : QWidget(parent), container_(container), date_(date), future_(future) {
+    setObjectName(QStringLiteral("today-body"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addSpacing(12);
+    column->addWidget(new QuoteBanner(this));
+    column->addSpacing(8);
+    column->addWidget(new TodayNoticeBanner(container, this));
+    grid_ = new DayGrid(container, date, minimal, this);
+    column->addWidget(grid_);
+    column->addSpacing(34);
+    column->addWidget(new HandwrittenDivider(this));
+    column->addSpacing(12);
+    addPlan_ = new AddPlanItemBar(container, date, this);
+    column->addWidget(addPlan_);
+    // Both open their dialogs over the page, on every day.
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(8);
+    addHabit_ = new GhostAction(QStringLiteral("today-add-habit"), QString(), [this, &container] {
+        showHabitQuickDialog(this, container);
+    }, true, this);
+    addTodo_ = new GhostAction(QStringLiteral("today-add-todo"), QString(), [this, &container] {
+        showQuickTodoDialog(this, container);
+    }, true, this);
+    actions->addWidget(addHabit_);
+    actions->addWidget(addTodo_);
+    actions->addStretch();
+    column->addSpacing(10);
+    column->addLayout(actions);
+    if (future) {
+        column->addSpacing(12);
+        futureHint_ = new ShellLabel(QString(), &ThemeTokens::meta, this);
+        futureHint_->setObjectName(QStringLiteral("future-plan-hint"));
+        futureHint_->setWordWrap(true);
+        futureHint_->setFont(shellFont(this, ShellFace::ui, 12));
+        column->addWidget(futureHint_);
+    }
+    column->addSpacing(22);
+    if (future) {
+        auto* inner = new QWidget;
+        auto* innerColumn = new QVBoxLayout(inner);
+        innerColumn->setContentsMargins(0, 8, 0, 8);
+        lockedText_ = new ShellLabel(QString(), &ThemeTokens::meta, inner);
+        lockedText_->setObjectName(QStringLiteral("today-future-locked-text"));
+        lockedText_->setWordWrap(true);
+        lockedText_->setFont(shellFont(this, ShellFace::ui, 12));
+        innerColumn->addWidget(lockedText_);
+        locked_ = new SectionCard(QString(), QString(), inner, this);
+        locked_->setObjectName(QStringLiteral("today-future-locked"));
+        column->addWidget(locked_);
+    } else {
+        column->addWidget(new ReviewSection(container, this));
+        column->addSpacing(12);
+        column->addWidget(new MoodSection(container, this));
+    }
+}
+
+void TodayBody::setMinimal(bool minimal) {
+    if (grid_->controller().isMinimal() != minimal) grid_->setMinimal(minimal);
+}
+
+void TodayBody::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) relabel();
+}
+
+void TodayBody::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    relabel();
+}
+
+void TodayBody::relabel() {
+    if (!L10nScope::find(this)) return;
+    const AppLocalizations& l = L10nScope::of(this);
+    addHabit_->setText(l.todayAddHabit());
+    addHabit_->setAccessibleName(l.todayAddHabit());
+    addTodo_->setText(l.todayAddTodo());
+    addTodo_->setAccessibleName(l.todayAddTodo());
+    addHabit_->updateGeometry();
+    addTodo_->updateGeometry();
+    if (futureHint_) futureHint_->setText(l.todayFuturePlanHint());
+    if (locked_) {
+        locked_->setTexts(l.todayReviewFutureTitle(), l.todayFutureLockedSubtitle());
+        lockedText_->setText(l.todayReviewFutureDetail());
+    }
+}
+
+} // namespace zp

@@ -1,0 +1,174 @@
+#include "apps/desktop/src/pages/today/TodayPage.h"
+
+#include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/today/TodayBody.h"
+#include "apps/desktop/src/pages/today/TodayNotice.h"
+#include "apps/desktop/src/state/AppProviders.h"
+#include "apps/desktop/src/state/DataProviders.h"
+#include "apps/desktop/src/widgets/calendar/CalendarStyle.h"
+#include "apps/desktop/src/widgets/review/ReviewStyle.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "apps/desktop/src/widgets/todos/QuickTodoDialog.h"
+#include "core_data/repositories/ZenPlotRepositories.h"
+#include "core_domain/Dates.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <set>
+
+namespace zp {
+
+TodayPage::TodayPage(ProviderContainer& container, QWidget* parent) : QWidget(parent), container_(container) {
+    setObjectName(QStringLiteral("today-page"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    loading_ = thinProgressBar(this);
+    loading_->setObjectName(QStringLiteral("today-loading"));
+    error_ = selectableErrorLabel(QStringLiteral("today-error"), this);
+    error_->setContentsMargins(0, 16, 0, 16);
+    note_ = new ShellLabel(QString(), &ThemeTokens::faint, this);
+    note_->setObjectName(QStringLiteral("today-no-log"));
+    note_->setFont(shellFont(this, ShellFace::ui, 12.5));
+    note_->setContentsMargins(0, 16, 0, 16);
+    column->addWidget(loading_);
+    column->addWidget(error_);
+    column->addWidget(note_);
+
+    struct Key {
+        QKeySequence sequence;
+        std::function<void()> run;
+        bool arrow;
+    };
+    const Key keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_N), [this] { newTodo(); }, false},
+        {QKeySequence(Qt::CTRL | Qt::Key_D), [this] { checkInFirstHabit(); }, false},
+        {QKeySequence(Qt::CTRL | Qt::Key_T), [this] { goToday(); }, false},
+        {QKeySequence(Qt::Key_Left), [this] { shiftDay(-1); }, true},
+        {QKeySequence(Qt::Key_Right), [this] { shiftDay(1); }, true},
+    };
+    for (const Key& key : keys) {
+        auto* shortcut = new QShortcut(key.sequence, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setAutoRepeat(true);
+        connect(shortcut, &QShortcut::activated, this, key.run);
+        if (key.arrow) arrowKeys_.push_back(shortcut);
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this] { syncArrowKeys(); });
+    syncArrowKeys();
+
+    container_.listen(dayLogProvider, this, [this] { refresh(); });
+    container_.listen(selectedDateProvider, this, [this] { refresh(); });
+    container_.listen(todayProvider, this, [this] { refresh(); });
+    // The notice outlives the page's dates; reading it here keeps it alive.
+    container_.listen(todayNoticeProvider, this, [] {});
+    refresh();
+}
+
+DayGrid* TodayPage::grid() const { return body_ ? body_->grid() : nullptr; }
+
+void TodayPage::syncArrowKeys() {
+    const bool on = !isTextInputFocused();
+    for (QShortcut* shortcut : arrowKeys_) shortcut->setEnabled(on);
+}
+
+void TodayPage::refresh() {
+    const std::string date = container_.read(selectedDateProvider);
+    const bool future = date > container_.read(todayProvider);
+    const AsyncValue<std::optional<DayLogData>> log = container_.read(dayLogProvider);
+    // A re-read of the shown date's log (after any day-log write) keeps the body as it is.
+    if (log.isLoading() && body_ && bodyDate_ == date && bodyFuture_ == future) {
+        loading_->hide();
+        error_->hide();
+        note_->hide();
+        return;
+    }
+    // A log of another date (the provider has not caught up yet) counts as none.
+    const bool hasLog = log.hasData() && log.value() && log.value()->date == date;
+    loading_->setVisible(log.isLoading());
+    error_->setVisible(log.hasError());
+    if (log.hasError()) error_->setText(log.errorText());
+    note_->setVisible(log.hasData() && !hasLog);
+    if (!hasLog) {
+        if (body_) body_->hide();
+        if (log.hasData() || log.hasError()) {
+            delete body_;
+            bodyDate_.clear();
+        }
+        relabel();
+        return;
+    }
+    const bool minimal = log.value()->mode == "minimal";
+    if (!body_ || bodyDate_ != date || bodyFuture_ != future) {
+        delete body_;
+        body_ = new TodayBody(container_, date, future, minimal, this);
+        layout()->addWidget(body_);
+        bodyDate_ = date;
+        bodyFuture_ = future;
+    }
+    body_->setMinimal(minimal);
+    body_->show();
+    relabel();
+}
+
+void TodayPage::relabel() {
+    if (!L10nScope::find(this)) return;
+    note_->setText(L10nScope::of(this).reviewNoDayLog());
+}
+
+void TodayPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::ParentChange) relabel();
+}
+
+void TodayPage::newTodo() { showQuickTodoDialog(this, container_); }
+
+void TodayPage::goToday() { container_.set(selectedDateProvider, container_.read(todayProvider)); }
+
+void TodayPage::shiftDay(int days) {
+    container_.set(selectedDateProvider, shiftIsoDate(container_.read(selectedDateProvider), days));
+}
+
+void TodayPage::checkInFirstHabit() {
+    const AppLocalizations& l = L10nScope::of(this);
+    auto notify = [this](const QString& text) { container_.set(todayNoticeProvider, std::optional<QString>(text)); };
+    const std::string date = container_.read(selectedDateProvider);
+    if (date > container_.read(todayProvider)) {
+        notify(l.todayCheckinFuture());
+        return;
+    }
+    std::shared_ptr<ZenPlotRepositories> repos;
+    std::vector<HabitData> habits;
+    std::set<std::string> done;
+    try {
+        repos = container_.read(repositoriesProvider);
+        habits = repos->habit.listActive();
+        for (const HabitCheckinData& checkin : repos->habit.listCheckinsRange(date, date))
+            if (checkin.status == "done") done.insert(checkin.habitId);
+    } catch (const std::exception& e) {
+        notify(l.todayHabitDataFailedPrefix() + QString::fromUtf8(e.what()));
+        return;
+    }
+    const auto first = std::find_if(habits.begin(), habits.end(),
+                                    [&](const HabitData& habit) { return !done.count(habit.id); });
+    if (first == habits.end()) {
+        notify(l.todayCheckinNone());
+        return;
+    }
+    try {
+        repos->habit.incrementCheckinAndBackfill(date, first->id);
+    } catch (const std::exception& e) {
+        notify(l.todayCheckinFailedPrefix() + QString::fromUtf8(e.what()));
+        return;
+    }
+    invalidateHabitCheckinProviders(container_);
+    notify(l.todayCheckinDonePrefix() + QString::fromStdString(first->name));
+}
+
+} // namespace zp

@@ -1,0 +1,369 @@
+#include "apps/desktop/src/pages/today/AddPlanItemBar.h"
+#include "apps/desktop/src/pages/today/TodayBody.h"
+#include "apps/desktop/src/reminders/ReminderCheckboxes.h"
+#include "apps/desktop/src/pages/today/TodayNotice.h"
+#include "apps/desktop/src/pages/today/TodayPage.h"
+#include "apps/desktop/src/state/DataProviders.h"
+#include "apps/desktop/src/widgets/review/MoodSection.h"
+#include "apps/desktop/src/widgets/review/ReviewSection.h"
+#include "apps/desktop/src/widgets/common/SectionCard.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "apps/desktop/src/widgets/timeline/DayGrid.h"
+#include "apps/desktop/tests/ControlsTestSupport.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace zp::test {
+namespace {
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+// The page over a real database; today is 2025-06-01.
+struct TodayPageFixture : StateFixture {
+    static constexpr auto today = "2025-06-01";
+    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+    std::unique_ptr<ControlWindow> window;
+    TodayPage* page = nullptr;
+
+    explicit TodayPageFixture(const AppLocalizations& l10n = AppLocalizations::zh()) {
+        container->override(dialogsProvider, std::shared_ptr<Dialogs>(dialogs));
+        container->set(selectedDateProvider, std::string(today));
+        window = std::make_unique<ControlWindow>(l10n, false, QSize(900, 1200));
+    }
+    ZenPlotRepositories& repos() { return *container->read(repositoriesProvider); }
+    TodayPage* show(const std::string& date = today) {
+        container->set(selectedDateProvider, date);
+        page = window->add(new TodayPage(*container, window->body));
+        window->show();
+        settle();
+        return page;
+    }
+    void select(const std::string& date) {
+        container->set(selectedDateProvider, date);
+        settle();
+    }
+    std::string selected() { return container->read(selectedDateProvider); }
+    QString notice() { return container->read(todayNoticeProvider).value_or(QString()); }
+    template <class T = QWidget> T* find(const QString& key) { return window->window.findChild<T*>(key); }
+    // Presses the chord with the focus on w.
+    void press(QWidget* w, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        w->setFocus();
+        settle();
+        QTest::keyClick(w, static_cast<Qt::Key>(key), modifiers);
+        settle();
+    }
+    // The add-plan bar's title field, holding some text.
+    QLineEdit* field() {
+        QLineEdit* edit = page->body()->addPlanBar()->titleField();
+        edit->setText(QStringLiteral("abc"));
+        return edit;
+    }
+};
+
+TEST(TodayPage, BodyFollowsTheDaysLogAndTheFutureLock) {
+    struct Case {
+        const AppLocalizations* l10n;
+        const char* date;
+        bool future;
+        const char* hint;
+        const char* locked;
+    };
+    const Case cases[] = {
+        {&AppLocalizations::zh(), "2025-06-01", false, "", ""},
+        {&AppLocalizations::en(), "2025-05-20", false, "", ""},
+        {&AppLocalizations::zh(), "2025-06-02", true, "未来日只可预排：可以先写计划，到了那天才能打卡与回填。", "复盘与心态在当天开放"},
+        {&AppLocalizations::en(), "2025-07-01", true,
+         "Future days are plan-only: you can write plans now, but check-in and backfill open on the day.",
+         "Review and mood open on the day"},
+    };
+    for (const Case& c : cases) {
+        TodayPageFixture f(*c.l10n);
+        f.show(c.date);
+        ASSERT_NE(f.page->body(), nullptr) << c.date;
+        EXPECT_EQ(f.page->body()->date(), c.date);
+        EXPECT_EQ(f.page->grid()->controller().date(), c.date);
+        EXPECT_EQ(f.page->body()->findChild<ReviewSection*>() != nullptr, !c.future) << c.date;
+        EXPECT_EQ(f.page->body()->findChild<MoodSection*>() != nullptr, !c.future) << c.date;
+        auto* hint = f.find<ShellLabel>("future-plan-hint");
+        EXPECT_EQ(hint != nullptr, c.future) << c.date;
+        if (hint) {
+            EXPECT_EQ(hint->text(), u8(c.hint));
+        }
+        auto* locked = f.find<SectionCard>("today-future-locked");
+        EXPECT_EQ(locked != nullptr, c.future) << c.date;
+        if (locked) {
+            EXPECT_EQ(locked->titleLabel()->text(), u8(c.locked));
+        }
+    }
+}
+
+TEST(TodayPage, ANewDateBuildsANewBodyAndTheMinimalModeReachesTheGrid) {
+    TodayPageFixture f;
+    f.show();
+    QPointer<TodayBody> first = f.page->body();
+    f.select("2025-06-03");
+    ASSERT_NE(f.page->body(), nullptr);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_TRUE(f.page->body()->isFuture());
+    EXPECT_EQ(f.page->grid()->controller().date(), "2025-06-03");
+
+    QPointer<TodayBody> before = f.page->body();
+    f.db->executeScript("UPDATE day_log SET mode = 'minimal' WHERE date = '2025-06-03';");
+    settle();
+    // The same body, its grid now minimal.
+    EXPECT_EQ(f.page->body(), before.data());
+    EXPECT_TRUE(f.page->grid()->controller().isMinimal());
+}
+
+TEST(TodayPage, ShowsTheErrorOrTheMissingLogInsteadOfTheBody) {
+    for (bool failing : {true, false}) {
+        TodayPageFixture f(AppLocalizations::en());
+        f.container->overrideWith(dayLogProvider, std::function<std::optional<DayLogData>(Ref&)>(
+                                                      [failing](Ref&) -> std::optional<DayLogData> {
+                                                          if (failing) throw std::runtime_error("disk gone");
+                                                          return std::nullopt;
+                                                      }));
+        f.show();
+        EXPECT_EQ(f.page->body(), nullptr);
+        auto* error = f.find<QLabel>("today-error");
+        auto* note = f.find<ShellLabel>("today-no-log");
+        ASSERT_NE(error, nullptr);
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(error->isVisible(), failing);
+        EXPECT_EQ(note->isVisible(), !failing);
+        if (failing) {
+            EXPECT_TRUE(error->text().contains("disk gone"));
+        } else {
+            EXPECT_EQ(note->text(), u8("No log yet for this day"));
+        }
+    }
+}
+
+TEST(TodayPage, CheckInFirstHabitPicksTheFirstNotDoneHabitOfTheDate) {
+    TodayPageFixture f;
+    auto& habits = f.repos().habit;
+    const std::string done = habits.create("冥想", std::string("2025-01-01"));
+    f.clock.advanceMillis(1000);
+    const std::string skipped = habits.create("读书", std::string("2025-01-01"));
+    f.clock.advanceMillis(1000);
+    const std::string run = habits.create("跑步", std::string("2025-01-01"));
+    habits.upsertCheckin({done, "2025-05-30", 1.0, CheckinStatus::done, ""});
+    // A check-in of another status does not count as done.
+    habits.upsertCheckin({skipped, "2025-05-30", 1.0, CheckinStatus::skip, ""});
+    f.show("2025-05-30");
+    f.page->checkInFirstHabit();
+    EXPECT_EQ(f.notice(), u8("已打卡：读书"));
+    EXPECT_EQ(habits.checkinCount("2025-05-30", skipped), 2.0);
+    EXPECT_EQ(habits.checkinCount("2025-05-30", done), 1.0);
+    EXPECT_FALSE(habits.findCheckin(run, "2025-05-30"));
+    EXPECT_FALSE(habits.findCheckin(skipped, "2025-06-01"));
+    habits.upsertCheckin({skipped, "2025-05-30", 1.0, CheckinStatus::done, ""});
+    f.page->checkInFirstHabit();
+    EXPECT_EQ(f.notice(), u8("已打卡：跑步"));
+    f.page->checkInFirstHabit();
+    EXPECT_EQ(f.notice(), u8("今天没有待打卡的习惯"));
+    // The banner shows the notice, and it stays on another date until "Got it".
+    f.select("2025-05-31");
+    auto* banner = f.find<TodayNoticeBanner>("today-notice");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->isVisible());
+    EXPECT_EQ(banner->text(), u8("今天没有待打卡的习惯"));
+    QTest::mouseClick(f.find<QWidget>("today-notice-dismiss"), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(f.container->read(todayNoticeProvider).has_value());
+    EXPECT_FALSE(banner->isVisible());
+}
+
+TEST(TodayPage, CheckInFirstHabitWritesNothingOnAFutureDayOrWithoutHabits) {
+    {
+        TodayPageFixture f(AppLocalizations::en());
+        const std::string id = f.repos().habit.create("Read", std::string("2025-01-01"));
+        f.show("2025-06-02");
+        f.page->checkInFirstHabit();
+        EXPECT_EQ(f.notice(), u8("Future days are plan-only: check in once the day arrives."));
+        EXPECT_TRUE(f.repos().habit.listCheckinsRange("2025-01-01", "2025-12-31").empty());
+        (void)id;
+    }
+    {
+        TodayPageFixture f(AppLocalizations::en());
+        f.show();
+        f.page->checkInFirstHabit();
+        EXPECT_EQ(f.notice(), u8("No habits to check in today"));
+    }
+}
+
+TEST(TodayPage, CheckInFailureGoesToTheNotice) {
+    TodayPageFixture f;
+    f.repos().habit.create("读书", std::string("2025-01-01"));
+    f.show();
+    f.db->executeScript("CREATE TRIGGER fail_checkin BEFORE INSERT ON habit_checkin BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    f.page->checkInFirstHabit();
+    EXPECT_TRUE(f.notice().startsWith(u8("打卡失败："))) << f.notice().toStdString();
+    EXPECT_TRUE(f.notice().contains("disk full"));
+}
+
+TEST(TodayPage, PageKeysMoveTheDateUnlessATextFieldHasTheFocus) {
+    TodayPageFixture f;
+    f.show("2024-03-01");
+    QWidget* grid = f.page->grid();
+    grid->setFocusPolicy(Qt::StrongFocus);
+    f.press(grid, Qt::Key_Left);
+    EXPECT_EQ(f.selected(), "2024-02-29");
+    f.press(f.page->grid(), Qt::Key_Right);
+    f.press(f.page->grid(), Qt::Key_Right);
+    EXPECT_EQ(f.selected(), "2024-03-02");
+
+    QLineEdit* edit = f.field();
+    edit->setCursorPosition(3);
+    f.press(edit, Qt::Key_Left);
+    EXPECT_EQ(f.selected(), "2024-03-02");
+    EXPECT_EQ(edit->cursorPosition(), 2);
+    // Ctrl+D and Ctrl+T still act from the field.
+    f.press(edit, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(f.notice(), u8("今天没有待打卡的习惯"));
+    f.press(f.find<QLineEdit>("add-plan-title"), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(f.selected(), TodayPageFixture::today);
+}
+
+TEST(TodayPage, CtrlNOpensTheQuickTodoFromATextField) {
+    TodayPageFixture f;
+    f.show();
+    QLineEdit* edit = f.field();
+    edit->setFocus();
+    settle();
+    bool opened = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            dialog->reject();
+        }
+    });
+    closer.start(0);
+    QTest::keyClick(edit, Qt::Key_N, Qt::ControlModifier);
+    closer.stop();
+    EXPECT_TRUE(opened);
+}
+
+} // namespace
+} // namespace zp::test
+
+namespace zp::test {
+namespace {
+
+struct AddPlanFixture : TodayPageFixture {
+    AddPlanItemBar* bar = nullptr;
+    AddPlanFixture() {
+        show();
+        bar = page->body()->addPlanBar();
+    }
+    void type(const QString& title) {
+        bar->titleField()->setText(title);
+        QTest::keyClick(bar->titleField(), Qt::Key_Return);
+        settle();
+    }
+    void pickTime(int hour, int minute) {
+        dialogs->times.push_back(QTime(hour, minute));
+        bar->pickTime();
+    }
+    std::vector<PlanItemData> items() { return repos().planItem.listByDate(today); }
+};
+
+TEST(AddPlanItemBar, AddsAnItemWithoutTimesOrAQuarterHourAtThePickedStart) {
+    struct Case {
+        std::optional<std::pair<int, int>> time;
+        std::optional<std::int64_t> start, end;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, std::nullopt},
+        {std::make_pair(9, 0), 540, 555},
+        {std::make_pair(23, 50), 1430, 1440},
+    };
+    for (const Case& c : cases) {
+        AddPlanFixture f;
+        if (c.time) f.pickTime(c.time->first, c.time->second);
+        f.type(QStringLiteral("  写周报  "));
+        const auto rows = f.items();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].title, "写周报");
+        EXPECT_EQ(rows[0].plannedStart, c.start);
+        EXPECT_EQ(rows[0].plannedEnd, c.end);
+        EXPECT_TRUE(f.bar->titleField()->text().isEmpty());
+        EXPECT_FALSE(f.bar->pickedStart());
+        // A second Enter on the emptied field adds nothing.
+        QTest::keyClick(f.bar->titleField(), Qt::Key_Return);
+        EXPECT_EQ(f.items().size(), 1u);
+    }
+}
+
+TEST(AddPlanItemBar, AStartBeforeTheGridIsRefusedWithTheNotice) {
+    AddPlanFixture f;
+    f.pickTime(5, 30);
+    EXPECT_FALSE(f.bar->pickedStart());
+    EXPECT_EQ(f.notice(), u8("方格时间轴从 06:00 开始：更早的时刻排不进格子，这条会落在下方未排期带。"));
+    EXPECT_FALSE(f.bar->reminderBoxes()->boxesEnabled());
+    EXPECT_EQ(f.find<ShellLabel>("add-plan-time-chip")->text(), u8("时间 · 未排"));
+    EXPECT_EQ(f.find<ShellLabel>("add-plan-date-chip")->text(), u8("日期 · 2025-06-01"));
+}
+
+TEST(AddPlanItemBar, ReminderFollowsTheStartAndClearingTheTimeUnticksIt) {
+    AddPlanFixture f;
+    using Kind = DateTimeAction::Kind;
+    EXPECT_EQ(f.bar->dateTimeAction()->menuKinds(), (std::vector<Kind>{Kind::pickDate, Kind::pickTime}));
+    f.pickTime(10, 0);
+    EXPECT_EQ(f.find<ShellLabel>("add-plan-time-chip")->text(), u8("时间 · 10:00"));
+    EXPECT_EQ(f.bar->dateTimeAction()->menuKinds(),
+              (std::vector<Kind>{Kind::pickDate, Kind::pickTime, Kind::clearTime}));
+    EXPECT_TRUE(f.bar->reminderBoxes()->boxesEnabled());
+    f.find<QCheckBox>("reminder-pc-checkbox")->click();
+    settle();
+    EXPECT_EQ(f.bar->reminderBoxes()->value(), (ReminderSelection{true, false}));
+    f.bar->clearTime();
+    EXPECT_FALSE(f.bar->pickedStart());
+    EXPECT_EQ(f.bar->reminderBoxes()->value(), ReminderSelection{});
+    EXPECT_FALSE(f.bar->reminderBoxes()->boxesEnabled());
+
+    f.pickTime(10, 0);
+    f.find<QCheckBox>("reminder-pc-checkbox")->click();
+    settle();
+    f.type(QStringLiteral("开会"));
+    const auto rows = f.items();
+    ASSERT_EQ(rows.size(), 1u);
+    const auto reminders = f.repos().reminder.listForTarget(rows[0].id);
+    ASSERT_EQ(reminders.size(), 1u);
+    EXPECT_EQ(reminders[0].remindAt, localMillis(2025, 6, 1, 10, 0));
+    EXPECT_EQ(f.bar->reminderBoxes()->value(), ReminderSelection{});
+}
+
+TEST(AddPlanItemBar, APickedDateTakesTheItemThereWithoutTheNoDeadlineChoice) {
+    AddPlanFixture f;
+    f.dialogs->datePicks.push_back(DatePick::of(QStringLiteral("2025-06-04")));
+    f.bar->pickDate();
+    ASSERT_EQ(f.dialogs->datePickRequests.size(), 1u);
+    EXPECT_EQ(f.dialogs->datePickRequests[0], std::make_pair(QStringLiteral("2025-06-01"), false));
+    EXPECT_EQ(f.find<ShellLabel>("add-plan-date-chip")->text(), u8("日期 · 2025-06-04"));
+    f.type(QStringLiteral("写周报"));
+    EXPECT_TRUE(f.items().empty());
+    EXPECT_EQ(f.repos().planItem.listByDate("2025-06-04").size(), 1u);
+    EXPECT_FALSE(f.bar->pickedDate());
+}
+
+TEST(AddPlanItemBar, AFailedSubmitKeepsTheTextAndThePickedStart) {
+    AddPlanFixture f;
+    f.pickTime(9, 0);
+    f.db->executeScript("CREATE TRIGGER refuse BEFORE INSERT ON plan_item BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    f.type(QStringLiteral("写周报"));
+    EXPECT_TRUE(f.items().empty());
+    EXPECT_EQ(f.bar->titleField()->text(), QStringLiteral("写周报"));
+    EXPECT_EQ(f.bar->pickedStart(), 540);
+}
+
+} // namespace
+} // namespace zp::test
