@@ -12,6 +12,7 @@
 #include "apps/desktop/tests/ControlsTestSupport.h"
 #include "tests/support/LocalHttpServer.h"
 
+#include <QPointer>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QEnterEvent>
@@ -328,10 +329,12 @@ TEST_F(LearningPageTest, DownloadStartsOnceAndNotices) {
     ASSERT_TRUE(download && download->isEnabled());
     download->click();
     download->click();
-    auto* card = find<LearningMaterialCard>(w.window, "learning-material-item-" + QString::fromStdString(id));
+    QPointer<LearningMaterialCard> card =
+        find<LearningMaterialCard>(w.window, "learning-material-item-" + QString::fromStdString(id));
     ASSERT_TRUE(card && card->downloading());
-    // A real loopback transfer: wait on the event loop until the card is done.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !card->downloading(); }, 10000));
+    // A real loopback transfer: wait on the event loop until the card is done. The finished
+    // download changes the material, and the section may then replace the card.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !card || !card->downloading(); }, 10000));
     settle();
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_TRUE(learning().findMaterial(id)->downloadedPath);
