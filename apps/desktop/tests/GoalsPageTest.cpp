@@ -1,6 +1,6 @@
 #include "apps/desktop/src/pages/goals/GoalsMonthPage.h"
 #include "apps/desktop/src/pages/goals/GoalsPage.h"
-#include "apps/desktop/src/pages/goals/GoalsPageParts.h"
+#include "apps/desktop/src/pages/goals/GoalsPageControls.h"
 #include "apps/desktop/src/pages/goals/GoalsWeekPage.h"
 #include "apps/desktop/src/pages/goals/GoalsYearPage.h"
 #include "apps/desktop/src/pages/goals/WeekGoalRailPanel.h"

@@ -3,7 +3,7 @@
 #include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/pages/goals/GoalsMonthPage.h"
-#include "apps/desktop/src/pages/goals/GoalsPageParts.h"
+#include "apps/desktop/src/pages/goals/GoalsPageControls.h"
 #include "apps/desktop/src/pages/goals/GoalsWeekPage.h"
 #include "apps/desktop/src/pages/goals/GoalsYearPage.h"
 #include "apps/desktop/src/state/AppProviders.h"

@@ -1,7 +1,7 @@
 #include "apps/desktop/src/pages/goals/GoalsYearPage.h"
 
 #include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/pages/goals/GoalsPageParts.h"
+#include "apps/desktop/src/pages/goals/GoalsPageControls.h"
 #include "apps/desktop/src/widgets/common/DialogButton.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/common/SectionCard.h"

@@ -1,7 +1,7 @@
 #include "apps/desktop/src/pages/goals/WeekGoalRailPanel.h"
 
 #include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/pages/goals/GoalsPageParts.h"
+#include "apps/desktop/src/pages/goals/GoalsPageControls.h"
 #include "apps/desktop/src/pages/goals/GoalsTabState.h"
 #include "apps/desktop/src/state/GoalProviders.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"

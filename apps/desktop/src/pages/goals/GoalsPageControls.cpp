@@ -1,4 +1,4 @@
-#include "apps/desktop/src/pages/goals/GoalsPageParts.h"
+#include "apps/desktop/src/pages/goals/GoalsPageControls.h"
 
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
