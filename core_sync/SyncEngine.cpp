@@ -796,27 +796,47 @@ std::vector<SyncConflictRow> SyncEngine::listConflicts() {
 
 // ---- runs ----
 
-SyncRunResult SyncEngine::syncWithPeer(const SyncPeerRow& peer) {
-    if (peer.transport == "lan" && (peer.lastHost.empty() || peer.lastPort <= 0))
-        throw SyncRunException("bad_request",
-                               "peer \"" + peer.id + "\" has no known address; pair or rediscover first");
-    const Bytes key = sessionKeys_ ? sessionKeys_(peer) : Bytes{};
-    const std::string device = localDeviceId();
-    const std::string code = resolveLocalMachineCode();
-    const SyncCursor delivered = deliveredTo(peer.id);
-    const std::vector<SyncOp> ops = readLocalOps(delivered);
-
-    auto channelFailure = [&](const SyncChannelException& e) {
-        return SyncRunException("internal_error", "sync with peer \"" + peer.id + "\" failed (" +
+QFuture<SyncRunResult> SyncEngine::syncWithPeer(const SyncPeerRow& peer) {
+    auto channelFailure = [id = peer.id](const SyncChannelException& e) {
+        return SyncRunException("internal_error", "sync with peer \"" + id + "\" failed (" +
                                                       std::string(zp::name(e.kind())) + "): " + e.message());
     };
-    SyncResult reply;
+    SyncCursor delivered;
+    std::int64_t pushed = 0;
+    std::shared_ptr<SyncTransport> transport;
+    QFuture<SyncResult> exchange;
     try {
-        std::unique_ptr<SyncTransport> transport = transports_(peer, device, code, key);
-        reply = transport->sync(peer.pullCursor(), ops).result();
+        if (peer.transport == "lan" && (peer.lastHost.empty() || peer.lastPort <= 0))
+            throw SyncRunException("bad_request",
+                                   "peer \"" + peer.id + "\" has no known address; pair or rediscover first");
+        const Bytes key = sessionKeys_ ? sessionKeys_(peer) : Bytes{};
+        const std::string device = localDeviceId();
+        const std::string code = resolveLocalMachineCode();
+        delivered = deliveredTo(peer.id);
+        const std::vector<SyncOp> ops = readLocalOps(delivered);
+        pushed = static_cast<std::int64_t>(ops.size());
+        transport = transports_(peer, device, code, key);
+        exchange = transport->sync(peer.pullCursor(), ops);
     } catch (const SyncChannelException& e) {
-        throw channelFailure(e);
+        return QtFuture::makeExceptionalFuture<SyncRunResult>(std::make_exception_ptr(channelFailure(e)));
+    } catch (...) {
+        return QtFuture::makeExceptionalFuture<SyncRunResult>(std::current_exception());
     }
+    // The transport lives until its answer has been handled.
+    return exchange.then(QtFuture::Launch::Sync, [this, peer, delivered, pushed, transport,
+                                                  channelFailure](QFuture<SyncResult> done) {
+        SyncResult reply;
+        try {
+            reply = done.result();
+        } catch (const SyncChannelException& e) {
+            throw channelFailure(e);
+        }
+        return finishRun(peer, delivered, pushed, reply);
+    });
+}
+
+SyncRunResult SyncEngine::finishRun(const SyncPeerRow& peer, const SyncCursor& delivered, std::int64_t pushed,
+                                    const SyncResult& reply) {
     if (!reply.ok)
         throw SyncRunException(reply.error.value_or("internal_error"), "peer \"" + peer.id + "\" rejected the batch");
 
@@ -828,8 +848,8 @@ SyncRunResult SyncEngine::syncWithPeer(const SyncPeerRow& peer) {
     raiseDelivered(peer.id, ack);
     reweighConflicts(peer.id, deliveredTo(peer.id));
     peers_.markSynced(peer.id, nowMillis(), peer.lastHost, peer.lastPort);
-    return {applied.applied, applied.conflicts, applied.skipped, static_cast<std::int64_t>(reply.ops.size()),
-            static_cast<std::int64_t>(ops.size()), ack};
+    return {applied.applied, applied.conflicts, applied.skipped, static_cast<std::int64_t>(reply.ops.size()), pushed,
+            ack};
 }
 
 SyncResponse SyncEngine::handleIncoming(const SyncRequest& request, const std::string& callerId) {

@@ -91,8 +91,10 @@ public:
     RemoteApplyResult applyRemoteOps(const std::vector<SyncOp>& ops, const std::string& peerId);
     std::vector<SyncConflictRow> listConflicts();
 
-    // The client side of one run; blocks on the transport's future.
-    SyncRunResult syncWithPeer(const SyncPeerRow& peer);
+    // The client side of one run. Never waits: the run finishes on the thread that finishes
+    // the transport's future (the event loop for network transports); every failure, also one
+    // before any exchange, finishes the future with SyncRunException. The engine must outlive it.
+    QFuture<SyncRunResult> syncWithPeer(const SyncPeerRow& peer);
     // The server side; callerId is the caller's device id, or "" when it cannot be named.
     SyncResponse handleIncoming(const SyncRequest& request, const std::string& callerId);
 
@@ -113,6 +115,8 @@ private:
     struct Batch;
     RemoteApplyResult applyBatch(const std::vector<SyncOp>& ops, const std::string& peerId,
                                  const SyncCursor& pendingAfter);
+    SyncRunResult finishRun(const SyncPeerRow& peer, const SyncCursor& delivered, std::int64_t pushed,
+                            const SyncResult& reply);
     void applyOne(Batch& batch, const SyncOp& op, bool retry);
     void retryDeadLetters(Batch& batch);
     void reweighConflicts(const std::string& peerId, const SyncCursor& pendingAfter);

@@ -55,7 +55,8 @@ struct SyncDevice {
         peers.upsertPeer(row);
     }
 
-    SyncRunResult syncWith(const SyncDevice& server) { return engine.syncWithPeer(*peers.findById(server.id)); }
+    // The in-process transport answers at once, so the run has finished on return.
+    SyncRunResult syncWith(const SyncDevice& server) { return engine.syncWithPeer(*peers.findById(server.id)).result(); }
 
     // A local write as the repositories make it: stamped row plus one op-log row. Natural-key
     // tables update the row holding the key.

@@ -2,6 +2,8 @@
 
 #include "tests/support/FakeClock.h"
 
+#include <QPromise>
+
 #include <gtest/gtest.h>
 
 namespace zp {
@@ -41,7 +43,7 @@ TEST_F(SyncEngineRunTest, LanPeerWithoutAddressFailsBeforeAnything) {
     peer.lastPort = 0;
     write(a, "todo", "t1", {{"title", "x"}});
     try {
-        a.engine.syncWithPeer(peer);
+        a.engine.syncWithPeer(peer).result();
         FAIL() << "no error";
     } catch (const SyncRunException& e) {
         EXPECT_EQ(e.code(), "bad_request");
@@ -49,7 +51,7 @@ TEST_F(SyncEngineRunTest, LanPeerWithoutAddressFailsBeforeAnything) {
     }
     EXPECT_EQ(net.exchanges, 0);
     peer.transport = "webdav";
-    EXPECT_EQ(a.engine.syncWithPeer(peer).pushed, 1);
+    EXPECT_EQ(a.engine.syncWithPeer(peer).result().pushed, 1);
     EXPECT_EQ(net.exchanges, 1);
 }
 
@@ -117,7 +119,7 @@ TEST_F(SyncEngineRunTest, RejectedBatchMovesNothing) {
                       nullptr);
     write(a, "todo", "t1", {{"title", "x"}});
     try {
-        engine.syncWithPeer(*a.peers.findById("dev-b"));
+        engine.syncWithPeer(*a.peers.findById("dev-b")).result();
         FAIL() << "no error";
     } catch (const SyncRunException& e) {
         EXPECT_EQ(e.code(), "unauthorized");
@@ -125,6 +127,59 @@ TEST_F(SyncEngineRunTest, RejectedBatchMovesNothing) {
     }
     EXPECT_EQ(a.engine.deliveredTo("dev-b"), SyncCursor{});
     EXPECT_EQ(a.peers.findById("dev-b")->lastSyncAt, 0);
+}
+
+// A network transport answers later, on the event loop: the run must not wait for it, and
+// its transport must live until the answer has been handled.
+TEST_F(SyncEngineRunTest, RunFinishesWhenTheLateAnswerArrives) {
+    struct Late : SyncTransport {
+        QPromise<SyncResult>* promise;
+        bool* alive;
+        Late(QPromise<SyncResult>* p, bool* a) : promise(p), alive(a) { *alive = true; }
+        ~Late() override { *alive = false; }
+        QFuture<SyncResult> sync(const SyncCursor&, const std::vector<SyncOp>&) override {
+            promise->start();
+            return promise->future();
+        }
+    };
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "channel failure" : "answer");
+        QPromise<SyncResult> promise;
+        bool alive = false;
+        SyncEngine engine(*a.db, [] { return std::string("CODE"); }, a.writer, a.peers,
+                          [&](const SyncPeerRow&, const std::string&, const std::string&, const Bytes&) {
+                              return std::make_unique<Late>(&promise, &alive);
+                          },
+                          nullptr);
+        write(a, "todo", fails ? "t2" : "t1", {{"title", "x"}});
+        QFuture<SyncRunResult> run = engine.syncWithPeer(*a.peers.findById("dev-b"));
+        EXPECT_FALSE(run.isFinished());
+        EXPECT_TRUE(alive);
+        if (fails) {
+            promise.setException(std::make_exception_ptr(
+                SyncChannelException(SyncErrorKind::timeout, "no answer in 5000 ms")));
+        } else {
+            const SyncOp last = engine.readLocalOps({}).back();
+            const SyncCursor ack{last.lamport, last.deviceId};
+            promise.addResult(SyncResult{true, ack, std::nullopt, {}, std::nullopt});
+        }
+        promise.finish();
+        ASSERT_TRUE(run.isFinished());
+        EXPECT_FALSE(alive);
+        if (fails) {
+            try {
+                run.result();
+                FAIL() << "no error";
+            } catch (const SyncRunException& e) {
+                EXPECT_EQ(e.code(), "internal_error");
+                EXPECT_EQ(e.message(), "sync with peer \"dev-b\" failed (timeout): no answer in 5000 ms");
+            }
+        } else {
+            EXPECT_EQ(run.result().pushed, 1);
+            const SyncOp last = engine.readLocalOps({}).back();
+            EXPECT_EQ(engine.deliveredTo("dev-b"), (SyncCursor{last.lamport, last.deviceId}));
+        }
+    }
 }
 
 TEST_F(SyncEngineRunTest, CheckinWaitsForItsHabit) {
