@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace zp;
@@ -99,6 +100,16 @@ int main(int argc, char** argv) {
     QApplication::processEvents(); // the first load
     (void)window.grab();
     std::printf("page first frame: %.2f ms (goal <= 1500)\n", millisOf(timer));
+    // The rest of the cards arrive a slice per turn of the event loop.
+    double longestTurn = 0;
+    for (int turn = 0; turn < 1000 && !page->allCardsBuilt(); ++turn) {
+        QElapsedTimer one;
+        one.start();
+        QApplication::processEvents();
+        longestTurn = std::max(longestTurn, millisOf(one));
+    }
+    std::printf("every card built: %.2f ms, longest turn of the loop meanwhile %.2f ms%s\n", millisOf(timer),
+                longestTurn, page->allCardsBuilt() ? "" : " (not all cards were built)");
     // What a running event loop would have delivered by the next frames.
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -199,6 +199,34 @@ TEST(ProjectsPage, TaskWritesReachTheTodoPool) {
     EXPECT_EQ(todos[0].title, "Dig");
 }
 
+// Many task lines are built a slice per turn of the event loop; the cards still end up
+// complete and in the list's order, also when a reload comes in between.
+TEST(ProjectsPage, ManyProjectsArriveInSlicesInListOrder) {
+    PageFixture f;
+    for (int p = 0; p < 24; ++p) {
+        const std::string id = f.store.createProject("P" + std::to_string(p));
+        for (int m = 0; m < 30; ++m)
+            f.store.createMilestone(id, "T" + std::to_string(m), "2025-06-01", "2025-06-03");
+    }
+    f.page = f.window->add(new ProjectsPage(*f.container, f.window->body));
+    f.window->show();
+    QCoreApplication::processEvents(); // the first load and its first slice
+    EXPECT_FALSE(f.page->allCardsBuilt());
+    f.page->state().reload(); // a reload between slices
+    for (int turn = 0; turn < 100 && !f.page->allCardsBuilt(); ++turn) QCoreApplication::processEvents();
+    ASSERT_TRUE(f.page->allCardsBuilt());
+    settle();
+    int lastTop = -1;
+    for (const auto& project : f.page->state().projects()) {
+        ProjectCard* card = f.page->cardOf(project.id);
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(card->isVisibleTo(&f.window->window));
+        EXPECT_GT(card->y(), lastTop) << project.name;
+        lastTop = card->y();
+        EXPECT_EQ(card->findChildren<MilestoneLine*>().size(), 30u);
+    }
+}
+
 TEST(ProjectCard, InlineTitleEscapeKeepsAndBlankRenameIsRefused) {
     PageFixture f;
     const std::string p = f.store.createProject("P");

@@ -175,12 +175,25 @@ void ProjectsPage::render() {
     const auto& projects = state_->projects();
     loading_->setVisible(state_->loading());
     empty_->setVisible(!state_->loading() && projects.empty());
+    renderCards();
+}
 
-    // Cards are kept by project id, so an open form or a banner survives a reload.
+void ProjectsPage::renderCards() {
+    const auto& projects = state_->projects();
+    // Cards are kept by project id, so an open form or a banner survives a reload. Thousands of
+    // task lines built at once would hold the first frame for seconds, so new cards come in
+    // slices, one slice a turn of the event loop, in the list's order.
     std::map<std::string, ProjectCard*> kept;
+    std::size_t newLines = 0;
+    bool more = false;
     for (const auto& p : projects) {
         ProjectCard* card = cardOf(p.id);
         if (!card) {
+            if (newLines > 0 && newLines + p.milestones.size() > newLinesPerTurn) {
+                more = true;
+                continue;
+            }
+            newLines += p.milestones.size() + 1;
             const std::string id = p.id;
             ProjectCardCallbacks callbacks;
             callbacks.pickRange = [this](const std::optional<DayRange>& initial) { return pickRange(initial); };
@@ -214,7 +227,8 @@ void ProjectsPage::render() {
     const QString today = qs(container_.read(todayProvider));
     int index = 0;
     for (const auto& p : projects) {
-        ProjectCard* card = cardById_.at(p.id);
+        ProjectCard* card = cardOf(p.id);
+        if (!card) continue;
         if (cards_->indexOf(card) != index) {
             cards_->removeWidget(card);
             cards_->insertWidget(index, card);
@@ -223,6 +237,24 @@ void ProjectsPage::render() {
         card->setVisible(true);
         ++index;
     }
+    if (more && !slicePending_) {
+        slicePending_ = true;
+        QPointer<ProjectsPage> self(this);
+        QMetaObject::invokeMethod(
+            this,
+            [self] {
+                if (!self) return;
+                self->slicePending_ = false;
+                self->renderCards();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+bool ProjectsPage::allCardsBuilt() const {
+    for (const auto& p : state_->projects())
+        if (!cardOf(p.id)) return false;
+    return true;
 }
 
 } // namespace zp

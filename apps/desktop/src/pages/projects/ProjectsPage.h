@@ -57,6 +57,8 @@ public:
     GanttChart* chart() const { return chart_; }
     ProjectCard* cardOf(const std::string& projectId) const;
     QString bannerMessage() const;
+    // False while later slices of new cards are still to come.
+    bool allCardsBuilt() const;
     // Today through six days later unless an initial range is given; none when dismissed.
     std::optional<DayRange> pickRange(const std::optional<DayRange>& initial);
 
@@ -65,7 +67,10 @@ protected:
 
 private:
     void render();
+    void renderCards();
     void relabel();
+
+    static constexpr std::size_t newLinesPerTurn = 150;
 
     ProviderContainer& container_;
     std::unique_ptr<ProjectsPageState> state_;
@@ -78,6 +83,7 @@ private:
     QVBoxLayout* cards_;
     std::map<std::string, ProjectCard*> cardById_;
     NewProjectForm* form_;
+    bool slicePending_ = false;
 };
 
 } // namespace zp

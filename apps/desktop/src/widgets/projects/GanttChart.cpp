@@ -49,6 +49,13 @@ double GanttChart::nameWidth() const { return std::round(132 * textScaleOf(this)
 void GanttChart::rebuild() {
     layout_ = layoutGantt(config_.projects, config_.dayWidth, nameWidth(), drag_.milestoneId(),
                           drag_.preview(config_.dayWidth));
+    placeScroll();
+    updateGeometry();
+    update();
+}
+
+// The model does not depend on the width; only the scroll bar does.
+void GanttChart::placeScroll() {
     const int room = std::max(0, width() - static_cast<int>(layout_.nameWidth));
     const int overflow = std::max(0, static_cast<int>(std::ceil(layout_.timelineWidth)) - room);
     scroll_->setRange(0, layout_.range ? overflow : 0);
@@ -57,8 +64,6 @@ void GanttChart::rebuild() {
     scroll_->setVisible(layout_.range && overflow > 0);
     scroll_->setGeometry(static_cast<int>(layout_.nameWidth), static_cast<int>(layout_.height),
                          std::max(0, width() - static_cast<int>(layout_.nameWidth)), scroll_->sizeHint().height());
-    updateGeometry();
-    update();
 }
 
 QSize GanttChart::sizeHint() const {
@@ -72,7 +77,10 @@ QSize GanttChart::sizeHint() const {
 
 void GanttChart::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    rebuild();
+    const bool barWas = scroll_->isVisibleTo(this);
+    placeScroll();
+    if (scroll_->isVisibleTo(this) != barWas) updateGeometry(); // the bar's height is part of the hint
+    update();
 }
 
 int GanttChart::scrollOffset() const { return scroll_->value(); }

@@ -57,6 +57,7 @@ protected:
 
 private:
     void rebuild();
+    void placeScroll();
     double nameWidth() const;
     QRectF toWidget(const GanttElement& element) const;
     const GanttElement* elementAt(const QPointF& pos) const;
