@@ -236,6 +236,11 @@ TEST_F(ShellHostTest, LanguageChangeRelabelsTheShellAndTheWindowOnce) {
     EXPECT_EQ(find<NavRow>("shell-nav-today")->text(), "日志");
     EXPECT_TRUE(find<ShellBrand>("shell-brand")->hasSubtitle());
     auto store = state.container->read(preferencesStoreProvider);
+    // The learning page and its rail are built in Chinese, before the switch.
+    host()->go("learning");
+    settle();
+    host()->go("today");
+    settle();
 
     store->setLanguage(AppLanguage::en);
     // The window follows after the frame that shows the new texts.
@@ -252,6 +257,12 @@ TEST_F(ShellHostTest, LanguageChangeRelabelsTheShellAndTheWindowOnce) {
     EXPECT_EQ(titles.first()->text(), "To-do list");
     EXPECT_EQ(titles.last()->text(), "Shortcuts");
     EXPECT_EQ(find<RailAddButton>("rail-add-recurring")->accessibleName(), "Add recurring task");
+    host()->go("learning");
+    settle();
+    QStringList learningTitles;
+    for (auto* title : find("shell-rail")->findChildren<ShellLabel*>("shell-rail-panel-title"))
+        if (title->isVisibleTo(find("shell-rail"))) learningTitles << title->text();
+    EXPECT_EQ(learningTitles, QStringList({"Learning Plan", "Downloaded", "Favorites"}));
 
     store->setDensity(DensityProfile::roomy);
     settle();

@@ -55,8 +55,7 @@ ShellPage todayPage(const PageContext& context, QWidget* parent) {
 
 ShellPage learningPage(const PageContext& context, QWidget* parent) {
     ShellPage page{framed("learning", parent, [&](QWidget* p) { return new LearningPage(context.container, p); })};
-    for (const ShellRailPanel& panel : learningRailPanels(context.container, parent))
-        page.railPanels.push_back({[title = panel.title](L) { return title; }, panel.body});
+    page.railPanels = learningRailPanels(context.container, parent);
     page.keyHints = false;
     return page;
 }

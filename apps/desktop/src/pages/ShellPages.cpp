@@ -1,6 +1,7 @@
 #include "apps/desktop/src/pages/ShellPages.h"
 
 #include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/PageRegistry.h"
 #include "apps/desktop/src/pages/learning/LearningRailPanels.h"
 #include "apps/desktop/src/pages/goals/WeekGoalRailPanel.h"
 #include "apps/desktop/src/widgets/common/DateBar.h"
@@ -31,11 +32,11 @@ TodayRailParts todayRailParts(ProviderContainer& container, std::function<void(c
     return parts;
 }
 
-std::vector<ShellRailPanel> learningRailPanels(ProviderContainer& container, QWidget* context) {
-    const AppLocalizations& l = l10nOf(context);
-    return {{l.learningPlanModuleTitle(), new LearningPlanSection(container, {}, context), std::nullopt},
-            {l.learningDownloadedTitle(), new LearningDownloadedPanel(container, context), std::nullopt},
-            {l.learningFavoritesTitle(), new LearningFavoritesPanel(container, context), std::nullopt}};
+std::vector<RailPanelSource> learningRailPanels(ProviderContainer& container, QWidget* parent) {
+    using L = const AppLocalizations&;
+    return {{[](L l) { return l.learningPlanModuleTitle(); }, new LearningPlanSection(container, {}, parent)},
+            {[](L l) { return l.learningDownloadedTitle(); }, new LearningDownloadedPanel(container, parent)},
+            {[](L l) { return l.learningFavoritesTitle(); }, new LearningFavoritesPanel(container, parent)}};
 }
 
 QWidget* makeTodayPinnedHeader(ProviderContainer& container, QWidget* parent) {

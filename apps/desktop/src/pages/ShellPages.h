@@ -11,6 +11,7 @@
 namespace zp {
 
 class ProviderContainer;
+struct RailPanelSource;
 
 // Contents of Today's six rail panels, in order, and the actions of their add buttons.
 struct TodayRailParts {
@@ -19,8 +20,8 @@ struct TodayRailParts {
 };
 TodayRailParts todayRailParts(ProviderContainer& container, std::function<void(const QString& navId)> go);
 
-// The learning page's rail panels.
-std::vector<ShellRailPanel> learningRailPanels(ProviderContainer& container, QWidget* context);
+// The learning page's rail panels, titled from the current table when shown.
+std::vector<RailPanelSource> learningRailPanels(ProviderContainer& container, QWidget* parent);
 
 // The header pinned above the Today page: its date bar.
 QWidget* makeTodayPinnedHeader(ProviderContainer& container, QWidget* parent);
