@@ -5,6 +5,7 @@
 #include "apps/desktop/src/pages/about/AboutPageState.h"
 #include "apps/desktop/src/widgets/common/FlowLayout.h"
 #include "apps/desktop/src/widgets/common/OutlineButton.h"
+#include "apps/desktop/src/widgets/common/WrappedLabel.h"
 #include "apps/desktop/src/widgets/common/ReducedMotion.h"
 #include "apps/desktop/src/widgets/review/ReviewStyle.h"
 
@@ -90,8 +91,7 @@ AboutPage::AboutPage(ProviderContainer& container, QWidget* parent)
     column->setSpacing(10);
     auto text = [this](const QString& key, TokenRole colour = &ThemeTokens::ink2, double size = 13.5) {
         ShellLabel* label = reviewLabel(key, colour, size, this);
-        label->setWordWrap(true);
-        label->setLineHeight(1.5);
+        wrapLines(label);
         return label;
     };
 

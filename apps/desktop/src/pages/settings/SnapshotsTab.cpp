@@ -6,6 +6,7 @@
 #include "apps/desktop/src/widgets/common/ChipRow.h"
 #include "apps/desktop/src/widgets/common/FlowLayout.h"
 #include "apps/desktop/src/widgets/common/OutlineButton.h"
+#include "apps/desktop/src/widgets/common/WrappedLabel.h"
 #include "apps/desktop/src/widgets/review/ReviewStyle.h"
 
 #include <QEvent>
@@ -63,13 +64,13 @@ SnapshotsTab::SnapshotsTab(ProviderContainer& container, QWidget* parent)
 
     backupLabel_ = reviewLabel({}, &ThemeTokens::ink, 14, this, QFont::Medium);
     backupHint_ = reviewLabel({}, &ThemeTokens::meta, 12.5, this);
-    backupHint_->setWordWrap(true);
+    wrapLines(backupHint_);
     backup_ = new OutlineButton(QStringLiteral("settings-snapshot-backup"), {}, this);
     settingRow(column, backupLabel_, backupHint_)->addLayout(buttonLine({backup_}));
 
     listLabel_ = reviewLabel({}, &ThemeTokens::ink, 14, this, QFont::Medium);
     listHint_ = reviewLabel({}, &ThemeTokens::meta, 12.5, this);
-    listHint_->setWordWrap(true);
+    wrapLines(listHint_);
     QVBoxLayout* list = settingRow(column, listLabel_, listHint_);
     refresh_ = new OutlineButton(QStringLiteral("settings-snapshot-refresh"), {}, this);
     list->addLayout(buttonLine({refresh_}));
@@ -86,7 +87,7 @@ SnapshotsTab::SnapshotsTab(ProviderContainer& container, QWidget* parent)
     openDir_ = new OutlineButton(QStringLiteral("settings-snapshot-open-dir"), {}, this);
     list->addLayout(buttonLine({verify_, restore_, openDir_}));
     status_ = reviewLabel(QStringLiteral("settings-snapshot-status"), &ThemeTokens::ink2, 12.5, this);
-    status_->setWordWrap(true);
+    wrapLines(status_);
     list->addWidget(status_);
     column->addStretch(1);
 
@@ -171,7 +172,7 @@ void SnapshotsTab::snapshotListWidgets() {
     const SnapshotsTabState& s = *state_;
     auto line = [this](const QString& key, const QString& text, TokenRole colour) {
         ShellLabel* label = reviewLabel(key, colour, 13, listArea_);
-        label->setWordWrap(true);
+        wrapLines(label);
         label->setText(text);
         listColumn_->addWidget(label);
     };
