@@ -64,19 +64,6 @@ private:
     bool hovered_ = false;
 };
 
-template <class F> void onPress(QAbstractButton* button, QWidget* view, const char* tag, F step) {
-    QObject::connect(button, &QAbstractButton::clicked, view,
-                     [view, tag, step] { GuardedAction(QString::fromLatin1(tag)).run(view, step); });
-}
-
-QHBoxLayout* buttonLine(std::initializer_list<QWidget*> widgets) {
-    auto* line = new QHBoxLayout;
-    line->setSpacing(8);
-    for (auto* w : widgets) line->addWidget(w);
-    line->addStretch(1);
-    return line;
-}
-
 } // namespace
 
 AboutPage::AboutPage(ProviderContainer& container, QWidget* parent)
@@ -108,7 +95,7 @@ AboutPage::AboutPage(ProviderContainer& container, QWidget* parent)
         auto* entry = new TocEntry(QStringLiteral("about-toc-%1").arg(i), toc);
         tocEntries_[i] = entry;
         tocFlow->addWidget(entry);
-        onPress(entry, this, "about.toc", [this, i] { scrollToSection(i); });
+        onGuardedPress(entry, this, "about.toc", [this, i] { scrollToSection(i); });
     }
     column->addWidget(toc);
 
@@ -170,12 +157,12 @@ AboutPage::AboutPage(ProviderContainer& container, QWidget* parent)
     column->addStretch(1);
 
     AboutPageState* s = state_.get();
-    onPress(check_, this, "about.check-update", [s] { s->checkUpdate(); });
-    onPress(copyResult_, this, "about.copy-result", [this, s] { s->copyResult(result_->text()); });
-    onPress(openReleases_, this, "about.open-releases", [s] { s->open(QString::fromUtf8(kReleasesUrl)); });
-    onPress(openRepo_, this, "about.open-repo", [s] { s->open(QString::fromUtf8(kRepositoryUrl)); });
-    onPress(copyRepo_, this, "about.copy-repo", [s] { s->copyRepoUrl(); });
-    onPress(openDeveloper_, this, "about.open-developer", [s] { s->open(developerProfileUrl()); });
+    onGuardedPress(check_, this, "about.check-update", [s] { s->checkUpdate(); });
+    onGuardedPress(copyResult_, this, "about.copy-result", [this, s] { s->copyResult(result_->text()); });
+    onGuardedPress(openReleases_, this, "about.open-releases", [s] { s->open(QString::fromUtf8(kReleasesUrl)); });
+    onGuardedPress(openRepo_, this, "about.open-repo", [s] { s->open(QString::fromUtf8(kRepositoryUrl)); });
+    onGuardedPress(copyRepo_, this, "about.copy-repo", [s] { s->copyRepoUrl(); });
+    onGuardedPress(openDeveloper_, this, "about.open-developer", [s] { s->open(developerProfileUrl()); });
     connect(s, &AboutPageState::changed, this, [this] { render(); });
 
     relabel();

@@ -21,13 +21,6 @@ namespace {
 
 const QString kGap = QStringLiteral("  ");
 
-// A guarded press: a failure that escapes the state is printed and shown, never thrown.
-template <class F> void connectAction(OutlineButton* button, QWidget* view, const char* tag, F step) {
-    QObject::connect(button, &QAbstractButton::clicked, view, [view, tag, step] {
-        GuardedAction(QString::fromLatin1(tag)).run(view, step);
-    });
-}
-
 QVBoxLayout* settingRow(QVBoxLayout* column, ShellLabel* label, ShellLabel* hint) {
     auto* row = new QVBoxLayout;
     row->setSpacing(4);
@@ -39,14 +32,6 @@ QVBoxLayout* settingRow(QVBoxLayout* column, ShellLabel* label, ShellLabel* hint
     body->setContentsMargins(0, 4, 0, 0);
     row->addLayout(body);
     return body;
-}
-
-QHBoxLayout* buttonLine(std::initializer_list<QWidget*> buttons) {
-    auto* line = new QHBoxLayout;
-    line->setSpacing(8);
-    for (auto* b : buttons) line->addWidget(b);
-    line->addStretch(1);
-    return line;
 }
 
 } // namespace
@@ -92,11 +77,11 @@ SnapshotsTab::SnapshotsTab(ProviderContainer& container, QWidget* parent)
     column->addStretch(1);
 
     SnapshotsTabState* s = state_.get();
-    connectAction(backup_, this, "settings.snapshot.backup", [s] { s->backupNow(); });
-    connectAction(refresh_, this, "settings.snapshot.refresh", [s] { s->refreshSnapshots(); });
-    connectAction(verify_, this, "settings.snapshot.verify", [s] { s->verifySelected(); });
-    connectAction(restore_, this, "settings.snapshot.restore", [this, s] { s->confirmRestore(this); });
-    connectAction(openDir_, this, "settings.snapshot.open-dir", [s] { s->openSnapshotsDir(); });
+    onGuardedPress(backup_, this, "settings.snapshot.backup", [s] { s->backupNow(); });
+    onGuardedPress(refresh_, this, "settings.snapshot.refresh", [s] { s->refreshSnapshots(); });
+    onGuardedPress(verify_, this, "settings.snapshot.verify", [s] { s->verifySelected(); });
+    onGuardedPress(restore_, this, "settings.snapshot.restore", [this, s] { s->confirmRestore(this); });
+    onGuardedPress(openDir_, this, "settings.snapshot.open-dir", [s] { s->openSnapshotsDir(); });
     connect(state_.get(), &SnapshotsTabState::changed, this, [this] { render(); });
 
     relabel();

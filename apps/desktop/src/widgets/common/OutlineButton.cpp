@@ -1,9 +1,11 @@
 #include "apps/desktop/src/widgets/common/OutlineButton.h"
 
+#include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -72,6 +74,19 @@ void OutlineButton::paintEvent(QPaintEvent*) {
     p.setFont(labelFont());
     p.setPen(on ? t.ink : t.faint);
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+QHBoxLayout* buttonLine(std::initializer_list<QWidget*> buttons) {
+    auto* line = new QHBoxLayout;
+    line->setSpacing(8);
+    for (auto* b : buttons) line->addWidget(b);
+    line->addStretch(1);
+    return line;
+}
+
+void onGuardedPress(QAbstractButton* button, QWidget* view, const char* tag, std::function<void()> step) {
+    QObject::connect(button, &QAbstractButton::clicked, view,
+                     [view, tag, step = std::move(step)] { GuardedAction(QString::fromLatin1(tag)).run(view, step); });
 }
 
 } // namespace zp

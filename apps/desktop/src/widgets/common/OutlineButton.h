@@ -2,6 +2,11 @@
 
 #include <QAbstractButton>
 
+#include <functional>
+#include <initializer_list>
+
+class QHBoxLayout;
+
 namespace zp {
 
 // A bordered text button of the settings and about pages. Disabled it is dimmed and takes no
@@ -25,5 +30,11 @@ private:
     QFont labelFont() const;
     bool hovered_ = false;
 };
+
+// Buttons side by side, left-aligned.
+QHBoxLayout* buttonLine(std::initializer_list<QWidget*> buttons);
+
+// A press runs step as a guarded action of view, tagged tag.
+void onGuardedPress(QAbstractButton* button, QWidget* view, const char* tag, std::function<void()> step);
 
 } // namespace zp
