@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QTest>
+#include <QThreadPool>
 
 #include <fstream>
 
@@ -321,6 +322,48 @@ TEST(SnapshotsTab, OpenFolderCreatesAndShowsTheSnapshotsFolder) {
     EXPECT_TRUE(fs::is_directory(s.folder()));
     ASSERT_EQ(s.opened.size(), 1u);
     EXPECT_EQ(fs::canonical(s.opened[0].toLocalFile().toStdString()), fs::canonical(s.folder()));
+}
+
+TEST(SnapshotsTab, AFolderThatCannotBeReadOrWrittenIsReportedAsAFailure) {
+    SnapshotsFixture s;
+    writeBytes(s.folder(), "a file where the snapshots folder belongs");
+    s.open();
+    auto* error = s.find<ShellLabel>("settings-snapshot-error");
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->text().startsWith("Snapshot operation failed  SnapshotException: list failed"))
+        << error->text().toStdString();
+
+    s.pressAndSettle("settings-snapshot-backup");
+    EXPECT_TRUE(s.statusText().startsWith("Snapshot operation failed  ")) << s.statusText().toStdString();
+    EXPECT_FALSE(s.state().busy());
+    EXPECT_TRUE(s.find("settings-snapshot-backup")->isEnabled());
+}
+
+TEST(SnapshotsTab, ABackupThatFinishesAfterTheTabWentAwayIsDropped) {
+    SnapshotsFixture s;
+    s.open();
+    s.press("settings-snapshot-backup");
+    s.window.reset();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    settle();
+    ASSERT_TRUE(fs::is_directory(s.folder()));
+    EXPECT_EQ(std::distance(fs::directory_iterator(s.folder()), fs::directory_iterator()), 1);
+}
+
+TEST(SnapshotsTab, OnceTheDatabaseIsClosedTheProgramEndsEvenWhenTheTabWentAway) {
+    SnapshotsFixture s;
+    s.olderSnapshot();
+    s.open();
+    QTest::mouseClick(s.find<ChipButton>("settings-snapshot-entry-0"), Qt::LeftButton);
+    s.dialogs->confirms = {true};
+    s.press("settings-snapshot-restore");
+    ASSERT_TRUE(s.f.db->isClosed());
+    s.window.reset();
+    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    settle();
+    ASSERT_EQ(s.delays, std::vector<std::chrono::milliseconds>{1200ms});
+    s.pending();
+    EXPECT_EQ(s.quitCalls, 1);
 }
 
 TEST(SnapshotsTab, SizesAndTimes) {
