@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/desktop/src/l10n/parts/AboutL10n.h"
+#include "apps/desktop/src/l10n/parts/AboutPageL10n.h"
 #include "apps/desktop/src/l10n/parts/CalendarL10n.h"
 #include "apps/desktop/src/l10n/parts/CalendarViewsL10n.h"
 #include "apps/desktop/src/l10n/parts/CommonL10n.h"
@@ -18,6 +19,7 @@
 #include "apps/desktop/src/l10n/parts/ReviewL10n.h"
 #include "apps/desktop/src/l10n/parts/SettingsL10n.h"
 #include "apps/desktop/src/l10n/parts/SlotDialogsL10n.h"
+#include "apps/desktop/src/l10n/parts/SnapshotsL10n.h"
 #include "apps/desktop/src/l10n/parts/ShellL10n.h"
 #include "apps/desktop/src/l10n/parts/TimelineL10n.h"
 #include "apps/desktop/src/l10n/parts/TodayL10n.h"
@@ -49,7 +51,9 @@ namespace zp {
     ZP_SLOT_DIALOGS_L10N_TEXTS(X)  \
     ZP_REVIEW_L10N_TEXTS(X)        \
     ZP_TODO_POOL_L10N_TEXTS(X)     \
-    ZP_DAY_GRID_L10N_TEXTS(X)
+    ZP_DAY_GRID_L10N_TEXTS(X)      \
+    ZP_SNAPSHOTS_L10N_TEXTS(X)     \
+    ZP_ABOUT_PAGE_L10N_TEXTS(X)
 
 // The string table. Exactly two exist, one per language, each once for the whole process;
 // a table is English if and only if it is the English object.
@@ -74,7 +78,9 @@ class AppLocalizations : public virtual SettingsL10n,
                          public virtual SlotDialogsL10n,
                          public virtual ReviewL10n,
                          public virtual TodoPoolL10n,
-                         public virtual DayGridL10n {
+                         public virtual DayGridL10n,
+                         public virtual SnapshotsL10n,
+                         public virtual AboutPageL10n {
 public:
     static const AppLocalizations& zh();
     static const AppLocalizations& en();

@@ -1,0 +1,71 @@
+#include "apps/desktop/src/pages/about/AboutPageState.h"
+
+#include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/state/ServiceProviders.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace zp {
+
+QString developerName() {
+    return QString::fromUtf8(ZENPLOT_RELEASE_REPOSITORY).section(QLatin1Char('/'), 0, 0);
+}
+
+QString developerProfileUrl() { return QStringLiteral("https://github.com/") + developerName(); }
+
+QString resultText(const AppLocalizations& l10n, const ReleaseCheckResult& result) {
+    switch (result.status) {
+    case ReleaseCheckStatus::upToDate: return l10n.aboutUpToDate();
+    case ReleaseCheckStatus::newer:
+        return (l10n.aboutNewerVersion() + QLatin1Char(' ') + result.latestVersion().value_or(QString())).trimmed();
+    case ReleaseCheckStatus::noRelease: return l10n.aboutNoRelease();
+    case ReleaseCheckStatus::networkError: break;
+    }
+    return l10n.aboutNetworkError();
+}
+
+AboutPageState::AboutPageState(ProviderContainer& container, QObject* parent)
+    : QObject(parent), container_(container) {}
+
+void AboutPageState::checkUpdate() {
+    if (checking_) return;
+    checking_ = true;
+    result_.reset();
+    resultCopied_ = false;
+    Q_EMIT changed();
+    QFuture<ReleaseCheckResult> check;
+    try {
+        check = container_.read(releaseCheckerProvider)->check();
+    } catch (...) {
+        checking_ = false;
+        result_ = ReleaseCheckResult::networkError();
+        Q_EMIT changed();
+        throw;
+    }
+    check.then(this, [this](QFuture<ReleaseCheckResult> done) {
+        checking_ = false;
+        try {
+            result_ = done.resultCount() > 0 ? done.result() : ReleaseCheckResult::networkError();
+        } catch (...) {
+            result_ = ReleaseCheckResult::networkError();
+        }
+        Q_EMIT changed();
+    });
+}
+
+void AboutPageState::copyResult(const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    resultCopied_ = true;
+    Q_EMIT changed();
+}
+
+void AboutPageState::copyRepoUrl() {
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(kRepositoryUrl));
+    repositoryCopied_ = true;
+    Q_EMIT changed();
+}
+
+void AboutPageState::open(const QString& url) { container_.read(systemIntegrationProvider)->openUrl(url); }
+
+} // namespace zp
