@@ -323,6 +323,21 @@ TEST(SettingsPage, ResetAsksOnceAndOnlyOkWritesTheDefaults) {
     EXPECT_EQ(f.shownText("settings-status"), "<hidden>");
 }
 
+TEST(SettingsPage, WrappedTextsGetTheirFullHeightWhenNarrow) {
+    SettingsFixture f(AppLocalizations::en());
+    f.window->window.resize(360, 1400);
+    f.build("system");
+    f.tap("settings-shortcut-button");
+    int wrapped = 0;
+    for (ShellLabel* label : f.page->findChildren<ShellLabel*>()) {
+        if (!label->isVisible() || !label->hasHeightForWidth()) continue;
+        const int needed = label->heightForWidth(label->width());
+        wrapped += needed > label->sizeHint().height();
+        EXPECT_GE(label->height(), needed) << label->objectName().toStdString() << " " << label->text().toStdString();
+    }
+    EXPECT_GE(wrapped, 2);
+}
+
 // The real XDG entry: the reset writes the stored flag off but leaves the entry alone.
 TEST(SettingsPage, ResetRestoresEveryDefaultAndKeepsTheStartEntry) {
     TempDir config;

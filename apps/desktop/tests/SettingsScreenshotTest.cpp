@@ -75,7 +75,11 @@ TEST(SettingsScreenshotChild, SavesEveryTab) {
                     const QString name = QString("settings-%1-%2-%3-%4.png")
                                              .arg(tab, english ? "en" : "zh", dark ? "dark" : "light",
                                                   wide ? "wide" : "narrow");
-                    const int height = std::min(f.window->window.height(), page->sizeHint().height() + 40);
+                    // No focus ring on the first chip, and the picture ends below the footnote.
+                    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+                    settle();
+                    const int bottom = page->mapTo(&f.window->window, QPoint(0, page->height())).y();
+                    const int height = std::min(f.window->window.height(), bottom + 16);
                     ASSERT_TRUE(f.window->window.grab(QRect(0, 0, f.window->window.width(), height))
                                     .toImage()
                                     .save(out + "/" + name));

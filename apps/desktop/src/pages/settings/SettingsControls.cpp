@@ -12,6 +12,13 @@ namespace {
 constexpr int keyRole = Qt::UserRole + 1;
 }
 
+void wrapLines(ShellLabel* label) {
+    label->setWordWrap(true);
+    QSizePolicy policy = label->sizePolicy();
+    policy.setVerticalPolicy(QSizePolicy::Minimum);
+    label->setSizePolicy(policy);
+}
+
 QString hourText(int hour) { return QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0')); }
 
 HourDropdown::HourDropdown(const QString& key, int current, int first, int last, Changed onChanged, QWidget* parent)
@@ -89,7 +96,7 @@ SettingRow::SettingRow(const QString& key, QWidget* control, bool hasHint, QWidg
     if (hasHint) {
         hint_ = new ShellLabel(QString(), &ThemeTokens::meta, this);
         hint_->setFont(shellFont(this, ShellFace::ui, 12));
-        hint_->setWordWrap(true);
+        wrapLines(hint_);
         column->addWidget(hint_);
     }
     control->setParent(this);

@@ -10,6 +10,10 @@ namespace zp {
 
 class ShellLabel;
 
+// Wraps the label and lets it grow to its wrapped height: a fixed height would hold it to one
+// line in a column that has room to spare.
+void wrapLines(ShellLabel* label);
+
 // The hour as "HH:00"; 24 reads "24:00".
 QString hourText(int hour);
 

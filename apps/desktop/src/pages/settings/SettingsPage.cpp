@@ -87,7 +87,7 @@ SettingsPage::SettingsPage(ProviderContainer& container, const QString& initialT
     auto* column = columnOf(this, 12);
     title_ = text(QStringLiteral("settings-title"), &ThemeTokens::ink, 22, this, QFont::DemiBold, ShellFace::display);
     subtitle_ = text(QStringLiteral("settings-subtitle"), &ThemeTokens::meta, 13, this);
-    subtitle_->setWordWrap(true);
+    wrapLines(subtitle_);
     auto* titles = columnOf(new QWidget(this), 2);
     titles->addWidget(title_);
     titles->addWidget(subtitle_);
@@ -109,10 +109,10 @@ SettingsPage::SettingsPage(ProviderContainer& container, const QString& initialT
     column->addWidget(content);
 
     status_ = text(QStringLiteral("settings-status"), &ThemeTokens::accentInk, 13, this, QFont::Medium);
-    status_->setWordWrap(true);
+    wrapLines(status_);
     column->addWidget(status_);
     footnote_ = text(QStringLiteral("settings-footnote"), &ThemeTokens::faint, 12, this);
-    footnote_->setWordWrap(true);
+    wrapLines(footnote_);
     column->addSpacing(8);
     column->addWidget(footnote_);
     column->addStretch(1);
@@ -300,7 +300,7 @@ QWidget* SettingsPage::systemTab(QWidget* parent) {
     auto* bootRow = new SettingRow(QStringLiteral("settings-row-launch-on-boot"), bootSwitch_, true, body);
     auto* shortcutRow = new SettingRow(QStringLiteral("settings-row-shortcut"), shortcut, true, body);
     auto* path = text(QStringLiteral("settings-executable-path"), &ThemeTokens::meta, 12, body);
-    path->setWordWrap(true);
+    wrapLines(path);
     label(body, [bootRow, shortcutRow, shortcut, path](L l) {
         bootRow->setTexts(l.launchOnBoot(), l.launchOnBootHint());
         shortcutRow->setTexts(l.desktopShortcut(), l.desktopShortcutHint());
@@ -341,7 +341,7 @@ QWidget* SettingsPage::planTab(QWidget* parent) {
     auto* startRow = new SettingRow(QStringLiteral("settings-row-plan-start"), planStart_, false, body);
     auto* endRow = new SettingRow(QStringLiteral("settings-row-plan-end"), planEnd_, false, body);
     auto* hint = text(QStringLiteral("settings-plan-window-hint"), &ThemeTokens::meta, 12, body);
-    hint->setWordWrap(true);
+    wrapLines(hint);
     label(body, [startRow, endRow, hint](L l) {
         startRow->setTexts(l.planStart());
         endRow->setTexts(l.planEnd());
