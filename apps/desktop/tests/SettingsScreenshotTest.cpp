@@ -78,7 +78,8 @@ TEST(SettingsScreenshotChild, SavesEveryTab) {
                     // No focus ring on the first chip, and the picture ends below the footnote.
                     if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
                     settle();
-                    const int bottom = page->mapTo(&f.window->window, QPoint(0, page->height())).y();
+                    auto* footnote = page->findChild<QWidget*>("settings-footnote");
+                    const int bottom = footnote->mapTo(&f.window->window, QPoint(0, footnote->height())).y();
                     const int height = std::min(f.window->window.height(), bottom + 16);
                     ASSERT_TRUE(f.window->window.grab(QRect(0, 0, f.window->window.width(), height))
                                     .toImage()
