@@ -278,6 +278,10 @@ TEST(SettingsPage, LanguageChipsNameEachLanguageInItself) {
         f.setLanguage(*l10n);
         EXPECT_EQ(f.find<ChipButton>("settings-lang-zh")->option().label, u8("简体中文"));
         EXPECT_EQ(f.find<ChipButton>("settings-lang-en")->option().label, "English");
+        // Everything else follows the table.
+        EXPECT_EQ(f.find<ChipButton>("settings-tab-plan")->option().label, l10n->sectionPlanWindow());
+        EXPECT_EQ(f.find<ChipButton>("settings-theme-dark")->option().label, l10n->themeDark());
+        EXPECT_EQ(f.find<SettingRow>("settings-row-accent")->label()->text(), l10n->settingsAccentLabel());
     }
 }
 
