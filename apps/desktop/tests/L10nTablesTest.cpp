@@ -65,8 +65,14 @@ TEST(L10nTables, TextsWithEasilyLostCharacters) {
         {en.learningDownloading(), QStringLiteral("Downloading\u2026")},
         {zh.planWindowHint(), QStringLiteral("方格时间轴按这个区间裁剪，默认 06:00\u201324:00")},
         {en.planWindowHint(), QStringLiteral("The day grid is cropped to this range; default 06:00-24:00")},
+#ifdef _WIN32
         {zh.launchOnBootHint(), QStringLiteral(R"(写入 HKCU\Software\Microsoft\Windows\CurrentVersion\Run 的 ZenPlot 值)")},
         {en.launchOnBootHint(), QStringLiteral(R"(Writes the ZenPlot value under HKCU\Software\Microsoft\Windows\CurrentVersion\Run)")},
+#else
+        {zh.launchOnBootHint(), QStringLiteral("在 ~/.config/autostart 写入 zenplot.desktop")},
+        {en.launchOnBootHint(), QStringLiteral("Writes zenplot.desktop into ~/.config/autostart")},
+        {en.desktopShortcutHint(), QStringLiteral("Creates zenplot.desktop on your desktop pointing at this executable")},
+#endif
         {zh.settingsAccentInk(), QStringLiteral("墨绿（默认）")},
         {en.todayStallDismiss(), QStringLiteral("Don't mention it today")},
         {zh.learningPlanAdd(), zh.learningPlanDialogTitle()},

@@ -2,6 +2,8 @@
 #include "apps/desktop/src/app/ZenPlotApp.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/pages/PageRegistry.h"
+#include "apps/desktop/src/pages/settings/SettingsPage.h"
+#include "apps/desktop/src/pages/settings/SettingsPageState.h"
 #include "apps/desktop/src/preferences/PreferencesStore.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/widgets/shell/AppTopBar.h"
@@ -229,6 +231,29 @@ TEST_F(ShellHostTest, RailSelectsPagesAndEachPageGetsItsPanels) {
     for (NavRow* row : find("shell-nav")->findChildren<NavRow*>()) order << row->navId();
     EXPECT_EQ(order, QStringList({"today", "inbox", "habit_manager", "blueprint", "goals", "projects", "learning",
                                   "calendar", "mood", "settings"}));
+}
+
+TEST_F(ShellHostTest, SyncAndAboutRoutesOpenTheOneSettingsPageOnTheirTabs) {
+    start();
+    host()->go("sync");
+    EXPECT_EQ(host()->nav(), "sync");
+    ASSERT_EQ(host()->currentPage()->objectName(), "page-settings");
+    QPointer<SettingsPage> page = host()->currentPage()->findChild<SettingsPage*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->state().tab(), "sync");
+
+    host()->go("/about");
+    EXPECT_EQ(host()->currentPage()->findChild<SettingsPage*>(), page.data());
+    EXPECT_EQ(page->state().tab(), "about");
+
+    // The settings entry shows the page as it was left.
+    page->state().selectTab("plan");
+    host()->go("today");
+    QTest::mouseClick(find<NavRow>("shell-nav-settings"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(host()->nav(), "settings");
+    EXPECT_EQ(host()->currentPage()->findChild<SettingsPage*>(), page.data());
+    EXPECT_EQ(page->state().tab(), "plan");
 }
 
 TEST_F(ShellHostTest, LanguageChangeRelabelsTheShellAndTheWindowOnce) {

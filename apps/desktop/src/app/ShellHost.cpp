@@ -22,6 +22,7 @@ struct ShellHost::Kept {
     QPointer<QWidget> header;
     std::vector<RailPanelSource> panels;
     bool keyHints = true;
+    std::function<void(const QString&)> reopened;
 };
 
 namespace {
@@ -116,13 +117,19 @@ ShellHost::Kept& ShellHost::keptFor(const QString& navId) {
     const PageEntry& entry = shellPageFor(navId);
     const QString key = QString::fromLatin1(entry.navId);
     Kept*& kept = pages_[key];
-    if (kept && kept->page) return *kept;
+    if (kept && kept->page) {
+        if (kept->reopened) kept->reopened(navId);
+        return *kept;
+    }
     delete kept;
-    const PageContext context{container_, [self = QPointer<ShellHost>(this)](const QString& id) {
+    const PageContext context{container_,
+                              [self = QPointer<ShellHost>(this)](const QString& id) {
                                   if (self) self->go(id);
-                              }};
+                              },
+                              navId};
     ShellPage made = entry.factory(context, ledger_);
-    kept = new Kept{key, made.page, made.pinnedHeader, std::move(made.railPanels), made.keyHints};
+    kept = new Kept{key, made.page, made.pinnedHeader, std::move(made.railPanels), made.keyHints,
+                    std::move(made.reopened)};
     return *kept;
 }
 

@@ -10,6 +10,7 @@ namespace {
 
 class AppLocalizationsZh final : public AppLocalizations,
                                  public SettingsZhL10n,
+                                 public SettingsPageZhL10n,
                                  public AboutZhL10n,
                                  public CommonZhL10n,
                                  public DomainZhL10n,
@@ -36,6 +37,7 @@ class AppLocalizationsZh final : public AppLocalizations,
 
 class AppLocalizationsEn final : public AppLocalizations,
                                  public SettingsEnL10n,
+                                 public SettingsPageEnL10n,
                                  public AboutEnL10n,
                                  public CommonEnL10n,
                                  public DomainEnL10n,

@@ -18,6 +18,7 @@
 #include "apps/desktop/src/l10n/parts/ProjectPageL10n.h"
 #include "apps/desktop/src/l10n/parts/ReviewL10n.h"
 #include "apps/desktop/src/l10n/parts/SettingsL10n.h"
+#include "apps/desktop/src/l10n/parts/SettingsPageL10n.h"
 #include "apps/desktop/src/l10n/parts/SlotDialogsL10n.h"
 #include "apps/desktop/src/l10n/parts/SnapshotsL10n.h"
 #include "apps/desktop/src/l10n/parts/ShellL10n.h"
@@ -31,6 +32,7 @@ namespace zp {
 // Every plain text of the table, area by area.
 #define ZP_APP_L10N_TEXTS(X)   \
     ZP_SETTINGS_L10N_TEXTS(X)  \
+    ZP_SETTINGS_PAGE_L10N_TEXTS(X) \
     ZP_ABOUT_L10N_TEXTS(X)     \
     ZP_COMMON_L10N_TEXTS(X)    \
     ZP_DOMAIN_L10N_TEXTS(X)    \
@@ -58,6 +60,7 @@ namespace zp {
 // The string table. Exactly two exist, one per language, each once for the whole process;
 // a table is English if and only if it is the English object.
 class AppLocalizations : public virtual SettingsL10n,
+                         public virtual SettingsPageL10n,
                          public virtual AboutL10n,
                          public virtual CommonL10n,
                          public virtual DomainL10n,

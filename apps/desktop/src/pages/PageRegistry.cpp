@@ -1,7 +1,6 @@
 #include "apps/desktop/src/pages/PageRegistry.h"
 
 #include "apps/desktop/src/l10n/AppLocalizations.h"
-#include "apps/desktop/src/pages/PlaceholderPage.h"
 #include "apps/desktop/src/pages/blueprint/GoalsBlueprintPage.h"
 #include "apps/desktop/src/pages/calendar/CalendarPage.h"
 #include "apps/desktop/src/pages/goals/GoalsPage.h"
@@ -11,6 +10,7 @@
 #include "apps/desktop/src/pages/ShellPages.h"
 #include "apps/desktop/src/pages/mood/MoodPage.h"
 #include "apps/desktop/src/pages/projects/ProjectsPage.h"
+#include "apps/desktop/src/pages/settings/SettingsPage.h"
 #include "apps/desktop/src/pages/today/TodayPage.h"
 #include "apps/desktop/src/pages/todo_pool/TodoPoolPage.h"
 
@@ -21,13 +21,6 @@ namespace zp {
 namespace {
 
 using L = const AppLocalizations&;
-
-// A page that shows only its title until its screen is built.
-std::function<ShellPage(const PageContext&, QWidget*)> placeholder(const char* navId, QString (*title)(L)) {
-    return [navId, title](const PageContext&, QWidget* parent) {
-        return ShellPage{new PlaceholderPage(QStringLiteral("page-") + QLatin1String(navId), title, parent)};
-    };
-}
 
 // A built screen inside the shell's page frame ("page-" + its id). The shell's paper scrolls
 // it; a scroll area of its own would keep the height of its first layout and clip the page as
@@ -52,6 +45,18 @@ ShellPage todayPage(const PageContext& context, QWidget* parent) {
     return page;
 }
 
+
+ShellPage settingsPage(const PageContext& context, QWidget* parent) {
+    SettingsPage* settings = nullptr;
+    const QString tab = settingsTabForRoute(context.navId);
+    ShellPage page{framed("settings", parent, [&](QWidget* p) {
+        return settings = new SettingsPage(context.container, tab.isEmpty() ? QStringLiteral("appearance") : tab, p);
+    })};
+    page.reopened = [settings = QPointer<SettingsPage>(settings)](const QString& navId) {
+        if (settings) settings->openRoute(navId);
+    };
+    return page;
+}
 
 ShellPage learningPage(const PageContext& context, QWidget* parent) {
     ShellPage page{framed("learning", parent, [&](QWidget* p) { return new LearningPage(context.container, p); })};
@@ -105,8 +110,8 @@ const std::vector<PageEntry>& shellPages() {
          }},
         {"mood", [](L l) { return l.navMood(); }, ShellNavIcon::selfImprovement, 9, true,
          moodPage},
-        {"settings", [](L l) { return l.navSettings(); }, ShellNavIcon::settings, 0, false,
-         placeholder("settings", [](L l) { return l.settingsTitle(); })},
+        {"settings", [](L l) { return l.navSettings(); }, ShellNavIcon::settings, 0, false, settingsPage,
+         {"sync", "/about"}},
     };
     return pages;
 }
@@ -114,6 +119,9 @@ const std::vector<PageEntry>& shellPages() {
 const PageEntry* findShellPage(const QString& navId) {
     for (const PageEntry& entry : shellPages())
         if (navId == QLatin1String(entry.navId)) return &entry;
+    for (const PageEntry& entry : shellPages())
+        for (const char* route : entry.routes)
+            if (navId == QLatin1String(route)) return &entry;
     return nullptr;
 }
 

@@ -35,6 +35,8 @@ struct ShellPage {
     std::vector<RailPanelSource> railPanels;
     // False: the tool rail shows no shortcuts panel on this page.
     bool keyHints = true;
+    // The kept page is shown again under a nav id (its own or one of its routes).
+    std::function<void(const QString& navId)> reopened;
 };
 
 // What a factory may use.
@@ -42,6 +44,8 @@ struct PageContext {
     ProviderContainer& container;
     // Shows another page and takes the focus back (the shell host's go).
     std::function<void(const QString& navId)> go;
+    // The nav id the page is first shown for: the entry's own or one of its routes.
+    QString navId;
 };
 
 // One page of the shell: its nav id, its rail label, icon and Ctrl+digit, and how it is made.
@@ -54,11 +58,13 @@ struct PageEntry {
     // Settings has its own row at the end of the rail instead.
     bool onRail;
     std::function<ShellPage(const PageContext& context, QWidget* parent)> factory;
+    // Further nav ids that show this entry's page ("sync" and "/about" open settings on a tab).
+    std::vector<const char*> routes = {};
 };
 
 // Every page, in rail order. A new page is one row of this table.
 const std::vector<PageEntry>& shellPages();
-// The entry of an id, or none.
+// The entry of an id or of one of its routes, or none.
 const PageEntry* findShellPage(const QString& navId);
 // The entry whose page an id shows: the Today entry for an id no row has.
 const PageEntry& shellPageFor(const QString& navId);

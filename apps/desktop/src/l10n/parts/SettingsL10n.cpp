@@ -35,9 +35,15 @@ ZH(priorityDisplayMode, "优先级显示方式")
 ZH(priorityQuadrant, "四象限")
 ZH(priorityAbc, "ABC 分级")
 ZH(launchOnBoot, "开机启动")
+// The hints name what this build writes: the registry and a .lnk on Windows, XDG files elsewhere.
+#ifdef _WIN32
 ZH(launchOnBootHint, "写入 HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run 的 ZenPlot 值")
-ZH(desktopShortcut, "创建桌面快捷方式")
 ZH(desktopShortcutHint, "在桌面生成 zenplot.lnk，指向当前程序")
+#else
+ZH(launchOnBootHint, "在 ~/.config/autostart 写入 zenplot.desktop")
+ZH(desktopShortcutHint, "在桌面生成 zenplot.desktop，指向当前程序")
+#endif
+ZH(desktopShortcut, "创建桌面快捷方式")
 ZH(snapshotBackupNow, "立即备份")
 ZH(snapshotBackupHint, "把当前库复制一份到 snapshots 目录，原库不动")
 ZH(snapshotListLabel, "已有备份")
@@ -83,9 +89,14 @@ EN(priorityDisplayMode, "Priority display")
 EN(priorityQuadrant, "Quadrants")
 EN(priorityAbc, "ABC grading")
 EN(launchOnBoot, "Launch at startup")
+#ifdef _WIN32
 EN(launchOnBootHint, "Writes the ZenPlot value under HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run")
-EN(desktopShortcut, "Create desktop shortcut")
 EN(desktopShortcutHint, "Creates zenplot.lnk on your desktop pointing at this executable")
+#else
+EN(launchOnBootHint, "Writes zenplot.desktop into ~/.config/autostart")
+EN(desktopShortcutHint, "Creates zenplot.desktop on your desktop pointing at this executable")
+#endif
+EN(desktopShortcut, "Create desktop shortcut")
 EN(snapshotBackupNow, "Back up now")
 EN(snapshotBackupHint, "Copy the live database into the snapshots folder; the original stays untouched")
 EN(snapshotListLabel, "Existing backups")

@@ -1,0 +1,112 @@
+#include "apps/desktop/src/pages/settings/SettingsControls.h"
+
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "apps/desktop/src/widgets/common/FocusRing.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace zp {
+
+namespace {
+constexpr int keyRole = Qt::UserRole + 1;
+}
+
+void wrapLines(ShellLabel* label) {
+    label->setWordWrap(true);
+    QSizePolicy policy = label->sizePolicy();
+    policy.setVerticalPolicy(QSizePolicy::Minimum);
+    label->setSizePolicy(policy);
+}
+
+QString hourText(int hour) { return QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0')); }
+
+HourDropdown::HourDropdown(const QString& key, int current, int first, int last, Changed onChanged, QWidget* parent)
+    : QComboBox(parent), onChanged_(std::move(onChanged)) {
+    setObjectName(key);
+    setFont(shellFont(this, ShellFace::mono, 13));
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (int h = first; h <= last; ++h) {
+        addItem(hourText(h), h);
+        setItemData(count() - 1, QStringLiteral("settings-hour-option-%1").arg(h), keyRole);
+    }
+    setHour(current);
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        const QVariant value = itemData(index);
+        if (index < 0 || !value.isValid() || !onChanged_) return;
+        onChanged_(value.toInt());
+    });
+}
+
+int HourDropdown::hour() const { return currentData().isValid() ? currentData().toInt() : -1; }
+
+void HourDropdown::setHour(int hour) { setCurrentIndex(indexOfHour(hour)); }
+
+QString HourDropdown::optionKey(int index) const { return itemData(index, keyRole).toString(); }
+
+int HourDropdown::indexOfHour(int hour) const { return findData(hour); }
+
+SettingsActionButton::SettingsActionButton(const QString& key, std::function<void()> action, QWidget* parent)
+    : QAbstractButton(parent) {
+    setObjectName(key);
+    setFont(shellFont(this, ShellFace::ui, 13, QFont::Medium));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setEnabled(bool(action));
+    if (action) connect(this, &QAbstractButton::clicked, this, [action] { action(); });
+    new FocusRing(this, this, QStringLiteral("focus-ring-border"), false);
+}
+
+QSize SettingsActionButton::sizeHint() const {
+    const QFontMetrics m(font());
+    return {m.horizontalAdvance(text()) + 28, m.height() + 14};
+}
+
+void SettingsActionButton::paintEvent(QPaintEvent*) {
+    const ThemeTokens& t = ThemeTokens::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(isEnabled() ? t.lineStrong : t.line, 1));
+    p.setBrush(isEnabled() && (hovered_ || isDown()) ? t.sunken : t.card);
+    p.drawRoundedRect(box, 6, 6);
+    p.setPen(isEnabled() ? t.ink : t.faint);
+    p.setFont(font());
+    p.drawText(rect(), Qt::AlignCenter, text());
+}
+
+void SettingsActionButton::enterEvent(QEnterEvent*) {
+    hovered_ = true;
+    update();
+}
+
+void SettingsActionButton::leaveEvent(QEvent*) {
+    hovered_ = false;
+    update();
+}
+
+SettingRow::SettingRow(const QString& key, QWidget* control, bool hasHint, QWidget* parent) : QWidget(parent) {
+    setObjectName(key);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 6, 0, 6);
+    column->setSpacing(4);
+    label_ = new ShellLabel(QString(), &ThemeTokens::ink, this);
+    label_->setFont(shellFont(this, ShellFace::ui, 14, QFont::Medium));
+    column->addWidget(label_);
+    if (hasHint) {
+        hint_ = new ShellLabel(QString(), &ThemeTokens::meta, this);
+        hint_->setFont(shellFont(this, ShellFace::ui, 12));
+        wrapLines(hint_);
+        column->addWidget(hint_);
+    }
+    control->setParent(this);
+    column->addSpacing(2);
+    column->addWidget(control, 0, Qt::AlignLeft);
+}
+
+void SettingRow::setTexts(const QString& label, const QString& hint) {
+    label_->setText(label);
+    if (hint_) hint_->setText(hint);
+}
+
+} // namespace zp
