@@ -1,22 +1,14 @@
 #include "apps/desktop/src/pages/settings/SettingsControls.h"
 
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
-#include "apps/desktop/src/widgets/common/FocusRing.h"
+#include "apps/desktop/src/widgets/common/WrappedLabel.h"
 
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace zp {
 
 namespace {
 constexpr int keyRole = Qt::UserRole + 1;
-}
-
-void wrapLines(ShellLabel* label) {
-    label->setWordWrap(true);
-    QSizePolicy policy = label->sizePolicy();
-    policy.setVerticalPolicy(QSizePolicy::Minimum);
-    label->setSizePolicy(policy);
 }
 
 QString hourText(int hour) { return QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0')); }
@@ -47,42 +39,9 @@ QString HourDropdown::optionKey(int index) const { return itemData(index, keyRol
 int HourDropdown::indexOfHour(int hour) const { return findData(hour); }
 
 SettingsActionButton::SettingsActionButton(const QString& key, std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent) {
-    setObjectName(key);
-    setFont(shellFont(this, ShellFace::ui, 13, QFont::Medium));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    : OutlineButton(key, QString(), parent) {
     setEnabled(bool(action));
     if (action) connect(this, &QAbstractButton::clicked, this, [action] { action(); });
-    new FocusRing(this, this, QStringLiteral("focus-ring-border"), false);
-}
-
-QSize SettingsActionButton::sizeHint() const {
-    const QFontMetrics m(font());
-    return {m.horizontalAdvance(text()) + 28, m.height() + 14};
-}
-
-void SettingsActionButton::paintEvent(QPaintEvent*) {
-    const ThemeTokens& t = ThemeTokens::of(this);
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    p.setPen(QPen(isEnabled() ? t.lineStrong : t.line, 1));
-    p.setBrush(isEnabled() && (hovered_ || isDown()) ? t.sunken : t.card);
-    p.drawRoundedRect(box, 6, 6);
-    p.setPen(isEnabled() ? t.ink : t.faint);
-    p.setFont(font());
-    p.drawText(rect(), Qt::AlignCenter, text());
-}
-
-void SettingsActionButton::enterEvent(QEnterEvent*) {
-    hovered_ = true;
-    update();
-}
-
-void SettingsActionButton::leaveEvent(QEvent*) {
-    hovered_ = false;
-    update();
 }
 
 SettingRow::SettingRow(const QString& key, QWidget* control, bool hasHint, QWidget* parent) : QWidget(parent) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "apps/desktop/src/widgets/common/OutlineButton.h"
+#include "apps/desktop/src/widgets/common/WrappedLabel.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QString>
@@ -9,10 +12,6 @@
 namespace zp {
 
 class ShellLabel;
-
-// Wraps the label and lets it grow to its wrapped height: a fixed height would hold it to one
-// line in a column that has room to spare.
-void wrapLines(ShellLabel* label);
 
 // The hour as "HH:00"; 24 reads "24:00".
 QString hourText(int hour);
@@ -35,20 +34,11 @@ private:
     Changed onChanged_;
 };
 
-// An outlined text button; disabled without an action.
-class SettingsActionButton : public QAbstractButton {
+// The page's outlined button, disabled without an action.
+class SettingsActionButton : public OutlineButton {
     Q_OBJECT
 public:
     SettingsActionButton(const QString& key, std::function<void()> action, QWidget* parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
-
-private:
-    bool hovered_ = false;
 };
 
 // A setting: its label, an optional hint below it, and its control under both.

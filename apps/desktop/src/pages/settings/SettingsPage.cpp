@@ -1,10 +1,15 @@
 #include "apps/desktop/src/pages/settings/SettingsPage.h"
 
+#include "apps/desktop/src/pages/about/AboutPage.h"
+#include "apps/desktop/src/pages/settings/SnapshotsTab.h"
+
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/pages/PlaceholderPage.h"
+#include "apps/desktop/src/pages/about/AboutPage.h"
 #include "apps/desktop/src/pages/settings/SettingsControls.h"
 #include "apps/desktop/src/pages/settings/SettingsPageState.h"
+#include "apps/desktop/src/pages/settings/SnapshotsTab.h"
 #include "apps/desktop/src/preferences/PreferencesStore.h"
 #include "apps/desktop/src/state/AppProviders.h"
 #include "apps/desktop/src/widgets/calendar/ContactEventSettingsPanel.h"
@@ -39,7 +44,8 @@ QString tabLabel(const QString& id, L l) {
 }
 
 // The embedded pages bring their own titles.
-bool hasSectionTitle(const QString& id) { return id != "sync" && id != "about"; }
+// The snapshots tab and the about page bring their own titles.
+bool hasSectionTitle(const QString& id) { return id != "sync" && id != "about" && id != "snapshots"; }
 
 ShellLabel* text(const QString& key, TokenRole colour, double size, QWidget* parent, int weight = QFont::Normal,
                  ShellFace face = ShellFace::ui) {
@@ -65,14 +71,10 @@ QVBoxLayout* columnOf(QWidget* w, int spacing) {
 
 } // namespace
 
-QWidget* settingsTabContent(const QString& id, ProviderContainer&, QWidget* parent) {
-    if (id == "snapshots") {
-        auto* body = new QWidget(parent);
-        body->setObjectName(QStringLiteral("settings-snapshots-content"));
-        return body;
-    }
+QWidget* settingsTabContent(const QString& id, ProviderContainer& container, QWidget* parent) {
+    if (id == "snapshots") return new SnapshotsTab(container, parent);
     if (id == "sync") return new PlaceholderPage(QStringLiteral("settings-sync-content"), [](L l) { return l.syncTitle(); }, parent);
-    return new PlaceholderPage(QStringLiteral("settings-about-content"), [](L l) { return l.aboutTitle(); }, parent);
+    return new AboutPage(container, parent);
 }
 
 QString settingsTabForRoute(const QString& navId) {
