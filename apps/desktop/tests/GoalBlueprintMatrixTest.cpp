@@ -246,3 +246,26 @@ TEST(BlueprintPeriodText, LocalForBlueprintGoalsUtcForOthers) {
     g.dueDate = kYearEnd; // 2026-01-01 07:59 in Shanghai
     EXPECT_EQ(blueprintPeriodText(g), QStringLiteral("2026-01-01"));
 }
+
+TEST_F(MatrixTest, TabStripScalesDownAsAWholeWhenNarrow) {
+    auto tabWidths = [this] {
+        std::vector<int> out;
+        for (const char* h : {"ultimate", "long", "mid", "short"})
+            out.push_back(at(QStringLiteral("goal-blueprint-tab-") + h)->width());
+        return out;
+    };
+    const std::vector<int> wide = tabWidths();
+    auto* strip = at(QStringLiteral("goal-blueprint-tab-strip"));
+    int natural = 0;
+    for (int w : wide) natural += w;
+    ASSERT_LT(natural, strip->width());
+
+    matrix->setFixedWidth(natural / 2);
+    settle();
+    ASSERT_LE(strip->width(), natural / 2);
+    const std::vector<int> narrow = tabWidths();
+    auto* last = at(QStringLiteral("goal-blueprint-tab-short"));
+    EXPECT_LE(last->geometry().right(), strip->width());
+    for (std::size_t i = 0; i < wide.size(); ++i)
+        EXPECT_NEAR(double(narrow[i]) / wide[i], double(strip->width()) / natural, 0.05) << i;
+}

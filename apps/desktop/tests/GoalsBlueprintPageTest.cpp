@@ -251,6 +251,36 @@ TEST_F(BlueprintPageTest, LanguageChangeRelabelsBandRailAndMatrix) {
     EXPECT_EQ(page->findChild<QAbstractButton*>(QStringLiteral("goal-blueprint-add-career-ultimate"))->text(),
               QStringLiteral("+"));
     EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("goal-blueprint-facet-rail")));
+    EXPECT_EQ(page->findChild<ShellLabel*>(QStringLiteral("goal-position-heading"))->text(), QStringLiteral("个人定位"));
+}
+
+TEST_F(BlueprintPageTest, AnOlderLoadArrivingLateKeepsTheNewerData) {
+    FakeUiTimers timers;
+    auto arrivals = [&] {
+        std::vector<FakeUiTimer*> out;
+        for (auto* t : timers.armed())
+            if (t->armed == std::chrono::milliseconds(0)) out.push_back(t);
+        return out;
+    };
+    page = window.add(new GoalsBlueprintPage(f.container, window.body));
+    window.show();
+    ASSERT_EQ(arrivals().size(), 1u);
+    arrivals()[0]->fire();
+    EXPECT_TRUE(page->matrix()->isVisibleTo(page));
+
+    page->createGoalInline("career", GoalHorizon::ultimate, "A");
+    goal(GoalKind::blueprint, "B", {.domain = "career", .horizon = GoalHorizon::ultimate});
+    page->createGoalInline("career", GoalHorizon::ultimate, "C");
+    const auto pending = arrivals();
+    ASSERT_EQ(pending.size(), 2u);
+    // Until a load arrives the matrix keeps what it showed.
+    EXPECT_TRUE(cell("career", GoalHorizon::ultimate).empty());
+    pending[1]->fire();
+    pending[0]->fire();
+    settle();
+    auto titles = cell("career", GoalHorizon::ultimate);
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"A", "B", "C"}));
 }
 
 TEST_F(BlueprintPageTest, FirstVisitShowsTheBusyRingUntilTheLoadCompletes) {

@@ -136,14 +136,14 @@ private:
 
 class HorizonTab : public QAbstractButton {
 public:
+    static constexpr double kLabelSize = 15;
     HorizonTab(const QString& key, const QString& label, bool selected, QWidget* parent)
         : QAbstractButton(parent), selected_(selected) {
         setObjectName(key);
         setText(label);
         setFocusPolicy(Qt::NoFocus); // a tap must not move the focus before the tab changes
         setCursor(Qt::PointingHandCursor);
-        QFont f = fontOf(serifFamilies(), 15, selected ? QFont::DemiBold : QFont::Medium);
-        setFont(f);
+        setFont(fontOf(serifFamilies(), kLabelSize, selected ? QFont::DemiBold : QFont::Medium));
         if (selected) {
             indicator_ = new QWidget(this);
             indicator_->setObjectName(key.section(QLatin1Char('-'), 0, 2) + QStringLiteral("-indicator-") +
@@ -151,11 +151,16 @@ public:
             indicator_->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
     }
+    // The size at full scale; the strip shrinks all tabs by one factor.
     QSize sizeHint() const override {
         const QFontMetrics fm(font());
         return {fm.horizontalAdvance(text()) + 28, fm.height() + 18};
     }
-    QSize minimumSizeHint() const override { return {24, sizeHint().height()}; }
+    void setScale(double scale) {
+        scale_ = scale;
+        update();
+    }
+    double labelSize() const { return kLabelSize * scale_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -163,11 +168,7 @@ protected:
         QPainter p(this);
         if (selected_) p.fillRect(QRect(0, 0, width(), 3), t.ink);
         QFont f = font();
-        double size = 15;
-        while (size > 6 && QFontMetricsF(f).horizontalAdvance(text()) > width() - 8) {
-            size -= 0.5;
-            f.setPixelSize(int(size));
-        }
+        f.setPixelSize(std::max(1, int(std::floor(labelSize()))));
         p.setFont(f);
         p.setPen(selected_ ? t.ink : t.meta);
         p.drawText(rect().adjusted(0, 3, 0, 0), Qt::AlignCenter, text());
@@ -179,7 +180,57 @@ protected:
 
 private:
     bool selected_;
+    double scale_ = 1;
     QWidget* indicator_ = nullptr;
+};
+
+// The thin rule between two tabs that are both unselected.
+class TabRule : public QWidget {
+public:
+    explicit TabRule(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("goal-blueprint-tab-rule")); }
+    QSize sizeHint() const override { return {1, 18}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), ThemeTokens::of(this).line); }
+};
+
+// The tabs and the rules between them in one row that scales down as a whole when it is
+// wider than the room it has, and keeps its size otherwise.
+class HorizonTabStrip : public QWidget {
+public:
+    explicit HorizonTabStrip(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("goal-blueprint-tab-strip"));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    void add(QWidget* item) { items_.push_back(item); }
+    QSize sizeHint() const override {
+        int w = 0, h = 0;
+        for (QWidget* item : items_) {
+            w += item->sizeHint().width();
+            h = std::max(h, item->sizeHint().height());
+        }
+        return {w, h};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        const QSize natural = sizeHint();
+        const double scale = natural.width() > width() && natural.width() > 0 ? double(width()) / natural.width() : 1.0;
+        double x = 0;
+        for (QWidget* item : items_) {
+            const QSize hint = item->sizeHint();
+            const int left = int(std::round(x));
+            x += hint.width() * scale;
+            auto* tab = dynamic_cast<HorizonTab*>(item);
+            const int h = tab ? hint.height() : std::max(1, int(std::round(hint.height() * scale)));
+            item->setGeometry(left, (height() - h) / 2, std::max(1, int(std::round(x)) - left), h);
+            if (tab) tab->setScale(scale);
+        }
+    }
+
+private:
+    std::vector<QWidget*> items_;
 };
 
 // "Add" / "+", shrunk to fit its 28 × 28 box.
@@ -380,30 +431,19 @@ void GoalBlueprintMatrix::rebuild() {
     grid_ = nullptr;
 
     // Tabs.
-    auto* strip = new QWidget(this);
-    strip->setObjectName(QStringLiteral("goal-blueprint-tab-strip"));
-    auto* tabs = new QHBoxLayout(strip);
-    tabs->setContentsMargins(0, 0, 0, 0);
-    tabs->setSpacing(0);
+    auto* strip = new HorizonTabStrip(this);
     const auto& horizons = tabHorizons();
     for (std::size_t i = 0; i < horizons.size(); ++i) {
         const GoalHorizon h = horizons[i];
         if (i > 0 && h != selected_ && horizons[i - 1] != selected_) {
-            auto* rule = new QWidget(strip);
-            rule->setFixedSize(1, 18);
-            rule->setAutoFillBackground(true);
-            QPalette pal = rule->palette();
-            pal.setColor(QPalette::Window, ThemeTokens::of(this).line);
-            rule->setPalette(pal);
-            tabs->addWidget(rule, 0, Qt::AlignVCenter);
+            strip->add(new TabRule(strip));
         }
         auto* tab = new HorizonTab(QStringLiteral("goal-blueprint-tab-") + horizonName(h), horizonLabel(*l10n_, h),
                                    h == selected_, strip);
         tab->setToolTip(horizonTooltip(*l10n_, h));
         connect(tab, &QAbstractButton::clicked, this, [this, h] { selectHorizon(h); });
-        tabs->addWidget(tab);
+        strip->add(tab);
     }
-    tabs->addStretch(1);
     column_->addWidget(strip);
 
     if (selected_ == GoalHorizon::short_) {
