@@ -241,3 +241,21 @@ TEST_F(PositionBubbleTest, PanelFollowsALanguageChange) {
     ASSERT_TRUE(chip);
     EXPECT_EQ(chip->text(), QStringLiteral("享乐"));
 }
+
+TEST_F(PositionPanelTest, BoxAndRulesAreDrawnBetweenTheItems) {
+    open();
+    const ThemeTokens& t = ThemeTokens::of(panel);
+    for (int width : {800, 600}) {
+        panel->setFixedWidth(width);
+        settle();
+        const QImage image = panel->grab().toImage();
+        const QWidget* strengths = panel->input("strengths")->parentWidget();
+        const QRect box = strengths->geometry();
+        const QPoint rule = width >= 720 ? QPoint(box.left() - 13, box.center().y())
+                                         : QPoint(box.center().x(), box.top() - 11);
+        EXPECT_EQ(image.pixelColor(rule), t.lineSoft) << width;
+        EXPECT_EQ(image.pixelColor(0, image.height() / 2), t.line) << width;
+        // Content does not sit on the rule.
+        EXPECT_GE(width >= 720 ? box.left() - rule.x() : box.top() - rule.y(), 11) << width;
+    }
+}

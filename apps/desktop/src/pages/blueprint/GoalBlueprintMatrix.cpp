@@ -452,7 +452,7 @@ void GoalBlueprintMatrix::rebuild() {
                                           QStringLiteral("This tab also carries near-term (1 year) goals and this "
                                                          "year's yearly goals.")),
                                GoalText::meta, this);
-        note->setWordWrap(true);
+        wrapToLines(note);
         column_->addWidget(note);
     }
 
@@ -550,12 +550,12 @@ QWidget* GoalBlueprintMatrix::buildGoalLine(const GoalRow& goal, QWidget* parent
         auto* title = new GoalTextTap(QString::fromStdString(goal.title), [this, goal] { startRename(goal); }, strip);
         title->setObjectName(QStringLiteral("goal-blueprint-goal-text-") + id);
         title->setFont(goalFont(this, GoalText::body));
-        title->setWordWrap(true);
+        wrapToLines(title);
         v->addWidget(title);
         if (isExpanded(goal.id)) {
             if (goal.keywords && !QString::fromStdString(*goal.keywords).trimmed().isEmpty()) {
                 auto* kw = goalLabel(QString(), QString::fromStdString(*goal.keywords), GoalText::meta, strip);
-                kw->setWordWrap(true);
+                wrapToLines(kw);
                 v->addWidget(kw);
             }
             for (const auto& child : servesIndex_.childrenOf(goal.id)) {

@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zp {
 
 namespace {
@@ -41,6 +43,11 @@ std::optional<QString> codeOfFacet(std::optional<GoalFacet> facet) {
     case GoalFacet::evidence: return QStringLiteral("proof");
     default: return std::nullopt;
     }
+}
+
+// A bubble's width: its own, but no wider than the window less 8 on either side.
+int bubbleWidth(QWidget* context, int width) {
+    return std::clamp(OverlayHost::of(context).window()->width() - 16, 0, width);
 }
 
 constexpr int kItemGap = 10;  // above every item
@@ -214,7 +221,8 @@ private:
 QFrame* GoalPositionPanel::buildTagsBubble(const QString& code) {
     auto* bubble = new HoverFrame([this] { cancelTagsHide(); }, [this] { scheduleTagsHide(); });
     bubble->setObjectName(QStringLiteral("goal-position-tags-overlay"));
-    bubble->setFixedWidth(360);
+    const int width = bubbleWidth(this, 360);
+    bubble->setFixedWidth(width);
     auto* v = new QVBoxLayout(bubble);
     v->setContentsMargins(10, 10, 10, 10);
     v->setSpacing(6);
@@ -232,7 +240,7 @@ QFrame* GoalPositionPanel::buildTagsBubble(const QString& code) {
     }
     v->addWidget(chips);
     // The overlay layer sizes by the hint; the chips need the height of their wrapped lines.
-    if (bubble->hasHeightForWidth()) bubble->setFixedHeight(bubble->heightForWidth(360));
+    if (bubble->hasHeightForWidth()) bubble->setFixedHeight(bubble->heightForWidth(width));
     return bubble;
 }
 
@@ -290,7 +298,8 @@ void GoalPositionPanel::openHint(const QString& code) {
     closeHint();
     auto* bubble = new HoverFrame([this] { cancelHintHide(); }, [this] { scheduleHintHide(); });
     bubble->setObjectName(QStringLiteral("goal-position-hint-overlay"));
-    bubble->setFixedWidth(280);
+    const int width = bubbleWidth(this, 280);
+    bubble->setFixedWidth(width);
     auto* v = new QVBoxLayout(bubble);
     v->setContentsMargins(10, 8, 10, 8);
     auto* text = new ShellLabel(itemFor(code).hint, &ThemeTokens::ink2, bubble);
@@ -298,7 +307,7 @@ void GoalPositionPanel::openHint(const QString& code) {
     text->setWordWrap(true);
     text->setLineHeight(1.4);
     v->addWidget(text);
-    if (bubble->hasHeightForWidth()) bubble->setFixedHeight(bubble->heightForWidth(280));
+    if (bubble->hasHeightForWidth()) bubble->setFixedHeight(bubble->heightForWidth(width));
     hintBubble_ = bubble;
     hintCode_ = code;
     OverlayHost& host = OverlayHost::of(this);
