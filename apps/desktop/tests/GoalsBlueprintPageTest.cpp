@@ -1,3 +1,4 @@
+#include "apps/desktop/src/pages/blueprint/GoalPositionPanel.h"
 #include "apps/desktop/src/pages/blueprint/GoalsBlueprintPage.h"
 #include "apps/desktop/src/pages/PageRegistry.h"
 #include "apps/desktop/src/state/DataProviders.h"
@@ -217,13 +218,21 @@ TEST_F(BlueprintPageTest, FailedSplitLeavesNothingAndFailedWriteShowsTheLine) {
 TEST_F(BlueprintPageTest, MatrixCallbacksReachThePage) {
     f.goal(GoalKind::blueprint, "Old", {.domain = "career", .horizon = GoalHorizon::ultimate});
     open();
-    click(page, QStringLiteral("goal-blueprint-add-family-ultimate"));
+    // A real click: its press outside closes the bubble that the window's first focus opened.
+    auto* add = page->findChild<QAbstractButton*>(QStringLiteral("goal-blueprint-add-family-ultimate"));
+    ASSERT_TRUE(add);
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    settle();
     auto* e = page->findChild<QLineEdit*>(QStringLiteral("goal-blueprint-inline-create-family-ultimate"));
     ASSERT_TRUE(e);
     e->setText("Home");
     QTest::keyClick(e, Qt::Key_Return);
     settle();
     EXPECT_EQ(cell("family", GoalHorizon::ultimate), std::vector<std::string>{"Home"});
+    // The closed editor's focus does not wander on to a field of the positioning panel.
+    auto* panel = page->findChild<GoalPositionPanel*>();
+    EXPECT_FALSE(panel->tagsBubble());
+    EXPECT_FALSE(panel->isAncestorOf(QApplication::focusWidget()));
 }
 
 TEST_F(BlueprintPageTest, FacetRailNeedsTheFullWidth) {

@@ -7,6 +7,7 @@
 #include "apps/desktop/src/widgets/goals/GoalStyle.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -297,6 +298,30 @@ void discard(QWidget* w) {
 
 } // namespace
 
+// One cell of the table. It draws its own rule along its top edge (rows after the first) and
+// its left edge (columns after the first), so the rules follow the cell wherever it moves.
+class RuledPad : public QWidget {
+public:
+    using QWidget::QWidget;
+    void setRules(bool top, bool left) {
+        top_ = top;
+        left_ = left;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QColor line = ThemeTokens::of(this).line;
+        if (top_) p.fillRect(QRect(0, 0, width(), 1), line);
+        if (left_) p.fillRect(QRect(0, 0, 1, height()), line);
+    }
+
+private:
+    bool top_ = false;
+    bool left_ = false;
+};
+
 const std::vector<GoalHorizon>& GoalBlueprintMatrix::tabHorizons() {
     static const std::vector<GoalHorizon> tabs{GoalHorizon::ultimate, GoalHorizon::long_, GoalHorizon::mid,
                                                GoalHorizon::short_};
@@ -424,6 +449,9 @@ void GoalBlueprintMatrix::rebuild() {
     retireEditors();
     renameEditor_ = nullptr;
     createEditor_ = nullptr;
+    // A focused editor that goes away would pass the focus on to the window's next field (a
+    // field of the positioning panel, which then opens its bubble); the matrix keeps it.
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) setFocus(Qt::OtherFocusReason);
     while (QLayoutItem* item = column_->takeAt(0)) {
         discard(item->widget());
         delete item;
@@ -459,15 +487,16 @@ void GoalBlueprintMatrix::rebuild() {
     body_ = new QWidget(this);
     grid_ = new QGridLayout(body_);
     grid_->setContentsMargins(0, 0, 0, 0);
-    grid_->setHorizontalSpacing(1);
-    grid_->setVerticalSpacing(1);
+    grid_->setHorizontalSpacing(0);
+    grid_->setVerticalSpacing(0);
     grid_->setColumnStretch(0, 2);
     grid_->setColumnStretch(1, 5);
     grid_->setColumnStretch(2, 4);
     int r = 0;
     for (const auto& row : rows_) {
         const auto& goals = cellOf(row);
-        auto* domainPad = new QWidget(body_);
+        auto* domainPad = new RuledPad(body_);
+        domainPad->setRules(r > 0, false);
         domainPad->setObjectName(QStringLiteral("goal-blueprint-pad-domain-") + row.domain);
         auto* dl = new QVBoxLayout(domainPad);
         dl->setContentsMargins(10, 8, 10, 8);
@@ -475,11 +504,13 @@ void GoalBlueprintMatrix::rebuild() {
                                 GoalText::sectionTitle, domainPad),
                       0, Qt::AlignVCenter);
         grid_->addWidget(domainPad, r, 0);
-        QWidget* goalsPad = buildGoalsCell(row, goals);
+        RuledPad* goalsPad = buildGoalsCell(row, goals);
         goalsPad->setObjectName(QStringLiteral("goal-blueprint-pad-goal-") + row.domain);
+        goalsPad->setRules(r > 0, true);
         grid_->addWidget(goalsPad, r, 1);
-        QWidget* datesPad = buildDatesCell(goals);
+        RuledPad* datesPad = buildDatesCell(goals);
         datesPad->setObjectName(QStringLiteral("goal-blueprint-pad-date-") + row.domain);
+        datesPad->setRules(r > 0, true);
         grid_->addWidget(datesPad, r, 2);
         ++r;
     }
@@ -487,8 +518,8 @@ void GoalBlueprintMatrix::rebuild() {
     update();
 }
 
-QWidget* GoalBlueprintMatrix::buildGoalsCell(const GoalBlueprintRow& row, const std::vector<GoalRow>& goals) {
-    auto* pad = new QWidget(body_);
+RuledPad* GoalBlueprintMatrix::buildGoalsCell(const GoalBlueprintRow& row, const std::vector<GoalRow>& goals) {
+    auto* pad = new RuledPad(body_);
     auto* h = new QHBoxLayout(pad);
     h->setContentsMargins(8, 6, 8, 6);
     h->setSpacing(6);
@@ -594,8 +625,8 @@ QWidget* GoalBlueprintMatrix::buildGoalLine(const GoalRow& goal, QWidget* parent
     return line;
 }
 
-QWidget* GoalBlueprintMatrix::buildDatesCell(const std::vector<GoalRow>& goals) {
-    auto* pad = new QWidget(body_);
+RuledPad* GoalBlueprintMatrix::buildDatesCell(const std::vector<GoalRow>& goals) {
+    auto* pad = new RuledPad(body_);
     auto* v = new QVBoxLayout(pad);
     v->setContentsMargins(8, 6, 8, 6);
     v->setSpacing(4);
@@ -629,19 +660,5 @@ QWidget* GoalBlueprintMatrix::buildDatesCell(const std::vector<GoalRow>& goals) 
     return pad;
 }
 
-void GoalBlueprintMatrix::paintEvent(QPaintEvent*) {
-    if (!grid_ || !body_ || rows_.empty()) return;
-    QPainter p(this);
-    const QColor line = ThemeTokens::of(this).line;
-    const QPoint origin = body_->pos();
-    for (int r = 1; r < grid_->rowCount(); ++r) {
-        const QRect cell = grid_->cellRect(r, 0).translated(origin);
-        p.fillRect(QRect(origin.x(), cell.top() - 1, body_->width(), 1), line);
-    }
-    for (int c = 1; c < 3; ++c) {
-        const QRect cell = grid_->cellRect(0, c).translated(origin);
-        p.fillRect(QRect(cell.left() - 1, origin.y(), 1, body_->height()), line);
-    }
-}
 
 } // namespace zp
