@@ -34,15 +34,11 @@ void seed(GoalsFixture& f, bool en) {
 } // namespace
 
 TEST(BlueprintScreenshotTest, UnderXvfbInBothLanguages) {
-    if (!XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
-    QString out;
-    runScreenshotChild("blueprint", kShotDirVariable, "1440x1700x24", "BlueprintScreenshotChild.*", &out);
-    if (HasFatalFailure()) return;
+    QStringList names;
     for (const char* mode : {"zh-light", "en-light", "zh-dark", "en-dark"})
-        for (const char* width : {"", "-narrow"}) {
-            const QString name = QString("blueprint-%1%2.png").arg(mode, width);
-            EXPECT_FALSE(QImage(out + "/" + name).isNull()) << name.toStdString();
-        }
+        for (const char* width : {"", "-narrow"})
+            names << QString("blueprint-%1%2.png").arg(mode, width);
+    expectScreenshots("blueprint", kShotDirVariable, "1440x1700x24", "BlueprintScreenshotChild.*", names);
 }
 
 // Runs only inside the Xvfb child started above.
