@@ -34,14 +34,11 @@ void seed(GoalsFixture& f, bool en) {
 } // namespace
 
 TEST(BlueprintScreenshotTest, UnderXvfbInBothLanguages) {
-    if (!XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
-    QString out;
-    runScreenshotChild("blueprint", kShotDirVariable, "1440x1000x24", "BlueprintScreenshotChild.*", &out);
-    if (HasFatalFailure()) return;
-    for (const char* mode : {"zh-light", "en-light", "zh-dark", "en-dark"}) {
-        const QString name = QString("blueprint-%1.png").arg(mode);
-        EXPECT_FALSE(QImage(out + "/" + name).isNull()) << name.toStdString();
-    }
+    QStringList names;
+    for (const char* mode : {"zh-light", "en-light", "zh-dark", "en-dark"})
+        for (const char* width : {"", "-narrow"})
+            names << QString("blueprint-%1%2.png").arg(mode, width);
+    expectScreenshots("blueprint", kShotDirVariable, "1440x1700x24", "BlueprintScreenshotChild.*", names);
 }
 
 // Runs only inside the Xvfb child started above.
@@ -52,15 +49,24 @@ TEST(BlueprintScreenshotChild, SavesThePage) {
     for (bool dark : {false, true})
         for (bool en : {false, true}) {
             const AppLocalizations& l10n = en ? AppLocalizations::en() : AppLocalizations::zh();
-            GoalsFixture f;
-            seed(f, en);
-            ControlWindow w(l10n, dark, {1320, 980});
-            auto* page = w.add(new GoalsBlueprintPage(f.container, w.body));
-            w.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
-            settle();
-            page->findChild<GoalPositionPanel*>()->openTags("values", true);
-            settle();
-            ASSERT_TRUE(w.window.grab().save(out + QString("/blueprint-%1-%2.png").arg(en ? "en" : "zh", dark ? "dark" : "light")));
+            // Wide with the facet rail and the panel in columns; narrow without the rail, the
+            // panel stacked and the tab strip scaled down.
+            for (const QSize size : {QSize(1320, 980), QSize(360, 1650)}) {
+                const bool narrow = size.width() < 980;
+                GoalsFixture f;
+                seed(f, en);
+                ControlWindow w(l10n, dark, size);
+                w.window.setFixedSize(size); // a window grows to its first layout's width otherwise
+                auto* page = w.add(new GoalsBlueprintPage(f.container, w.body));
+                w.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+                settle();
+                if (narrow) page->matrix()->selectHorizon(GoalHorizon::short_);
+                page->findChild<GoalPositionPanel*>()->openTags("values", true);
+                settle();
+                ASSERT_TRUE(w.window.grab().save(out + QString("/blueprint-%1-%2%3.png")
+                                                           .arg(en ? "en" : "zh", dark ? "dark" : "light",
+                                                                narrow ? "-narrow" : "")));
+            }
         }
 }

@@ -22,13 +22,6 @@ namespace {
 
 const char* const kShotDirVariable = "ZENPLOT_CALENDAR_SHOT_DIR";
 
-void paintPaper(QWidget& window) {
-    QPalette p = window.palette();
-    p.setColor(QPalette::Window, ThemeTokens::of(&window).paper);
-    window.setPalette(p);
-    window.setAutoFillBackground(true);
-}
-
 // March 2025 up to the 20th: sealed days, days with gaps, a day plan and contacts.
 void seed(CalendarFixture& f, bool english) {
     auto& r = f.repos();
@@ -77,16 +70,12 @@ QString shotName(const char* kind, bool english, bool dark) {
 } // namespace
 
 TEST(CalendarScreenshotTest, UnderXvfbInBothLanguagesAndThemes) {
-    if (!XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
-    QString out;
-    runScreenshotChild("calendar", kShotDirVariable, "1280x1600x24", "CalendarScreenshotChild.*", &out);
-    if (HasFatalFailure()) return;
+    QStringList names;
     for (bool english : {false, true})
         for (bool dark : {false, true})
-            for (const char* kind : {"calendar-page", "festival-panel", "contact-panel"}) {
-                const QString name = shotName(kind, english, dark);
-                EXPECT_FALSE(QImage(out + "/" + name).isNull()) << name.toStdString();
-            }
+            for (const char* kind : {"calendar-page", "festival-panel", "contact-panel"})
+                names << shotName(kind, english, dark);
+    expectScreenshots("calendar", kShotDirVariable, "1280x1600x24", "CalendarScreenshotChild.*", names);
 }
 
 // Runs only inside the Xvfb child started above.

@@ -37,27 +37,17 @@ QString variant(bool english, bool dark) {
     return QString("%1-%2").arg(english ? "en" : "zh", dark ? "dark" : "light");
 }
 
-// The window's background in the theme's paper, as the pages have it.
-void paintPaper(QWidget& window) {
-    QPalette p = window.palette();
-    p.setColor(QPalette::Window, ThemeTokens::of(&window).paper);
-    window.setPalette(p);
-    window.setAutoFillBackground(true);
-}
-
 } // namespace
 
 TEST(ControlsScreenshotTest, UnderXvfbInBothLanguagesAndThemes) {
-    if (!test::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
-    QString out;
-    zp::test::runScreenshotChild("controls", kShotDirVariable, "1280x900x24", "ControlsScreenshotChild.*", &out);
-    if (HasFatalFailure()) return;
+    QStringList names;
     for (bool english : {false, true})
         for (bool dark : {false, true})
-            for (const char* kind : {"controls", "date-picker", "confirm"}) {
-                const QString name = QString("%1-%2.png").arg(kind, variant(english, dark));
-                EXPECT_FALSE(QImage(out + "/" + name).isNull()) << name.toStdString();
-            }
+            for (const char* kind : {"controls", "date-picker", "confirm"})
+                names << QString("%1-%2.png").arg(kind, variant(english, dark));
+    QString out;
+    expectScreenshots("controls", kShotDirVariable, "1280x900x24", "ControlsScreenshotChild.*", names, &out);
+    if (IsSkipped() || HasFatalFailure()) return;
     EXPECT_NE(QImage(out + "/controls-zh-light.png"), QImage(out + "/controls-zh-dark.png"));
 }
 

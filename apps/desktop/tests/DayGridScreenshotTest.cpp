@@ -46,19 +46,13 @@ void fillBusyDay(GridFixture& f, bool english) {
 } // namespace
 
 TEST(DayGridScreenshotTest, UnderXvfbInBothLanguagesAndThemes) {
-    if (!XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
-    QString out;
-    runScreenshotChild("day-grid", kShotDirVariable, "1200x1100x24", "DayGridScreenshotChild.*", &out);
-    if (HasFatalFailure()) return;
+    QStringList names;
     for (const char* language : {"zh", "en"})
-        for (const char* theme : {"light", "dark"}) {
-            const QString name = QString("busy-day-%1-%2.png").arg(language, theme);
-            EXPECT_FALSE(QImage(out + "/" + name).isNull()) << name.toStdString();
-        }
-    for (const char* language : {"zh", "en"}) {
-        const QString name = QString("editing-%1.png").arg(language);
-        EXPECT_FALSE(QImage(out + "/" + name).isNull()) << name.toStdString();
-    }
+        for (const char* theme : {"light", "dark"})
+            names << QString("busy-day-%1-%2.png").arg(language, theme);
+    for (const char* language : {"zh", "en"})
+        names << QString("editing-%1.png").arg(language);
+    expectScreenshots("day-grid", kShotDirVariable, "1200x1100x24", "DayGridScreenshotChild.*", names);
 }
 
 // Runs only inside the Xvfb child started above.

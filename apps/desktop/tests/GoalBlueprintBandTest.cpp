@@ -71,3 +71,19 @@ TEST(BlueprintFacetRail, HighlightsTheActiveFacetAndMarksTheStoredOnes) {
     }
     EXPECT_EQ(textOf(&rail, "goal-blueprint-facet-label-04"), QStringLiteral("Promise"));
 }
+
+TEST(BlueprintBand, WrappedTextsGetTheHeightOfTheirLines) {
+    ControlWindow w(AppLocalizations::en(), false, {1200, 900});
+    auto* band = w.add(new GoalBlueprintBand(AppLocalizations::en(), QStringLiteral("2025-06-04"), w.body));
+    auto* rail = w.add(new GoalBlueprintFacetRail(AppLocalizations::en(), 4, w.body));
+    rail->setFixedWidth(220);
+    w.show();
+    settle();
+    for (ShellLabel* label : {band->findChild<ShellLabel*>(QStringLiteral("goal-blueprint-band-subtitle")),
+                              rail->findChild<ShellLabel*>(QStringLiteral("goal-blueprint-facet-label-09"))}) {
+        ASSERT_TRUE(label);
+        const int needed = label->heightForWidth(label->width());
+        EXPECT_GT(needed, label->sizeHint().height()) << label->objectName().toStdString() << " should wrap";
+        EXPECT_GE(label->height(), needed) << label->objectName().toStdString();
+    }
+}

@@ -1,4 +1,5 @@
 #include "apps/desktop/src/pages/blueprint/GoalBlueprintMatrix.h"
+#include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
 #include "apps/desktop/tests/GoalsTestSupport.h"
 
@@ -245,4 +246,40 @@ TEST(BlueprintPeriodText, LocalForBlueprintGoalsUtcForOthers) {
     g.periodStart = 0;
     g.dueDate = kYearEnd; // 2026-01-01 07:59 in Shanghai
     EXPECT_EQ(blueprintPeriodText(g), QStringLiteral("2026-01-01"));
+}
+
+TEST_F(MatrixTest, TabStripScalesDownAsAWholeWhenNarrow) {
+    auto tabWidths = [this] {
+        std::vector<int> out;
+        for (const char* h : {"ultimate", "long", "mid", "short"})
+            out.push_back(at(QStringLiteral("goal-blueprint-tab-") + h)->width());
+        return out;
+    };
+    const std::vector<int> wide = tabWidths();
+    auto* strip = at(QStringLiteral("goal-blueprint-tab-strip"));
+    int natural = 0;
+    for (int w : wide) natural += w;
+    ASSERT_LT(natural, strip->width());
+
+    matrix->setFixedWidth(natural / 2);
+    settle();
+    ASSERT_LE(strip->width(), natural / 2);
+    const std::vector<int> narrow = tabWidths();
+    auto* last = at(QStringLiteral("goal-blueprint-tab-short"));
+    EXPECT_LE(last->geometry().right(), strip->width());
+    for (std::size_t i = 0; i < wide.size(); ++i)
+        EXPECT_NEAR(double(narrow[i]) / wide[i], double(strip->width()) / natural, 0.05) << i;
+}
+
+TEST_F(MatrixTest, CellsDrawTheRulesBetweenRowsAndColumns) {
+    const QColor line = ThemeTokens::of(matrix).line;
+    auto* first = at(QStringLiteral("goal-blueprint-pad-goal-career"));
+    auto* second = at(QStringLiteral("goal-blueprint-pad-goal-health"));
+    auto* domain = at(QStringLiteral("goal-blueprint-pad-domain-health"));
+    const QImage image = matrix->grab().toImage();
+    auto pixel = [&](QWidget* pad, QPoint p) { return image.pixelColor(pad->mapTo(matrix, p)); };
+    EXPECT_EQ(pixel(second, QPoint(second->width() / 2, 0)), line);  // between the rows
+    EXPECT_EQ(pixel(domain, QPoint(domain->width() / 2, 0)), line);
+    EXPECT_EQ(pixel(first, QPoint(0, first->height() / 2)), line);   // between the columns
+    EXPECT_NE(pixel(domain, QPoint(0, domain->height() / 2)), line); // none left of the table
 }

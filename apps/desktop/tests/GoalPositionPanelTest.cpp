@@ -192,3 +192,70 @@ TEST_F(PositionBubbleTest, HintClosesAfter220MsUnlessThePointerEntersIt) {
     fireArmed(std::chrono::milliseconds(220));
     EXPECT_FALSE(panel->hintBubble());
 }
+
+TEST_F(PositionBubbleTest, APressOutsideClosesATapOnTheInputOpensPinned) {
+    open();
+    QWidget* values = panel->input("values")->viewport();
+    // The press lies outside the open bubble and closes it; the tap that ends on the input
+    // opens it again, pinned.
+    panel->openTags("values", true);
+    QTest::mousePress(values, Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    EXPECT_FALSE(panel->tagsBubble());
+    QTest::mouseRelease(values, Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    ASSERT_TRUE(panel->tagsBubble());
+    EXPECT_TRUE(panel->tagsPinned());
+
+    // A press on the bubble itself keeps it.
+    QTest::mousePress(panel->tagsBubble(), Qt::LeftButton, {}, QPoint(3, 3));
+    settle();
+    ASSERT_TRUE(panel->tagsBubble());
+    QTest::mouseRelease(panel->tagsBubble(), Qt::LeftButton, {}, QPoint(3, 3));
+
+    // "Unique value" has no tag library: a tap there closes the open bubble and opens none.
+    QWidget* value = panel->input("value")->viewport();
+    QTest::mouseClick(value, Qt::LeftButton, {}, QPoint(5, 5));
+    settle();
+    EXPECT_FALSE(panel->tagsBubble());
+    EXPECT_FALSE(panel->appHooked());
+    EXPECT_TRUE(panel->input("value")->hasFocus());
+}
+
+TEST_F(PositionBubbleTest, PanelFollowsALanguageChange) {
+    open();
+    panel->input("proof")->setPlainText(QStringLiteral("typed"));
+    f.failGoalWrites();
+    panel->submit("proof");
+    panel->openTags("values", true);
+    window.scope->setLocalizations(AppLocalizations::zh());
+    settle();
+    EXPECT_EQ(panel->findChild<ShellLabel*>(QStringLiteral("goal-position-heading"))->text(), QStringLiteral("个人定位"));
+    EXPECT_EQ(panel->findChild<ShellLabel*>(QStringLiteral("goal-position-label-values"))->text(),
+              QStringLiteral("我的价值观"));
+    EXPECT_EQ(panel->findChild<ShellLabel*>(QStringLiteral("goal-position-error"))->text(), QStringLiteral("保存失败"));
+    EXPECT_EQ(panel->input("proof")->toPlainText(), QStringLiteral("typed"));
+    ASSERT_TRUE(panel->tagsBubble());
+    EXPECT_TRUE(panel->tagsPinned());
+    auto* chip = panel->tagsBubble()->findChild<QAbstractButton*>(QStringLiteral("goal-position-tag-values-2"));
+    ASSERT_TRUE(chip);
+    EXPECT_EQ(chip->text(), QStringLiteral("享乐"));
+}
+
+TEST_F(PositionPanelTest, BoxAndRulesAreDrawnBetweenTheItems) {
+    open();
+    const ThemeTokens& t = ThemeTokens::of(panel);
+    for (int width : {800, 600}) {
+        panel->setFixedWidth(width);
+        settle();
+        const QImage image = panel->grab().toImage();
+        const QWidget* strengths = panel->input("strengths")->parentWidget();
+        const QRect box = strengths->geometry();
+        const QPoint rule = width >= 720 ? QPoint(box.left() - 13, box.center().y())
+                                         : QPoint(box.center().x(), box.top() - 11);
+        EXPECT_EQ(image.pixelColor(rule), t.lineSoft) << width;
+        EXPECT_EQ(image.pixelColor(0, image.height() / 2), t.line) << width;
+        // Content does not sit on the rule.
+        EXPECT_GE(width >= 720 ? box.left() - rule.x() : box.top() - rule.y(), 11) << width;
+    }
+}

@@ -1,3 +1,4 @@
+#include "apps/desktop/src/pages/blueprint/GoalPositionPanel.h"
 #include "apps/desktop/src/pages/blueprint/GoalsBlueprintPage.h"
 #include "apps/desktop/src/pages/PageRegistry.h"
 #include "apps/desktop/src/state/DataProviders.h"
@@ -217,13 +218,21 @@ TEST_F(BlueprintPageTest, FailedSplitLeavesNothingAndFailedWriteShowsTheLine) {
 TEST_F(BlueprintPageTest, MatrixCallbacksReachThePage) {
     f.goal(GoalKind::blueprint, "Old", {.domain = "career", .horizon = GoalHorizon::ultimate});
     open();
-    click(page, QStringLiteral("goal-blueprint-add-family-ultimate"));
+    // A real click: its press outside closes the bubble that the window's first focus opened.
+    auto* add = page->findChild<QAbstractButton*>(QStringLiteral("goal-blueprint-add-family-ultimate"));
+    ASSERT_TRUE(add);
+    QTest::mouseClick(add, Qt::LeftButton, {}, add->rect().center());
+    settle();
     auto* e = page->findChild<QLineEdit*>(QStringLiteral("goal-blueprint-inline-create-family-ultimate"));
     ASSERT_TRUE(e);
     e->setText("Home");
     QTest::keyClick(e, Qt::Key_Return);
     settle();
     EXPECT_EQ(cell("family", GoalHorizon::ultimate), std::vector<std::string>{"Home"});
+    // The closed editor's focus does not wander on to a field of the positioning panel.
+    auto* panel = page->findChild<GoalPositionPanel*>();
+    EXPECT_FALSE(panel->tagsBubble());
+    EXPECT_FALSE(panel->isAncestorOf(QApplication::focusWidget()));
 }
 
 TEST_F(BlueprintPageTest, FacetRailNeedsTheFullWidth) {
@@ -251,6 +260,36 @@ TEST_F(BlueprintPageTest, LanguageChangeRelabelsBandRailAndMatrix) {
     EXPECT_EQ(page->findChild<QAbstractButton*>(QStringLiteral("goal-blueprint-add-career-ultimate"))->text(),
               QStringLiteral("+"));
     EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("goal-blueprint-facet-rail")));
+    EXPECT_EQ(page->findChild<ShellLabel*>(QStringLiteral("goal-position-heading"))->text(), QStringLiteral("个人定位"));
+}
+
+TEST_F(BlueprintPageTest, AnOlderLoadArrivingLateKeepsTheNewerData) {
+    FakeUiTimers timers;
+    auto arrivals = [&] {
+        std::vector<FakeUiTimer*> out;
+        for (auto* t : timers.armed())
+            if (t->armed == std::chrono::milliseconds(0)) out.push_back(t);
+        return out;
+    };
+    page = window.add(new GoalsBlueprintPage(f.container, window.body));
+    window.show();
+    ASSERT_EQ(arrivals().size(), 1u);
+    arrivals()[0]->fire();
+    EXPECT_TRUE(page->matrix()->isVisibleTo(page));
+
+    page->createGoalInline("career", GoalHorizon::ultimate, "A");
+    goal(GoalKind::blueprint, "B", {.domain = "career", .horizon = GoalHorizon::ultimate});
+    page->createGoalInline("career", GoalHorizon::ultimate, "C");
+    const auto pending = arrivals();
+    ASSERT_EQ(pending.size(), 2u);
+    // Until a load arrives the matrix keeps what it showed.
+    EXPECT_TRUE(cell("career", GoalHorizon::ultimate).empty());
+    pending[1]->fire();
+    pending[0]->fire();
+    settle();
+    auto titles = cell("career", GoalHorizon::ultimate);
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"A", "B", "C"}));
 }
 
 TEST_F(BlueprintPageTest, FirstVisitShowsTheBusyRingUntilTheLoadCompletes) {

@@ -54,15 +54,11 @@ void seed(GoalsFixture& f, bool en) {
 } // namespace
 
 TEST(GoalsScreenshotTest, UnderXvfbInBothLanguages) {
-    if (!XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
-    QString out;
-    runScreenshotChild("goals-page", kShotDirVariable, "1280x900x24", "GoalsScreenshotChild.*", &out);
-    if (HasFatalFailure()) return;
+    QStringList names;
     for (const char* mode : {"zh-light", "en-light", "zh-dark", "en-dark"})
-        for (const char* kind : kShots) {
-            const QString name = QString("%1-%2.png").arg(kind, mode);
-            EXPECT_FALSE(QImage(out + "/" + name).isNull()) << name.toStdString();
-        }
+        for (const char* kind : kShots)
+            names << QString("%1-%2.png").arg(kind, mode);
+    expectScreenshots("goals-page", kShotDirVariable, "1280x900x24", "GoalsScreenshotChild.*", names);
 }
 
 // Runs only inside the Xvfb child started above.

@@ -24,13 +24,6 @@ namespace {
 
 const char* const kShotDirVariable = "ZENPLOT_HABITS_SHOT_DIR";
 
-void paintPaper(QWidget& window) {
-    QPalette p = window.palette();
-    p.setColor(QPalette::Window, ThemeTokens::of(&window).paper);
-    window.setPalette(p);
-    window.setAutoFillBackground(true);
-}
-
 // Three habits and a month of check-ins before 2025-03-04.
 void seed(HabitFixture& f, bool english) {
     HabitOptions weekly;
@@ -56,15 +49,11 @@ void seed(HabitFixture& f, bool english) {
 } // namespace
 
 TEST(HabitsScreenshotTest, UnderXvfbInBothLanguages) {
-    if (!zp::test::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
-    QString out;
-    zp::test::runScreenshotChild("habits", kShotDirVariable, "1280x1000x24", "HabitsScreenshotChild.*", &out);
-    if (HasFatalFailure()) return;
+    QStringList names;
     for (const char* lang : {"zh", "en"})
-        for (const char* kind : {"habit-manager", "habits-page", "habit-quick-dialog"}) {
-            const QString name = QString("%1-%2.png").arg(kind, lang);
-            EXPECT_FALSE(QImage(out + "/" + name).isNull()) << name.toStdString();
-        }
+        for (const char* kind : {"habit-manager", "habits-page", "habit-quick-dialog"})
+            names << QString("%1-%2.png").arg(kind, lang);
+    expectScreenshots("habits", kShotDirVariable, "1280x1000x24", "HabitsScreenshotChild.*", names);
 }
 
 // Runs only inside the Xvfb child started above.

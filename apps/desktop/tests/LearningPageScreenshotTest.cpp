@@ -24,11 +24,8 @@ QString variantOf(bool english, bool dark) {
     return QString("%1-%2").arg(english ? "en" : "zh", dark ? "dark" : "light");
 }
 
-void paintPaper(ControlWindow& w) {
-    QPalette p = w.window.palette();
-    p.setColor(QPalette::Window, ThemeTokens::of(&w.window).paper);
-    w.window.setPalette(p);
-    w.window.setAutoFillBackground(true);
+void paperWindow(ControlWindow& w) {
+    paintPaper(w.window);
     w.column->setContentsMargins(24, 16, 24, 16);
 }
 
@@ -42,16 +39,12 @@ void save(ControlWindow& w, const QString& file) {
 } // namespace
 
 TEST(LearningPageScreenshotTest, UnderXvfbInBothLanguagesAndThemes) {
-    if (!XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
-    QString out;
-    runScreenshotChild("learning_page", kShotDir, "1200x1400x24", "LearningPageScreenshotChild.*", &out);
-    if (HasFatalFailure()) return;
+    QStringList names;
     for (const char* shot : kShots)
         for (bool english : {false, true})
-            for (bool dark : {false, true}) {
-                const QString name = QString(shot) + "-" + variantOf(english, dark) + ".png";
-                EXPECT_FALSE(QImage(out + "/" + name).isNull()) << name.toStdString();
-            }
+            for (bool dark : {false, true})
+                names << QString(shot) + "-" + variantOf(english, dark) + ".png";
+    expectScreenshots("learning_page", kShotDir, "1200x1400x24", "LearningPageScreenshotChild.*", names);
 }
 
 // Runs only inside the Xvfb child started above.
@@ -69,14 +62,14 @@ TEST(LearningPageScreenshotChild, SavesTheScreens) {
             learning.setFavorite("lmat-seed-100words", true);
             {
                 ControlWindow w(l10n, dark, {1000, 900});
-                paintPaper(w);
+                paperWindow(w);
                 w.add(new LearningPage(c, w.body));
                 save(w, out + "/manage-" + variant + ".png");
             }
             {
                 c.read(learningPageControllerProvider)->selectTab(LearningPageTab::study);
                 ControlWindow w(l10n, dark, {1000, 1300});
-                paintPaper(w);
+                paperWindow(w);
                 w.add(new LearningPage(c, w.body));
                 save(w, out + "/study-" + variant + ".png");
                 c.read(learningPageControllerProvider)->selectTab(LearningPageTab::manage);
@@ -91,7 +84,7 @@ TEST(LearningPageScreenshotChild, SavesTheScreens) {
             }
             {
                 ControlWindow w(l10n, dark, {300, 900});
-                paintPaper(w);
+                paperWindow(w);
                 w.column->setSpacing(20);
                 w.add(new LearningPlanSection(c, {}, w.body));
                 w.add(new LearningDownloadedPanel(c, w.body));

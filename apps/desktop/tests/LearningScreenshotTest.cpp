@@ -40,15 +40,13 @@ const char* kSample = "## Sample\n"
 } // namespace
 
 TEST(LearningScreenshotTest, UnderXvfbInBothLanguagesAndThemes) {
-    if (!XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
-    QString out;
-    runScreenshotChild("learning", kLearningShotDir, "1000x1400x24", "LearningScreenshotChild.*", &out);
-    if (HasFatalFailure()) return;
+    QStringList names;
     for (bool english : {false, true})
-        for (bool dark : {false, true}) {
-            const QString name = "handout-" + variantOf(english, dark) + ".png";
-            EXPECT_FALSE(QImage(out + "/" + name).isNull()) << name.toStdString();
-        }
+        for (bool dark : {false, true})
+            names << "handout-" + variantOf(english, dark) + ".png";
+    QString out;
+    expectScreenshots("learning", kLearningShotDir, "1000x1400x24", "LearningScreenshotChild.*", names, &out);
+    if (IsSkipped() || HasFatalFailure()) return;
     EXPECT_NE(QImage(out + "/handout-zh-light.png"), QImage(out + "/handout-zh-dark.png"));
 }
 
@@ -75,10 +73,7 @@ TEST(LearningScreenshotChild, SavesTheHandout) {
             missing.source = "asset:assets/learning/missing.md";
 
             ControlWindow w(l10n, dark, {900, 1360});
-            QPalette p = w.window.palette();
-            p.setColor(QPalette::Window, ThemeTokens::of(&w.window).paper);
-            w.window.setPalette(p);
-            w.window.setAutoFillBackground(true);
+            paintPaper(w.window);
             w.column->setContentsMargins(24, 16, 24, 16);
             w.column->setSpacing(16);
             w.add(new LearningModuleHeader(l10n.learningResourcesModuleTitle(), w.body));

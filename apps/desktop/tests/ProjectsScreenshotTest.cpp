@@ -15,13 +15,6 @@ namespace {
 
 const char* const kShotDirVariable = "ZENPLOT_PROJECTS_SHOT_DIR";
 
-void paintPaper(QWidget& window) {
-    QPalette p = window.palette();
-    p.setColor(QPalette::Window, ThemeTokens::of(&window).paper);
-    window.setPalette(p);
-    window.setAutoFillBackground(true);
-}
-
 // Two projects around 2025-06-01: one with dated, achieved, overdue and undated tasks.
 void seed(StateFixture& f, bool english) {
     ZenPlotRepositories repos(*f.db, std::string("dev-a"));
@@ -53,15 +46,11 @@ void seed(StateFixture& f, bool english) {
 } // namespace
 
 TEST(ProjectsScreenshotTest, UnderXvfbInBothLanguagesAndThemes) {
-    if (!XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
-    QString out;
-    runScreenshotChild("projects", kShotDirVariable, "1280x1000x24", "ProjectsScreenshotChild.*", &out);
-    if (HasFatalFailure()) return;
+    QStringList names;
     for (const char* lang : {"zh", "en"})
-        for (const char* theme : {"light", "dark"}) {
-            const QString name = QString("projects-page-%1-%2.png").arg(lang, theme);
-            EXPECT_FALSE(QImage(out + "/" + name).isNull()) << name.toStdString();
-        }
+        for (const char* theme : {"light", "dark"})
+            names << QString("projects-page-%1-%2.png").arg(lang, theme);
+    expectScreenshots("projects", kShotDirVariable, "1280x1000x24", "ProjectsScreenshotChild.*", names);
 }
 
 // Runs only inside the Xvfb child started above.

@@ -28,13 +28,6 @@ QString variantOf(bool english, bool dark) {
     return QString("%1-%2").arg(english ? "en" : "zh", dark ? "dark" : "light");
 }
 
-void paperBehind(QWidget& window) {
-    QPalette p = window.palette();
-    p.setColor(QPalette::Window, ThemeTokens::of(&window).paper);
-    window.setPalette(p);
-    window.setAutoFillBackground(true);
-}
-
 // A fortnight of scores up to today, with gaps, and today's review.
 void fillDays(StateFixture& f) {
     ZenPlotRepositories repos(*f.db, std::string("dev-a"));
@@ -62,16 +55,14 @@ void fillDays(StateFixture& f) {
 } // namespace
 
 TEST(ReviewScreenshotTest, UnderXvfbInBothLanguagesAndThemes) {
-    if (!zp::test::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
-    QString out;
-    zp::test::runScreenshotChild("review", kReviewShotDir, "1400x1300x24", "ReviewScreenshotChild.*", &out);
-    if (HasFatalFailure()) return;
+    QStringList names;
     for (bool english : {false, true})
         for (bool dark : {false, true})
-            for (const char* kind : {"cards", "mood-page"}) {
-                const QString name = QString("%1-%2.png").arg(kind, variantOf(english, dark));
-                EXPECT_FALSE(QImage(out + "/" + name).isNull()) << name.toStdString();
-            }
+            for (const char* kind : {"cards", "mood-page"})
+                names << QString("%1-%2.png").arg(kind, variantOf(english, dark));
+    QString out;
+    expectScreenshots("review", kReviewShotDir, "1400x1300x24", "ReviewScreenshotChild.*", names, &out);
+    if (IsSkipped() || HasFatalFailure()) return;
     EXPECT_NE(QImage(out + "/mood-page-zh-light.png"), QImage(out + "/mood-page-zh-dark.png"));
 }
 
@@ -88,7 +79,7 @@ TEST(ReviewScreenshotChild, SavesTheCardsAndThePage) {
             f.container->set(selectedDateProvider, f.container->read(todayProvider));
             {
                 ControlWindow w(l10n, dark, {1320, 1180});
-                paperBehind(w.window);
+                paintPaper(w.window);
                 w.column->setContentsMargins(24, 16, 24, 16);
                 auto* row = new QHBoxLayout;
                 row->setSpacing(16);
@@ -102,7 +93,7 @@ TEST(ReviewScreenshotChild, SavesTheCardsAndThePage) {
             }
             {
                 ControlWindow w(l10n, dark, {860, 1000});
-                paperBehind(w.window);
+                paintPaper(w.window);
                 w.column->setContentsMargins(24, 16, 24, 16);
                 w.add(new MoodPage(*f.container, w.body));
                 w.show();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/desktop/src/theme/ThemeTokens.h"
 #include "tests/support/XvfbServer.h"
 
 #include <QCoreApplication>
@@ -7,7 +8,9 @@
 #include <QImage>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +40,27 @@ inline void runScreenshotChild(const QString& folder, const char* dirVariable, c
     const QString log = QString::fromUtf8(child.readAll());
     ASSERT_EQ(child.exitCode(), 0) << log.toStdString();
     ASSERT_FALSE(log.contains("[  SKIPPED ]")) << log.toStdString();
+}
+
+// The parent side of a screenshot test: skipped without Xvfb, else runs the child as
+// runScreenshotChild does and expects every one of names as a picture in its folder. Callers that
+// check more afterwards return first when IsSkipped() or HasFailure().
+inline void expectScreenshots(const QString& folder, const char* dirVariable, const QString& screen,
+                              const QString& filter, const QStringList& names, QString* out = nullptr) {
+    if (!XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
+    QString dir;
+    runScreenshotChild(folder, dirVariable, screen, filter, &dir);
+    if (out) *out = dir;
+    if (::testing::Test::HasFatalFailure()) return;
+    for (const QString& name : names) EXPECT_FALSE(QImage(dir + "/" + name).isNull()) << name.toStdString();
+}
+
+// The window's background in the theme's paper, as the pages have it.
+inline void paintPaper(QWidget& window) {
+    QPalette p = window.palette();
+    p.setColor(QPalette::Window, ThemeTokens::of(&window).paper);
+    window.setPalette(p);
+    window.setAutoFillBackground(true);
 }
 
 // Opens the dialog, waits until it is drawn, saves its picture into file and closes it again.

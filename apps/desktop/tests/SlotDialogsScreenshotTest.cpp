@@ -25,15 +25,11 @@ const char* const kShotDirVariable = "ZENPLOT_SLOT_DIALOG_SHOT_DIR";
 } // namespace
 
 TEST(SlotDialogsScreenshotTest, UnderXvfbInBothLanguages) {
-    if (!zp::test::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
-    QString out;
-    zp::test::runScreenshotChild("slot-dialogs", kShotDirVariable, "1280x900x24", "SlotDialogsScreenshotChild.*", &out);
-    if (HasFatalFailure()) return;
+    QStringList names;
     for (const char* language : {"zh", "en"})
-        for (const char* kind : {"slot-range", "slot-menu", "plan-detail"}) {
-            const QString name = QString("%1-%2.png").arg(kind, language);
-            EXPECT_FALSE(QImage(out + "/" + name).isNull()) << name.toStdString();
-        }
+        for (const char* kind : {"slot-range", "slot-menu", "plan-detail"})
+            names << QString("%1-%2.png").arg(kind, language);
+    expectScreenshots("slot-dialogs", kShotDirVariable, "1280x900x24", "SlotDialogsScreenshotChild.*", names);
 }
 
 // Runs only inside the Xvfb child started above.

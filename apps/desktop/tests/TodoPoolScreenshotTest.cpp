@@ -21,13 +21,6 @@ namespace {
 
 const char* const kShotDirVariable = "ZENPLOT_TODO_POOL_SHOT_DIR";
 
-void paintPaper(QWidget& window) {
-    QPalette p = window.palette();
-    p.setColor(QPalette::Window, ThemeTokens::of(&window).paper);
-    window.setPalette(p);
-    window.setAutoFillBackground(true);
-}
-
 void seed(HabitFixture& f, bool english) {
     auto& todos = f.repos().todo;
     auto t = [&](const char* zh, const char* en) { return std::string(english ? en : zh); };
@@ -58,16 +51,12 @@ void seed(HabitFixture& f, bool english) {
 } // namespace
 
 TEST(TodoPoolScreenshotTest, UnderXvfbInBothLanguagesAndThemes) {
-    if (!zp::test::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (package xvfb)";
-    QString out;
-    zp::test::runScreenshotChild("todo_pool", kShotDirVariable, "1280x1000x24", "TodoPoolScreenshotChild.*", &out);
-    if (HasFatalFailure()) return;
+    QStringList names;
     for (const char* lang : {"zh", "en"})
         for (const char* theme : {"light", "dark"})
-            for (const char* kind : {"todo-pool", "quick-todo-dialog", "recurring-task-dialog"}) {
-                const QString name = QString("%1-%2-%3.png").arg(kind, lang, theme);
-                EXPECT_FALSE(QImage(out + "/" + name).isNull()) << name.toStdString();
-            }
+            for (const char* kind : {"todo-pool", "quick-todo-dialog", "recurring-task-dialog"})
+                names << QString("%1-%2-%3.png").arg(kind, lang, theme);
+    expectScreenshots("todo_pool", kShotDirVariable, "1280x1000x24", "TodoPoolScreenshotChild.*", names);
 }
 
 // Runs only inside the Xvfb child started above.

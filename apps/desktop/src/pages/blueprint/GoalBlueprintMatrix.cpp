@@ -7,6 +7,7 @@
 #include "apps/desktop/src/widgets/goals/GoalStyle.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDateTime>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -136,14 +137,14 @@ private:
 
 class HorizonTab : public QAbstractButton {
 public:
+    static constexpr double kLabelSize = 15;
     HorizonTab(const QString& key, const QString& label, bool selected, QWidget* parent)
         : QAbstractButton(parent), selected_(selected) {
         setObjectName(key);
         setText(label);
         setFocusPolicy(Qt::NoFocus); // a tap must not move the focus before the tab changes
         setCursor(Qt::PointingHandCursor);
-        QFont f = fontOf(serifFamilies(), 15, selected ? QFont::DemiBold : QFont::Medium);
-        setFont(f);
+        setFont(fontOf(serifFamilies(), kLabelSize, selected ? QFont::DemiBold : QFont::Medium));
         if (selected) {
             indicator_ = new QWidget(this);
             indicator_->setObjectName(key.section(QLatin1Char('-'), 0, 2) + QStringLiteral("-indicator-") +
@@ -151,11 +152,16 @@ public:
             indicator_->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
     }
+    // The size at full scale; the strip shrinks all tabs by one factor.
     QSize sizeHint() const override {
         const QFontMetrics fm(font());
         return {fm.horizontalAdvance(text()) + 28, fm.height() + 18};
     }
-    QSize minimumSizeHint() const override { return {24, sizeHint().height()}; }
+    void setScale(double scale) {
+        scale_ = scale;
+        update();
+    }
+    double labelSize() const { return kLabelSize * scale_; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -163,11 +169,7 @@ protected:
         QPainter p(this);
         if (selected_) p.fillRect(QRect(0, 0, width(), 3), t.ink);
         QFont f = font();
-        double size = 15;
-        while (size > 6 && QFontMetricsF(f).horizontalAdvance(text()) > width() - 8) {
-            size -= 0.5;
-            f.setPixelSize(int(size));
-        }
+        f.setPixelSize(std::max(1, int(std::floor(labelSize()))));
         p.setFont(f);
         p.setPen(selected_ ? t.ink : t.meta);
         p.drawText(rect().adjusted(0, 3, 0, 0), Qt::AlignCenter, text());
@@ -179,7 +181,57 @@ protected:
 
 private:
     bool selected_;
+    double scale_ = 1;
     QWidget* indicator_ = nullptr;
+};
+
+// The thin rule between two tabs that are both unselected.
+class TabRule : public QWidget {
+public:
+    explicit TabRule(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("goal-blueprint-tab-rule")); }
+    QSize sizeHint() const override { return {1, 18}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), ThemeTokens::of(this).line); }
+};
+
+// The tabs and the rules between them in one row that scales down as a whole when it is
+// wider than the room it has, and keeps its size otherwise.
+class HorizonTabStrip : public QWidget {
+public:
+    explicit HorizonTabStrip(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("goal-blueprint-tab-strip"));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    void add(QWidget* item) { items_.push_back(item); }
+    QSize sizeHint() const override {
+        int w = 0, h = 0;
+        for (QWidget* item : items_) {
+            w += item->sizeHint().width();
+            h = std::max(h, item->sizeHint().height());
+        }
+        return {w, h};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        const QSize natural = sizeHint();
+        const double scale = natural.width() > width() && natural.width() > 0 ? double(width()) / natural.width() : 1.0;
+        double x = 0;
+        for (QWidget* item : items_) {
+            const QSize hint = item->sizeHint();
+            const int left = int(std::round(x));
+            x += hint.width() * scale;
+            auto* tab = dynamic_cast<HorizonTab*>(item);
+            const int h = tab ? hint.height() : std::max(1, int(std::round(hint.height() * scale)));
+            item->setGeometry(left, (height() - h) / 2, std::max(1, int(std::round(x)) - left), h);
+            if (tab) tab->setScale(scale);
+        }
+    }
+
+private:
+    std::vector<QWidget*> items_;
 };
 
 // "Add" / "+", shrunk to fit its 28 × 28 box.
@@ -245,6 +297,30 @@ void discard(QWidget* w) {
 }
 
 } // namespace
+
+// One cell of the table. It draws its own rule along its top edge (rows after the first) and
+// its left edge (columns after the first), so the rules follow the cell wherever it moves.
+class RuledPad : public QWidget {
+public:
+    using QWidget::QWidget;
+    void setRules(bool top, bool left) {
+        top_ = top;
+        left_ = left;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QColor line = ThemeTokens::of(this).line;
+        if (top_) p.fillRect(QRect(0, 0, width(), 1), line);
+        if (left_) p.fillRect(QRect(0, 0, 1, height()), line);
+    }
+
+private:
+    bool top_ = false;
+    bool left_ = false;
+};
 
 const std::vector<GoalHorizon>& GoalBlueprintMatrix::tabHorizons() {
     static const std::vector<GoalHorizon> tabs{GoalHorizon::ultimate, GoalHorizon::long_, GoalHorizon::mid,
@@ -373,6 +449,9 @@ void GoalBlueprintMatrix::rebuild() {
     retireEditors();
     renameEditor_ = nullptr;
     createEditor_ = nullptr;
+    // A focused editor that goes away would pass the focus on to the window's next field (a
+    // field of the positioning panel, which then opens its bubble); the matrix keeps it.
+    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) setFocus(Qt::OtherFocusReason);
     while (QLayoutItem* item = column_->takeAt(0)) {
         discard(item->widget());
         delete item;
@@ -380,30 +459,19 @@ void GoalBlueprintMatrix::rebuild() {
     grid_ = nullptr;
 
     // Tabs.
-    auto* strip = new QWidget(this);
-    strip->setObjectName(QStringLiteral("goal-blueprint-tab-strip"));
-    auto* tabs = new QHBoxLayout(strip);
-    tabs->setContentsMargins(0, 0, 0, 0);
-    tabs->setSpacing(0);
+    auto* strip = new HorizonTabStrip(this);
     const auto& horizons = tabHorizons();
     for (std::size_t i = 0; i < horizons.size(); ++i) {
         const GoalHorizon h = horizons[i];
         if (i > 0 && h != selected_ && horizons[i - 1] != selected_) {
-            auto* rule = new QWidget(strip);
-            rule->setFixedSize(1, 18);
-            rule->setAutoFillBackground(true);
-            QPalette pal = rule->palette();
-            pal.setColor(QPalette::Window, ThemeTokens::of(this).line);
-            rule->setPalette(pal);
-            tabs->addWidget(rule, 0, Qt::AlignVCenter);
+            strip->add(new TabRule(strip));
         }
         auto* tab = new HorizonTab(QStringLiteral("goal-blueprint-tab-") + horizonName(h), horizonLabel(*l10n_, h),
                                    h == selected_, strip);
         tab->setToolTip(horizonTooltip(*l10n_, h));
         connect(tab, &QAbstractButton::clicked, this, [this, h] { selectHorizon(h); });
-        tabs->addWidget(tab);
+        strip->add(tab);
     }
-    tabs->addStretch(1);
     column_->addWidget(strip);
 
     if (selected_ == GoalHorizon::short_) {
@@ -412,22 +480,23 @@ void GoalBlueprintMatrix::rebuild() {
                                           QStringLiteral("This tab also carries near-term (1 year) goals and this "
                                                          "year's yearly goals.")),
                                GoalText::meta, this);
-        note->setWordWrap(true);
+        wrapToLines(note);
         column_->addWidget(note);
     }
 
     body_ = new QWidget(this);
     grid_ = new QGridLayout(body_);
     grid_->setContentsMargins(0, 0, 0, 0);
-    grid_->setHorizontalSpacing(1);
-    grid_->setVerticalSpacing(1);
+    grid_->setHorizontalSpacing(0);
+    grid_->setVerticalSpacing(0);
     grid_->setColumnStretch(0, 2);
     grid_->setColumnStretch(1, 5);
     grid_->setColumnStretch(2, 4);
     int r = 0;
     for (const auto& row : rows_) {
         const auto& goals = cellOf(row);
-        auto* domainPad = new QWidget(body_);
+        auto* domainPad = new RuledPad(body_);
+        domainPad->setRules(r > 0, false);
         domainPad->setObjectName(QStringLiteral("goal-blueprint-pad-domain-") + row.domain);
         auto* dl = new QVBoxLayout(domainPad);
         dl->setContentsMargins(10, 8, 10, 8);
@@ -435,11 +504,13 @@ void GoalBlueprintMatrix::rebuild() {
                                 GoalText::sectionTitle, domainPad),
                       0, Qt::AlignVCenter);
         grid_->addWidget(domainPad, r, 0);
-        QWidget* goalsPad = buildGoalsCell(row, goals);
+        RuledPad* goalsPad = buildGoalsCell(row, goals);
         goalsPad->setObjectName(QStringLiteral("goal-blueprint-pad-goal-") + row.domain);
+        goalsPad->setRules(r > 0, true);
         grid_->addWidget(goalsPad, r, 1);
-        QWidget* datesPad = buildDatesCell(goals);
+        RuledPad* datesPad = buildDatesCell(goals);
         datesPad->setObjectName(QStringLiteral("goal-blueprint-pad-date-") + row.domain);
+        datesPad->setRules(r > 0, true);
         grid_->addWidget(datesPad, r, 2);
         ++r;
     }
@@ -447,8 +518,8 @@ void GoalBlueprintMatrix::rebuild() {
     update();
 }
 
-QWidget* GoalBlueprintMatrix::buildGoalsCell(const GoalBlueprintRow& row, const std::vector<GoalRow>& goals) {
-    auto* pad = new QWidget(body_);
+RuledPad* GoalBlueprintMatrix::buildGoalsCell(const GoalBlueprintRow& row, const std::vector<GoalRow>& goals) {
+    auto* pad = new RuledPad(body_);
     auto* h = new QHBoxLayout(pad);
     h->setContentsMargins(8, 6, 8, 6);
     h->setSpacing(6);
@@ -510,12 +581,12 @@ QWidget* GoalBlueprintMatrix::buildGoalLine(const GoalRow& goal, QWidget* parent
         auto* title = new GoalTextTap(QString::fromStdString(goal.title), [this, goal] { startRename(goal); }, strip);
         title->setObjectName(QStringLiteral("goal-blueprint-goal-text-") + id);
         title->setFont(goalFont(this, GoalText::body));
-        title->setWordWrap(true);
+        wrapToLines(title);
         v->addWidget(title);
         if (isExpanded(goal.id)) {
             if (goal.keywords && !QString::fromStdString(*goal.keywords).trimmed().isEmpty()) {
                 auto* kw = goalLabel(QString(), QString::fromStdString(*goal.keywords), GoalText::meta, strip);
-                kw->setWordWrap(true);
+                wrapToLines(kw);
                 v->addWidget(kw);
             }
             for (const auto& child : servesIndex_.childrenOf(goal.id)) {
@@ -554,8 +625,8 @@ QWidget* GoalBlueprintMatrix::buildGoalLine(const GoalRow& goal, QWidget* parent
     return line;
 }
 
-QWidget* GoalBlueprintMatrix::buildDatesCell(const std::vector<GoalRow>& goals) {
-    auto* pad = new QWidget(body_);
+RuledPad* GoalBlueprintMatrix::buildDatesCell(const std::vector<GoalRow>& goals) {
+    auto* pad = new RuledPad(body_);
     auto* v = new QVBoxLayout(pad);
     v->setContentsMargins(8, 6, 8, 6);
     v->setSpacing(4);
@@ -589,19 +660,5 @@ QWidget* GoalBlueprintMatrix::buildDatesCell(const std::vector<GoalRow>& goals) 
     return pad;
 }
 
-void GoalBlueprintMatrix::paintEvent(QPaintEvent*) {
-    if (!grid_ || !body_ || rows_.empty()) return;
-    QPainter p(this);
-    const QColor line = ThemeTokens::of(this).line;
-    const QPoint origin = body_->pos();
-    for (int r = 1; r < grid_->rowCount(); ++r) {
-        const QRect cell = grid_->cellRect(r, 0).translated(origin);
-        p.fillRect(QRect(origin.x(), cell.top() - 1, body_->width(), 1), line);
-    }
-    for (int c = 1; c < 3; ++c) {
-        const QRect cell = grid_->cellRect(0, c).translated(origin);
-        p.fillRect(QRect(cell.left() - 1, origin.y(), 1, body_->height()), line);
-    }
-}
 
 } // namespace zp

@@ -20,6 +20,8 @@ class QVBoxLayout;
 
 namespace zp {
 
+class RuledPad;
+
 // One life domain: its goals per horizon. The short list also carries the near goals and this
 // year's yearly goals of the domain.
 struct GoalBlueprintRow {
@@ -87,17 +89,14 @@ public:
     static const std::vector<GoalHorizon>& tabHorizons();
     static QString horizonName(GoalHorizon horizon);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void rebuild();
     void commitRename();
     void cancelRename();
     void commitCreate();
     void cancelCreate();
-    QWidget* buildGoalsCell(const GoalBlueprintRow& row, const std::vector<GoalRow>& goals);
-    QWidget* buildDatesCell(const std::vector<GoalRow>& goals);
+    RuledPad* buildGoalsCell(const GoalBlueprintRow& row, const std::vector<GoalRow>& goals);
+    RuledPad* buildDatesCell(const std::vector<GoalRow>& goals);
     QWidget* buildGoalLine(const GoalRow& goal, QWidget* parent);
     const std::vector<GoalRow>& cellOf(const GoalBlueprintRow& row) const;
     void retireEditors();

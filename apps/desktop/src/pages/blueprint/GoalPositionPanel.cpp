@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/pages/blueprint/BlueprintGeometry.h"
 #include "apps/desktop/src/state/GoalProviders.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
@@ -20,6 +21,8 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zp {
 
@@ -41,6 +44,15 @@ std::optional<QString> codeOfFacet(std::optional<GoalFacet> facet) {
     default: return std::nullopt;
     }
 }
+
+// A bubble's width: its own, but no wider than the window less 8 on either side.
+int bubbleWidth(QWidget* context, int width) {
+    return std::clamp(OverlayHost::of(context).window()->width() - 16, 0, width);
+}
+
+constexpr int kItemGap = 10;  // above every item
+constexpr int kColumnPad = 8; // above and below a column
+constexpr int kRuleGap = 12;  // between a column rule and the content on either side
 
 } // namespace
 
@@ -94,18 +106,18 @@ void PositionInput::keyPressEvent(QKeyEvent* event) {
 }
 
 GoalPositionPanel::GoalPositionPanel(ProviderContainer& container, const AppLocalizations& l10n, QWidget* parent)
-    : QWidget(parent), container_(container), l10n_(l10n), items_(positionItems(l10n)) {
+    : QWidget(parent), container_(container), l10n_(&l10n), items_(positionItems(l10n)) {
     setObjectName(QStringLiteral("goal-position-panel"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(12, 12, 12, 12);
-    column->setSpacing(8);
-    column->addWidget(goalLabel(QStringLiteral("goal-position-heading"),
-                                l10n.pick(QStringLiteral("个人定位"), QStringLiteral("Personal Positioning")),
-                                GoalText::heading, this));
+    column->setSpacing(0);
+    heading_ = goalLabel(QStringLiteral("goal-position-heading"),
+                         l10n.pick(QStringLiteral("个人定位"), QStringLiteral("Personal Positioning")), GoalText::heading,
+                         this);
+    column->addWidget(heading_);
+    column->addSpacing(8);
     column->addWidget(new GoalRule(this));
     grid_ = new QGridLayout;
-    grid_->setHorizontalSpacing(12);
-    grid_->setVerticalSpacing(10);
     column->addLayout(grid_);
     for (const auto& item : items_) {
         auto* box = new QWidget(this);
@@ -209,11 +221,12 @@ private:
 QFrame* GoalPositionPanel::buildTagsBubble(const QString& code) {
     auto* bubble = new HoverFrame([this] { cancelTagsHide(); }, [this] { scheduleTagsHide(); });
     bubble->setObjectName(QStringLiteral("goal-position-tags-overlay"));
-    bubble->setFixedWidth(360);
+    const int width = bubbleWidth(this, 360);
+    bubble->setFixedWidth(width);
     auto* v = new QVBoxLayout(bubble);
     v->setContentsMargins(10, 10, 10, 10);
     v->setSpacing(6);
-    v->addWidget(goalLabel(QString(), l10n_.pick(QStringLiteral("点击标签填入"), QStringLiteral("Click a tag to fill in")),
+    v->addWidget(goalLabel(QString(), l10n_->pick(QStringLiteral("点击标签填入"), QStringLiteral("Click a tag to fill in")),
                            GoalText::meta, bubble));
     auto* chips = new QWidget(bubble);
     auto* flow = new FlowLayout(chips, 6, 6);
@@ -227,7 +240,7 @@ QFrame* GoalPositionPanel::buildTagsBubble(const QString& code) {
     }
     v->addWidget(chips);
     // The overlay layer sizes by the hint; the chips need the height of their wrapped lines.
-    if (bubble->hasHeightForWidth()) bubble->setFixedHeight(bubble->heightForWidth(360));
+    if (bubble->hasHeightForWidth()) bubble->setFixedHeight(bubble->heightForWidth(width));
     return bubble;
 }
 
@@ -285,7 +298,8 @@ void GoalPositionPanel::openHint(const QString& code) {
     closeHint();
     auto* bubble = new HoverFrame([this] { cancelHintHide(); }, [this] { scheduleHintHide(); });
     bubble->setObjectName(QStringLiteral("goal-position-hint-overlay"));
-    bubble->setFixedWidth(280);
+    const int width = bubbleWidth(this, 280);
+    bubble->setFixedWidth(width);
     auto* v = new QVBoxLayout(bubble);
     v->setContentsMargins(10, 8, 10, 8);
     auto* text = new ShellLabel(itemFor(code).hint, &ThemeTokens::ink2, bubble);
@@ -293,7 +307,7 @@ void GoalPositionPanel::openHint(const QString& code) {
     text->setWordWrap(true);
     text->setLineHeight(1.4);
     v->addWidget(text);
-    if (bubble->hasHeightForWidth()) bubble->setFixedHeight(bubble->heightForWidth(280));
+    if (bubble->hasHeightForWidth()) bubble->setFixedHeight(bubble->heightForWidth(width));
     hintBubble_ = bubble;
     hintCode_ = code;
     OverlayHost& host = OverlayHost::of(this);
@@ -356,10 +370,49 @@ bool GoalPositionPanel::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+void GoalPositionPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) relabel();
+}
+
+void GoalPositionPanel::relabel() {
+    const AppLocalizations& l10n = l10nOf(this);
+    if (&l10n == l10n_) return;
+    l10n_ = &l10n;
+    items_ = positionItems(l10n);
+    heading_->setText(l10n.pick(QStringLiteral("个人定位"), QStringLiteral("Personal Positioning")));
+    for (const auto& item : items_) labels_.at(item.code)->setText(item.title);
+    if (error_) error_ = l10n.pick(QStringLiteral("保存失败"), QStringLiteral("Save failed"));
+    showStatus();
+    // Open bubbles are built again in the new language, pinned or not as they were.
+    if (tagsBubble_ && tagsCode_) openTags(*tagsCode_, tagsPinned_);
+    if (hintBubble_ && hintCode_) {
+        const QString code = *hintCode_;
+        closeHint();
+        openHint(code);
+    }
+}
+
 const PositionItem& GoalPositionPanel::itemFor(const QString& code) const {
     for (const auto& item : items_)
         if (item.code == code) return item;
     return items_.front();
+}
+
+void GoalPositionPanel::paintEvent(QPaintEvent*) {
+    const ThemeTokens& t = ThemeTokens::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(t.line, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QRect area = grid_->geometry();
+    for (std::size_t i = 1; i < items_.size(); ++i) {
+        const QRect box = itemBoxes_.at(items_[i].code)->geometry();
+        if (columns_) p.fillRect(QRect(box.left() - kRuleGap - 1, area.top(), 1, area.height()), t.lineSoft);
+        else p.fillRect(QRect(area.left(), box.top() - kItemGap - 1, area.width(), 1), t.lineSoft);
+    }
 }
 
 void GoalPositionPanel::resizeEvent(QResizeEvent* event) {
@@ -371,6 +424,11 @@ void GoalPositionPanel::arrange() {
     const bool columns = width() >= 720;
     if (columns == columns_ && grid_->count() > 0) return;
     columns_ = columns;
+    // The gaps leave room for the rules that paintEvent draws between the items: in columns
+    // 12 | rule | 12 with 8 above and below, stacked 10 | rule | 10.
+    grid_->setContentsMargins(0, columns ? kItemGap + kColumnPad : kItemGap, 0, columns ? kColumnPad : 0);
+    grid_->setHorizontalSpacing(2 * kRuleGap + 1);
+    grid_->setVerticalSpacing(2 * kItemGap + 1);
     for (const auto& item : items_) grid_->removeWidget(itemBoxes_[item.code]);
     for (int i = 0; i < int(items_.size()); ++i) {
         QWidget* box = itemBoxes_[items_[i].code];
@@ -453,7 +511,7 @@ void GoalPositionPanel::save(const PositionItem& item, bool clearInput) {
     if (failure) {
         printFailure(QStringLiteral("positioning"), *failure);
         failedCode_ = item.code;
-        error_ = l10n_.pick(QStringLiteral("保存失败"), QStringLiteral("Save failed"));
+        error_ = l10n_->pick(QStringLiteral("保存失败"), QStringLiteral("Save failed"));
         showStatus();
         return;
     }
@@ -468,7 +526,7 @@ void GoalPositionPanel::showStatus() {
         ShellLabel* line = statusLines_[item.code];
         if (savedCode_ == item.code) {
             line->setObjectName(QStringLiteral("goal-position-saved"));
-            line->setText(l10n_.pick(QStringLiteral("已保存"), QStringLiteral("Saved")));
+            line->setText(l10n_->pick(QStringLiteral("已保存"), QStringLiteral("Saved")));
         } else if (failedCode_ == item.code && error_) {
             line->setObjectName(QStringLiteral("goal-position-error"));
             line->setText(*error_);

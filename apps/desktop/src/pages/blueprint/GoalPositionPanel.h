@@ -73,6 +73,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -80,11 +82,12 @@ private:
     void save(const PositionItem& item, bool clearInput);
     void showStatus();
     void arrange();
+    void relabel();
     std::vector<QString> mergedTags(const QString& code) const;
     const PositionItem& itemFor(const QString& code) const;
 
     ProviderContainer& container_;
-    const AppLocalizations& l10n_;
+    const AppLocalizations* l10n_;
     std::vector<PositionItem> items_;
     std::map<QString, PositionInput*> inputs_;
     std::map<QString, ShellLabel*> statusLines_;
@@ -98,7 +101,8 @@ private:
     bool columns_ = false;
 
     QFrame* buildTagsBubble(const QString& code);
-    std::map<QString, QWidget*> labels_;
+    std::map<QString, ShellLabel*> labels_;
+    ShellLabel* heading_ = nullptr;
     QFrame* tagsBubble_ = nullptr;
     std::optional<QString> tagsCode_;
     bool tagsPinned_ = false;

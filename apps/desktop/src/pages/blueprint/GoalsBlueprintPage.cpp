@@ -10,6 +10,7 @@
 #include "apps/desktop/src/state/GoalProviders.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/common/UiTimer.h"
 #include "apps/desktop/src/widgets/goals/GoalStyle.h"
 #include "apps/desktop/src/widgets/goals/GoalUpstreamPanel.h"
 #include "core_data/repositories/ZenPlotRepositories.h"
@@ -22,17 +23,13 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace zp {
 
 namespace {
 
 const QString kTag = QStringLiteral("blueprint");
-
-std::optional<std::string> trimmedOrNone(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    return t.toStdString();
-}
 
 // The matrix block: a thin bordered card as wide as the page.
 class GoalCard : public QFrame {
@@ -163,38 +160,38 @@ void GoalsBlueprintPage::changeEvent(QEvent* event) {
 
 void GoalsBlueprintPage::load() {
     const std::uint64_t generation = ++generation_;
-    QPointer<GoalsBlueprintPage> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [this, self, generation] {
-            if (!self || generation != generation_) return;
-            Data data;
-            const auto failure = attempt([&] {
-                GoalStore& store = *container_.read(goalStoreProvider);
-                const GoalYearView year = loadGoalYearView(store, goalsCurrentYear(container_));
-                const std::vector<GoalRow> all = store.listGoals();
-                data.servesIndex = loadGoalServesIndex(store, all);
-                data.rows = buildBlueprintRows(all, year.goals);
-                loadGoalBalanceData(store, goalsCurrentMonth(container_));
-            });
-            if (generation != generation_) return;
-            if (failure) {
-                printFailure(kTag, *failure);
-                if (!loaded_) {
-                    delete placeholder_;
-                    placeholder_ = goalLabel(QStringLiteral("goal-blueprint-load-error"),
-                                             goalsFailureText(l10nOf(this)), GoalText::meta, this);
-                    cardColumn_->insertWidget(0, placeholder_);
-                }
-                return;
+    auto data = std::make_shared<Data>();
+    const auto failure = attempt([&] {
+        GoalStore& store = *container_.read(goalStoreProvider);
+        const GoalYearView year = loadGoalYearView(store, goalsCurrentYear(container_));
+        const std::vector<GoalRow> all = store.listGoals();
+        data->servesIndex = loadGoalServesIndex(store, all);
+        data->rows = buildBlueprintRows(all, year.goals);
+        loadGoalBalanceData(store, goalsCurrentMonth(container_));
+    });
+    if (failure) printFailure(kTag, *failure);
+    // The result arrives after the next frame, as an awaited load would; the view keeps the
+    // previous matrix until then, and a load that a newer one overtook is dropped.
+    UiTimer* arrival = makeUiTimer(this);
+    connect(arrival, &UiTimer::timeout, this, [this, arrival, generation, data, failure] {
+        arrival->deleteLater();
+        if (generation != generation_) return;
+        if (failure) {
+            if (!loaded_) {
+                delete placeholder_;
+                placeholder_ = goalLabel(QStringLiteral("goal-blueprint-load-error"), goalsFailureText(l10nOf(this)),
+                                         GoalText::meta, this);
+                cardColumn_->insertWidget(0, placeholder_);
             }
-            loaded_ = true;
-            delete placeholder_;
-            placeholder_ = nullptr;
-            matrix_->setData(std::move(data.rows), std::move(data.servesIndex));
-            matrix_->setVisible(true);
-        },
-        Qt::QueuedConnection);
+            return;
+        }
+        loaded_ = true;
+        delete placeholder_;
+        placeholder_ = nullptr;
+        matrix_->setData(std::move(data->rows), std::move(data->servesIndex));
+        matrix_->setVisible(true);
+    });
+    arrival->start(std::chrono::milliseconds(0));
 }
 
 void GoalsBlueprintPage::showStatus() {

@@ -9,41 +9,27 @@
 #include "apps/desktop/src/widgets/goals/GoalStyle.h"
 #include "apps/desktop/src/widgets/goals/GoalUpstreamPanel.h"
 
-#include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
 
 namespace zp {
 
-namespace {
-
-QString cardTitle(QWidget* context) {
-    return l10nOf(context).pick(QStringLiteral("本月目标"), QStringLiteral("This month's goals"));
-}
-
-} // namespace
-
 GoalsMonthPage::GoalsMonthPage(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), container_(container), state_(container) {
+    : GoalsDrawPage(container, parent), state_(container) {
     setObjectName(QStringLiteral("goals-month-page"));
-    const GoalsDropBlock b = buildGoalsDropBlock(
-        this, QStringLiteral("goal-month"), cardTitle(this), 12, [this](const QString& text) { return state_.submitInput(text); },
+    buildBlock(
+        QStringLiteral("goal-month"), 12, [this](const QString& text) { return state_.submitInput(text); },
         [this] { return state_.openYearly().valueOrPrevious().value_or(std::vector<GoalRow>{}); },
         [this](const GoalRow& goal) { state_.addFromYearly(goal); });
-    card_ = b.card;
-    cardColumn_ = b.cardColumn;
-    input_ = b.input;
-    split_ = b.split;
-    drop_ = b.drop;
 
-    connect(&state_, &GoalsTabState::changed, this, [this] { rebuildList(); });
+    connect(&state_, &GoalsTabState::changed, this, [this] { rebuildContent(); });
     container_.listen(yearOpenGoalsProvider, this, [this] { rebuildPanel(); });
-    rebuildList();
+    rebuildContent();
     rebuildPanel();
 }
 
-void GoalsMonthPage::rebuildList() {
+void GoalsMonthPage::rebuildContent() {
     const AppLocalizations& l10n = l10nOf(this);
     const auto& data = state_.data();
     const auto& shown = data.valueOrPrevious();
@@ -63,7 +49,7 @@ void GoalsMonthPage::rebuildList() {
         next = new GoalBusyRing(this);
         next->setObjectName(QStringLiteral("goal-month-loading"));
     }
-    replaceContent(list_, next, cardColumn_, 0);
+    showContent(next);
     input_->setVisible(shown && !data.hasError());
     input_->setBusy(state_.busy());
     input_->setError(state_.failed() ? std::optional(goalsFailureText(l10n)) : std::nullopt);
@@ -75,14 +61,8 @@ void GoalsMonthPage::rebuildPanel() {
                                         state_.openYearly(), [this](const GoalRow& goal) { state_.addFromYearly(goal); }));
 }
 
-void GoalsMonthPage::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        card_->setTexts(cardTitle(this), QString());
-        input_->relabel();
-        rebuildList();
-        rebuildPanel();
-    }
-    QWidget::changeEvent(event);
+QString GoalsMonthPage::cardTitle() {
+    return l10nOf(this).pick(QStringLiteral("本月目标"), QStringLiteral("This month's goals"));
 }
 
 } // namespace zp

@@ -15,12 +15,6 @@ namespace zp {
 
 namespace {
 
-std::optional<std::string> trimmedOrNone(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    return t.toStdString();
-}
-
 // Noon UTC of today's calendar date lies inside that date's UTC month and year in every zone.
 std::int64_t todayNoonUtc(ProviderContainer& container) {
     const std::string today = container.read(todayProvider);
@@ -49,6 +43,12 @@ template <class T> void startLoad(QObject* owner, GoalsLoad<T>& load, std::funct
 }
 
 } // namespace
+
+std::optional<std::string> trimmedOrNone(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    return t.toStdString();
+}
 
 QString goalsFailureText(const AppLocalizations& l10n) {
     return l10n.pick(QStringLiteral("操作失败"), QStringLiteral("Operation failed"));

@@ -23,6 +23,8 @@ class ProviderContainer;
 
 // "Operation failed" / "操作失败": the one line every failed goal write shows.
 QString goalsFailureText(const AppLocalizations& l10n);
+// The text trimmed; none when that leaves it empty (a form field that clears its column).
+std::optional<std::string> trimmedOrNone(const QString& text);
 // The form's category, else its domain; none when both are blank.
 std::optional<std::string> goalCategoryOfForm(const GoalFormResult& result);
 // What a form save writes over an existing goal; blank texts and a missing end are cleared, a

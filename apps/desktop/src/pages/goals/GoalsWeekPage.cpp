@@ -10,41 +10,27 @@
 #include "apps/desktop/src/widgets/goals/GoalUpstreamPanel.h"
 #include "apps/desktop/src/widgets/goals/GoalWeekTable.h"
 
-#include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QVBoxLayout>
 
 namespace zp {
 
-namespace {
-
-QString cardTitle(QWidget* context) {
-    return l10nOf(context).pick(QStringLiteral("本周目标"), QStringLiteral("Weekly goals"));
-}
-
-} // namespace
-
 GoalsWeekPage::GoalsWeekPage(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), container_(container), state_(container) {
+    : GoalsDrawPage(container, parent), state_(container) {
     setObjectName(QStringLiteral("goals-week-page"));
-    const GoalsDropBlock b = buildGoalsDropBlock(
-        this, QStringLiteral("goal-week"), cardTitle(this), 0, [this](const QString& text) { return state_.submitInput(text); },
+    buildBlock(
+        QStringLiteral("goal-week"), 0, [this](const QString& text) { return state_.submitInput(text); },
         [this] { return state_.openMonthly().valueOrPrevious().value_or(std::vector<GoalRow>{}); },
         [this](const GoalRow& goal) { state_.addFromMonthly(goal); });
-    card_ = b.card;
-    cardColumn_ = b.cardColumn;
-    input_ = b.input;
-    split_ = b.split;
-    drop_ = b.drop;
 
     connect(&state_, &GoalsTabState::changed, this, [this] {
-        rebuildTable();
+        rebuildContent();
         showState();
     });
-    container_.listen(goalWeekViewProvider, this, [this] { rebuildTable(); });
+    container_.listen(goalWeekViewProvider, this, [this] { rebuildContent(); });
     container_.listen(monthOpenGoalsProvider, this, [this] { rebuildPanel(); });
-    rebuildTable();
+    rebuildContent();
     rebuildPanel();
     showState();
 }
@@ -54,7 +40,7 @@ void GoalsWeekPage::showState() {
     input_->setError(state_.failed() ? std::optional(goalsFailureText(l10nOf(this))) : std::nullopt);
 }
 
-void GoalsWeekPage::rebuildTable() {
+void GoalsWeekPage::rebuildContent() {
     const AppLocalizations& l10n = l10nOf(this);
     const AsyncValue<GoalWeekView> view = state_.view();
     QWidget* next = nullptr;
@@ -83,7 +69,7 @@ void GoalsWeekPage::rebuildTable() {
         next = new GoalBusyRing(this);
         next->setObjectName(QStringLiteral("goals-week-loading"));
     }
-    replaceContent(table_, next, cardColumn_, 0);
+    showContent(next);
 }
 
 void GoalsWeekPage::rebuildPanel() {
@@ -92,15 +78,8 @@ void GoalsWeekPage::rebuildPanel() {
                                         state_.openMonthly(), [this](const GoalRow& goal) { state_.addFromMonthly(goal); }));
 }
 
-void GoalsWeekPage::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) {
-        card_->setTexts(cardTitle(this), QString());
-        input_->relabel();
-        rebuildTable();
-        rebuildPanel();
-        showState();
-    }
-    QWidget::changeEvent(event);
+QString GoalsWeekPage::cardTitle() {
+    return l10nOf(this).pick(QStringLiteral("本周目标"), QStringLiteral("Weekly goals"));
 }
 
 } // namespace zp

@@ -131,6 +131,8 @@ QSize ShellLabel::minimumSizeHint() const {
 
 int ShellLabel::heightForWidth(int width) const {
     if (!wrap_) return sizeHint().height();
+    // A layout asks with the room it has, but gives a label no more than its maximum width.
+    width = std::min(width, maximumWidth());
     const QFontMetrics fm(font());
     const QRect box = fm.boundingRect(QRect(0, 0, std::max(1, width), 100000), textFlags(), text_);
     const int lines = std::max(1, (box.height() + fm.height() / 2) / std::max(1, fm.height()));
