@@ -5,7 +5,6 @@
 #include "apps/desktop/src/pages/about/AboutPageState.h"
 #include "apps/desktop/src/widgets/common/FlowLayout.h"
 #include "apps/desktop/src/widgets/common/OutlineButton.h"
-#include "apps/desktop/src/widgets/common/WrappedLabel.h"
 #include "apps/desktop/src/widgets/common/ReducedMotion.h"
 #include "apps/desktop/src/widgets/review/ReviewStyle.h"
 
@@ -78,7 +77,7 @@ AboutPage::AboutPage(ProviderContainer& container, QWidget* parent)
     column->setSpacing(10);
     auto text = [this](const QString& key, TokenRole colour = &ThemeTokens::ink2, double size = 13.5) {
         ShellLabel* label = reviewLabel(key, colour, size, this);
-        wrapLines(label);
+        label->setWordWrap(true);
         return label;
     };
 

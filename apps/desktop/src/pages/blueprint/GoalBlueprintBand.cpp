@@ -92,7 +92,7 @@ GoalBlueprintBand::GoalBlueprintBand(const AppLocalizations& l10n, const QString
                   QStringLiteral("Ultimate → Long-term → Mid-term → Short-term: four goal layers on one drafting sheet. "
                                  "Answer \"why I do this\" first, then lay out the next step.")),
         shellFont(this, ShellFace::ui, 14), &ThemeTokens::line, this);
-    wrapToLines(subtitle);
+    subtitle->setWordWrap(true);
     subtitle->setLineHeight(1.5);
     subtitle->setMaximumWidth(660);
     left->addWidget(subtitle);
@@ -214,7 +214,7 @@ GoalBlueprintFacetRail::GoalBlueprintFacetRail(const AppLocalizations& l10n, int
                                      active ? &ThemeTokens::paper : (marked ? &ThemeTokens::ink : &ThemeTokens::meta), row);
         label->setObjectName(QStringLiteral("goal-blueprint-facet-label-") + number);
         label->setFont(shellFont(this, ShellFace::ui, 12, marked ? QFont::DemiBold : QFont::Normal));
-        wrapToLines(label);
+        label->setWordWrap(true);
         h->addWidget(label, 1);
         if (marked) {
             auto* dot = new FacetDot(active ? &ThemeTokens::paper : &ThemeTokens::ink, row);

@@ -480,7 +480,7 @@ void GoalBlueprintMatrix::rebuild() {
                                           QStringLiteral("This tab also carries near-term (1 year) goals and this "
                                                          "year's yearly goals.")),
                                GoalText::meta, this);
-        wrapToLines(note);
+        note->setWordWrap(true);
         column_->addWidget(note);
     }
 
@@ -581,12 +581,12 @@ QWidget* GoalBlueprintMatrix::buildGoalLine(const GoalRow& goal, QWidget* parent
         auto* title = new GoalTextTap(QString::fromStdString(goal.title), [this, goal] { startRename(goal); }, strip);
         title->setObjectName(QStringLiteral("goal-blueprint-goal-text-") + id);
         title->setFont(goalFont(this, GoalText::body));
-        wrapToLines(title);
+        title->setWordWrap(true);
         v->addWidget(title);
         if (isExpanded(goal.id)) {
             if (goal.keywords && !QString::fromStdString(*goal.keywords).trimmed().isEmpty()) {
                 auto* kw = goalLabel(QString(), QString::fromStdString(*goal.keywords), GoalText::meta, strip);
-                wrapToLines(kw);
+                kw->setWordWrap(true);
                 v->addWidget(kw);
             }
             for (const auto& child : servesIndex_.childrenOf(goal.id)) {

@@ -1,7 +1,6 @@
 #include "apps/desktop/src/pages/settings/SettingsControls.h"
 
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
-#include "apps/desktop/src/widgets/common/WrappedLabel.h"
 
 #include <QVBoxLayout>
 
@@ -55,7 +54,7 @@ SettingRow::SettingRow(const QString& key, QWidget* control, bool hasHint, QWidg
     if (hasHint) {
         hint_ = new ShellLabel(QString(), &ThemeTokens::meta, this);
         hint_->setFont(shellFont(this, ShellFace::ui, 12));
-        wrapLines(hint_);
+        hint_->setWordWrap(true);
         column->addWidget(hint_);
     }
     control->setParent(this);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "apps/desktop/src/widgets/common/OutlineButton.h"
-#include "apps/desktop/src/widgets/common/WrappedLabel.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -89,7 +89,7 @@ SettingsPage::SettingsPage(ProviderContainer& container, const QString& initialT
     auto* column = columnOf(this, 12);
     title_ = text(QStringLiteral("settings-title"), &ThemeTokens::ink, 22, this, QFont::DemiBold, ShellFace::display);
     subtitle_ = text(QStringLiteral("settings-subtitle"), &ThemeTokens::meta, 13, this);
-    wrapLines(subtitle_);
+    subtitle_->setWordWrap(true);
     auto* titles = columnOf(new QWidget(this), 2);
     titles->addWidget(title_);
     titles->addWidget(subtitle_);
@@ -111,10 +111,10 @@ SettingsPage::SettingsPage(ProviderContainer& container, const QString& initialT
     column->addWidget(content);
 
     status_ = text(QStringLiteral("settings-status"), &ThemeTokens::accentInk, 13, this, QFont::Medium);
-    wrapLines(status_);
+    status_->setWordWrap(true);
     column->addWidget(status_);
     footnote_ = text(QStringLiteral("settings-footnote"), &ThemeTokens::faint, 12, this);
-    wrapLines(footnote_);
+    footnote_->setWordWrap(true);
     column->addSpacing(8);
     column->addWidget(footnote_);
     column->addStretch(1);
@@ -302,7 +302,7 @@ QWidget* SettingsPage::systemTab(QWidget* parent) {
     auto* bootRow = new SettingRow(QStringLiteral("settings-row-launch-on-boot"), bootSwitch_, true, body);
     auto* shortcutRow = new SettingRow(QStringLiteral("settings-row-shortcut"), shortcut, true, body);
     auto* path = text(QStringLiteral("settings-executable-path"), &ThemeTokens::meta, 12, body);
-    wrapLines(path);
+    path->setWordWrap(true);
     label(body, [bootRow, shortcutRow, shortcut, path](L l) {
         bootRow->setTexts(l.launchOnBoot(), l.launchOnBootHint());
         shortcutRow->setTexts(l.desktopShortcut(), l.desktopShortcutHint());
@@ -343,7 +343,7 @@ QWidget* SettingsPage::planTab(QWidget* parent) {
     auto* startRow = new SettingRow(QStringLiteral("settings-row-plan-start"), planStart_, false, body);
     auto* endRow = new SettingRow(QStringLiteral("settings-row-plan-end"), planEnd_, false, body);
     auto* hint = text(QStringLiteral("settings-plan-window-hint"), &ThemeTokens::meta, 12, body);
-    wrapLines(hint);
+    hint->setWordWrap(true);
     label(body, [startRow, endRow, hint](L l) {
         startRow->setTexts(l.planStart());
         endRow->setTexts(l.planEnd());

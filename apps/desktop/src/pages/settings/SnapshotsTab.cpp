@@ -6,7 +6,6 @@
 #include "apps/desktop/src/widgets/common/ChipRow.h"
 #include "apps/desktop/src/widgets/common/FlowLayout.h"
 #include "apps/desktop/src/widgets/common/OutlineButton.h"
-#include "apps/desktop/src/widgets/common/WrappedLabel.h"
 #include "apps/desktop/src/widgets/review/ReviewStyle.h"
 
 #include <QEvent>
@@ -49,13 +48,13 @@ SnapshotsTab::SnapshotsTab(ProviderContainer& container, QWidget* parent)
 
     backupLabel_ = reviewLabel({}, &ThemeTokens::ink, 14, this, QFont::Medium);
     backupHint_ = reviewLabel({}, &ThemeTokens::meta, 12.5, this);
-    wrapLines(backupHint_);
+    backupHint_->setWordWrap(true);
     backup_ = new OutlineButton(QStringLiteral("settings-snapshot-backup"), {}, this);
     settingRow(column, backupLabel_, backupHint_)->addLayout(buttonLine({backup_}));
 
     listLabel_ = reviewLabel({}, &ThemeTokens::ink, 14, this, QFont::Medium);
     listHint_ = reviewLabel({}, &ThemeTokens::meta, 12.5, this);
-    wrapLines(listHint_);
+    listHint_->setWordWrap(true);
     QVBoxLayout* list = settingRow(column, listLabel_, listHint_);
     refresh_ = new OutlineButton(QStringLiteral("settings-snapshot-refresh"), {}, this);
     list->addLayout(buttonLine({refresh_}));
@@ -72,7 +71,7 @@ SnapshotsTab::SnapshotsTab(ProviderContainer& container, QWidget* parent)
     openDir_ = new OutlineButton(QStringLiteral("settings-snapshot-open-dir"), {}, this);
     list->addLayout(buttonLine({verify_, restore_, openDir_}));
     status_ = reviewLabel(QStringLiteral("settings-snapshot-status"), &ThemeTokens::ink2, 12.5, this);
-    wrapLines(status_);
+    status_->setWordWrap(true);
     list->addWidget(status_);
     column->addStretch(1);
 
@@ -157,7 +156,7 @@ void SnapshotsTab::snapshotListWidgets() {
     const SnapshotsTabState& s = *state_;
     auto line = [this](const QString& key, const QString& text, TokenRole colour) {
         ShellLabel* label = reviewLabel(key, colour, 13, listArea_);
-        wrapLines(label);
+        label->setWordWrap(true);
         label->setText(text);
         listColumn_->addWidget(label);
     };

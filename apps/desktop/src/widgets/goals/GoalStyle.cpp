@@ -136,13 +136,6 @@ void GoalIconButton::paintEvent(QPaintEvent*) {
 
 namespace zp {
 
-void wrapToLines(ShellLabel* label) {
-    label->setWordWrap(true);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    label->setSizePolicy(policy);
-}
-
 GoalRule::GoalRule(QWidget* parent) : QWidget(parent) {
     setFixedHeight(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

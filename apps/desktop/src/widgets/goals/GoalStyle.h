@@ -19,9 +19,6 @@ enum class GoalText {
 
 QFont goalFont(const QWidget* context, GoalText role);
 ShellLabel* goalLabel(const QString& key, const QString& text, GoalText role, QWidget* parent);
-// Wraps the label's text and lets it take the height of its lines; a fixed height policy
-// would cap it at one line however many lines the layout asked for.
-void wrapToLines(ShellLabel* label);
 
 // A small painted icon button of the goal rows: its glyph drawn in the theme's ink.
 class GoalIconButton : public QAbstractButton {

@@ -91,6 +91,8 @@ void ShellLabel::setWordWrap(bool wrap) {
     wrap_ = wrap;
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(wrap);
+    // A fixed height is one line's: a wrapped label must be free to take the lines its width needs.
+    if (wrap && policy.verticalPolicy() == QSizePolicy::Fixed) policy.setVerticalPolicy(QSizePolicy::Minimum);
     setSizePolicy(policy);
     updateGeometry();
 }
