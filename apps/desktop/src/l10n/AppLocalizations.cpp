@@ -30,7 +30,8 @@ class AppLocalizationsZh final : public AppLocalizations,
                                  public SlotDialogsZhL10n,
                                  public ReviewZhL10n,
                                  public TodoPoolZhL10n,
-                                 public DayGridZhL10n {};
+                                 public DayGridZhL10n,
+                                 public MobileZhL10n {};
 
 class AppLocalizationsEn final : public AppLocalizations,
                                  public SettingsEnL10n,
@@ -54,7 +55,8 @@ class AppLocalizationsEn final : public AppLocalizations,
                                  public SlotDialogsEnL10n,
                                  public ReviewEnL10n,
                                  public TodoPoolEnL10n,
-                                 public DayGridEnL10n {};
+                                 public DayGridEnL10n,
+                                 public MobileEnL10n {};
 
 struct FestivalNames {
     const char* zh;
