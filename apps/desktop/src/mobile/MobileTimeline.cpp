@@ -73,7 +73,7 @@ QPen mobileGridLinePaint(const QColor& color, bool hourLine) {
 }
 
 MobileSlotTile::MobileSlotTile(const SlotSegment& segment, QWidget* parent)
-    : QAbstractButton(parent), segment_(segment), pressTimer_(makeUiTimer(this)) {
+    : QAbstractButton(parent), segment_(segment) {
     setObjectName(QStringLiteral("mobile-timeline-entry-") + QString::fromStdString(segment.entry.id) +
                   QStringLiteral("-r") + QString::number(segment.row));
     setText(minuteText(segment.entry.startMinute) + QStringLiteral("–") + minuteText(segment.entry.endMinute) +
@@ -81,11 +81,17 @@ MobileSlotTile::MobileSlotTile(const SlotSegment& segment, QWidget* parent)
     setToolTip(text());
     connect(this, &QAbstractButton::pressed, this, [this] {
         longPressFired_ = false;
+        // Made on the first press: a day holds many tiles and few are ever pressed.
+        if (!pressTimer_) {
+            pressTimer_ = makeUiTimer(this);
+            connect(pressTimer_, &UiTimer::timeout, this, [this] {
+                if (isDown()) triggerLongPress();
+            });
+        }
         pressTimer_->start(longPressAfter);
     });
-    connect(this, &QAbstractButton::released, this, [this] { pressTimer_->stop(); });
-    connect(pressTimer_, &UiTimer::timeout, this, [this] {
-        if (isDown()) triggerLongPress();
+    connect(this, &QAbstractButton::released, this, [this] {
+        if (pressTimer_) pressTimer_->stop();
     });
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (!longPressFired_) Q_EMIT tapped();
@@ -100,7 +106,7 @@ void MobileSlotTile::triggerLongPress() {
 
 void MobileSlotTile::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
-    pressTimer_->stop();
+    if (pressTimer_) pressTimer_->stop();
     longPressFired_ = false;
     Q_EMIT longPressed();
 }

@@ -52,7 +52,7 @@ protected:
 
 private:
     SlotSegment segment_;
-    UiTimer* pressTimer_;
+    UiTimer* pressTimer_ = nullptr;
     bool longPressFired_ = false;
 };
 

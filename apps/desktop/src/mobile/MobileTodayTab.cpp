@@ -165,8 +165,8 @@ MobileTodayTab::MobileTodayTab(ProviderContainer& container, QWidget* parent) : 
     container_.listen(mobileTodayEntriesProvider, this, [this] { rebuildLists(); });
     container_.listen(mobileHabitsProvider, this, [this] { rebuildLists(); });
     container_.listen(mobileCheckinsProvider, this, [this] { rebuildLists(); });
-    container_.listen(todayProvider, this, [this] { rebuild(); });
-    rebuild();
+    container_.listen(todayProvider, this, [this] { rebuildLists(); });
+    rebuildLists();
 }
 
 bool MobileTodayTab::eventFilter(QObject* watched, QEvent* event) {
