@@ -139,3 +139,15 @@ TEST_F(MobileTodayTabTest, AFailedTickShowsItsPrefixAndTheStoredState) {
     EXPECT_TRUE(f->message().startsWith("Check-in failed: ")) << f->message().toStdString();
     EXPECT_FALSE(box(id)->isChecked());
 }
+
+TEST_F(MobileTodayTabTest, ALanguageSwitchRelabelsAndKeepsTheGrid) {
+    open();
+    auto* grid = f->find<MobileDayTimeline>("mobile-timeline");
+    f->window.scope->setLocalizations(AppLocalizations::zh());
+    settle();
+    EXPECT_EQ(textOf(tab, "mobile-today-title"), "今日概览");
+    EXPECT_EQ(textOf(tab, "mobile-timeline-hint"), "点空时段新建 · 点条目看详情 · 长按回填完成或改时间");
+    EXPECT_EQ(textOf(tab, "mobile-today-empty"), "今天还没有条目 —— 去「记一条」写第一条。");
+    EXPECT_EQ(f->find<QAbstractButton>("mobile-habit-manage")->text(), "管理习惯");
+    EXPECT_EQ(f->find<MobileDayTimeline>("mobile-timeline"), grid);
+}

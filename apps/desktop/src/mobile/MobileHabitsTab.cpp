@@ -9,10 +9,10 @@
 #include "apps/desktop/src/theme/ThemeTokens.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <map>
@@ -38,26 +38,33 @@ MobileHabitsTab::MobileHabitsTab(ProviderContainer& container, QWidget* parent)
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(8);
     auto* head = new QHBoxLayout;
-    auto* title = mobile_ui::label(l.mobileStatHabits(), 22, t.ink, this);
+    auto* title = mobile_ui::label({}, 22, t.ink, this);
+    mobile_ui::followLanguage(title, [](const AppLocalizations& al) { return al.mobileStatHabits(); });
     title->setFont(fontOf(sansFamilies(), 22, QFont::DemiBold));
     head->addWidget(title, 1);
     auto* manage = new QPushButton(l.mobileHabitManage(), this);
     manage->setObjectName(QStringLiteral("mobile-habits-manage"));
+    mobile_ui::followLanguage(manage, [](const AppLocalizations& al) { return al.mobileHabitManage(); });
     manage->setFlat(true);
     connect(manage, &QPushButton::clicked, this,
             [this] { openMobileSheet(container_, this, new MobileHabitManagerSheet(container_, this)); });
     head->addWidget(manage);
     column->addLayout(head);
-    column->addWidget(mobile_ui::label(l.mobileHabitsSubtitle(), 12, t.meta, this));
+    auto* subtitle = mobile_ui::label({}, 12, t.meta, this, QStringLiteral("mobile-habits-subtitle"));
+    mobile_ui::followLanguage(subtitle, [](const AppLocalizations& al) { return al.mobileHabitsSubtitle(); });
+    column->addWidget(subtitle);
     bodyLayout_ = new QVBoxLayout;
     column->addLayout(bodyLayout_);
     column->addStretch();
-    auto* f5 = new QShortcut(QKeySequence::Refresh, this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] { refresh(); });
+    mobile_ui::refreshShortcut(this, [this] { refresh(); });
     container_.listen(mobileHabitsProvider, this, [this] { rebuild(); });
     container_.listen(mobileCheckinsProvider, this, [this] { rebuild(); });
     rebuild();
+}
+
+void MobileHabitsTab::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) rebuild();
+    QWidget::changeEvent(event);
 }
 
 void MobileHabitsTab::refresh() {

@@ -19,6 +19,9 @@ public:
     void refresh();
     void rebuild();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     ProviderContainer& container_;
     QVBoxLayout* bodyLayout_;

@@ -14,6 +14,7 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -229,13 +230,13 @@ void MobileDayTimeline::paintEvent(QPaintEvent*) {
 MobileTimelineSection::MobileTimelineSection(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("mobile-timeline-section"));
-    const AppLocalizations& l = L10nScope::of(parent);
     const ThemeTokens& t = ThemeTokens::of(parent);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     auto* header = new QHBoxLayout;
-    auto* title = mobile_ui::label(l.mobileTimelineTitle(), 15, t.ink, this);
+    auto* title = mobile_ui::label({}, 15, t.ink, this);
+    mobile_ui::followLanguage(title, [](const AppLocalizations& al) { return al.mobileTimelineTitle(); });
     title->setFont(fontOf(sansFamilies(), 15, QFont::DemiBold));
     header->addWidget(title, 1);
     nowLabel_ = mobile_ui::label({}, 11, t.meta, this, QStringLiteral("mobile-timeline-now-text"));
@@ -243,7 +244,9 @@ MobileTimelineSection::MobileTimelineSection(ProviderContainer& container, QWidg
     nowLabel_->setWordWrap(false);
     header->addWidget(nowLabel_);
     column->addLayout(header);
-    column->addWidget(mobile_ui::label(l.mobileTimelineHint(), 12, t.meta, this, QStringLiteral("mobile-timeline-hint")));
+    auto* hint = mobile_ui::label({}, 12, t.meta, this, QStringLiteral("mobile-timeline-hint"));
+    mobile_ui::followLanguage(hint, [](const AppLocalizations& al) { return al.mobileTimelineHint(); });
+    column->addWidget(hint);
     bodyLayout_ = new QVBoxLayout;
     bodyLayout_->setContentsMargins(0, 0, 0, 0);
     column->addLayout(bodyLayout_);
@@ -276,6 +279,12 @@ void MobileTimelineSection::rebuild() {
             [this](const GridEntry& e) { openDetail(e); }, [this](const GridEntry& e) { openActions(e); }, this);
     }
     bodyLayout_->addWidget(body_);
+}
+
+void MobileTimelineSection::changeEvent(QEvent* event) {
+    // The grid has no words; only a load error or "Loading…" needs the new language.
+    if (event->type() == QEvent::LanguageChange && !qobject_cast<MobileDayTimeline*>(body_.data())) rebuild();
+    QWidget::changeEvent(event);
 }
 
 std::optional<PlanItemData> MobileTimelineSection::rowOf(const std::string& id) const {

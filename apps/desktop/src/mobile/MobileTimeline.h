@@ -99,6 +99,9 @@ public:
     void rebuild();
     int nowMinute() const { return nowMinute_; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     std::optional<PlanItemData> rowOf(const std::string& id) const;
     void openDetail(const GridEntry& entry);

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -62,14 +62,15 @@ private:
     bool done_;
 };
 
-QLabel* heading(const QString& text, QWidget* parent) {
-    auto* l = mobile_ui::label(text, 15, ThemeTokens::of(parent).ink, parent);
+QLabel* heading(QString (MobileStrings::*text)() const, QWidget* parent) {
+    auto* l = mobile_ui::label({}, 15, ThemeTokens::of(parent).ink, parent);
+    mobile_ui::followLanguage(l, [text](const AppLocalizations& al) { return (al.*text)(); });
     l->setFont(fontOf(sansFamilies(), 15, QFont::DemiBold));
     return l;
 }
 
 // A value over a label in a rounded box.
-QLabel* statChip(QLayout* into, const QString& key, const QString& caption, QWidget* parent) {
+QLabel* statChip(QLayout* into, const QString& key, QString (MobileStrings::*caption)() const, QWidget* parent) {
     const ThemeTokens& t = ThemeTokens::of(parent);
     auto* box = new QFrame(parent);
     box->setObjectName(key);
@@ -81,7 +82,9 @@ QLabel* statChip(QLayout* into, const QString& key, const QString& caption, QWid
     auto* value = mobile_ui::label({}, 20, t.ink, box, key + QStringLiteral("-value"));
     value->setFont(fontOf(sansFamilies(), 20, QFont::DemiBold));
     column->addWidget(value);
-    column->addWidget(mobile_ui::label(caption, 11, t.meta, box));
+    auto* captionLabel = mobile_ui::label({}, 11, t.meta, box);
+    mobile_ui::followLanguage(captionLabel, [caption](const AppLocalizations& al) { return (al.*caption)(); });
+    column->addWidget(captionLabel);
     into->addWidget(box);
     return value;
 }
@@ -128,26 +131,28 @@ MobileTodayTab::MobileTodayTab(ProviderContainer& container, QWidget* parent) : 
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 24);
     column->setSpacing(10);
-    auto* title = mobile_ui::label(l.mobileTodayTitle(), 22, t.ink, content, QStringLiteral("mobile-today-title"));
+    auto* title = mobile_ui::label({}, 22, t.ink, content, QStringLiteral("mobile-today-title"));
+    mobile_ui::followLanguage(title, [](const AppLocalizations& al) { return al.mobileTodayTitle(); });
     title->setFont(fontOf(sansFamilies(), 22, QFont::DemiBold));
     column->addWidget(title);
     dateLine_ = mobile_ui::label({}, 12, t.meta, content, QStringLiteral("mobile-today-date"));
     column->addWidget(dateLine_);
     auto* chips = new QWidget(content);
     auto* flow = new FlowLayout(chips, 8, 8);
-    entriesValue_ = statChip(flow, QStringLiteral("mobile-today-stat-entries"), l.mobileStatEntries(), chips);
-    doneValue_ = statChip(flow, QStringLiteral("mobile-today-stat-done"), l.mobileStatDone(), chips);
-    habitsValue_ = statChip(flow, QStringLiteral("mobile-today-stat-habits"), l.mobileStatHabits(), chips);
+    entriesValue_ = statChip(flow, QStringLiteral("mobile-today-stat-entries"), &MobileStrings::mobileStatEntries, chips);
+    doneValue_ = statChip(flow, QStringLiteral("mobile-today-stat-done"), &MobileStrings::mobileStatDone, chips);
+    habitsValue_ = statChip(flow, QStringLiteral("mobile-today-stat-habits"), &MobileStrings::mobileStatHabits, chips);
     column->addWidget(chips);
     timeline_ = new MobileTimelineSection(container_, content);
     column->addWidget(timeline_);
-    column->addWidget(heading(l.mobileRecentTitle(), content));
+    column->addWidget(heading(&MobileStrings::mobileRecentTitle, content));
     recentLayout_ = new QVBoxLayout;
     column->addLayout(recentLayout_);
     auto* habitHead = new QHBoxLayout;
-    habitHead->addWidget(heading(l.mobileHabitTitle(), content), 1);
+    habitHead->addWidget(heading(&MobileStrings::mobileHabitTitle, content), 1);
     auto* manage = new QPushButton(l.mobileHabitManage(), content);
     manage->setObjectName(QStringLiteral("mobile-habit-manage"));
+    mobile_ui::followLanguage(manage, [](const AppLocalizations& al) { return al.mobileHabitManage(); });
     manage->setFlat(true);
     connect(manage, &QPushButton::clicked, this,
             [this] { openMobileSheet(container_, this, new MobileHabitManagerSheet(container_, this)); });
@@ -158,9 +163,7 @@ MobileTodayTab::MobileTodayTab(ProviderContainer& container, QWidget* parent) : 
     column->addStretch();
     scroll_->setWidget(content);
     scroll_->viewport()->installEventFilter(this);
-    auto* f5 = new QShortcut(QKeySequence::Refresh, this);
-    f5->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(f5, &QShortcut::activated, this, [this] { refresh(); });
+    mobile_ui::refreshShortcut(this, [this] { refresh(); });
     // The timeline follows today's entries by itself.
     container_.listen(mobileTodayEntriesProvider, this, [this] { rebuildLists(); });
     container_.listen(mobileHabitsProvider, this, [this] { rebuildLists(); });
@@ -184,6 +187,11 @@ bool MobileTodayTab::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void MobileTodayTab::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) rebuildLists();
+    QWidget::changeEvent(event);
 }
 
 void MobileTodayTab::refresh() {
