@@ -33,7 +33,8 @@ class AppLocalizationsZh final : public AppLocalizations,
                                  public TodoPoolZhL10n,
                                  public DayGridZhL10n,
                                  public SnapshotsZhL10n,
-                                 public AboutPageZhL10n {};
+                                 public AboutPageZhL10n,
+                                 public MobileZhL10n {};
 
 class AppLocalizationsEn final : public AppLocalizations,
                                  public SettingsEnL10n,
@@ -60,7 +61,8 @@ class AppLocalizationsEn final : public AppLocalizations,
                                  public TodoPoolEnL10n,
                                  public DayGridEnL10n,
                                  public SnapshotsEnL10n,
-                                 public AboutPageEnL10n {};
+                                 public AboutPageEnL10n,
+                                 public MobileEnL10n {};
 
 struct FestivalNames {
     const char* zh;

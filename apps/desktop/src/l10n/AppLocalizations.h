@@ -14,6 +14,7 @@
 #include "apps/desktop/src/l10n/parts/LearningL10n.h"
 #include "apps/desktop/src/l10n/parts/LearningStudyL10n.h"
 #include "apps/desktop/src/l10n/parts/LearningPageL10n.h"
+#include "apps/desktop/src/l10n/parts/MobileL10n.h"
 #include "apps/desktop/src/l10n/parts/ProjectsL10n.h"
 #include "apps/desktop/src/l10n/parts/ProjectPageL10n.h"
 #include "apps/desktop/src/l10n/parts/ReviewL10n.h"
@@ -55,7 +56,8 @@ namespace zp {
     ZP_TODO_POOL_L10N_TEXTS(X)     \
     ZP_DAY_GRID_L10N_TEXTS(X)      \
     ZP_SNAPSHOTS_L10N_TEXTS(X)     \
-    ZP_ABOUT_PAGE_L10N_TEXTS(X)
+    ZP_ABOUT_PAGE_L10N_TEXTS(X)    \
+    ZP_MOBILE_ALL_L10N_TEXTS(X)
 
 // The string table. Exactly two exist, one per language, each once for the whole process;
 // a table is English if and only if it is the English object.
@@ -83,7 +85,10 @@ class AppLocalizations : public virtual SettingsL10n,
                          public virtual TodoPoolL10n,
                          public virtual DayGridL10n,
                          public virtual SnapshotsL10n,
-                         public virtual AboutPageL10n {
+                         public virtual AboutPageL10n,
+                         public virtual MobileSyncStrings,
+                         public virtual MobileContactsStrings,
+                         public virtual MobileUpdateStrings {
 public:
     static const AppLocalizations& zh();
     static const AppLocalizations& en();

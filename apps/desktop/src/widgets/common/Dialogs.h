@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+class QDialog;
 class QWidget;
 
 namespace zp {
@@ -134,6 +135,9 @@ public:
     virtual bool confirmDeleteGoal(QWidget* context) = 0;
     // The study view's "Contents" / "目录"; the section tapped, none when closed otherwise.
     virtual std::optional<QString> learningContents(QWidget* context, const std::vector<LearningContentsEntry>& entries);
+    // A bottom sheet of the phone layout: shown window-modal without waiting; it closes itself.
+    // Tests may take it over to drive it by its keys.
+    virtual void openSheet(QWidget* context, QDialog* sheet);
     // "Add to study plan" for a material; true once the plan was created.
     virtual bool learningAddToPlan(QWidget* context, ProviderContainer& container, const LearningMaterialData& material);
 };

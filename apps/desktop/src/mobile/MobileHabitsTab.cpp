@@ -1,0 +1,144 @@
+#include "apps/desktop/src/mobile/MobileHabitsTab.h"
+
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/mobile/MobileHabitSheets.h"
+#include "apps/desktop/src/mobile/MobileUi.h"
+#include "apps/desktop/src/mobile/state/MobileProviders.h"
+#include "apps/desktop/src/state/DataProviders.h"
+#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/ThemeTokens.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <map>
+
+namespace zp {
+
+namespace {
+
+// "次" is the stored unit for counts; English shows it as "times".
+QString unitText(const AppLocalizations& l, const std::string& unit) {
+    const QString u = QString::fromStdString(unit);
+    return u == QStringLiteral("次") ? l.pick(u, QStringLiteral("times")) : u;
+}
+
+} // namespace
+
+MobileHabitsTab::MobileHabitsTab(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container) {
+    setObjectName(QStringLiteral("mobile-habits-tab"));
+    const AppLocalizations& l = L10nScope::of(parent);
+    const ThemeTokens& t = ThemeTokens::of(parent);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+    auto* head = new QHBoxLayout;
+    auto* title = mobile_ui::label({}, 22, t.ink, this);
+    mobile_ui::followLanguage(title, [](const AppLocalizations& al) { return al.mobileStatHabits(); });
+    title->setFont(fontOf(sansFamilies(), 22, QFont::DemiBold));
+    head->addWidget(title, 1);
+    auto* manage = new QPushButton(l.mobileHabitManage(), this);
+    manage->setObjectName(QStringLiteral("mobile-habits-manage"));
+    mobile_ui::followLanguage(manage, [](const AppLocalizations& al) { return al.mobileHabitManage(); });
+    manage->setFlat(true);
+    connect(manage, &QPushButton::clicked, this,
+            [this] { openMobileSheet(container_, this, new MobileHabitManagerSheet(container_, this)); });
+    head->addWidget(manage);
+    column->addLayout(head);
+    auto* subtitle = mobile_ui::label({}, 12, t.meta, this, QStringLiteral("mobile-habits-subtitle"));
+    mobile_ui::followLanguage(subtitle, [](const AppLocalizations& al) { return al.mobileHabitsSubtitle(); });
+    column->addWidget(subtitle);
+    bodyLayout_ = new QVBoxLayout;
+    column->addLayout(bodyLayout_);
+    column->addStretch();
+    mobile_ui::refreshShortcut(this, [this] { refresh(); });
+    container_.listen(mobileHabitsProvider, this, [this] { rebuild(); });
+    container_.listen(mobileCheckinsProvider, this, [this] { rebuild(); });
+    rebuild();
+}
+
+void MobileHabitsTab::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) rebuild();
+    QWidget::changeEvent(event);
+}
+
+void MobileHabitsTab::refresh() {
+    container_.invalidate(mobileHabitsProvider);
+    container_.invalidate(mobileCheckinsProvider);
+    container_.read(mobileHabitsProvider);
+}
+
+void MobileHabitsTab::rebuild() {
+    const AppLocalizations& l = L10nScope::of(this);
+    const ThemeTokens& t = ThemeTokens::of(this);
+    if (body_) {
+        body_->hide();
+        body_->deleteLater();
+    }
+    auto* body = new QWidget(this);
+    body_ = body;
+    bodyLayout_->addWidget(body);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    const auto habitsValue = container_.read(mobileHabitsProvider);
+    const auto checkinsValue = container_.read(mobileCheckinsProvider);
+    if (habitsValue.hasError()) {
+        column->addWidget(mobile_ui::label(l.mobileLoadFailed(habitsValue.errorText()), 12, t.accentInk, body,
+                                           QStringLiteral("mobile-habits-error")));
+        return;
+    }
+    if (!habitsValue.valueOrPrevious()) {
+        column->addWidget(mobile_ui::label(l.mobileLoading(), 12, t.meta, body));
+        return;
+    }
+    const auto habits = *habitsValue.valueOrPrevious();
+    // A later row of the same habit replaces an earlier one.
+    std::map<std::string, HabitCheckinData> byHabit;
+    for (const auto& c : checkinsValue.valueOrPrevious().value_or(std::vector<HabitCheckinData>()))
+        byHabit[c.habitId] = c;
+    int ticked = 0;
+    for (const auto& h : habits)
+        if (byHabit.count(h.id) && byHabit[h.id].value > 0) ++ticked;
+    column->addWidget(mobile_ui::label(l.mobileHabitsSummary(ticked, static_cast<int>(habits.size())), 13, t.ink2,
+                                       body, QStringLiteral("mobile-habits-summary")));
+    if (habits.empty()) {
+        column->addWidget(mobile_ui::label(l.mobileHabitEmpty(), 12, t.meta, body, QStringLiteral("mobile-habits-empty")));
+        return;
+    }
+    for (const auto& habit : habits) {
+        const QString id = QString::fromStdString(habit.id);
+        const auto it = byHabit.find(habit.id);
+        const double value = it == byHabit.end() ? 0.0 : it->second.value;
+        const bool on = value > 0;
+        auto* row = new QHBoxLayout;
+        auto* check = new QCheckBox(body);
+        check->setObjectName(QStringLiteral("mobile-habits-checkin-") + id);
+        check->setChecked(on);
+        connect(check, &QCheckBox::clicked, this,
+                [this, habitId = habit.id](bool v) {
+                    QPointer<MobileHabitsTab> self(this);
+                    // Unchanged data announces nothing: after a failure the box must show the stored state.
+                    if (!mobileToggleHabitCheckin(container_, this, habitId, v) && self) rebuild();
+                });
+        row->addWidget(check, 0, Qt::AlignTop);
+        auto* text = new QVBoxLayout;
+        auto* name = mobile_ui::label(QString::fromStdString(habit.name), 14, t.ink, body);
+        name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
+        text->addWidget(name);
+        QString status;
+        if (habit.targetCount && *habit.targetCount > 0)
+            status = l.mobileHabitsCountValue(mobileFormatNumber(on ? value : 0.0), mobileFormatNumber(*habit.targetCount),
+                                              unitText(l, habit.targetUnit));
+        else status = on ? l.mobileHabitsChecked() : l.mobileHabitsUnchecked();
+        text->addWidget(mobile_ui::label(status, 11, t.meta, body, QStringLiteral("mobile-habits-status-") + id));
+        row->addLayout(text, 1);
+        column->addLayout(row);
+    }
+}
+
+} // namespace zp

@@ -1,0 +1,289 @@
+#include "apps/desktop/src/mobile/MobileTodayTab.h"
+
+#include "apps/desktop/src/app/GuardedAction.h"
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/mobile/MobileHabitSheets.h"
+#include "apps/desktop/src/mobile/MobileSheet.h"
+#include "apps/desktop/src/mobile/MobileTimeline.h"
+#include "apps/desktop/src/mobile/MobileUi.h"
+#include "apps/desktop/src/mobile/state/MobileProviders.h"
+#include "apps/desktop/src/state/DataProviders.h"
+#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/ThemeTokens.h"
+#include "apps/desktop/src/widgets/common/FlowLayout.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <set>
+
+namespace zp {
+
+namespace {
+
+// The status mark: a filled check circle when done, else an empty circle.
+class StatusMark : public QWidget {
+public:
+    StatusMark(bool done, QWidget* parent) : QWidget(parent), done_(done) { setFixedSize(18, 18); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeTokens& t = ThemeTokens::of(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(1.5, 1.5, 15, 15);
+        if (done_) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(t.accentLine);
+            p.drawEllipse(r);
+            QPen pen(t.card);
+            pen.setWidthF(1.8);
+            p.setPen(pen);
+            p.drawPolyline(QPolygonF({QPointF(5.5, 9.2), QPointF(8, 11.6), QPointF(12.6, 6.6)}));
+        } else {
+            QPen pen(t.lineStrong);
+            pen.setWidthF(1.4);
+            p.setPen(pen);
+            p.drawEllipse(r);
+        }
+    }
+
+private:
+    bool done_;
+};
+
+QLabel* heading(QString (MobileStrings::*text)() const, QWidget* parent) {
+    auto* l = mobile_ui::label({}, 15, ThemeTokens::of(parent).ink, parent);
+    mobile_ui::followLanguage(l, [text](const AppLocalizations& al) { return (al.*text)(); });
+    l->setFont(fontOf(sansFamilies(), 15, QFont::DemiBold));
+    return l;
+}
+
+// A value over a label in a rounded box.
+QLabel* statChip(QLayout* into, const QString& key, QString (MobileStrings::*caption)() const, QWidget* parent) {
+    const ThemeTokens& t = ThemeTokens::of(parent);
+    auto* box = new QFrame(parent);
+    box->setObjectName(key);
+    box->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 10px; }")
+                           .arg(key, t.sunken.name(QColor::HexArgb)));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(12, 8, 12, 8);
+    column->setSpacing(2);
+    auto* value = mobile_ui::label({}, 20, t.ink, box, key + QStringLiteral("-value"));
+    value->setFont(fontOf(sansFamilies(), 20, QFont::DemiBold));
+    column->addWidget(value);
+    auto* captionLabel = mobile_ui::label({}, 11, t.meta, box);
+    mobile_ui::followLanguage(captionLabel, [caption](const AppLocalizations& al) { return (al.*caption)(); });
+    column->addWidget(captionLabel);
+    into->addWidget(box);
+    return value;
+}
+
+} // namespace
+
+MobileEntryRow::MobileEntryRow(const PlanItemData& item, QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("mobile-entry-row-") + QString::fromStdString(item.id));
+    const AppLocalizations& l = L10nScope::of(parent);
+    const ThemeTokens& t = ThemeTokens::of(parent);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(10);
+    row->addWidget(new StatusMark(item.status == "done", this), 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(2);
+    auto* title = mobile_ui::label(QString::fromStdString(item.title), 14, t.ink, this,
+                                   QStringLiteral("mobile-entry-row-title-") + QString::fromStdString(item.id));
+    title->setMaximumHeight(title->fontMetrics().lineSpacing() * 2 + 2);
+    column->addWidget(title);
+    QString meta = QString::fromStdString(item.date) + QStringLiteral(" · ") +
+                   l.mobileStatusLabel(QString::fromStdString(item.status));
+    if (!item.detail.empty()) meta += QStringLiteral(" · ") + QString::fromStdString(item.detail);
+    auto* line = mobile_ui::label(meta, 11, t.meta, this,
+                                  QStringLiteral("mobile-entry-row-meta-") + QString::fromStdString(item.id));
+    line->setMaximumHeight(line->fontMetrics().lineSpacing() * 2 + 2);
+    column->addWidget(line);
+    row->addLayout(column, 1);
+}
+
+MobileTodayTab::MobileTodayTab(ProviderContainer& container, QWidget* parent) : QWidget(parent), container_(container) {
+    setObjectName(QStringLiteral("mobile-today-tab"));
+    const AppLocalizations& l = L10nScope::of(parent);
+    const ThemeTokens& t = ThemeTokens::of(parent);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    scroll_ = new QScrollArea(this);
+    scroll_->setObjectName(QStringLiteral("mobile-today-list"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll_);
+    auto* content = new QWidget(scroll_);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 24);
+    column->setSpacing(10);
+    auto* title = mobile_ui::label({}, 22, t.ink, content, QStringLiteral("mobile-today-title"));
+    mobile_ui::followLanguage(title, [](const AppLocalizations& al) { return al.mobileTodayTitle(); });
+    title->setFont(fontOf(sansFamilies(), 22, QFont::DemiBold));
+    column->addWidget(title);
+    dateLine_ = mobile_ui::label({}, 12, t.meta, content, QStringLiteral("mobile-today-date"));
+    column->addWidget(dateLine_);
+    auto* chips = new QWidget(content);
+    auto* flow = new FlowLayout(chips, 8, 8);
+    entriesValue_ = statChip(flow, QStringLiteral("mobile-today-stat-entries"), &MobileStrings::mobileStatEntries, chips);
+    doneValue_ = statChip(flow, QStringLiteral("mobile-today-stat-done"), &MobileStrings::mobileStatDone, chips);
+    habitsValue_ = statChip(flow, QStringLiteral("mobile-today-stat-habits"), &MobileStrings::mobileStatHabits, chips);
+    column->addWidget(chips);
+    timeline_ = new MobileTimelineSection(container_, content);
+    column->addWidget(timeline_);
+    column->addWidget(heading(&MobileStrings::mobileRecentTitle, content));
+    recentLayout_ = new QVBoxLayout;
+    column->addLayout(recentLayout_);
+    auto* habitHead = new QHBoxLayout;
+    habitHead->addWidget(heading(&MobileStrings::mobileHabitTitle, content), 1);
+    auto* manage = new QPushButton(l.mobileHabitManage(), content);
+    manage->setObjectName(QStringLiteral("mobile-habit-manage"));
+    mobile_ui::followLanguage(manage, [](const AppLocalizations& al) { return al.mobileHabitManage(); });
+    manage->setFlat(true);
+    connect(manage, &QPushButton::clicked, this,
+            [this] { openMobileSheet(container_, this, new MobileHabitManagerSheet(container_, this)); });
+    habitHead->addWidget(manage);
+    column->addLayout(habitHead);
+    habitLayout_ = new QVBoxLayout;
+    column->addLayout(habitLayout_);
+    column->addStretch();
+    scroll_->setWidget(content);
+    scroll_->viewport()->installEventFilter(this);
+    mobile_ui::refreshShortcut(this, [this] { refresh(); });
+    // The timeline follows today's entries by itself.
+    container_.listen(mobileTodayEntriesProvider, this, [this] { rebuildLists(); });
+    container_.listen(mobileHabitsProvider, this, [this] { rebuildLists(); });
+    container_.listen(mobileCheckinsProvider, this, [this] { rebuildLists(); });
+    container_.listen(todayProvider, this, [this] { rebuildLists(); });
+    rebuildLists();
+}
+
+bool MobileTodayTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll_->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            pressY_ = static_cast<QMouseEvent*>(event)->position().toPoint().y();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            pressY_.reset();
+        } else if (event->type() == QEvent::MouseMove && pressY_ && scroll_->verticalScrollBar()->value() == 0) {
+            const int y = static_cast<QMouseEvent*>(event)->position().toPoint().y();
+            if (y - *pressY_ >= pullDistance) {
+                pressY_.reset();
+                refresh();
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MobileTodayTab::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) rebuildLists();
+    QWidget::changeEvent(event);
+}
+
+void MobileTodayTab::refresh() {
+    container_.invalidate(mobileTodayEntriesProvider);
+    container_.invalidate(mobileHabitsProvider);
+    container_.invalidate(mobileCheckinsProvider);
+    // Errors stay in the providers, where the lists show them.
+    container_.read(mobileTodayEntriesProvider);
+}
+
+void MobileTodayTab::rebuild() {
+    timeline_->rebuild();
+    rebuildLists();
+}
+
+void MobileTodayTab::rebuildLists() {
+    const AppLocalizations& l = L10nScope::of(this);
+    const ThemeTokens& t = ThemeTokens::of(this);
+    const std::string today = container_.read(todayProvider);
+    dateLine_->setText(QString::fromStdString(today) + QStringLiteral(" · ") + l.mobilePullToRefresh());
+    const auto entriesValue = container_.read(mobileTodayEntriesProvider);
+    const auto habitsValue = container_.read(mobileHabitsProvider);
+    const auto checkinsValue = container_.read(mobileCheckinsProvider);
+    auto entries = entriesValue.valueOrPrevious().value_or(std::vector<PlanItemData>());
+    const auto habits = habitsValue.valueOrPrevious().value_or(std::vector<HabitData>());
+    const auto checkins = checkinsValue.valueOrPrevious().value_or(std::vector<HabitCheckinData>());
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const PlanItemData& a, const PlanItemData& b) { return a.createdAt > b.createdAt; });
+    std::set<std::string> ticked;
+    for (const auto& c : checkins)
+        if (c.value > 0) ticked.insert(c.habitId);
+    const auto done = std::count_if(entries.begin(), entries.end(), [](const auto& e) { return e.status == "done"; });
+    entriesValue_->setText(QString::number(entries.size()));
+    doneValue_->setText(QString::number(done));
+    habitsValue_->setText(l.mobileHabitCount(static_cast<int>(ticked.size()), static_cast<int>(habits.size())));
+
+    auto replace = [](QPointer<QWidget>& slot, QVBoxLayout* layout, QWidget* next) {
+        if (slot) {
+            slot->hide();
+            slot->deleteLater();
+        }
+        slot = next;
+        layout->addWidget(next);
+    };
+    auto* recent = new QWidget(this);
+    recent->setObjectName(QStringLiteral("mobile-today-recent"));
+    auto* recentColumn = new QVBoxLayout(recent);
+    recentColumn->setContentsMargins(0, 0, 0, 0);
+    if (entriesValue.hasError()) {
+        recentColumn->addWidget(mobile_ui::label(l.mobileLoadFailed(entriesValue.errorText()), 12, t.accentInk, recent,
+                                                 QStringLiteral("mobile-today-recent-error")));
+    } else if (entriesValue.isLoading() && !entriesValue.valueOrPrevious()) {
+        recentColumn->addWidget(mobile_ui::label(l.mobileLoading(), 12, t.meta, recent));
+    } else if (!entries.empty()) {
+        for (std::size_t i = 0; i < std::min<std::size_t>(3, entries.size()); ++i)
+            recentColumn->addWidget(new MobileEntryRow(entries[i], recent));
+    } else {
+        recentColumn->addWidget(
+            mobile_ui::label(l.mobileTodayEmpty(), 12, t.meta, recent, QStringLiteral("mobile-today-empty")));
+    }
+    replace(recent_, recentLayout_, recent);
+
+    auto* box = new QWidget(this);
+    box->setObjectName(QStringLiteral("mobile-today-habits"));
+    auto* habitColumn = new QVBoxLayout(box);
+    habitColumn->setContentsMargins(0, 0, 0, 0);
+    if (habitsValue.hasError()) {
+        habitColumn->addWidget(mobile_ui::label(l.mobileLoadFailed(habitsValue.errorText()), 12, t.accentInk, box,
+                                                QStringLiteral("mobile-today-habits-error")));
+    } else if (habitsValue.isLoading() && !habitsValue.valueOrPrevious()) {
+        habitColumn->addWidget(mobile_ui::label(l.mobileLoading(), 12, t.meta, box));
+    } else if (!habits.empty()) {
+        for (const auto& habit : habits) {
+            auto* check = new QCheckBox(QString::fromStdString(habit.name), box);
+            check->setObjectName(QStringLiteral("mobile-habit-") + QString::fromStdString(habit.id));
+            check->setChecked(ticked.count(habit.id) > 0);
+            check->setMinimumHeight(36);
+            mobile_ui::setTextColor(check, t.ink);
+            connect(check, &QCheckBox::clicked, this, [this, id = habit.id](bool on) { toggleHabit(id, on); });
+            habitColumn->addWidget(check);
+        }
+    } else {
+        habitColumn->addWidget(
+            mobile_ui::label(l.mobileHabitEmpty(), 12, t.meta, box, QStringLiteral("mobile-today-habits-empty")));
+    }
+    replace(habits_, habitLayout_, box);
+}
+
+void MobileTodayTab::toggleHabit(const std::string& habitId, bool ticked) {
+    QPointer<MobileTodayTab> self(this);
+    // Unchanged data announces nothing: after a failure the box must show the stored state.
+    if (!mobileToggleHabitCheckin(container_, this, habitId, ticked) && self) rebuildLists();
+}
+
+} // namespace zp

@@ -1,0 +1,78 @@
+#include "apps/desktop/src/mobile/MobileUi.h"
+
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/widgets/common/OverlayHost.h"
+#include "core_domain/Clock.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QEvent>
+#include <QLabel>
+#include <QShortcut>
+
+namespace zp::mobile_ui {
+
+namespace {
+
+class Relabel : public QObject {
+public:
+    Relabel(QWidget* widget, std::function<QString(const AppLocalizations&)> text)
+        : QObject(widget), widget_(widget), text_(std::move(text)) {
+        widget->installEventFilter(this);
+        apply();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget_ && event->type() == QEvent::LanguageChange) apply();
+        return false;
+    }
+
+private:
+    void apply() { widget_->setProperty("text", text_(L10nScope::of(widget_))); }
+    QWidget* widget_;
+    std::function<QString(const AppLocalizations&)> text_;
+};
+
+} // namespace
+
+void followLanguage(QWidget* widget, std::function<QString(const AppLocalizations&)> text) {
+    new Relabel(widget, std::move(text));
+}
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    QPalette p = widget->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Text, color);
+    p.setColor(QPalette::ButtonText, color);
+    widget->setPalette(p);
+}
+
+QLabel* label(const QString& text, double pixelSize, const QColor& color, QWidget* parent, const QString& key) {
+    auto* l = new QLabel(text, parent);
+    if (!key.isEmpty()) l->setObjectName(key);
+    l->setWordWrap(true);
+    l->setTextFormat(Qt::PlainText);
+    l->setFont(fontOf(sansFamilies(), pixelSize));
+    setTextColor(l, color);
+    return l;
+}
+
+void snack(QWidget* context, const QString& key, const QString& text) {
+    // Sheets come and go: the message belongs to the screen under them.
+    QWidget* host = context->window();
+    while (qobject_cast<QDialog*>(host) && host->parentWidget()) host = host->parentWidget()->window();
+    OverlayHost::of(host).showMessage(key, text);
+}
+
+void refreshShortcut(QWidget* widget, std::function<void()> refresh) {
+    auto* f5 = new QShortcut(QKeySequence::Refresh, widget);
+    f5->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(f5, &QShortcut::activated, widget, std::move(refresh));
+}
+
+int nowMinute() {
+    const QTime t = QDateTime::fromMSecsSinceEpoch(nowMillis()).time();
+    return t.hour() * 60 + t.minute();
+}
+
+} // namespace zp::mobile_ui

@@ -1,0 +1,69 @@
+// The phone's Today tab over one day of 200 plan items and 50 habits: its build and first
+// paint at 390 x 844, and a rebuild after today's entries are read again. Times are printed,
+// not checked.
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/mobile/MobileTodayTab.h"
+#include "apps/desktop/src/mobile/state/MobileProviders.h"
+#include "apps/desktop/src/state/DataProviders.h"
+#include "core_db/ZenPlotDatabase.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+using namespace zp;
+
+namespace {
+
+double millisOf(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+void fill(ZenPlotDatabase& db, ProviderContainer& container) {
+    auto repos = container.read(repositoriesProvider);
+    const std::string today = container.read(todayProvider);
+    db.transaction([&] {
+        for (int i = 0; i < 200; ++i) {
+            const int start = 360 + (i * 5) % (18 * 60 - 30);
+            repos->planItem.createScheduled(
+                {.date = today, .plannedEnd = start + 15 + i % 45, .plannedStart = start, .title = "Item " + std::to_string(i)});
+        }
+        for (int h = 0; h < 50; ++h) {
+            const auto id = repos->habit.create("Habit " + std::to_string(h), today);
+            if (h % 2 == 0) repos->habit.upsertCheckin({id, today, 1.0, CheckinStatus::done, ""});
+        }
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    auto db = openZenPlotDatabase(std::filesystem::path(dir.path().toStdString()) / "zenplot.db");
+    ProviderContainer container;
+    container.override(databaseProvider, db.get());
+    fill(*db, container);
+
+    QWidget window;
+    window.resize(390, 844);
+    auto* column = new QVBoxLayout(&window);
+    auto* scope = new L10nScope(AppLocalizations::en(), &window);
+    column->addWidget(scope);
+    QElapsedTimer timer;
+    timer.start();
+    auto* tab = new MobileTodayTab(container, scope);
+    scope->setChild(tab);
+    window.show();
+    (void)window.grab();
+    std::printf("today tab, 200 items and 50 habits, build and first paint: %.2f ms (goal < 100)\n", millisOf(timer));
+
+    timer.restart();
+    container.invalidate(mobileTodayEntriesProvider);
+    QApplication::processEvents();
+    (void)window.grab();
+    std::printf("rebuild after today's entries read again, with paint: %.2f ms\n", millisOf(timer));
+    return 0;
+}
