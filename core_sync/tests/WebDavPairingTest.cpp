@@ -6,6 +6,8 @@
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempDir.h"
 
+#include <QTcpServer>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -236,6 +238,34 @@ TEST(WebDavPairingChecks, MissingParentFolderFailsWithItsStatus) {
     // Neither user nor password: no authorization header at all.
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].headers.count("authorization"), 0u);
+}
+
+TEST(WebDavPairingChecks, SilentOrAbsentServersFailAsChannelFailures) {
+    test::ensureEventLoopApp();
+    test::LocalHttpServer silent;
+    silent.route("/zenplot/", {.hang = true});
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const std::string nobody = "http://127.0.0.1:" + std::to_string(closed.serverPort()) + "/";
+    closed.close();
+    struct Case {
+        std::string root;
+        SyncErrorKind kind;
+        std::string message;
+    };
+    for (const Case& c : {Case{silent.url("/"), SyncErrorKind::timeout, "服务器响应太慢"},
+                          Case{nobody, SyncErrorKind::unreachable, "连不上服务器"}}) {
+        PairDevice a("dev-a");
+        try {
+            a.pair({.localMachineCode = codeA, .pairingPassword = "secret", .peerMachineCode = codeB,
+                    .remoteUser = "u", .rootUri = c.root, .timeoutMs = 200});
+            ADD_FAILURE() << c.root;
+        } catch (const SyncChannelException& e) {
+            EXPECT_EQ(e.kind(), c.kind);
+            EXPECT_EQ(e.message(), c.message);
+            EXPECT_EQ(e.status(), std::nullopt);
+        }
+    }
 }
 
 } // namespace

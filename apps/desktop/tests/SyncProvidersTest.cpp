@@ -31,8 +31,6 @@ TEST(SyncProviders, PeerStoreWritesTheAppDatabaseAndTheSessionStartsEmpty) {
 
 TEST(SyncProviders, PairingServiceImportsALinkIntoTheSharedPeerStore) {
     test::StateFixture f;
-    f.container->override(secretProtectorProvider,
-                          std::make_shared<SecretProtector>(f.dir.file("config/secret.key")));
     auto pairing = f.container->read(pairingServiceProvider);
     EXPECT_EQ(f.container->read(pairingServiceProvider), pairing);
 
@@ -49,6 +47,7 @@ TEST(SyncProviders, PairingServiceImportsALinkIntoTheSharedPeerStore) {
     EXPECT_EQ(pairing->sessionKeyFromPeer(peers[0]), Bytes(32, 6));
     EXPECT_NE(peers[0].secretHash, key);
     EXPECT_TRUE(f.oplog().empty());
+    EXPECT_TRUE(std::filesystem::exists(f.dir.file("config/secret.key")));
 }
 
 } // namespace
