@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/desktop/src/state/AppProviders.h"
+#include "apps/desktop/src/state/SyncProviders.h"
 #include "core_db/ZenPlotDatabase.h"
 #include "core_domain/Dates.h"
 #include "tests/support/FakeClock.h"
@@ -38,6 +39,8 @@ struct StateFixture {
     std::unique_ptr<ProviderContainer> makeContainer() {
         auto c = std::make_unique<ProviderContainer>();
         c->override(databaseProvider, db.get());
+        // Stored keys are protected under a key file of the test's own, never the user's.
+        c->override(secretProtectorProvider, std::make_shared<SecretProtector>(dir.file("config/secret.key")));
         return c;
     }
 

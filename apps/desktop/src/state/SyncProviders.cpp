@@ -22,4 +22,21 @@ const Provider<std::shared_ptr<PeerStore>> peerStoreProvider{
 const Provider<std::shared_ptr<WebDavSession>> webDavSessionProvider{
     "webDavSessionProvider", [](Ref&) { return std::make_shared<WebDavSession>(); }};
 
+const Provider<std::shared_ptr<SecretProtector>> secretProtectorProvider{
+    "secretProtectorProvider", [](Ref&) { return SecretProtector::forCurrentUser(); }};
+
+const Provider<std::shared_ptr<PairingService>> pairingServiceProvider{
+    "pairingServiceProvider", [](Ref& ref) {
+        return std::make_shared<PairingService>(*ref.watch(databaseProvider), ref.watch(oplogWriterProvider),
+                                                ref.watch(peerStoreProvider), nullptr,
+                                                ref.watch(secretProtectorProvider));
+    }};
+
+const Provider<SyncDeviceScanner> syncDeviceScannerProvider{
+    "syncDeviceScannerProvider", [](Ref&) -> SyncDeviceScanner {
+        return [](std::optional<std::chrono::milliseconds> timeout) {
+            return discoverLanDevices(timeout.value_or(std::chrono::milliseconds(1500)));
+        };
+    }};
+
 } // namespace zp

@@ -4,10 +4,18 @@
 #include "apps/desktop/src/state/AppProviders.h"
 #include "core_data/repositories/WebDavConfigStore.h"
 #include "core_db/OplogWriter.h"
+#include "core_sync/LanDiscovery.h"
+#include "core_sync/PairingService.h"
 #include "core_sync/PeerStore.h"
 #include "core_sync/WebDavSession.h"
 
+#include <QFuture>
+
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace zp {
 
@@ -20,5 +28,13 @@ extern const Provider<std::shared_ptr<SyncLocalSettings>> syncLocalSettingsProvi
 extern const Provider<std::shared_ptr<PeerStore>> peerStoreProvider;
 // This run's WebDAV endpoint, user and password; starts empty and is never stored.
 extern const Provider<std::shared_ptr<WebDavSession>> webDavSessionProvider;
+// Protects stored keys for this user; tests point it at a key file of their own.
+extern const Provider<std::shared_ptr<SecretProtector>> secretProtectorProvider;
+// Pairing over the database, the shared writer and the peer store; keys protected for this user.
+extern const Provider<std::shared_ptr<PairingService>> pairingServiceProvider;
+// One LAN discovery scan for the given window, 1500 ms when none is given.
+using SyncDeviceScanner =
+    std::function<QFuture<std::vector<DiscoveredDevice>>(std::optional<std::chrono::milliseconds> timeout)>;
+extern const Provider<SyncDeviceScanner> syncDeviceScannerProvider;
 
 } // namespace zp

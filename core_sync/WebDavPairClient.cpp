@@ -1,0 +1,162 @@
+#include "core_sync/WebDavPairClient.h"
+
+#include "core_sync/SyncTransport.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPromise>
+#include <QStringList>
+#include <QTimer>
+
+namespace zp {
+
+namespace {
+
+std::string kindText(SyncErrorKind kind) {
+    switch (kind) {
+    case SyncErrorKind::unauthorized: return "账号或口令不对";
+    case SyncErrorKind::forbidden: return "这个账号没有写权限";
+    case SyncErrorKind::notFound: return "服务器上没有这个目录";
+    case SyncErrorKind::insufficientStorage: return "服务器空间不够";
+    case SyncErrorKind::timeout: return "服务器响应太慢";
+    case SyncErrorKind::unreachable: return "连不上服务器";
+    case SyncErrorKind::protocol: break;
+    }
+    return "服务器返回了无法识别的响应";
+}
+
+[[noreturn]] void statusFailed(const WebDavPairClient::Reply& reply) {
+    SyncErrorKind kind = SyncErrorKind::protocol;
+    if (reply.status == 401) kind = SyncErrorKind::unauthorized;
+    else if (reply.status == 403) kind = SyncErrorKind::forbidden;
+    else if (reply.status == 404) kind = SyncErrorKind::notFound;
+    else if (reply.status == 507) kind = SyncErrorKind::insufficientStorage;
+    throw SyncChannelException(kind, kindText(kind), reply.status, reply.address.toStdString());
+}
+
+} // namespace
+
+WebDavPairClient::WebDavPairClient(const std::string& rootUri, std::string user, std::optional<std::string> password,
+                                   int timeoutMs)
+    : user_(std::move(user)), password_(std::move(password)), timeoutMs_(timeoutMs),
+      manager_(std::make_unique<QNetworkAccessManager>()) {
+    QString text = QString::fromStdString(rootUri);
+    if (!text.endsWith('/')) text += '/';
+    root_ = QUrl(text);
+    manager_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+WebDavPairClient::~WebDavPairClient() { close(); }
+
+void WebDavPairClient::close() {
+    if (!manager_) return;
+    for (QNetworkReply* reply : manager_->findChildren<QNetworkReply*>()) reply->abort();
+    // Later, not now: close may run inside one of the manager's own signals.
+    manager_.release()->deleteLater();
+}
+
+QUrl WebDavPairClient::addressOf(const std::string& path, bool collection) const {
+    const QStringList parts = QString::fromStdString(path).trimmed().split('/', Qt::SkipEmptyParts);
+    QStringList encoded;
+    for (const QString& part : parts) encoded << QString::fromLatin1(QUrl::toPercentEncoding(part));
+    QString relative = encoded.join('/');
+    if (collection && !relative.isEmpty()) relative += '/';
+    return root_.resolved(QUrl(relative, QUrl::StrictMode));
+}
+
+QFuture<WebDavPairClient::Reply> WebDavPairClient::send(const QByteArray& method, const QUrl& url,
+                                                        const QByteArray& body, const QByteArray& contentType) {
+    auto promise = std::make_shared<QPromise<Reply>>();
+    promise->start();
+    QFuture<Reply> future = promise->future();
+    const QString address = url.toString(QUrl::RemoveUserInfo);
+    if (!manager_) {
+        promise->setException(std::make_exception_ptr(
+            SyncChannelException(SyncErrorKind::unreachable, kindText(SyncErrorKind::unreachable), std::nullopt,
+                                 address.toStdString())));
+        promise->finish();
+        return future;
+    }
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    const std::string password = password_.value_or("");
+    if (!user_.empty() || !password.empty())
+        request.setRawHeader("authorization",
+                             "Basic " + QByteArray::fromStdString(user_ + ":" + password).toBase64());
+    if (!contentType.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    if (!body.isEmpty() || method == "PUT") request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    QNetworkReply* reply = manager_->sendCustomRequest(request, method, body);
+
+    // Opening, the reply head and every pause in the body each get the time limit.
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    auto timedOut = std::make_shared<bool>(false);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply, timedOut] {
+        *timedOut = true;
+        reply->abort();
+    });
+    auto progress = [deadline] { deadline->start(); };
+    QObject::connect(reply, &QNetworkReply::uploadProgress, deadline, progress);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, deadline, progress);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, deadline, progress);
+    deadline->start(timeoutMs_);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, address, timedOut] {
+        const QNetworkReply::NetworkError error = reply->error();
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (*timedOut || error == QNetworkReply::TimeoutError) {
+            promise->setException(std::make_exception_ptr(SyncChannelException(
+                SyncErrorKind::timeout, kindText(SyncErrorKind::timeout), std::nullopt, address.toStdString())));
+        } else if (!status.isValid()) {
+            promise->setException(std::make_exception_ptr(
+                SyncChannelException(SyncErrorKind::unreachable, kindText(SyncErrorKind::unreachable), std::nullopt,
+                                     address.toStdString())));
+        } else {
+            promise->addResult(Reply{status.toInt(), reply->readAll(), address});
+        }
+        promise->finish();
+        reply->deleteLater();
+    });
+    return future;
+}
+
+QFuture<void> WebDavPairClient::makeCollection(const std::string& path) {
+    return send("MKCOL", addressOf(path, true)).then([](const Reply& reply) {
+        const int s = reply.status;
+        if (s == 200 || s == 201 || s == 204 || s == 405) return;
+        if (s == 409)
+            throw SyncChannelException(SyncErrorKind::protocol, "创建目录失败：父目录缺失", 409,
+                                       reply.address.toStdString());
+        statusFailed(reply);
+    });
+}
+
+QFuture<void> WebDavPairClient::put(const std::string& path, const QByteArray& body, const QByteArray& contentType) {
+    return send("PUT", addressOf(path, false), body, contentType).then([](const Reply& reply) {
+        const int s = reply.status;
+        if (s == 200 || s == 201 || s == 204) return;
+        statusFailed(reply);
+    });
+}
+
+QFuture<std::optional<SyncJson>> WebDavPairClient::getJson(const std::string& path) {
+    return send("GET", addressOf(path, false)).then([](const Reply& reply) -> std::optional<SyncJson> {
+        const int s = reply.status;
+        if (s == 404) return std::nullopt;
+        if (s < 200 || s > 299) statusFailed(reply);
+        auto protocol = [&](const char* message) {
+            return SyncChannelException(SyncErrorKind::protocol, message, s, reply.address.toStdString());
+        };
+        if (reply.body.isEmpty()) throw protocol("服务器返回了空响应");
+        SyncJson json;
+        try {
+            json = parseSyncJson(std::string_view(reply.body.constData(), static_cast<std::size_t>(reply.body.size())));
+        } catch (const SyncJsonFormatError&) {
+            throw protocol("服务器返回的不是 JSON");
+        }
+        if (!json.is_object()) throw protocol("服务器返回的不是 JSON 对象");
+        return json;
+    });
+}
+
+} // namespace zp
