@@ -20,12 +20,6 @@ namespace {
 const char* const kShotDirVariable = "ZENPLOT_SETTINGS_SHOT_DIR";
 const QStringList kTabs{"appearance", "system", "plan", "other", "festival", "contacts"};
 
-void paintPaper(QWidget& window) {
-    QPalette p = window.palette();
-    p.setColor(QPalette::Window, ThemeTokens::of(&window).paper);
-    window.setPalette(p);
-    window.setAutoFillBackground(true);
-}
 
 } // namespace
 

@@ -35,12 +35,6 @@ public:
     }
 };
 
-void paintPaper(QWidget& window) {
-    QPalette p = window.palette();
-    p.setColor(QPalette::Window, ThemeTokens::of(&window).paper);
-    window.setPalette(p);
-    window.setAutoFillBackground(true);
-}
 
 QString shotName(const char* screen, bool english, bool dark) {
     return QString("%1-%2-%3.png").arg(screen, english ? "en" : "zh", dark ? "dark" : "light");
