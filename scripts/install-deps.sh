@@ -13,6 +13,7 @@ PACKAGES=(
   g++-mingw-w64-x86-64
   xvfb xauth fluxbox openbox xdotool
   clang libclang-rt-14-dev
+  rclone apache2 apache2-utils
 )
 
 missing=()
