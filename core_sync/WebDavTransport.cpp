@@ -322,7 +322,13 @@ struct WebDavTransport::Impl {
         Reply result{statusAttribute.isValid() ? statusAttribute.toInt() : 0, url, reply->isOpen() ? reply->readAll() : QByteArray()};
         if (wait.timedOut) throw SyncChannelException(SyncErrorKind::timeout, "服务器响应太慢", std::nullopt, text(url));
         if (closed) throw protocolError("传输已关闭", std::nullopt, text(url));
-        if (reply->error() != QNetworkReply::NoError && result.status == 0)
+        // A socket or HTTP failure loses the answer even after its status came: a cut-off body
+        // must never pass as a whole one.
+        const QNetworkReply::NetworkError error = reply->error();
+        const bool lost = (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
+                          error == QNetworkReply::ProtocolFailure ||
+                          (error != QNetworkReply::NoError && result.status == 0);
+        if (lost)
             throw SyncChannelException(SyncErrorKind::unreachable, "连不上服务器", std::nullopt, text(url));
         if (result.status >= 300 && result.status <= 399)
             throw protocolError("服务器返回重定向 " + std::to_string(result.status) + "，拒绝把凭据带到其它地址",

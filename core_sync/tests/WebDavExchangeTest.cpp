@@ -8,6 +8,7 @@
 #include "core_sync/tests/WebDavServers.h"
 #include "tests/support/AwaitFuture.h"
 #include "tests/support/CoreApp.h"
+#include "tests/support/FaultProxy.h"
 
 #include <gtest/gtest.h>
 
@@ -89,9 +90,9 @@ protected:
     std::unique_ptr<WebDavTransport> transport(const std::string& device, const std::string& own,
                                                const std::string& peer) {
         const WebDavCredentials creds{server->user, server->password};
-        auto t = std::make_unique<WebDavTransport>([creds] { return creds; }, device, own, peer, server->root(),
-                                                   sharedKey);
-        t->setPhaseLimit(std::chrono::seconds(20));
+        auto t = std::make_unique<WebDavTransport>([creds] { return creds; }, device, own, peer,
+                                                   proxy ? proxy->root() : server->root(), sharedKey);
+        t->setPhaseLimit(phaseLimit);
         return t;
     }
     std::unique_ptr<WebDavTransport> fromA() { return transport("dev-a", codeA, codeB); }
@@ -111,7 +112,15 @@ protected:
             if (::chown(p.c_str(), share.st_uid, share.st_gid) != 0) ADD_FAILURE() << "chown " << p;
     }
 
+    // From now on every transport goes through a relay that the test scripts.
+    test::FaultProxy& throughProxy() {
+        proxy = std::make_unique<test::FaultProxy>(server->port());
+        return *proxy;
+    }
+
     std::unique_ptr<test::WebDavServer> server;
+    std::unique_ptr<test::FaultProxy> proxy;
+    std::chrono::milliseconds phaseLimit{20000};
 };
 
 TEST_P(WebDavExchangeTest, HelloPublishesTheDeviceFileAndListsItsFolder) {
@@ -248,14 +257,74 @@ TEST_P(WebDavExchangeTest, UnreadableInboxBatchIsSetAsideAndHoldsTheCursor) {
     EXPECT_FALSE(later.pullLimit);
 }
 
+TEST_P(WebDavExchangeTest, MoveRefusedFallsBackToPutForTheRestOfTheRun) {
+    throughProxy().script([](const test::ProxyRequest& r) {
+        return r.method == "MOVE" ? test::ProxyFault{test::ProxyFault::answer, 405} : test::ProxyFault{};
+    });
+    resultOf(fromA()->sync({}, ops(1, 1001, "dev-a")));
+    EXPECT_EQ(namesIn(outboxOf(codeA, codeB)), (std::vector<std::string>{"000001.zenops", "000002.zenops", "000003.zenops"}));
+    EXPECT_EQ(openBatchFile(outboxOf(codeA, codeB) / "000002.zenops").ops.size(), 500u);
+    std::vector<std::string> writes;
+    for (const auto& r : proxy->requests())
+        if (r.method == "MOVE" || r.method == "PUT" || r.method == "DELETE")
+            writes.push_back(r.method.toStdString() + " " + r.path.mid(r.path.lastIndexOf('/') + 1).toStdString());
+    const std::vector<std::string> expected = {
+        "PUT 000001.zenops.part", "MOVE 000001.zenops.part", "PUT 000001.zenops", "DELETE 000001.zenops.part",
+        "PUT 000002.zenops.part", "PUT 000002.zenops",       "DELETE 000002.zenops.part",
+        "PUT 000003.zenops.part", "PUT 000003.zenops",       "DELETE 000003.zenops.part", "PUT device.json"};
+    EXPECT_EQ(writes, expected);
+}
+
+TEST_P(WebDavExchangeTest, ExistingBatchCountsAsWrittenOnlyWithTheSameBytes) {
+    setRandomSource([](unsigned char* out, std::size_t n) { std::fill(out, out + n, 7); });
+    resultOf(fromA()->sync({}, ops(1, 2, "dev-a")));
+    const std::string first = readFile(outboxOf(codeA, codeB) / "000001.zenops");
+    // Hiding the outbox's listing makes the next push pick number 1 again.
+    throughProxy().script([](const test::ProxyRequest& r) {
+        if (r.method == "PROPFIND" && r.path.endsWith("/out/" + QByteArray::fromStdString(codeB) + "/"))
+            return test::ProxyFault{test::ProxyFault::rewrite, 0, 0,
+                                    [](const QByteArray&) { return QByteArray("<d:multistatus xmlns:d=\"DAV:\"/>"); }};
+        return test::ProxyFault{};
+    });
+    resultOf(fromA()->sync({}, ops(1, 2, "dev-a")));
+    EXPECT_EQ(namesIn(outboxOf(codeA, codeB)), std::vector<std::string>{"000001.zenops"});
+    const SyncChannelException e = failureOf(fromA()->sync({}, ops(5, 1, "dev-a")));
+    setRandomSource(nullptr);
+    EXPECT_EQ(e.status(), 412);
+    EXPECT_EQ(e.message(), "批次 000001.zenops 已存在且内容不同（可能是并发写入或序号冲突）");
+    EXPECT_EQ(readFile(outboxOf(codeA, codeB) / "000001.zenops"), first);
+}
+
+TEST_P(WebDavExchangeTest, RewrittenDeviceFileFailsHello) {
+    throughProxy().script([](const test::ProxyRequest& r) {
+        if (r.method == "GET" && r.path.endsWith("/device.json"))
+            return test::ProxyFault{test::ProxyFault::rewrite, 0, 0,
+                                    [](const QByteArray& body) { return QByteArray(body).replace("dev-a", "dev-x"); }};
+        return test::ProxyFault{};
+    });
+    const SyncChannelException e = failureOf(fromA()->hello());
+    EXPECT_EQ(e.kind(), SyncErrorKind::protocol);
+    EXPECT_EQ(e.message().rfind("device.json 读回与写入不一致（写入 ", 0), 0u) << e.message();
+}
+
 // Two engines, each with its own database, syncing only through the share.
 class WebDavEnginesTest : public WebDavExchangeTest {
 protected:
-    SyncTransportFactory factoryFor(std::string peerCode, test::SyncDevice** self) {
-        return [this, peerCode, self](const SyncPeerRow& peer, const std::string& deviceId, const std::string& code,
-                                      const Bytes&) -> std::unique_ptr<SyncTransport> {
+    void SetUp() override {
+        WebDavExchangeTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        a = std::make_unique<test::SyncDevice>(net, "dev-a", factory());
+        b = std::make_unique<test::SyncDevice>(net, "dev-b", factory());
+        a->pairWith(*b, "webdav");
+        b->pairWith(*a, "webdav");
+    }
+
+    SyncTransportFactory factory() {
+        return [this](const SyncPeerRow& peer, const std::string& deviceId, const std::string& code,
+                      const Bytes&) -> std::unique_ptr<SyncTransport> {
             auto t = transport(deviceId, code, peer.machineCode);
-            t->setLocalState(webDavLocalState(*(*self)->db, peer.id, deviceId));
+            test::SyncDevice& self = deviceId == a->id ? *a : *b;
+            t->setLocalState(webDavLocalState(*self.db, peer.id, deviceId));
             return t;
         };
     }
@@ -264,37 +333,114 @@ protected:
         return resultOf(from.engine.syncWithPeer(*from.peers.findById(to.id)));
     }
 
-    test::SyncDevice* pa = nullptr;
-    test::SyncDevice* pb = nullptr;
+    std::string failedRun(test::SyncDevice& from, test::SyncDevice& to) {
+        auto future = from.engine.syncWithPeer(*from.peers.findById(to.id));
+        EXPECT_TRUE(test::awaitFuture(future, std::chrono::seconds(60)));
+        try {
+            future.result();
+        } catch (const SyncRunException& e) {
+            return e.message();
+        }
+        return "no failure";
+    }
+
+    std::vector<std::string> titles(test::SyncDevice& d) {
+        std::vector<std::string> out;
+        for (const auto& row : d.db->select("SELECT id, title FROM todo ORDER BY id"))
+            out.push_back(row.text("id") + "=" + row.text("title"));
+        return out;
+    }
+
+    void converge() {
+        run(*a, *b);
+        run(*b, *a);
+        run(*a, *b);
+        EXPECT_EQ(titles(*a), titles(*b));
+    }
+
+    // Every batch under a final name opens: a fault never leaves a half-written one.
+    void expectWholeBatches() {
+        for (const auto& entry : fs::recursive_directory_iterator(server->files()))
+            if (entry.path().extension() == ".zenops") EXPECT_NO_THROW(openBatchFile(entry.path())) << entry.path();
+    }
+
+    test::SyncNetwork net;
+    std::unique_ptr<test::SyncDevice> a, b;
 };
 
 TEST_P(WebDavEnginesTest, EditsOnBothSidesArriveInBothDatabases) {
-    test::SyncNetwork net;
-    test::SyncDevice a(net, "dev-a", factoryFor("", &pa));
-    test::SyncDevice b(net, "dev-b", factoryFor("", &pb));
-    pa = &a;
-    pb = &b;
-    a.pairWith(b, "webdav");
-    b.pairWith(a, "webdav");
-    a.write("todo", "t1", {{"title", "from a"}});
-    b.write("todo", "t2", {{"title", "from b"}});
-    EXPECT_EQ(run(a, b).pushed, 1);
-    EXPECT_EQ(run(b, a).applied, 1);
-    EXPECT_EQ(run(a, b).applied, 1);
-    run(b, a);
-    for (test::SyncDevice* d : {&a, &b}) {
-        ASSERT_TRUE(d->row("todo", "t1")) << d->id;
-        ASSERT_TRUE(d->row("todo", "t2")) << d->id;
-        EXPECT_EQ(d->row("todo", "t1")->text("title"), "from a");
-        EXPECT_EQ(d->row("todo", "t2")->text("title"), "from b");
-    }
+    a->write("todo", "t1", {{"title", "from a"}});
+    b->write("todo", "t2", {{"title", "from b"}});
+    EXPECT_EQ(run(*a, *b).pushed, 1);
+    EXPECT_EQ(run(*b, *a).applied, 1);
+    EXPECT_EQ(run(*a, *b).applied, 1);
+    run(*b, *a);
+    const std::vector<std::string> both = {"t1=from a", "t2=from b"};
+    EXPECT_EQ(titles(*a), both);
+    EXPECT_EQ(titles(*b), both);
     // Once acknowledged, nothing is pushed again.
-    EXPECT_EQ(run(a, b).pushed, 0);
-    EXPECT_EQ(run(b, a).pushed, 0);
-    a.write("todo", "t1", {{"title", "edited on a"}});
-    run(a, b);
-    run(b, a);
-    EXPECT_EQ(b.row("todo", "t1")->text("title"), "edited on a");
+    EXPECT_EQ(run(*a, *b).pushed, 0);
+    EXPECT_EQ(run(*b, *a).pushed, 0);
+    a->write("todo", "t1", {{"title", "edited on a"}});
+    run(*a, *b);
+    run(*b, *a);
+    EXPECT_EQ(b->row("todo", "t1")->text("title"), "edited on a");
+}
+
+TEST_P(WebDavEnginesTest, EachFaultFailsWithItsKindAndLosesNothing) {
+    test::FaultProxy& relay = throughProxy();
+    phaseLimit = std::chrono::milliseconds(500);
+    struct Case {
+        const char* name;
+        QByteArray method, pathEnd;
+        test::ProxyFault fault;
+        const char* kind;
+    } cases[] = {
+        {"dropped put", "PUT", ".zenops.part", {test::ProxyFault::drop}, "(unreachable)"},
+        {"503 on move", "MOVE", ".zenops.part", {test::ProxyFault::answer, 503}, "(protocol)"},
+        {"cut batch", "GET", ".zenops", {test::ProxyFault::cutBody, 0, 40}, "(unreachable)"},
+        {"slow listing", "PROPFIND", "/in/CODE-dev-b/", {test::ProxyFault::hold}, "(timeout)"},
+        {"garbled listing", "PROPFIND", "/in/CODE-dev-b/",
+         {test::ProxyFault::rewrite, 0, 0, [](const QByteArray&) { return QByteArray("<d:multistatus xmlns:d="); }},
+         "(protocol)"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string t = std::to_string(++n);
+        b->write("todo", "b" + t, {{"title", c.name}});
+        a->write("todo", "a" + t, {{"title", c.name}});
+        run(*b, *a); // b's batch waits in its outbox for a
+        // Every matching request, since the network layer may repeat a dropped one once.
+        bool struck = false;
+        relay.script([&](const test::ProxyRequest& r) {
+            if (r.method != c.method || !r.path.endsWith(c.pathEnd)) return test::ProxyFault{};
+            struck = true;
+            return c.fault;
+        });
+        const std::string failure = failedRun(*a, *b);
+        EXPECT_TRUE(struck);
+        EXPECT_NE(failure.find(c.kind), std::string::npos) << failure;
+        relay.script(nullptr);
+        expectWholeBatches();
+        converge();
+        EXPECT_NE(std::find(titles(*b).begin(), titles(*b).end(), "a" + t + "=" + c.name), titles(*b).end());
+    }
+}
+
+TEST_P(WebDavEnginesTest, ChangedInboxBatchIsSetAsideUntilThePeerSendsAgain) {
+    a->write("todo", "t1", {{"title", "from a"}});
+    run(*a, *b);
+    plant(inboxOf("CODE-dev-b", "CODE-dev-a") / "000001.zenops", "{\"iv\":\"AAAA\"}");
+    EXPECT_EQ(run(*b, *a).applied, 0);
+    EXPECT_FALSE(b->row("todo", "t1"));
+    EXPECT_TRUE(b->db->selectFirst("SELECT 1 FROM sync_state WHERE id = 'sync_quarantine|dev-a|000001.zenops'"));
+    // Nothing acknowledged it, so a sends it again and it arrives.
+    EXPECT_EQ(run(*a, *b).pushed, 1);
+    EXPECT_EQ(run(*b, *a).applied, 1);
+    EXPECT_EQ(b->row("todo", "t1")->text("title"), "from a");
+    converge();
+    EXPECT_EQ(run(*a, *b).pushed, 0);
 }
 
 const auto servers = ::testing::Values(WebDavServerKind::rclone, WebDavServerKind::apache);
