@@ -147,7 +147,10 @@ protected:
     void SetUp() override { test::ensureCoreApplication(); }
 
     std::unique_ptr<WebDavTransport> transport(std::optional<WebDavCredentials> creds = WebDavCredentials{"u", "p"}) {
-        auto t = std::make_unique<WebDavTransport>([creds] { return creds; }, "dev-a", ownCode, peerCode,
+        auto t = std::make_unique<WebDavTransport>([this, creds] {
+            ++credentialFetches;
+            return creds;
+        }, "dev-a", ownCode, peerCode,
                                                    QUrl(QString::fromStdString(server.url("/dav"))), Bytes(32, 7));
         t->setPhaseLimit(std::chrono::milliseconds(2000));
         return t;
@@ -170,6 +173,7 @@ protected:
         return out;
     }
 
+    int credentialFetches = 0;
     test::FakeClock clock{1'750'000'000'000LL};
     test::LocalHttpServer server;
 };
@@ -190,6 +194,7 @@ TEST_F(WebDavRequestTest, HelloMakesFoldersAndPublishesTheHeldCursor) {
     const auto first = server.requests().front();
     EXPECT_EQ(first.headers.at("authorization"), "Basic dTpw");
     EXPECT_EQ(first.headers.at("user-agent"), "zenplot-sync/1");
+    EXPECT_EQ(credentialFetches, 1); // one fetch serves the whole operation
 }
 
 TEST_F(WebDavRequestTest, StatusesFailWithTheirKindAndText) {
@@ -290,6 +295,12 @@ TEST_F(WebDavRequestTest, CloseCutsOffTheRequestUnderWay) {
     QTimer::singleShot(50, [&] { t->close(); });
     const SyncChannelException e = failureOf(hello);
     EXPECT_EQ(e.message(), "传输已关闭");
+
+    // Going away mid-request finishes the operation instead of leaving it waiting forever.
+    auto doomed = transport();
+    auto orphan = doomed->hello();
+    QTimer::singleShot(50, [&] { doomed.reset(); });
+    EXPECT_EQ(failureOf(orphan).message(), "传输已关闭");
 }
 
 } // namespace
