@@ -6,8 +6,10 @@
 #include "core_sync/SyncCrypto.h"
 #include "core_sync/tests/SyncDevices.h"
 #include "core_sync/tests/WebDavServers.h"
+#include "core_sync/tests/ChannelFailure.h"
 #include "tests/support/AwaitFuture.h"
 #include "tests/support/CoreApp.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/FaultProxy.h"
 
 #include <gtest/gtest.h>
@@ -30,17 +32,6 @@ const Bytes sharedKey(32, 0x5a);
 template <class T> T resultOf(const QFuture<T>& future) {
     EXPECT_TRUE(test::awaitFuture(future, std::chrono::seconds(60)));
     return future.result();
-}
-
-template <class T> SyncChannelException failureOf(const QFuture<T>& future) {
-    EXPECT_TRUE(test::awaitFuture(future, std::chrono::seconds(60)));
-    try {
-        future.result();
-    } catch (const SyncChannelException& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no channel failure";
-    return SyncChannelException(SyncErrorKind::protocol, "none");
 }
 
 std::string readFile(const fs::path& path) {
@@ -124,14 +115,13 @@ protected:
 };
 
 TEST_P(WebDavExchangeTest, HelloPublishesTheDeviceFileAndListsItsFolder) {
+    test::FakeClock clock{1'750'000'000'123LL};
     auto a = fromA();
     EXPECT_TRUE(resultOf(a->listPeers()).empty());
     resultOf(a->hello());
-    const std::string written = readFile(peerFolder(codeA) / "device.json");
-    const SyncJson file = parseSyncJson(written);
-    EXPECT_EQ(file["deviceId"], "dev-a");
-    EXPECT_EQ(file["machineCode"], codeA);
-    EXPECT_FALSE(file.contains("pullCursor"));
+    EXPECT_EQ(readFile(peerFolder(codeA) / "device.json"),
+              R"({"deviceId":"dev-a","machineCode":"AAAABBBBCCCCDDDD","displayName":"","protocolVersion":1,)"
+              R"("spoolVersion":1,"updatedAt":1750000000123})");
     for (const char* sub : {"out", "in", "pair"}) EXPECT_TRUE(fs::is_directory(peerFolder(codeA) / sub)) << sub;
     resultOf(fromB()->hello());
     EXPECT_EQ(resultOf(a->listPeers()), (std::vector<std::string>{codeA, codeB}));
@@ -175,7 +165,7 @@ TEST_P(WebDavExchangeTest, LargeBatchesAreHalvedAndASingleOversizedOperationFail
     }
     EXPECT_EQ(sizes, (std::vector<std::size_t>{150, 150}));
 
-    const SyncChannelException e = failureOf(fromA()->sync({}, ops(900, 1, "dev-a", 3'300'000)));
+    const SyncChannelException e = test::channelFailureOf(fromA()->sync({}, ops(900, 1, "dev-a", 3'300'000)));
     EXPECT_EQ(e.kind(), SyncErrorKind::protocol);
     EXPECT_EQ(e.message().rfind("单条记录超过 4 MiB 上限（密文 ", 0), 0u) << e.message();
     EXPECT_NE(e.message().find(" 字节，上限 4194304 字节）"), std::string::npos);
@@ -183,14 +173,15 @@ TEST_P(WebDavExchangeTest, LargeBatchesAreHalvedAndASingleOversizedOperationFail
 }
 
 TEST_P(WebDavExchangeTest, PeerBatchesArriveOnceAndTheAcknowledgementFollows) {
-    resultOf(fromB()->sync({}, ops(1, 3, "dev-b")));
-    // No device file of the peer yet: the acknowledgement comes from the batches alone.
+    resultOf(fromB()->sync({1, "dev-a"}, ops(1, 3, "dev-b")));
+    // No device file of the peer: the acknowledgement comes from the batches alone.
     fs::remove(peerFolder(codeB) / "device.json");
     auto a = fromA();
     const SyncResult got = resultOf(a->sync({}, ops(1, 2, "dev-a")));
     EXPECT_EQ(got.ops, ops(1, 3, "dev-b"));
-    EXPECT_EQ(got.ackCursor, SyncCursor{});
-    EXPECT_EQ(got.cursor, SyncCursor{});
+    EXPECT_EQ(got.ackCursor, (SyncCursor{1, "dev-a"}));
+    EXPECT_EQ(got.cursor, (SyncCursor{1, "dev-a"}));
+    EXPECT_FALSE(got.pullLimit);
     EXPECT_EQ(parseSyncJson(readFile(peerFolder(codeA) / "device.json"))["pullCursor"], "3|dev-b");
     EXPECT_EQ(readFile(inboxOf(codeA, codeB) / "000001.zenops"), readFile(outboxOf(codeB, codeA) / "000001.zenops"));
 
@@ -206,7 +197,10 @@ TEST_P(WebDavExchangeTest, PeerBatchesArriveOnceAndTheAcknowledgementFollows) {
     EXPECT_EQ(readFile(inboxOf(codeA, codeB) / "000001.zenops"), copied);
     EXPECT_EQ(again.ops.back(), op(4, "dev-b"));
     EXPECT_EQ(again.ackCursor, (SyncCursor{2, "dev-a"}));
-    EXPECT_EQ(again.cursor, (SyncCursor{3, "dev-b"}));
+    EXPECT_EQ(again.cursor, (SyncCursor{3, "dev-b"})); // the given cursor is later than any batch's
+    EXPECT_EQ(parseSyncJson(readFile(peerFolder(codeA) / "device.json"))["pullCursor"], "4|dev-b");
+    resultOf(fromA()->hello()); // keeps what the file already published
+    EXPECT_EQ(parseSyncJson(readFile(peerFolder(codeA) / "device.json"))["pullCursor"], "4|dev-b");
 }
 
 TEST_P(WebDavExchangeTest, ForeignCursorInThePeerFileIsNoAcknowledgement) {
@@ -221,7 +215,7 @@ TEST_P(WebDavExchangeTest, ForeignCursorInThePeerFileIsNoAcknowledgement) {
 TEST_P(WebDavExchangeTest, InboxBatchOfAnotherVersionFailsTheRun) {
     resultOf(fromA()->hello());
     plant(inboxOf(codeA, codeB) / "000001.zenops", sealedText({2, {}, ops(1, 1, "dev-b")}));
-    const SyncChannelException e = failureOf(fromA()->sync({}, {}));
+    const SyncChannelException e = test::channelFailureOf(fromA()->sync({}, {}));
     EXPECT_EQ(e.kind(), SyncErrorKind::protocol);
     EXPECT_EQ(e.message(), "对端协议版本 2 与本机 1 不一致");
 }
@@ -288,7 +282,7 @@ TEST_P(WebDavExchangeTest, ExistingBatchCountsAsWrittenOnlyWithTheSameBytes) {
     });
     resultOf(fromA()->sync({}, ops(1, 2, "dev-a")));
     EXPECT_EQ(namesIn(outboxOf(codeA, codeB)), std::vector<std::string>{"000001.zenops"});
-    const SyncChannelException e = failureOf(fromA()->sync({}, ops(5, 1, "dev-a")));
+    const SyncChannelException e = test::channelFailureOf(fromA()->sync({}, ops(5, 1, "dev-a")));
     setRandomSource(nullptr);
     EXPECT_EQ(e.status(), 412);
     EXPECT_EQ(e.message(), "批次 000001.zenops 已存在且内容不同（可能是并发写入或序号冲突）");
@@ -302,7 +296,7 @@ TEST_P(WebDavExchangeTest, RewrittenDeviceFileFailsHello) {
                                     [](const QByteArray& body) { return QByteArray(body).replace("dev-a", "dev-x"); }};
         return test::ProxyFault{};
     });
-    const SyncChannelException e = failureOf(fromA()->hello());
+    const SyncChannelException e = test::channelFailureOf(fromA()->hello());
     EXPECT_EQ(e.kind(), SyncErrorKind::protocol);
     EXPECT_EQ(e.message().rfind("device.json 读回与写入不一致（写入 ", 0), 0u) << e.message();
 }
@@ -389,7 +383,6 @@ TEST_P(WebDavEnginesTest, EditsOnBothSidesArriveInBothDatabases) {
 
 TEST_P(WebDavEnginesTest, EachFaultFailsWithItsKindAndLosesNothing) {
     test::FaultProxy& relay = throughProxy();
-    phaseLimit = std::chrono::milliseconds(500);
     struct Case {
         const char* name;
         QByteArray method, pathEnd;
@@ -418,7 +411,10 @@ TEST_P(WebDavEnginesTest, EachFaultFailsWithItsKindAndLosesNothing) {
             struck = true;
             return c.fault;
         });
+        // Only the held request should run out of time, so only that run gets a short limit.
+        if (c.fault.kind == test::ProxyFault::hold) phaseLimit = std::chrono::milliseconds(1000);
         const std::string failure = failedRun(*a, *b);
+        phaseLimit = std::chrono::seconds(20);
         EXPECT_TRUE(struck);
         EXPECT_NE(failure.find(c.kind), std::string::npos) << failure;
         relay.script(nullptr);

@@ -11,7 +11,6 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
 #include <QUrl>
 
 #include <filesystem>
@@ -60,12 +59,12 @@ protected:
         if (!process_.waitForStarted(5000)) return fail("cannot start " + program.toStdString());
         QDeadlineTimer deadline(10000);
         while (!deadline.hasExpired()) {
-            if (process_.state() == QProcess::NotRunning)
-                return fail(program.toStdString() + " ended: " + process_.readAll().toStdString());
             QTcpSocket socket;
             socket.connectToHost(QHostAddress::LocalHost, port_);
             if (socket.waitForConnected(200)) return true;
-            QThread::msleep(20);
+            // Between attempts, wait on the process itself: it may have given up.
+            if (process_.state() == QProcess::NotRunning || process_.waitForFinished(20))
+                return fail(program.toStdString() + " ended: " + process_.readAll().toStdString());
         }
         return fail(program.toStdString() + " never listened: " + process_.readAll().toStdString());
     }

@@ -3,6 +3,7 @@
 
 #include "core_sync/WebDavTransport.h"
 
+#include "core_sync/tests/ChannelFailure.h"
 #include "tests/support/AwaitFuture.h"
 #include "tests/support/CoreApp.h"
 #include "tests/support/FakeClock.h"
@@ -17,17 +18,6 @@ namespace {
 
 const std::string ownCode = "AAAABBBBCCCCDDDD";
 const std::string peerCode = "EEEEFFFFGGGGHHHH";
-
-template <class T> SyncChannelException failureOf(const QFuture<T>& future) {
-    EXPECT_TRUE(test::awaitFuture(future));
-    try {
-        future.result();
-    } catch (const SyncChannelException& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no channel failure";
-    return SyncChannelException(SyncErrorKind::protocol, "none");
-}
 
 SyncChannelException constructionFailure(const std::string& own, const std::string& peer, const QUrl& root) {
     try {
@@ -212,7 +202,7 @@ TEST_F(WebDavRequestTest, StatusesFailWithTheirKindAndText) {
     };
     for (const auto& c : cases) {
         server.route("/dav/zenplot/", {c.status, ""});
-        const SyncChannelException e = failureOf(transport()->hello());
+        const SyncChannelException e = test::channelFailureOf(transport()->hello());
         EXPECT_EQ(e.kind(), c.kind) << c.status;
         EXPECT_EQ(e.message(), c.message);
         EXPECT_EQ(e.status(), c.status);
@@ -224,7 +214,7 @@ TEST_F(WebDavRequestTest, RedirectIsRefusedAndNeverFollowed) {
     routeFolders(201);
     server.route("/dav/zenplot/v1/peers/" + ownCode + "/device.json",
                  {302, "", "text/plain", false, false, {{"Location", server.url("/elsewhere")}}});
-    const SyncChannelException e = failureOf(transport()->hello());
+    const SyncChannelException e = test::channelFailureOf(transport()->hello());
     EXPECT_EQ(e.kind(), SyncErrorKind::protocol);
     EXPECT_EQ(e.message(), "服务器返回重定向 302，拒绝把凭据带到其它地址");
     EXPECT_EQ(e.status(), 302);
@@ -234,7 +224,7 @@ TEST_F(WebDavRequestTest, RedirectIsRefusedAndNeverFollowed) {
 TEST_F(WebDavRequestTest, ReadBackThatDiffersFailsHello) {
     routeFolders(201);
     server.route("/dav/zenplot/v1/peers/" + ownCode + "/device.json", {200, "{}"});
-    const SyncChannelException e = failureOf(transport()->hello());
+    const SyncChannelException e = test::channelFailureOf(transport()->hello());
     EXPECT_EQ(e.kind(), SyncErrorKind::protocol);
     EXPECT_EQ(e.message(), "device.json 读回与写入不一致（写入 133 字节，读回 2 字节）");
 }
@@ -259,20 +249,20 @@ TEST_F(WebDavRequestTest, ListPeersKeepsOneFolderPerCode) {
     ASSERT_TRUE(test::awaitFuture(none));
     EXPECT_TRUE(none.result().empty());
     server.route("/dav/zenplot/v1/peers/", {405, ""});
-    EXPECT_EQ(failureOf(t->listPeers()).message(), "服务器不支持 PROPFIND，无法列举目录");
+    EXPECT_EQ(test::channelFailureOf(t->listPeers()).message(), "服务器不支持 PROPFIND，无法列举目录");
 }
 
 TEST_F(WebDavRequestTest, ClosedTimedOutAndUnreachableFail) {
     auto closed = transport();
     closed->close();
     closed->close();
-    EXPECT_EQ(failureOf(closed->hello()).message(), "传输已关闭");
+    EXPECT_EQ(test::channelFailureOf(closed->hello()).message(), "传输已关闭");
     EXPECT_TRUE(server.requests().empty());
 
     server.route("/dav/zenplot/", {200, "", "text/plain", false, true});
     auto slow = transport();
     slow->setPhaseLimit(std::chrono::milliseconds(100));
-    const SyncChannelException late = failureOf(slow->hello());
+    const SyncChannelException late = test::channelFailureOf(slow->hello());
     EXPECT_EQ(late.kind(), SyncErrorKind::timeout);
     EXPECT_EQ(late.message(), "服务器响应太慢");
     EXPECT_FALSE(late.status());
@@ -283,7 +273,7 @@ TEST_F(WebDavRequestTest, ClosedTimedOutAndUnreachableFail) {
     vacant.close();
     WebDavTransport nowhere(nullptr, "dev-a", ownCode, peerCode, QUrl(QString("http://127.0.0.1:%1/").arg(port)),
                             Bytes(32, 7));
-    const SyncChannelException gone = failureOf(nowhere.hello());
+    const SyncChannelException gone = test::channelFailureOf(nowhere.hello());
     EXPECT_EQ(gone.kind(), SyncErrorKind::unreachable);
     EXPECT_EQ(gone.message(), "连不上服务器");
 }
@@ -293,14 +283,14 @@ TEST_F(WebDavRequestTest, CloseCutsOffTheRequestUnderWay) {
     auto t = transport();
     auto hello = t->hello();
     QTimer::singleShot(50, [&] { t->close(); });
-    const SyncChannelException e = failureOf(hello);
+    const SyncChannelException e = test::channelFailureOf(hello);
     EXPECT_EQ(e.message(), "传输已关闭");
 
     // Going away mid-request finishes the operation instead of leaving it waiting forever.
     auto doomed = transport();
     auto orphan = doomed->hello();
     QTimer::singleShot(50, [&] { doomed.reset(); });
-    EXPECT_EQ(failureOf(orphan).message(), "传输已关闭");
+    EXPECT_EQ(test::channelFailureOf(orphan).message(), "传输已关闭");
 }
 
 } // namespace
