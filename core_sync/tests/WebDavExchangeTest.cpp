@@ -127,6 +127,15 @@ TEST_P(WebDavExchangeTest, HelloPublishesTheDeviceFileAndListsItsFolder) {
     EXPECT_EQ(resultOf(a->listPeers()), (std::vector<std::string>{codeA, codeB}));
 }
 
+TEST_P(WebDavExchangeTest, WrongPasswordIsUnauthorized) {
+    WebDavTransport t([this] { return WebDavCredentials{server->user, "wrong"}; }, "dev-a", codeA, codeB,
+                      server->root(), sharedKey);
+    const SyncChannelException e = test::channelFailureOf(t.hello());
+    EXPECT_EQ(e.kind(), SyncErrorKind::unauthorized);
+    EXPECT_EQ(e.status(), 401);
+    EXPECT_FALSE(fs::exists(server->files() / "zenplot"));
+}
+
 TEST_P(WebDavExchangeTest, PushNumbersBatchesOnFromTheHighestInTheOutbox) {
     auto a = fromA();
     const SyncResult first = resultOf(a->sync({4, "dev-b"}, ops(1, 1001, "dev-a")));
@@ -355,7 +364,9 @@ protected:
     // Every batch under a final name opens: a fault never leaves a half-written one.
     void expectWholeBatches() {
         for (const auto& entry : fs::recursive_directory_iterator(server->files()))
-            if (entry.path().extension() == ".zenops") EXPECT_NO_THROW(openBatchFile(entry.path())) << entry.path();
+            if (entry.path().extension() == ".zenops") {
+                EXPECT_NO_THROW(openBatchFile(entry.path())) << entry.path();
+            }
     }
 
     test::SyncNetwork net;

@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -52,21 +53,29 @@ protected:
         return probe.serverPort();
     }
 
-    // Bounded: the server either listens within ten seconds or counts as failed to start.
-    bool start(const QString& program, const QStringList& arguments) {
-        process_.setProcessChannelMode(QProcess::MergedChannels);
-        process_.start(program, arguments);
-        if (!process_.waitForStarted(5000)) return fail("cannot start " + program.toStdString());
-        QDeadlineTimer deadline(10000);
-        while (!deadline.hasExpired()) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, port_);
-            if (socket.waitForConnected(200)) return true;
-            // Between attempts, wait on the process itself: it may have given up.
-            if (process_.state() == QProcess::NotRunning || process_.waitForFinished(20))
-                return fail(program.toStdString() + " ended: " + process_.readAll().toStdString());
+    // Bounded: the server either listens within ten seconds or counts as failed to start. A
+    // server that ends at once may have lost its port to another test, so it gets a new one
+    // twice more.
+    bool start(const QString& program, const std::function<QStringList()>& arguments) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (attempt > 0) port_ = freePort();
+            failure_.clear();
+            process_.setProcessChannelMode(QProcess::MergedChannels);
+            process_.start(program, arguments());
+            if (!process_.waitForStarted(5000)) return fail("cannot start " + program.toStdString());
+            QDeadlineTimer deadline(10000);
+            bool ended = false;
+            while (!deadline.hasExpired() && !ended) {
+                QTcpSocket socket;
+                socket.connectToHost(QHostAddress::LocalHost, port_);
+                if (socket.waitForConnected(200)) return true;
+                // Between attempts, wait on the process itself: it may have given up.
+                ended = process_.state() == QProcess::NotRunning || process_.waitForFinished(20);
+            }
+            if (!ended) return fail(program.toStdString() + " never listened: " + process_.readAll().toStdString());
+            fail(program.toStdString() + " ended: " + process_.readAll().toStdString());
         }
-        return fail(program.toStdString() + " never listened: " + process_.readAll().toStdString());
+        return false;
     }
 
     bool fail(std::string why) {
@@ -85,9 +94,12 @@ public:
     static constexpr const char* program = "/usr/bin/rclone";
     RcloneServer() {
         std::filesystem::create_directories(files());
-        start(program, {"serve", "webdav", QString::fromStdString(files().string()), "--addr",
-                        QString("127.0.0.1:%1").arg(port_), "--user", QString::fromStdString(user), "--pass",
-                        QString::fromStdString(password), "--dir-cache-time", "0s", "--config", QString::fromStdString((dir_.path() / "rclone.conf").string())});
+        start(program, [this] {
+            return QStringList{"serve", "webdav", QString::fromStdString(files().string()), "--addr",
+                               QString("127.0.0.1:%1").arg(port_), "--user", QString::fromStdString(user), "--pass",
+                               QString::fromStdString(password), "--dir-cache-time", "0s", "--config",
+                               QString::fromStdString((dir_.path() / "rclone.conf").string())};
+        });
     }
 };
 
@@ -108,6 +120,14 @@ public:
                     if (::chown(p.c_str(), pw->pw_uid, pw->pw_gid) != 0) fail("cannot hand the share to www-data");
         const QByteArray sha = QCryptographicHash::hash(QByteArray::fromStdString(password), QCryptographicHash::Sha1);
         std::ofstream(dir_.path() / "htpasswd") << user << ":{SHA}" << sha.toBase64().toStdString() << "\n";
+        start(program, [this, asRoot] {
+            writeConfig(asRoot);
+            return QStringList{"-f", QString::fromStdString((dir_.path() / "httpd.conf").string()), "-DFOREGROUND"};
+        });
+    }
+
+private:
+    void writeConfig(bool asRoot) {
         const std::string modules = "/usr/lib/apache2/modules/";
         std::ofstream conf(dir_.path() / "httpd.conf");
         conf << "ServerRoot \"" << dir_.path().string() << "\"\n"
@@ -126,8 +146,6 @@ public:
              << "  Dav On\n  AuthType Basic\n  AuthName zenplot\n"
              << "  AuthUserFile \"" << (dir_.path() / "htpasswd").string() << "\"\n"
              << "  Require valid-user\n</Directory>\n";
-        conf.close();
-        start(program, {"-f", QString::fromStdString((dir_.path() / "httpd.conf").string()), "-DFOREGROUND"});
     }
 };
 
