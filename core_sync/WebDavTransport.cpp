@@ -68,7 +68,8 @@ struct Reply {
     QByteArray body;
 };
 
-// Waits for one reply; each phase (until the head, then the body) gets the limit anew.
+// Waits for one reply; each phase (opening and writing the request, the reply head, the body)
+// gets the limit anew.
 struct ReplyWait {
     QNetworkReply* reply;
     std::chrono::milliseconds limit;
@@ -84,7 +85,10 @@ struct ReplyWait {
             timedOut = true;
             reply->abort();
         });
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, [timer, limit = limit] { timer->start(limit); });
+        const auto nextPhase = [timer, limit = limit] { timer->start(limit); };
+        QObject::connect(reply, &QNetworkReply::uploadProgress, timer, nextPhase);
+        QObject::connect(reply, &QNetworkReply::requestSent, timer, nextPhase);
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, nextPhase);
         QObject::connect(
             reply, &QNetworkReply::finished, timer,
             [timer, waiting] {
