@@ -1,5 +1,7 @@
 #include "core_sync/SyncEngine.h"
 
+#include "core_sync/SyncStateRows.h"
+
 #include "core_data/repositories/SyncedWrites.h"
 #include "core_db/sql/SqliteException.h"
 #include "core_domain/Clock.h"
@@ -180,18 +182,10 @@ std::string SyncEngine::resolveLocalMachineCode() { return machineCode_ ? machin
 
 namespace {
 
-std::optional<std::string> readState(Database& db, const std::string& key) {
-    auto row = db.selectFirst("SELECT value FROM sync_state WHERE id = ?1 AND deleted_at IS NULL", {key});
-    if (!row) return std::nullopt;
-    return asText(row->at(0));
-}
+std::optional<std::string> readState(Database& db, const std::string& key) { return readSyncState(db, key); }
 
 void writeState(Database& db, const std::string& key, const std::string& value, const std::string& device) {
-    const std::int64_t now = nowMillis();
-    db.execute("INSERT INTO sync_state (id, key, value, created_at, updated_at, origin_device_id, rev) "
-               "VALUES (?1, ?1, ?2, ?3, ?3, ?4, 1) ON CONFLICT(id) DO UPDATE SET value = excluded.value, "
-               "updated_at = excluded.updated_at, deleted_at = NULL, rev = sync_state.rev + 1",
-               {key, value, now, device});
+    writeSyncState(db, key, value, device);
 }
 
 void dropState(Database& db, const std::string& key) { db.execute("DELETE FROM sync_state WHERE id = ?1", {key}); }
@@ -831,7 +825,9 @@ QFuture<SyncRunResult> SyncEngine::syncWithPeer(const SyncPeerRow& peer) {
         } catch (const SyncChannelException& e) {
             throw channelFailure(e);
         }
-        return finishRun(peer, delivered, pushed, reply);
+        SyncRunResult result = finishRun(peer, delivered, pushed, reply);
+        transport->exchangeApplied();
+        return result;
     });
 }
 
@@ -841,7 +837,9 @@ SyncRunResult SyncEngine::finishRun(const SyncPeerRow& peer, const SyncCursor& d
         throw SyncRunException(reply.error.value_or("internal_error"), "peer \"" + peer.id + "\" rejected the batch");
 
     const RemoteApplyResult applied = applyBatch(reply.ops, peer.id, delivered);
-    const SyncCursor pull = newestCursor(peer.pullCursor(), reply.ops);
+    SyncCursor pull = newestCursor(peer.pullCursor(), reply.ops);
+    if (reply.pullLimit && isBefore(*reply.pullLimit, pull))
+        pull = isBefore(*reply.pullLimit, peer.pullCursor()) ? peer.pullCursor() : *reply.pullLimit;
     if (pull != peer.pullCursor()) peers_.savePullCursor(peer.id, pull);
     const SyncCursor ack = reply.ackCursor.value_or(reply.cursor);
     markSyncedUpTo(ack);

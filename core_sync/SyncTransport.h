@@ -21,6 +21,9 @@ struct SyncResult {
     std::optional<SyncCursor> ackCursor;
     std::vector<SyncOp> ops;
     std::optional<std::string> error;
+    // The pull cursor the engine saves must not pass this: the transport could not read
+    // everything before it, so the peer has to send it again.
+    std::optional<SyncCursor> pullLimit;
     bool operator==(const SyncResult&) const = default;
 };
 
@@ -65,6 +68,9 @@ public:
     // Pushes the operations and fetches the peer's after the pull cursor. A failure of the
     // channel finishes the future with SyncChannelException.
     virtual QFuture<SyncResult> sync(const SyncCursor& pullCursor, const std::vector<SyncOp>& ops) = 0;
+    // Called once the engine has applied the answer of sync; a transport that remembers on
+    // this device how far it read marks that here, never earlier.
+    virtual void exchangeApplied() {}
 };
 
 } // namespace zp

@@ -7,12 +7,13 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libsqlite3-dev nlohmann-json3-dev libssl-dev
-  libmicrohttpd-dev libqrencode-dev rclone
+  libmicrohttpd-dev libqrencode-dev
   libgtest-dev libgmock-dev libbenchmark-dev tzdata sqlite3
   fonts-inter fonts-jetbrains-mono fonts-noto-cjk
   g++-mingw-w64-x86-64
   xvfb xauth fluxbox openbox xdotool
   clang libclang-rt-14-dev
+  rclone apache2 apache2-utils
 )
 
 missing=()

@@ -31,10 +31,12 @@ struct SyncNetwork {
 inline SyncJson roundTrip(const SyncJson& json) { return parseSyncJson(encodeSyncJson(json)); }
 
 struct SyncDevice {
-    SyncDevice(SyncNetwork& net, std::string deviceId)
+    // Without transports the device reaches the others in process.
+    SyncDevice(SyncNetwork& net, std::string deviceId, SyncTransportFactory transports = nullptr)
         : id(std::move(deviceId)), network(net), db(openZenPlotDatabase(dir.file("zenplot.db"))),
           repos(*db, id), writer(std::make_shared<OplogWriter>(*db, id)), peers(*db, writer),
-          engine(*db, [this] { return "CODE-" + id; }, writer, peers, factory(), nullptr) {
+          engine(*db, [this] { return "CODE-" + id; }, writer, peers, transports ? std::move(transports) : factory(),
+                 nullptr) {
         network.devices[id] = this;
     }
 

@@ -129,6 +129,44 @@ TEST_F(SyncEngineRunTest, RejectedBatchMovesNothing) {
     EXPECT_EQ(a.peers.findById("dev-b")->lastSyncAt, 0);
 }
 
+// A transport that could not read everything holds the saved pull cursor at its limit, and
+// hears that the answer was applied only when it was.
+TEST_F(SyncEngineRunTest, PullLimitHoldsTheCursorAndOnlyAnAppliedAnswerIsReported) {
+    struct Limited : SyncTransport {
+        SyncResult reply;
+        int* applied;
+        Limited(SyncResult r, int* a) : reply(std::move(r)), applied(a) {}
+        QFuture<SyncResult> sync(const SyncCursor&, const std::vector<SyncOp>&) override {
+            return QtFuture::makeReadyFuture(reply);
+        }
+        void exchangeApplied() override { ++*applied; }
+    };
+    for (const char* id : {"t1", "t2", "t3"}) write(b, "todo", id, {{"title", id}});
+    const std::vector<SyncOp> fromB = b.engine.readLocalOps({});
+    ASSERT_EQ(fromB.size(), 3u);
+    const SyncCursor limit{fromB[0].lamport, fromB[0].deviceId};
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "accepted" : "rejected");
+        int applied = 0;
+        SyncResult reply{ok, {}, SyncCursor{}, fromB, std::nullopt, limit};
+        SyncEngine engine(*a.db, [] { return std::string("CODE"); }, a.writer, a.peers,
+                          [&](const SyncPeerRow&, const std::string&, const std::string&, const Bytes&) {
+                              return std::make_unique<Limited>(reply, &applied);
+                          },
+                          nullptr);
+        QFuture<SyncRunResult> run = engine.syncWithPeer(*a.peers.findById("dev-b"));
+        ASSERT_TRUE(run.isFinished());
+        if (!ok) {
+            EXPECT_THROW(run.result(), SyncRunException);
+            EXPECT_EQ(applied, 0);
+            continue;
+        }
+        EXPECT_EQ(run.result().applied, 3);
+        EXPECT_EQ(applied, 1);
+        EXPECT_EQ(a.peers.findById("dev-b")->pullCursor(), limit);
+    }
+}
+
 // A network transport answers later, on the event loop: the run must not wait for it, and
 // its transport must live until the answer has been handled.
 TEST_F(SyncEngineRunTest, RunFinishesWhenTheLateAnswerArrives) {

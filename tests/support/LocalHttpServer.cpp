@@ -122,6 +122,7 @@ MHD_Result LocalHttpServerAccess::handle(void* self, MHD_Connection* connection,
     }
     if (!response) return MHD_NO;
     MHD_add_response_header(response, "Content-Type", canned.contentType.c_str());
+    for (const auto& [name, value] : canned.headers) MHD_add_response_header(response, name.c_str(), value.c_str());
     const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(canned.status), response);
     MHD_destroy_response(response);
     return queued;

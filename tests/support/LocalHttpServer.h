@@ -18,6 +18,7 @@ struct LocalHttpResponse {
     std::string contentType = "application/json";
     bool chunked = false; // sent without a Content-Length
     bool hang = false;    // accept the request and never answer
+    std::map<std::string, std::string> headers; // extra response headers
 };
 
 struct LocalHttpRequest {
