@@ -63,7 +63,8 @@ struct SyncConflictRow {
 };
 
 // What the engine needs to reach one peer: the peer row, this device's id and machine code,
-// and the peer's session key. Throws whatever building the transport fails with.
+// and the peer's session key. Throws whatever building the transport fails with. An engine
+// given none uses createSyncTransport over a LAN client of its own.
 using SyncTransportFactory = std::function<std::unique_ptr<SyncTransport>(
     const SyncPeerRow& peer, const std::string& deviceId, const std::string& machineCode, const Bytes& sessionKey)>;
 // Reads the peer's stored session key; throws when it is unusable.

@@ -31,10 +31,13 @@ struct SyncNetwork {
 inline SyncJson roundTrip(const SyncJson& json) { return parseSyncJson(encodeSyncJson(json)); }
 
 struct SyncDevice {
-    SyncDevice(SyncNetwork& net, std::string deviceId)
+    // Without a factory, runs go through the in-process network.
+    SyncDevice(SyncNetwork& net, std::string deviceId, SyncTransportFactory transports = {},
+               SessionKeySource keys = nullptr)
         : id(std::move(deviceId)), network(net), db(openZenPlotDatabase(dir.file("zenplot.db"))),
           repos(*db, id), writer(std::make_shared<OplogWriter>(*db, id)), peers(*db, writer),
-          engine(*db, [this] { return "CODE-" + id; }, writer, peers, factory(), nullptr) {
+          engine(*db, [this] { return "CODE-" + id; }, writer, peers, transports ? std::move(transports) : factory(),
+                 std::move(keys)) {
         network.devices[id] = this;
     }
 
