@@ -410,10 +410,8 @@ void SyncServer::respondLater(const std::shared_ptr<Exchange>& exchange, int sta
     if (wait.count() == 0) return respond(exchange, status, body);
     suspend(exchange);
     std::unique_ptr<SyncTimer> timer = config_.timers();
-    timer->start(wait, [this, exchange, status, body] {
-        respond(exchange, status, body);
-        waits_.erase(exchange.get());
-    });
+    // The timer goes with its connection (onCompleted), never from inside its own callback.
+    timer->start(wait, [this, exchange, status, body] { respond(exchange, status, body); });
     waits_[exchange.get()] = std::move(timer);
 }
 

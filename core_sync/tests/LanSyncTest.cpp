@@ -39,23 +39,7 @@ struct LanDevice {
 
     // A LAN peer row for the other device, reaching its server on loopback.
     void pairWith(LanDevice& other) { reach(other.device.id, other.server->port()); }
-    void reach(const std::string& peerId, int port) {
-        SyncPeerRow row;
-        if (auto known = device.peers.findById(peerId)) row = *known;
-        else {
-            row.id = row.displayName = peerId;
-            row.machineCode = "CODE-" + peerId;
-            row.secretHash = "key";
-            row.secretSalt = "salt";
-            row.transport = "lan";
-            row.lastHost = "127.0.0.1";
-            row.createdAt = row.updatedAt = nowMillis();
-            row.originDeviceId = device.id;
-            row.rev = 1;
-        }
-        row.lastPort = port;
-        device.peers.upsertPeer(row);
-    }
+    void reach(const std::string& peerId, int port) { device.peers.upsertPeer(device.peerRow(peerId, "lan", port)); }
 
     QFuture<SyncRunResult> syncWith(const std::string& peerId) {
         return device.engine.syncWithPeer(*device.peers.findById(peerId));
@@ -78,6 +62,18 @@ struct LanDevice {
     SyncDevice device;
     std::unique_ptr<SyncServer> server;
 };
+
+// The run's failure; a test failure when it had none.
+SyncRunException runFailure(const QFuture<SyncRunResult>& run) {
+    EXPECT_TRUE(test::awaitFuture(run, std::chrono::seconds(20)));
+    try {
+        run.result();
+    } catch (const SyncRunException& e) {
+        return e;
+    }
+    ADD_FAILURE() << "the run did not fail";
+    return SyncRunException("", "");
+}
 
 std::string integrity(const std::filesystem::path& file) {
     sqlite3* db = nullptr;
@@ -141,15 +137,9 @@ TEST(LanSync, RemovedPeerIsRefusedAndNothingApplied) {
     b.pairWith(a);
     b.device.peers.removePeer("dev-a");
     a.device.write("todo", "a-0", {{"title", "x"}});
-    auto refused = a.syncWith("dev-b");
-    ASSERT_TRUE(test::awaitFuture(refused));
-    try {
-        refused.result();
-        FAIL() << "no error";
-    } catch (const SyncRunException& e) {
-        EXPECT_EQ(e.code(), "bad_signature");
-        EXPECT_EQ(e.message(), "peer \"dev-b\" rejected the batch");
-    }
+    const SyncRunException refused = runFailure(a.syncWith("dev-b"));
+    EXPECT_EQ(refused.code(), "bad_signature");
+    EXPECT_EQ(refused.message(), "peer \"dev-b\" rejected the batch");
     EXPECT_TRUE(b.titles("todo").empty());
 }
 
@@ -157,16 +147,10 @@ TEST(LanSync, UnreachablePeerFailsTheRunAsTransportFailure) {
     test::SyncNetwork net;
     LanDevice a(net, "dev-a");
     a.reach("dev-b", test::closedPort());
-    auto failed = a.syncWith("dev-b");
-    ASSERT_TRUE(test::awaitFuture(failed));
-    try {
-        failed.result();
-        FAIL() << "no error";
-    } catch (const SyncRunException& e) {
-        EXPECT_EQ(e.code(), "internal_error");
-        EXPECT_EQ(e.message().rfind("sync with peer \"dev-b\" failed: could not reach 127.0.0.1:", 0), 0u)
-            << e.message();
-    }
+    const SyncRunException failed = runFailure(a.syncWith("dev-b"));
+    EXPECT_EQ(failed.code(), "internal_error");
+    EXPECT_EQ(failed.message().rfind("sync with peer \"dev-b\" failed: could not reach 127.0.0.1:", 0), 0u)
+        << failed.message();
 }
 
 // The serving side runs as a child process and is killed inside its apply transaction.
@@ -223,8 +207,7 @@ TEST(LanSync, ServerKilledMidBatchLosesNothing) {
         auto run = a.syncWith("dev-b");
         ASSERT_TRUE(test::spinUntil([&] { return child.stalled(); }));
         child.kill();
-        ASSERT_TRUE(test::awaitFuture(run));
-        EXPECT_THROW(run.result(), SyncRunException);
+        EXPECT_EQ(runFailure(run).code(), "internal_error");
     }
     EXPECT_EQ(integrity(a.device.dir.file("zenplot.db")), "ok");
     EXPECT_EQ(integrity(childDb), "ok");

@@ -43,19 +43,22 @@ struct SyncDevice {
 
     // A LAN peer row for another device, named by its device id.
     void pairWith(const SyncDevice& other, const std::string& transport = "lan") {
+        peers.upsertPeer(peerRow(other.id, transport));
+    }
+    SyncPeerRow peerRow(const std::string& peerId, const std::string& transport = "lan", std::int64_t port = 41338) {
         SyncPeerRow row;
-        row.id = other.id;
-        row.displayName = other.id;
-        row.machineCode = "CODE-" + other.id; // distinct per device: a shared code would merge the rows
+        row.id = peerId;
+        row.displayName = peerId;
+        row.machineCode = "CODE-" + peerId; // distinct per device: a shared code would merge the rows
         row.secretHash = "key";
         row.secretSalt = "salt";
         row.transport = transport;
         row.lastHost = "127.0.0.1";
-        row.lastPort = 41338;
+        row.lastPort = port;
         row.createdAt = row.updatedAt = nowMillis();
         row.originDeviceId = id;
         row.rev = 1;
-        peers.upsertPeer(row);
+        return row;
     }
 
     // The in-process transport answers at once, so the run has finished on return.
