@@ -5,6 +5,7 @@
 #include "core_sync/tests/LanTestSupport.h"
 
 #include <QPromise>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -369,6 +370,35 @@ TEST_F(SyncServerTest, WrongPasswordsSlowTheNextAnswersUntilASuccess) {
     ASSERT_TRUE(test::awaitFuture(fourth));
     EXPECT_EQ(fourth.result().error, "bad_password");
     EXPECT_TRUE(serverWaits().empty());
+}
+
+TEST_F(SyncServerTest, ConcurrentPairingsAreAllAnswered) {
+    started();
+    SyncClient client;
+    std::vector<QFuture<PairResult>> attempts;
+    for (int i = 0; i < 3; ++i)
+        attempts.push_back(client.pair("dev-" + std::to_string(i), "Laptop", "127.0.0.1", machineCode, password,
+                                       server->port()));
+    for (auto& attempt : attempts) {
+        ASSERT_TRUE(test::awaitFuture(attempt, std::chrono::seconds(20)));
+        EXPECT_TRUE(attempt.result().ok);
+        EXPECT_EQ(attempt.result().key, credentialKey());
+    }
+}
+
+TEST_F(SyncServerTest, OneAddressHoldsAtMostEightConnections) {
+    started();
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (unsigned i = 0; i < SyncServer::connectionsPerAddress; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, static_cast<quint16>(server->port()));
+        ASSERT_TRUE(test::spinUntil([&] { return idle.back()->state() == QAbstractSocket::ConnectedState; }));
+    }
+    const RawReply refused = http.send("GET", server->port(), "/zenplot/hello");
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_FALSE(refused.error.empty());
+    idle.pop_back();
+    EXPECT_TRUE(test::spinUntil([&] { return http.send("GET", server->port(), "/zenplot/hello").status == 200; }));
 }
 
 TEST_F(SyncServerTest, UnboundableAddressIsReported) {
