@@ -69,6 +69,24 @@ TEST(SyncTransportSelection, LanTransportPostsToThePeersLastAddress) {
     EXPECT_EQ(sent["deviceId"], "dev-a");
 }
 
+TEST(SyncTransportSelection, LanTimeOutReachesTheRunUnchanged) {
+    QCoreApplication& app = test::eventLoopApp();
+    (void)app;
+    test::LocalHttpServer silent;
+    silent.route("/zenplot/sync", {.hang = true});
+    test::ManualTimers timers;
+    test::SyncNetwork net;
+    test::SyncDevice device(net, "dev-a", syncTransportFactory(std::make_shared<SyncClient>(timers.factory()), {}),
+                            [](const SyncPeerRow&) { return key; });
+    device.peers.upsertPeer(device.peerRow("peer-1", "lan", silent.port()));
+    auto run = device.engine.syncWithPeer(*device.peers.findById("peer-1"));
+    ASSERT_TRUE(test::spinUntil([&] { return silent.requests().size() == 1; }));
+    timers.fireAll();
+    ASSERT_TRUE(test::awaitFuture(run));
+    EXPECT_THROW(run.result(), SyncTimeoutException);
+    EXPECT_EQ(device.peers.findById("peer-1")->lastSyncAt, 0) << "a failed run stamps nothing";
+}
+
 TEST(SyncTransportSelection, EngineWithoutFactoryChoosesByTheRow) {
     test::SyncNetwork net;
     test::SyncDevice device(net, "dev-a");
