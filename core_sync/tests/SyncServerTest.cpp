@@ -401,14 +401,15 @@ TEST_F(SyncServerTest, OneAddressHoldsAtMostEightConnections) {
     EXPECT_TRUE(test::spinUntil([&] { return http.send("GET", server->port(), "/zenplot/hello").status == 200; }));
 }
 
-TEST_F(SyncServerTest, UnboundableAddressIsReported) {
+TEST_F(SyncServerTest, BindAddressMustBeIPv4) {
     SyncServerConfig c = config();
-    c.bindAddress = "192.0.2.1"; // not an address of this machine, so nothing can be bound
-    SyncServer nowhere(c);
-    EXPECT_THROW(nowhere.start(), SyncServerBindError);
-    EXPECT_EQ(nowhere.port(), 0);
-    c.bindAddress = "localhost";
-    EXPECT_THROW(SyncServer(c).start(), SyncServerBindError);
+    for (const char* address : {"localhost", "::1", ""}) {
+        c.bindAddress = address;
+        SyncServer nowhere(c);
+        EXPECT_THROW(nowhere.start(), SyncServerBindError) << address;
+        EXPECT_FALSE(nowhere.isRunning());
+        EXPECT_EQ(nowhere.port(), 0);
+    }
 }
 
 } // namespace
