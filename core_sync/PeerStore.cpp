@@ -55,6 +55,11 @@ std::optional<SyncPeerRow> PeerStore::findById(const std::string& id) {
     return SyncPeerRow::fromData(*data);
 }
 
+bool PeerStore::isRemoved(const std::string& id) {
+    auto data = db_.syncPeer().findById(id);
+    return data && data->deletedAt;
+}
+
 std::optional<SyncPeerRow> PeerStore::findByMachineCode(const std::string& code) {
     const std::string wanted = normalizeMachineCode(code);
     for (auto& peer : listPeers())

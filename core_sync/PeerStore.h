@@ -42,6 +42,8 @@ public:
     // Live peers, oldest first, then by id.
     std::vector<SyncPeerRow> listPeers();
     std::optional<SyncPeerRow> findById(const std::string& id);
+    // The user removed this peer; its hidden row is still there.
+    bool isRemoved(const std::string& id);
     // Only WebDAV peers match, by normalised machine code.
     std::optional<SyncPeerRow> findByMachineCode(const std::string& code);
     // Replaces every column of the row with that id; a row of the same machine code and

@@ -1,6 +1,8 @@
 #include "core_sync/SyncEngine.h"
 
+#include "core_sync/SyncClient.h"
 #include "core_sync/SyncStateRows.h"
+#include "core_sync/SyncTransportSelection.h"
 
 #include "core_data/repositories/SyncedWrites.h"
 #include "core_db/sql/SqliteException.h"
@@ -172,7 +174,11 @@ SyncEngine::SyncEngine(ZenPlotDatabase& db, std::function<std::string()> machine
                        std::shared_ptr<OplogWriter> writer, PeerStore& peers, SyncTransportFactory transports,
                        SessionKeySource sessionKeys)
     : db_(db), machineCode_(std::move(machineCode)), writer_(std::move(writer)), peers_(peers),
-      transports_(std::move(transports)), sessionKeys_(std::move(sessionKeys)) {}
+      transports_(std::move(transports)), sessionKeys_(std::move(sessionKeys)) {
+    // Without a factory of its own the engine reaches peers over LAN (and WebDAV) through its
+    // own client; WebDAV runs then have no credentials.
+    if (!transports_) transports_ = syncTransportFactory(std::make_shared<SyncClient>(), {}, &db_);
+}
 
 std::string SyncEngine::localDeviceId() { return writer_->resolveDeviceId(); }
 
@@ -795,6 +801,9 @@ QFuture<SyncRunResult> SyncEngine::syncWithPeer(const SyncPeerRow& peer) {
         return SyncRunException("internal_error", "sync with peer \"" + id + "\" failed (" +
                                                       std::string(zp::name(e.kind())) + "): " + e.message());
     };
+    auto transportFailure = [id = peer.id](const SyncTransportException& e) {
+        return SyncRunException("internal_error", "sync with peer \"" + id + "\" failed: " + e.message());
+    };
     SyncCursor delivered;
     std::int64_t pushed = 0;
     std::shared_ptr<SyncTransport> transport;
@@ -813,17 +822,22 @@ QFuture<SyncRunResult> SyncEngine::syncWithPeer(const SyncPeerRow& peer) {
         exchange = transport->sync(peer.pullCursor(), ops);
     } catch (const SyncChannelException& e) {
         return QtFuture::makeExceptionalFuture<SyncRunResult>(std::make_exception_ptr(channelFailure(e)));
+    } catch (const SyncTransportException& e) {
+        return QtFuture::makeExceptionalFuture<SyncRunResult>(std::make_exception_ptr(transportFailure(e)));
     } catch (...) {
         return QtFuture::makeExceptionalFuture<SyncRunResult>(std::current_exception());
     }
     // The transport lives until its answer has been handled.
-    return exchange.then(QtFuture::Launch::Sync, [this, peer, delivered, pushed, transport,
-                                                  channelFailure](QFuture<SyncResult> done) {
+    return exchange.then(QtFuture::Launch::Sync, [this, peer, delivered, pushed, transport, channelFailure,
+                                                  transportFailure](QFuture<SyncResult> done) {
         SyncResult reply;
         try {
             reply = done.result();
         } catch (const SyncChannelException& e) {
             throw channelFailure(e);
+        } catch (const SyncTransportException& e) {
+            // A time-out passes as it is.
+            throw transportFailure(e);
         }
         SyncRunResult result = finishRun(peer, delivered, pushed, reply);
         transport->exchangeApplied();

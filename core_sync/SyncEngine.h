@@ -63,7 +63,8 @@ struct SyncConflictRow {
 };
 
 // What the engine needs to reach one peer: the peer row, this device's id and machine code,
-// and the peer's session key. Throws whatever building the transport fails with.
+// and the peer's session key. Throws whatever building the transport fails with. An engine
+// given none uses createSyncTransport over a LAN client of its own.
 using SyncTransportFactory = std::function<std::unique_ptr<SyncTransport>(
     const SyncPeerRow& peer, const std::string& deviceId, const std::string& machineCode, const Bytes& sessionKey)>;
 // Reads the peer's stored session key; throws when it is unusable.
@@ -92,8 +93,10 @@ public:
     std::vector<SyncConflictRow> listConflicts();
 
     // The client side of one run. Never waits: the run finishes on the thread that finishes
-    // the transport's future (the event loop for network transports); every failure, also one
-    // before any exchange, finishes the future with SyncRunException. The engine must outlive it.
+    // the transport's future (the event loop for network transports). Every failure, also one
+    // before any exchange, finishes the future: channel and transport failures as
+    // SyncRunException, a LAN time-out as SyncTimeoutException, others unchanged. The engine
+    // must outlive the run.
     QFuture<SyncRunResult> syncWithPeer(const SyncPeerRow& peer);
     // The server side; callerId is the caller's device id, or "" when it cannot be named.
     SyncResponse handleIncoming(const SyncRequest& request, const std::string& callerId);

@@ -70,8 +70,11 @@ struct SyncRequest {
     bool operator==(const SyncRequest&) const = default;
 };
 
-// The request as the LAN server hands it to its sync callback.
-struct SyncRequestWithCaller : SyncRequest {};
+// The request as the LAN server hands it to its sync callback, with the sealed request's
+// "deviceId" as the caller (never sent anywhere; "" when the request had none).
+struct SyncRequestWithCaller : SyncRequest {
+    std::string callerId;
+};
 
 struct SyncResponse {
     std::int64_t v = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/AwaitFuture.h"
+#include "tests/support/CoreApp.h"
 
 #include <QCoreApplication>
 #include <QFuture>
@@ -12,12 +13,7 @@
 namespace zp::test {
 
 // Sockets and network replies need an application object; one is made for the whole binary.
-inline void ensureEventLoopApp() {
-    static int argc = 1;
-    static char name[] = "zenplot_sync_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-}
+inline void ensureEventLoopApp() { (void)ensureCoreApplication(); }
 
 // Runs the event loop until the future is done and gives its result (rethrowing its failure).
 template <class T> T awaitResult(QFuture<T> future, std::chrono::milliseconds limit = std::chrono::seconds(30)) {

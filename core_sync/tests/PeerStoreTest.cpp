@@ -47,6 +47,9 @@ TEST_F(PeerStoreTest, ListsLivePeersOldestFirstThenById) {
     EXPECT_EQ(listedIds(), (std::vector<std::string>{"c", "a", "b"}));
     EXPECT_EQ(store.findById("d"), std::nullopt);
     EXPECT_EQ(store.findById("missing"), std::nullopt);
+    EXPECT_TRUE(store.isRemoved("d"));
+    EXPECT_FALSE(store.isRemoved("a"));
+    EXPECT_FALSE(store.isRemoved("missing"));
     EXPECT_EQ(store.findById("a"), peer("a", "AAAA-AAAA-AAAA-AAAA", "lan"));
     EXPECT_EQ(db->syncPeer().count(), 4);
     EXPECT_TRUE(log().empty());

@@ -31,30 +31,34 @@ struct SyncNetwork {
 inline SyncJson roundTrip(const SyncJson& json) { return parseSyncJson(encodeSyncJson(json)); }
 
 struct SyncDevice {
-    // Without transports the device reaches the others in process.
-    SyncDevice(SyncNetwork& net, std::string deviceId, SyncTransportFactory transports = nullptr)
+    // Without a factory, runs go through the in-process network.
+    SyncDevice(SyncNetwork& net, std::string deviceId, SyncTransportFactory transports = {},
+               SessionKeySource keys = nullptr)
         : id(std::move(deviceId)), network(net), db(openZenPlotDatabase(dir.file("zenplot.db"))),
           repos(*db, id), writer(std::make_shared<OplogWriter>(*db, id)), peers(*db, writer),
           engine(*db, [this] { return "CODE-" + id; }, writer, peers, transports ? std::move(transports) : factory(),
-                 nullptr) {
+                 std::move(keys)) {
         network.devices[id] = this;
     }
 
     // A LAN peer row for another device, named by its device id.
     void pairWith(const SyncDevice& other, const std::string& transport = "lan") {
+        peers.upsertPeer(peerRow(other.id, transport));
+    }
+    SyncPeerRow peerRow(const std::string& peerId, const std::string& transport = "lan", std::int64_t port = 41338) {
         SyncPeerRow row;
-        row.id = other.id;
-        row.displayName = other.id;
-        row.machineCode = "CODE-" + other.id; // distinct per device: a shared code would merge the rows
+        row.id = peerId;
+        row.displayName = peerId;
+        row.machineCode = "CODE-" + peerId; // distinct per device: a shared code would merge the rows
         row.secretHash = "key";
         row.secretSalt = "salt";
         row.transport = transport;
         row.lastHost = "127.0.0.1";
-        row.lastPort = 41338;
+        row.lastPort = port;
         row.createdAt = row.updatedAt = nowMillis();
         row.originDeviceId = id;
         row.rev = 1;
-        peers.upsertPeer(row);
+        return row;
     }
 
     // The in-process transport answers at once, so the run has finished on return.

@@ -85,20 +85,25 @@ std::vector<LocalHttpRequest> LocalHttpServer::requests() const {
 }
 
 MHD_Result LocalHttpServerAccess::handle(void* self, MHD_Connection* connection, const char* url,
-                                         const char* method, const char*, const char*, std::size_t* uploadSize,
+                                         const char* method, const char*, const char* uploadData,
+                                         std::size_t* uploadSize,
                                          void** state) {
     auto* server = static_cast<LocalHttpServer*>(self);
-    // First call: only the head is known; any body arrives in later calls and is ignored.
+    // First call: only the head is known; the body arrives in later calls.
     if (*state == nullptr) {
-        *state = server;
+        *state = new std::string;
         return MHD_YES;
     }
+    auto* body = static_cast<std::string*>(*state);
     if (*uploadSize != 0) {
+        body->append(uploadData, *uploadSize);
         *uploadSize = 0;
         return MHD_YES;
     }
 
-    LocalHttpRequest request{method ? method : "", url ? url : "", {}};
+    LocalHttpRequest request{method ? method : "", url ? url : "", {}, std::move(*body)};
+    delete body;
+    *state = server;
     MHD_get_connection_values(connection, MHD_HEADER_KIND, &collectHeader, &request.headers);
     LocalHttpResponse canned;
     {

@@ -25,6 +25,7 @@ struct LocalHttpRequest {
     std::string method;
     std::string path;
     std::map<std::string, std::string> headers; // names in lower case
+    std::string body;
 };
 
 // An HTTP server on 127.0.0.1 and a free port, on threads of its own, answering each path
