@@ -4,6 +4,7 @@
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
 #include "apps/desktop/src/widgets/common/PriorityHoverBubble.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "apps/desktop/src/widgets/shell/ToolRail.h"
 #include "apps/desktop/src/widgets/timeline/DayGrid.h"
 #include "apps/desktop/src/widgets/timeline/DayGridDrag.h"
 #include "apps/desktop/src/widgets/today/HabitOverviewPanel.h"
@@ -417,6 +418,22 @@ TEST(LoopHintPanel, StallHintsHideForTheDayAndReturnAfterMidnight) {
               "\"Three\" has had no progress for 4 days; push it one step when it comes to mind.");
     EXPECT_NE(block(twoDays), nullptr);
     EXPECT_NE(block(fiveDays), nullptr);
+}
+
+// The rail sizes its cards by height for width; a wrapped hint must get all its lines.
+TEST(LoopHintPanel, AWrappedStallHintGetsItsLinesInTheRail) {
+    RailFixture f;
+    f.clock.setMillis(localMillis(2025, 5, 1, 9, 0));
+    const std::string id = ProjectStore(f.repos()).createProject("花园小屋的长长的名字");
+    f.clock.setMillis(localMillis(2025, 6, 1, 9, 0));
+    auto* panel = new LoopHintPanel(*f.container, f.window->body);
+    f.show(new ToolRail({{QStringLiteral("闭环提示"), panel, std::nullopt}}, false, 290, f.window->body));
+    auto* hint = f.find<ShellLabel>("loop-hint-stall-text-" + QString::fromStdString(id));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_GT(hint->heightForWidth(hint->width()), hint->sizeHint().height());
+    EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+    auto* button = f.find("loop-hint-stall-dismiss-" + QString::fromStdString(id));
+    EXPECT_GE(button->mapTo(panel, QPoint(0, 0)).y(), hint->mapTo(panel, QPoint(0, hint->height())).y());
 }
 
 TEST(TodayControls, GhostButtonsAreAnnouncedAsButtonsWithTheirState) {

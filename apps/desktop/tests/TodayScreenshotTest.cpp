@@ -9,9 +9,12 @@
 #include "apps/desktop/tests/StateFixture.h"
 #include "apps/desktop/tests/TodayBusyDay.h"
 #include "core_data/repositories/ZenPlotRepositories.h"
+#include "core_data/stores/ProjectStore.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -44,6 +47,9 @@ TEST(TodayScreenshotTest, UnderXvfbInBothLanguagesThemesAndSizes) {
                 EXPECT_FALSE(shot.isNull()) << name.toStdString();
                 EXPECT_EQ(shot.size(), s.size) << name.toStdString();
             }
+    for (const char* lang : {"zh", "en"})
+        for (const char* theme : {"light", "dark"})
+            EXPECT_FALSE(QImage(out + QString("/today-rail-%1-%2.png").arg(lang, theme)).isNull()) << lang << theme;
 }
 
 // Runs only inside the Xvfb child started above.
@@ -58,6 +64,13 @@ TEST(TodayScreenshotChild, SavesThePageWithItsRail) {
             repos.settings.set("locale", english ? "en" : "zh");
             repos.settings.set("theme_mode", dark ? "dark" : "light");
             busy_day::seed(repos, state.container->read(todayProvider), english);
+            // Two projects gone quiet, for the stall hints.
+            const std::int64_t now = state.clock.millis();
+            state.clock.setMillis(localMillis(2025, 5, 20, 9, 0));
+            ProjectStore projects(repos);
+            projects.createProject(english ? "Garden shed" : "花园小屋");
+            projects.createProject(english ? "Tax return" : "报税");
+            state.clock.setMillis(now);
             FakeWindowControls controls;
             ZenPlotApp app(*state.container, english ? AppLanguage::en : AppLanguage::zh, 1.0, controls,
                            [](AppLanguage) {});
@@ -69,6 +82,20 @@ TEST(TodayScreenshotChild, SavesThePageWithItsRail) {
                 const QString name =
                     QString("today-%1-%2-%3.png").arg(s.name, english ? "en" : "zh", dark ? "dark" : "light");
                 ASSERT_TRUE(app.grab().toImage().save(out + "/" + name)) << name.toStdString();
+                if (s.size.width() < 1280) continue;
+                // The rail scrolled down to the habit overview and the loop hints, below the to-dos.
+                auto* habits = app.findChild<QWidget*>("habit-overview-panel");
+                auto* loop = app.findChild<QWidget*>("loop-hint-panel");
+                ASSERT_TRUE(habits && loop);
+                QScrollArea* rail = nullptr;
+                for (QWidget* w = habits->parentWidget(); w && !rail; w = w->parentWidget())
+                    rail = qobject_cast<QScrollArea*>(w);
+                ASSERT_NE(rail, nullptr);
+                rail->ensureWidgetVisible(loop, 0, 0);
+                settle();
+                const QString railName = QString("today-rail-%1-%2.png").arg(english ? "en" : "zh", dark ? "dark" : "light");
+                ASSERT_TRUE(app.grab().toImage().save(out + "/" + railName)) << railName.toStdString();
+                rail->verticalScrollBar()->setValue(0);
             }
         }
 }

@@ -134,9 +134,8 @@ void HabitOverviewPanel::rebuild() {
         mark->setObjectName(QStringLiteral("overview-habit-mark-") + id);
         mark->setFont(shellFont(this, ShellFace::mono, 12));
         content->addWidget(mark);
-        auto* label = new ShellLabel(name, isDone ? &ThemeTokens::ink : &ThemeTokens::meta, source);
+        auto* label = new ElidedLabel(name, isDone ? &ThemeTokens::ink : &ThemeTokens::meta, source);
         label->setFont(shellFont(this, ShellFace::ui, 12.5));
-        label->setLineHeight(1.45);
         content->addWidget(label, 1);
         line->addWidget(source, 1);
         line->addWidget(new RailHabitCheckin(container_, habit, date, open, row));

@@ -113,8 +113,12 @@ void LoopHintBar::paintEvent(QPaintEvent*) {
     const QRect valueRect(labelRect.right() + 1 + 6, 0, std::max(0, width() - labelRect.right() - 7), barTextHeight);
     QFont valueFont = shellFont(this, ShellFace::mono, 13, QFont::Medium);
     const int needed = QFontMetrics(valueFont).horizontalAdvance(value_);
-    if (needed > valueRect.width() && needed > 0)
-        valueFont.setPixelSize(std::max(1, int(valueFont.pixelSize() * double(valueRect.width()) / needed)));
+    if (needed > valueRect.width() && needed > 0) {
+        // Scaled down to fit; the font may carry its size in points or in pixels.
+        const double scale = double(valueRect.width()) / needed;
+        if (valueFont.pixelSize() > 0) valueFont.setPixelSize(std::max(1, int(valueFont.pixelSize() * scale)));
+        else valueFont.setPointSizeF(std::max(1.0, valueFont.pointSizeF() * scale));
+    }
     p.setFont(valueFont);
     p.setPen(attention ? t.accentInk : t.ink2);
     p.drawText(valueRect, Qt::AlignRight | Qt::AlignVCenter, value_);
@@ -202,6 +206,8 @@ void StallHints::rebuild() {
         hint->setObjectName(QStringLiteral("loop-hint-stall-text-") + id);
         hint->setFont(shellFont(this, ShellFace::ui, 11.5));
         hint->setLineHeight(1.45);
+        // A fixed height would hold the label to one line; it grows to its wrapped height.
+        hint->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         hint->setWordWrap(true);
         lines->addWidget(hint);
         auto* button = new TextButton(QStringLiteral("loop-hint-stall-dismiss-") + id, l.todayStallDismiss(), block);

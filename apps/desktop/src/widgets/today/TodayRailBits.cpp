@@ -3,6 +3,7 @@
 #include "apps/desktop/src/widgets/timeline/DayGridDrag.h"
 
 #include <QApplication>
+#include <cmath>
 #include <QDrag>
 #include <QLayout>
 #include <QMouseEvent>
@@ -27,6 +28,26 @@ ShellLabel* makeRailNote(const QString& key, const QString& text, bool error, do
     note->setFont(shellFont(parent, ShellFace::ui, size));
     note->setLineHeight(1.45);
     return note;
+}
+
+ElidedLabel::ElidedLabel(const QString& text, TokenRole colour, QWidget* parent)
+    : QWidget(parent), text_(text), colour_(colour) {
+    setToolTip(text);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize ElidedLabel::sizeHint() const {
+    const QFontMetrics m(font());
+    return {m.horizontalAdvance(text_) + 1, int(std::ceil(m.height() * 1.2))};
+}
+
+QSize ElidedLabel::minimumSizeHint() const { return {24, sizeHint().height()}; }
+
+void ElidedLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(ThemeTokens::of(this).*colour_);
+    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text_, Qt::ElideRight, width()));
 }
 
 QPixmap dragChipPixmap(const QWidget* context, const QString& title) {

@@ -21,6 +21,24 @@ void clearRows(QLayout* layout);
 // A one-line note of a rail panel: faint, or in the accent ink for an error.
 ShellLabel* makeRailNote(const QString& key, const QString& text, bool error, double size, QWidget* parent);
 
+// One line of text in a theme colour, cut with an ellipsis when the row is narrow; the whole
+// text is its tooltip.
+class ElidedLabel : public QWidget {
+    Q_OBJECT
+public:
+    ElidedLabel(const QString& text, TokenRole colour, QWidget* parent = nullptr);
+    const QString& text() const { return text_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString text_;
+    TokenRole colour_;
+};
+
 // The image a rail row drags: the title on one line in a card box, at most 220 wide.
 QPixmap dragChipPixmap(const QWidget* context, const QString& title);
 

@@ -149,35 +149,35 @@ void TodoRailPanel::rebuild() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 4);
         line->setSpacing(0);
-        line->addWidget(text(QStringLiteral("○"), &ThemeTokens::faint, ShellFace::mono, 11.5, row), 0, Qt::AlignTop);
+        line->addWidget(text(QStringLiteral("○"), &ThemeTokens::faint, ShellFace::mono, 11.5, row), 0, Qt::AlignVCenter);
         line->addSpacing(6);
         if (todo.quadrant) {
             line->addWidget(new PriorityHoverBubble(todo.quadrant, title, {}, 10,
                                                     readOnly ? QStringLiteral("rail-slotted") : QStringLiteral("rail-") + key,
                                                     row),
-                            0, Qt::AlignTop);
+                            0, Qt::AlignVCenter);
             line->addSpacing(4);
         }
-        auto* name = text(title, readOnly ? &ThemeTokens::faint : &ThemeTokens::ink2, ShellFace::ui, 12.5, row);
+        // One line: the rail cannot grow a row for a wrapped title.
+        auto* name = new ElidedLabel(title, readOnly ? &ThemeTokens::faint : &ThemeTokens::ink2, row);
         name->setObjectName(QStringLiteral("rail-todo-title-") + id);
-        name->setWordWrap(true);
-        name->setLineHeight(1.45);
+        name->setFont(shellFont(row, ShellFace::ui, 12.5));
         line->addWidget(name, 1);
         if (!dueText.isEmpty()) {
             line->addSpacing(6);
-            line->addWidget(text(dueText, &ThemeTokens::faint, ShellFace::mono, 10.5, row), 0, Qt::AlignTop);
+            line->addWidget(text(dueText, &ThemeTokens::faint, ShellFace::mono, 10.5, row), 0, Qt::AlignVCenter);
         }
         if (readOnly) {
             line->addSpacing(6);
             auto* status = text(l.timelineTodoSlotted(), &ThemeTokens::faint, ShellFace::mono, 10.5, row);
             status->setObjectName(QStringLiteral("rail-todo-status-") + id);
-            line->addWidget(status, 0, Qt::AlignTop);
+            line->addWidget(status, 0, Qt::AlignVCenter);
         } else {
             line->addSpacing(2);
             auto* plan = new PlanIconButton(QStringLiteral("rail-todo-plan-") + id, l.dialogTodoPlanTitle(), row);
             const Todo copy = todo;
             connect(plan, &QAbstractButton::clicked, this, [this, copy] { planToMain(copy); });
-            line->addWidget(plan, 0, Qt::AlignTop);
+            line->addWidget(plan, 0, Qt::AlignVCenter);
         }
         rows_->addWidget(row);
         row->show();
