@@ -31,11 +31,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         const ThemeTokens& t = ThemeTokens::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(t.line, 1));
-        p.setBrush(t.sunken);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        paintChipBox(this, t.sunken, t.line);
     }
 };
 

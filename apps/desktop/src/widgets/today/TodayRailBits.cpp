@@ -22,6 +22,14 @@ void clearRows(QLayout* layout) {
     }
 }
 
+void paintChipBox(QWidget* widget, const QColor& fill, const QColor& border) {
+    QPainter p(widget);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(border, 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+}
+
 ShellLabel* makeRailNote(const QString& key, const QString& text, bool error, double size, QWidget* parent) {
     auto* note = new ShellLabel(text, error ? &ThemeTokens::accentInk : &ThemeTokens::faint, parent);
     if (!key.isEmpty()) note->setObjectName(key);

@@ -18,6 +18,9 @@ namespace zp {
 // a button whose tap caused the rebuild may finish its handler.
 void clearRows(QLayout* layout);
 
+// A chip's box over the whole widget: 1-pixel border, corner radius 4.
+void paintChipBox(QWidget* widget, const QColor& fill, const QColor& border);
+
 // A one-line note of a rail panel: faint, or in the accent ink for an error.
 ShellLabel* makeRailNote(const QString& key, const QString& text, bool error, double size, QWidget* parent);
 
