@@ -96,6 +96,7 @@ int main(int argc, char** argv) {
     auto* paper = new QScrollArea(body);
     paper->setWidgetResizable(true);
     auto* page = new TodayPage(container, paper);
+    const double pageBuilt = millisOf(timer);
     paper->setWidget(page);
     row->addWidget(paper, 1);
     auto* railScroll = new QScrollArea(body);
@@ -103,9 +104,17 @@ int main(int argc, char** argv) {
     railScroll->setFixedWidth(290);
     auto* rail = new QWidget;
     auto* panels = new QVBoxLayout(rail);
-    panels->addWidget(new TodoRailPanel(container, rail));
+    QElapsedTimer part;
+    part.start();
+    auto* todoRail = new TodoRailPanel(container, rail);
+    panels->addWidget(todoRail);
+    const double todoBuilt = millisOf(part);
+    part.restart();
     panels->addWidget(new HabitOverviewPanel(container, rail));
+    const double habitsBuilt = millisOf(part);
+    part.restart();
     panels->addWidget(new LoopHintPanel(container, rail));
+    const double loopBuilt = millisOf(part);
     railScroll->setWidget(rail);
     row->addWidget(railScroll);
     scope->setChild(body);
@@ -115,6 +124,11 @@ int main(int argc, char** argv) {
     QImage frame = window.grab().toImage();
     std::printf("first frame: %.2f ms (goal <= 100; built %.2f, shown %.2f, rendered %.2f)\n", millisOf(timer), built,
                 shown - built, millisOf(timer) - shown);
+    std::printf("  of the build: page %.2f ms, to-do rail %.2f ms, habit overview %.2f ms, loop hints %.2f ms\n",
+                pageBuilt, todoBuilt, habitsBuilt, loopBuilt);
+    timer.restart();
+    while (!todoRail->isComplete()) QApplication::processEvents();
+    std::printf("the to-do rail's other rows, built behind it: %.2f ms\n", millisOf(timer));
     settle();
     DayGrid* grid = page->grid();
     if (!grid) {
@@ -140,6 +154,9 @@ int main(int argc, char** argv) {
         grid->repaint();
         toggle.add(millisOf(timer));
     }
+    timer.restart();
+    grid->repaint();
+    std::printf("grid repaint alone: %.2f ms\n", millisOf(timer));
     std::printf("status toggle to the next painted frame: mean %.2f ms, worst %.2f ms over %d (goal <= 16)\n",
                 toggle.mean(), toggle.worst, toggle.n);
     settle();

@@ -60,8 +60,17 @@ struct RailFixture : StateFixture {
     // The object names of a panel's rows, top to bottom.
     std::vector<std::string> rowKeys(QWidget* panel) {
         std::vector<std::string> out;
-        for (int i = 0; i < panel->layout()->count(); ++i)
-            if (QWidget* w = panel->layout()->itemAt(i)->widget()) out.push_back(w->objectName().toStdString());
+        for (int i = 0; i < panel->layout()->count(); ++i) {
+            QWidget* w = panel->layout()->itemAt(i)->widget();
+            if (!w) continue;
+            // The to-do rail builds its rows in batches, one box each.
+            if (w->objectName() == "rail-todo-rows") {
+                const auto inner = rowKeys(w);
+                out.insert(out.end(), inner.begin(), inner.end());
+            } else {
+                out.push_back(w->objectName().toStdString());
+            }
+        }
         return out;
     }
     std::string habit(const std::string& name, const HabitOptions& options = {}) {
@@ -229,6 +238,24 @@ TEST(TodoRailPanel, GroupsByDueDateWithTheUndatedLast) {
                                         row(a), "rail-todo-group-undated", row(b)};
     EXPECT_EQ(f.rowKeys(panel), expected);
     EXPECT_EQ(f.text("rail-todo-group-2024-05-01"), "2024-05-01");
+}
+
+TEST(TodoRailPanel, ALongPoolIsBuiltOnFromTheEventLoopWithoutDuplicates) {
+    RailFixture f;
+    f.db->transaction([&] {
+        for (int i = 0; i < 300; ++i) f.repos().todo.create("T" + std::to_string(i));
+    });
+    auto* panel = new TodoRailPanel(*f.container, f.window->body);
+    const auto rows = [&] { return panel->findChildren<DragSourceRow*>().size(); };
+    EXPECT_LT(rows(), 300u);
+    // A new to-do while the rest is still being built starts the list over.
+    f.repos().todo.create("Late");
+    settle();
+    settle();
+    std::set<QString> keys;
+    for (auto* row : panel->findChildren<DragSourceRow*>()) keys.insert(row->objectName());
+    EXPECT_EQ(keys.size(), 301u);
+    EXPECT_EQ(rows(), 301u);
 }
 
 TEST(TodoRailPanel, AScheduledTodoIsReadOnlyAndThePlanButtonPullsWithTheStoredReminders) {

@@ -95,6 +95,9 @@ void TodoRailPanel::changeEvent(QEvent* event) {
 }
 
 void TodoRailPanel::rebuild() {
+    ++generation_;
+    pending_.clear();
+    next_ = 0;
     clearRows(rows_);
     const AppLocalizations& l = l10nOf(this);
     const auto pool = container_.read(todoPoolProvider);
@@ -112,76 +115,97 @@ void TodoRailPanel::rebuild() {
         rows_->addWidget(makeRailNote(QStringLiteral("rail-todo-empty"), l.timelineTodoEmpty(), false, 12, this));
         return;
     }
-    const std::map<std::string, SlottedTodo> scheduled = slotted.value();
-    std::optional<std::string> lastDue;
-    bool first = true;
-    for (const Todo& todo : todos) {
-        const std::string due = todo.dueDate.value_or(std::string());
-        if (first || due != lastDue) {
-            if (due.empty()) {
-                auto* gap = new QWidget(this);
-                gap->setObjectName(QStringLiteral("rail-todo-group-undated"));
-                gap->setFixedHeight(6);
-                rows_->addWidget(gap);
-            } else {
-                rows_->addSpacing(6);
-                auto* header = text(QString::fromStdString(due), &ThemeTokens::ink2, ShellFace::mono, 10.5, this);
-                header->setObjectName(QStringLiteral("rail-todo-group-") + QString::fromStdString(due));
-                rows_->addWidget(header);
-                rows_->addSpacing(2);
-            }
-        }
-        first = false;
-        lastDue = due;
-        const QString id = QString::fromStdString(todo.id);
-        const QString title = QString::fromStdString(todo.title);
-        const QString dueText = due.empty() ? QString() : l.timelineTodoDueLabel() + QLatin1Char(' ') + QString::fromStdString(due);
-        const bool readOnly = scheduled.count(todo.id) > 0;
-        const QString key = QStringLiteral("rail-todo-") + id;
-        QWidget* row;
-        if (readOnly) {
-            row = new QWidget(this);
-            row->setObjectName(QStringLiteral("rail-todo-slotted-") + id);
-        } else {
-            row = new DragSourceRow(key, QStringLiteral("todo:") + id, DragSourceRow::Grab::topLeftAtPointer,
-                                    [this, title] { return dragChipPixmap(this, title); }, this);
-        }
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 4);
-        line->setSpacing(0);
-        line->addWidget(text(QStringLiteral("○"), &ThemeTokens::faint, ShellFace::mono, 11.5, row), 0, Qt::AlignVCenter);
-        line->addSpacing(6);
-        if (todo.quadrant) {
-            line->addWidget(new PriorityHoverBubble(todo.quadrant, title, {}, 10,
-                                                    readOnly ? QStringLiteral("rail-slotted") : QStringLiteral("rail-") + key,
-                                                    row),
-                            0, Qt::AlignVCenter);
-            line->addSpacing(4);
-        }
-        // One line: the rail cannot grow a row for a wrapped title.
-        auto* name = new ElidedLabel(title, readOnly ? &ThemeTokens::faint : &ThemeTokens::ink2, row);
-        name->setObjectName(QStringLiteral("rail-todo-title-") + id);
-        name->setFont(shellFont(row, ShellFace::ui, 12.5));
-        line->addWidget(name, 1);
-        if (!dueText.isEmpty()) {
-            line->addSpacing(6);
-            line->addWidget(text(dueText, &ThemeTokens::faint, ShellFace::mono, 10.5, row), 0, Qt::AlignVCenter);
-        }
-        if (readOnly) {
-            line->addSpacing(6);
-            auto* status = text(l.timelineTodoSlotted(), &ThemeTokens::faint, ShellFace::mono, 10.5, row);
-            status->setObjectName(QStringLiteral("rail-todo-status-") + id);
-            line->addWidget(status, 0, Qt::AlignVCenter);
-        } else {
-            line->addSpacing(2);
-            auto* plan = new PlanIconButton(QStringLiteral("rail-todo-plan-") + id, l.dialogTodoPlanTitle(), row);
-            const Todo copy = todo;
-            connect(plan, &QAbstractButton::clicked, this, [this, copy] { planToMain(copy); });
-            line->addWidget(plan, 0, Qt::AlignVCenter);
-        }
-        rows_->addWidget(row);
-        row->show();
+    scheduled_.clear();
+    for (const auto& [id, slot] : slotted.value()) scheduled_.insert(id);
+    pending_ = todos;
+    buildRows(firstRows);
+}
+
+void TodoRailPanel::buildRows(std::size_t count) {
+    const std::size_t end = std::min(pending_.size(), next_ + count);
+    auto dueOf = [this](std::size_t i) { return pending_[i].dueDate.value_or(std::string()); };
+    // Each batch fills a box of its own before it is shown: rows added one by one to a shown
+    // list would lay the whole list out again for each.
+    auto* batch = new QWidget(this);
+    batch->setObjectName(QStringLiteral("rail-todo-rows"));
+    auto* into = new QVBoxLayout(batch);
+    into->setContentsMargins(0, 0, 0, 0);
+    into->setSpacing(0);
+    for (; next_ < end; ++next_) addRow(into, pending_[next_], next_ == 0 || dueOf(next_) != dueOf(next_ - 1));
+    rows_->addWidget(batch);
+    batch->show();
+    if (next_ >= pending_.size()) return;
+    // A long pool is built on from the event loop, so the first frame shows without it.
+    const std::uint64_t generation = generation_;
+    QMetaObject::invokeMethod(this, [this, generation] {
+        if (generation == generation_) buildRows(laterRows);
+    }, Qt::QueuedConnection);
+}
+
+void TodoRailPanel::addRow(QVBoxLayout* into, const Todo& todo, bool startsGroup) {
+    const AppLocalizations& l = l10nOf(this);
+    QWidget* box = into->parentWidget();
+    const std::string due = todo.dueDate.value_or(std::string());
+    if (startsGroup && due.empty()) {
+        auto* gap = new QWidget(box);
+        gap->setObjectName(QStringLiteral("rail-todo-group-undated"));
+        gap->setFixedHeight(6);
+        into->addWidget(gap);
+    } else if (startsGroup) {
+        into->addSpacing(6);
+        auto* header = text(QString::fromStdString(due), &ThemeTokens::ink2, ShellFace::mono, 10.5, box);
+        header->setObjectName(QStringLiteral("rail-todo-group-") + QString::fromStdString(due));
+        into->addWidget(header);
+        into->addSpacing(2);
     }
+    const QString id = QString::fromStdString(todo.id);
+    const QString title = QString::fromStdString(todo.title);
+    const QString dueText = due.empty() ? QString() : l.timelineTodoDueLabel() + QLatin1Char(' ') + QString::fromStdString(due);
+    const bool readOnly = scheduled_.count(todo.id) > 0;
+    const QString key = QStringLiteral("rail-todo-") + id;
+    QWidget* row;
+    if (readOnly) {
+        row = new QWidget(box);
+        row->setObjectName(QStringLiteral("rail-todo-slotted-") + id);
+    } else {
+        row = new DragSourceRow(key, QStringLiteral("todo:") + id, DragSourceRow::Grab::topLeftAtPointer,
+                                [this, title] { return dragChipPixmap(this, title); }, box);
+    }
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 4);
+    line->setSpacing(0);
+    line->addWidget(text(QStringLiteral("○"), &ThemeTokens::faint, ShellFace::mono, 11.5, row), 0, Qt::AlignVCenter);
+    line->addSpacing(6);
+    if (todo.quadrant) {
+        line->addWidget(new PriorityHoverBubble(todo.quadrant, title, {}, 10,
+                                                readOnly ? QStringLiteral("rail-slotted") : QStringLiteral("rail-") + key,
+                                                row),
+                        0, Qt::AlignVCenter);
+        line->addSpacing(4);
+    }
+    // One line: the rail cannot grow a row for a wrapped title.
+    auto* name = new ElidedLabel(title, readOnly ? &ThemeTokens::faint : &ThemeTokens::ink2, row);
+    name->setObjectName(QStringLiteral("rail-todo-title-") + id);
+    name->setFont(shellFont(row, ShellFace::ui, 12.5));
+    line->addWidget(name, 1);
+    if (!dueText.isEmpty()) {
+        line->addSpacing(6);
+        line->addWidget(text(dueText, &ThemeTokens::faint, ShellFace::mono, 10.5, row), 0, Qt::AlignVCenter);
+    }
+    if (readOnly) {
+        line->addSpacing(6);
+        auto* status = text(l.timelineTodoSlotted(), &ThemeTokens::faint, ShellFace::mono, 10.5, row);
+        status->setObjectName(QStringLiteral("rail-todo-status-") + id);
+        line->addWidget(status, 0, Qt::AlignVCenter);
+    } else {
+        line->addSpacing(2);
+        auto* plan = new PlanIconButton(QStringLiteral("rail-todo-plan-") + id, l.dialogTodoPlanTitle(), row);
+        const Todo copy = todo;
+        connect(plan, &QAbstractButton::clicked, this, [this, copy] { planToMain(copy); });
+        line->addWidget(plan, 0, Qt::AlignVCenter);
+    }
+    into->addWidget(row);
+    row->show();
 }
 
 void TodoRailPanel::planToMain(const Todo& todo) {

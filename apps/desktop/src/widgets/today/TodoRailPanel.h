@@ -4,6 +4,12 @@
 
 #include <QWidget>
 
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
 class QVBoxLayout;
 
 namespace zp {
@@ -18,6 +24,9 @@ class TodoRailPanel : public QWidget {
 public:
     explicit TodoRailPanel(ProviderContainer& container, QWidget* parent = nullptr);
 
+    // False while rows of a long pool are still to be built.
+    bool isComplete() const { return next_ >= pending_.size(); }
+
     // Asks where to plan the to-do and pulls it there.
     void planToMain(const Todo& todo);
 
@@ -28,11 +37,21 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    static constexpr std::size_t firstRows = 60;
+    static constexpr std::size_t laterRows = 200;
+
     void rebuild();
+    void buildRows(std::size_t count);
+    // With startsGroup the row gets its due date's header (or the undated gap) above it.
+    void addRow(QVBoxLayout* into, const Todo& todo, bool startsGroup);
 
     ProviderContainer& container_;
     QVBoxLayout* rows_;
     bool busy_ = false;
+    std::vector<Todo> pending_;
+    std::set<std::string> scheduled_;
+    std::size_t next_ = 0;
+    std::uint64_t generation_ = 0;
 };
 
 } // namespace zp
