@@ -113,10 +113,13 @@ public:
         calls.push_back("slotRange");
         return take(slotRanges, std::optional<SlotRange>());
     }
-    std::optional<PlanItemDetailResult> planItemDetail(QWidget*, const PlanItemData&, const QString&, int, int,
+    // (start, end) each detail dialog opened with.
+    std::vector<std::pair<int, int>> planItemDetailRanges;
+    std::optional<PlanItemDetailResult> planItemDetail(QWidget*, const PlanItemData&, const QString&, int start, int end,
                                                        const std::optional<ReminderSelection>&,
                                                        const DayWindow&) override {
         calls.push_back("planItemDetail");
+        planItemDetailRanges.emplace_back(start, end);
         return take(planItemDetails, std::optional<PlanItemDetailResult>());
     }
     std::optional<SlotFillEdit> slotFill(QWidget*, const QString&, const QString&) override {
@@ -128,9 +131,11 @@ public:
         calls.push_back("slotMenu");
         return take(slotMenus, std::optional<SlotMenuChoice>());
     }
-    std::optional<TodoPlanResult> todoPlan(QWidget*, const QString&, const ReminderSelection&,
+    std::vector<ReminderSelection> todoPlanReminders;
+    std::optional<TodoPlanResult> todoPlan(QWidget*, const QString&, const ReminderSelection& initialReminder,
                                            const QString&) override {
         calls.push_back("todoPlan");
+        todoPlanReminders.push_back(initialReminder);
         return take(todoPlans, std::optional<TodoPlanResult>());
     }
     std::deque<std::optional<QString>> learningContentsPicks;

@@ -8,21 +8,18 @@
 #include "apps/desktop/src/widgets/habits/HabitQuickDialog.h"
 #include "apps/desktop/src/widgets/recurring/RecurringRailPanel.h"
 #include "apps/desktop/src/widgets/recurring/RecurringTaskDialog.h"
+#include "apps/desktop/src/widgets/today/HabitOverviewPanel.h"
+#include "apps/desktop/src/widgets/today/LoopHintPanel.h"
+#include "apps/desktop/src/widgets/today/TodoRailPanel.h"
 #include "apps/desktop/src/widgets/todos/QuickTodoDialog.h"
 
 namespace zp {
 
-namespace {
-
-QWidget* emptyBody(QWidget* parent) { return new QWidget(parent); }
-
-} // namespace
-
 TodayRailParts todayRailParts(ProviderContainer& container, std::function<void(const QString&)> go) {
-    // The panel contents and the quick dialogs come with the Today, todo, habit, recurring,
-    // learning and goal screens.
     TodayRailParts parts;
-    parts.todoList = parts.habitOverview = parts.loopHint = parts.weekGoals = emptyBody;
+    parts.todoList = [&container](QWidget* parent) -> QWidget* { return new TodoRailPanel(container, parent); };
+    parts.habitOverview = [&container](QWidget* parent) -> QWidget* { return new HabitOverviewPanel(container, parent); };
+    parts.loopHint = [&container](QWidget* parent) -> QWidget* { return new LoopHintPanel(container, parent); };
     parts.learningPlan = [&container, go](QWidget* parent) { return new LearningPlanRailPanel(container, go, parent); };
     parts.recurring = [&container](QWidget* parent) { return new RecurringRailPanel(container, parent); };
     parts.addTodo = [&container](QWidget* context) { showQuickTodoDialog(context, container); };

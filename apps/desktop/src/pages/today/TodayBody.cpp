@@ -12,6 +12,8 @@
 #include "apps/desktop/src/widgets/review/ReviewSection.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/src/widgets/timeline/DayGrid.h"
+#include "apps/desktop/src/widgets/today/TodayHabitMarks.h"
+#include "apps/desktop/src/widgets/today/UnscheduledStrip.h"
 #include "apps/desktop/src/widgets/todos/QuickTodoDialog.h"
 
 #include <QEvent>
@@ -102,8 +104,10 @@ TodayBody::TodayBody(ProviderContainer& container, const std::string& date, bool
     column->addWidget(new QuoteBanner(this));
     column->addSpacing(8);
     column->addWidget(new TodayNoticeBanner(container, this));
+    column->addWidget(new UnscheduledStrip(container, this));
     grid_ = new DayGrid(container, date, minimal, this);
     column->addWidget(grid_);
+    column->addWidget(new TodayHabitMarks(container, this));
     column->addSpacing(34);
     column->addWidget(new HandwrittenDivider(this));
     column->addSpacing(12);

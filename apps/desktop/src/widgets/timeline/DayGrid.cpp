@@ -163,17 +163,23 @@ void DayGridArea::setDropping(bool on) {
     frame_->update();
 }
 
-void DayGridArea::dragEnterEvent(QDragEnterEvent* event) {
-    if (!acceptedPayload(event->mimeData(), event->source())) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
+bool DayGridArea::dragEntered(const QMimeData* data, const QObject* source) {
+    if (!acceptedPayload(data, source)) return false;
     setDropping(true);
+    return true;
+}
+
+bool DayGridArea::dragMoved(const QMimeData* data, const QObject* source) const {
+    return acceptedPayload(data, source).has_value();
+}
+
+void DayGridArea::dragEnterEvent(QDragEnterEvent* event) {
+    if (dragEntered(event->mimeData(), event->source())) event->acceptProposedAction();
+    else event->ignore();
 }
 
 void DayGridArea::dragMoveEvent(QDragMoveEvent* event) {
-    if (acceptedPayload(event->mimeData(), event->source())) event->acceptProposedAction();
+    if (dragMoved(event->mimeData(), event->source())) event->acceptProposedAction();
     else event->ignore();
 }
 

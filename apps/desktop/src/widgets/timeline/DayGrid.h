@@ -12,6 +12,7 @@
 #include <string>
 
 class QLabel;
+class QMimeData;
 
 namespace zp {
 
@@ -49,6 +50,10 @@ public:
     // True while an accepted payload is over the area.
     bool isDropTarget() const { return dropping_; }
     QWidget* frameLayer() const { return frame_; }
+    // What a drag entering or moving over the area does; true when the area takes it. The
+    // drag events call these, and so can a driver that has no real drag.
+    bool dragEntered(const QMimeData* data, const QObject* source);
+    bool dragMoved(const QMimeData* data, const QObject* source) const;
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -1,0 +1,481 @@
+#include "apps/desktop/src/pages/today/GhostAction.h"
+#include "apps/desktop/src/pages/today/TodayNotice.h"
+#include "apps/desktop/src/state/DataProviders.h"
+#include "apps/desktop/src/widgets/common/OverlayHost.h"
+#include "apps/desktop/src/widgets/common/PriorityHoverBubble.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "apps/desktop/src/widgets/shell/ToolRail.h"
+#include "apps/desktop/src/widgets/timeline/DayGrid.h"
+#include "apps/desktop/src/widgets/timeline/DayGridDrag.h"
+#include "apps/desktop/src/widgets/today/HabitOverviewPanel.h"
+#include "apps/desktop/src/widgets/today/LoopHintPanel.h"
+#include "apps/desktop/src/widgets/today/TodayHabitMarks.h"
+#include "apps/desktop/src/widgets/today/TodayRailBits.h"
+#include "apps/desktop/src/widgets/today/TodoRailPanel.h"
+#include "apps/desktop/src/widgets/today/UnscheduledStrip.h"
+#include "apps/desktop/tests/ControlsTestSupport.h"
+
+#include <QAccessible>
+#include <QMimeData>
+#include <QTest>
+
+namespace zp::test {
+namespace {
+
+QString u8(const char* text) { return QString::fromUtf8(text); }
+
+// Rail panels over a real database; today is 2025-06-01, a Sunday.
+struct RailFixture : StateFixture {
+    static constexpr auto today = "2025-06-01";
+    std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
+    std::unique_ptr<ControlWindow> window;
+
+    explicit RailFixture(const AppLocalizations& l10n = AppLocalizations::zh()) {
+        container->override(dialogsProvider, std::shared_ptr<Dialogs>(dialogs));
+        container->set(selectedDateProvider, std::string(today));
+        window = std::make_unique<ControlWindow>(l10n, false, QSize(420, 900));
+    }
+    ZenPlotRepositories& repos() { return *container->read(repositoriesProvider); }
+    template <class W> W* show(W* widget) {
+        window->add(widget);
+        window->show();
+        settle();
+        return widget;
+    }
+    void select(const std::string& date) {
+        container->set(selectedDateProvider, date);
+        settle();
+    }
+    template <class T = QWidget> T* find(const QString& key) { return window->window.findChild<T*>(key); }
+    QString text(const QString& key) {
+        auto* label = find<ShellLabel>(key);
+        return label ? label->text() : QStringLiteral("<missing %1>").arg(key);
+    }
+    void click(const QString& key) {
+        auto* button = find<QAbstractButton>(key);
+        ASSERT_NE(button, nullptr) << key.toStdString();
+        button->click();
+        settle();
+    }
+    // The object names of a panel's rows, top to bottom.
+    std::vector<std::string> rowKeys(QWidget* panel) {
+        std::vector<std::string> out;
+        for (int i = 0; i < panel->layout()->count(); ++i) {
+            QWidget* w = panel->layout()->itemAt(i)->widget();
+            if (!w) continue;
+            // The to-do rail builds its rows in batches, one box each.
+            if (w->objectName() == "rail-todo-rows") {
+                const auto inner = rowKeys(w);
+                out.insert(out.end(), inner.begin(), inner.end());
+            } else {
+                out.push_back(w->objectName().toStdString());
+            }
+        }
+        return out;
+    }
+    std::string habit(const std::string& name, const HabitOptions& options = {}) {
+        return repos().habit.create(name, std::string("2025-01-01"), options);
+    }
+};
+
+TEST(HabitOverviewPanel, MarksFollowTheDatesCheckinsAndProgressTheWeek) {
+    RailFixture f;
+    const std::string read = f.habit("Read");
+    HabitOptions weekly;
+    weekly.frequencyUnit = HabitFrequencyUnit::week;
+    weekly.frequencyTimes = 3;
+    const std::string run = f.habit("Run", weekly);
+    const std::string walk = f.habit("Walk");
+    f.repos().habit.incrementCheckinAndBackfill("2025-06-01", read);
+    // Another day of the same ISO week.
+    f.repos().habit.incrementCheckinAndBackfill("2025-05-28", run);
+    // A check-in that is not "done" leaves the habit open.
+    f.repos().habit.incrementCheckinAndBackfill("2025-06-01", walk);
+    f.db->executeScript("UPDATE habit_checkin SET status = 'skip' WHERE habit_id = '" + walk + "';");
+    f.show(new HabitOverviewPanel(*f.container, f.window->body));
+
+    auto id = [](const std::string& s) { return QString::fromStdString(s); };
+    EXPECT_EQ(f.text("overview-habit-mark-" + id(read)), u8("✓"));
+    EXPECT_EQ(f.text("overview-habit-mark-" + id(run)), u8("○"));
+    EXPECT_EQ(f.text("overview-habit-mark-" + id(walk)), u8("○"));
+    // The weekly habit counts the whole week, so it can be undone from Sunday.
+    EXPECT_TRUE(f.text("today-habit-progress-" + id(run)).startsWith("1/3")) << f.text("today-habit-progress-" + id(run)).toStdString();
+    EXPECT_TRUE(f.find("today-habit-checkin-undo-" + id(run))->isVisibleTo(f.window->body));
+    EXPECT_TRUE(f.find("today-habit-checkin-undo-" + id(read))->isVisibleTo(f.window->body));
+    EXPECT_TRUE(f.find("today-habit-checkin-" + id(read))->isEnabled());
+
+    TodayHabitMarks* marks = f.show(new TodayHabitMarks(*f.container, f.window->body));
+    EXPECT_TRUE(marks->isVisible());
+    auto* chips = f.find("today-habit-marks");
+    ASSERT_NE(chips, nullptr);
+    EXPECT_NE(chips->findChild<QWidget*>("today-habit-mark-" + id(read)), nullptr);
+    EXPECT_EQ(chips->findChild<QWidget*>("today-habit-mark-" + id(run)), nullptr);
+    EXPECT_EQ(chips->findChild<QWidget*>("today-habit-mark-" + id(walk)), nullptr);
+
+    // A future day: no check-in or undo, but the rows still drag, and no marks.
+    f.select("2025-06-02");
+    for (const std::string& h : {read, run, walk}) {
+        EXPECT_FALSE(f.find("today-habit-checkin-" + id(h))->isEnabled());
+        auto* source = f.find<DragSourceRow>("overview-habit-" + id(h));
+        ASSERT_NE(source, nullptr);
+        EXPECT_EQ(source->payload(), "habit:" + id(h));
+    }
+    EXPECT_FALSE(f.find("today-habit-checkin-undo-" + id(read))->isVisibleTo(f.window->body));
+    EXPECT_FALSE(marks->isVisible());
+}
+
+TEST(HabitOverviewPanel, CheckInAndUndoWriteTheSelectedPastDate) {
+    RailFixture f(AppLocalizations::en());
+    const std::string read = f.habit("Read");
+    const QString key = QString::fromStdString(read);
+    f.show(new HabitOverviewPanel(*f.container, f.window->body));
+    TodayHabitMarks* marks = f.show(new TodayHabitMarks(*f.container, f.window->body));
+    EXPECT_FALSE(marks->isVisible());
+    f.select("2025-05-20");
+    f.click("today-habit-checkin-" + key);
+    f.click("today-habit-checkin-" + key);
+    auto checkins = f.repos().habit.listCheckinsRange("2025-05-20", "2025-05-20");
+    ASSERT_EQ(checkins.size(), 1u);
+    EXPECT_EQ(checkins[0].value, 2);
+    EXPECT_EQ(f.text("overview-habit-mark-" + key), u8("✓"));
+    EXPECT_TRUE(marks->isVisible());
+    EXPECT_EQ(f.text("today-habit-marks-heading"), "Check in today");
+    f.click("today-habit-checkin-undo-" + key);
+    EXPECT_EQ(f.repos().habit.listCheckinsRange("2025-05-20", "2025-05-20").at(0).value, 1);
+    EXPECT_TRUE(f.repos().habit.listCheckinsRange("2025-06-01", "2025-06-01").empty());
+
+    f.db->executeScript(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON habit_checkin BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    f.click("today-habit-checkin-" + key);
+    const QString notice = f.container->read(todayNoticeProvider).value_or(QString());
+    EXPECT_TRUE(notice.startsWith("Check-in failed: ")) << notice.toStdString();
+    EXPECT_TRUE(notice.contains("disk full")) << notice.toStdString();
+}
+
+TEST(HabitOverviewPanel, ShowsTheEmptyAndErrorNotes) {
+    RailFixture f(AppLocalizations::en());
+    auto* panel = f.show(new HabitOverviewPanel(*f.container, f.window->body));
+    EXPECT_EQ(f.text("habit-overview-empty"), "No habits scheduled for this day");
+    f.container->overrideWith(habitCheckinsProvider, std::function<std::vector<HabitCheckinData>(Ref&)>(
+                                                         [](Ref&) -> std::vector<HabitCheckinData> {
+                                                             throw std::runtime_error("gone");
+                                                         }));
+    settle();
+    EXPECT_EQ(f.rowKeys(panel), std::vector<std::string>{"habit-overview-error"});
+    EXPECT_EQ(f.text("habit-overview-error"), "Failed to load the habit overview");
+}
+
+// Every drag source carries "kind:id" in the private type; rail rows hang their image from
+// the pointer, strip chips keep the grab offset. The grid reads both the same way.
+TEST(TodayDragSources, PayloadsReachTheGridInThePrivateType) {
+    RailFixture f;
+    const std::string habit = f.habit("Read");
+    const std::string todo = f.repos().todo.create("Write report");
+    const std::string loose = f.repos().planItem.create(RailFixture::today, "Loose end");
+    f.show(new HabitOverviewPanel(*f.container, f.window->body));
+    f.show(new TodoRailPanel(*f.container, f.window->body));
+    f.show(new UnscheduledStrip(*f.container, f.window->body));
+    struct Case {
+        QString key, payload;
+        QPoint expectedOffset;
+    };
+    const QPoint press(7, 5);
+    const Case cases[] = {
+        {"overview-habit-" + QString::fromStdString(habit), "habit:" + QString::fromStdString(habit), {0, 0}},
+        {"rail-todo-" + QString::fromStdString(todo), "todo:" + QString::fromStdString(todo), {0, 0}},
+        {"unscheduled-chip-" + QString::fromStdString(loose), "plan:" + QString::fromStdString(loose), press},
+    };
+    for (const Case& c : cases) {
+        auto* source = f.find<DragSourceRow>(c.key);
+        ASSERT_NE(source, nullptr) << c.key.toStdString();
+        const DragStart start = source->dragStart(press);
+        std::unique_ptr<QMimeData> data(start.data);
+        EXPECT_FALSE(data->hasText()) << "plain text would reach other programs";
+        const auto payload = acceptedPayload(data.get(), source);
+        ASSERT_TRUE(payload) << c.key.toStdString();
+        EXPECT_EQ(payload->text, c.payload);
+        EXPECT_EQ(payload->grabOffset, c.expectedOffset);
+        EXPECT_EQ(start.hotSpot, c.expectedOffset);
+        // Not from this process: refused.
+        EXPECT_FALSE(acceptedPayload(data.get(), nullptr));
+        EXPECT_FALSE(source->startsDrag(press, press + QPoint(1, 0), Qt::LeftButton));
+        EXPECT_TRUE(source->startsDrag(press, press + QPoint(40, 0), Qt::LeftButton));
+        EXPECT_FALSE(source->startsDrag(press, press + QPoint(40, 0), Qt::NoButton));
+    }
+
+    // The rail's to-do payload dropped on the grid plans the to-do at the picked range.
+    DayGrid* grid = f.show(new DayGrid(*f.container, RailFixture::today, false, f.window->body));
+    SlotRange range;
+    range.startMinute = 600;
+    range.endMinute = 660;
+    f.dialogs->slotRanges.push_back(range);
+    const auto todoStart = f.find<DragSourceRow>("rail-todo-" + QString::fromStdString(todo))->dragStart({0, 0});
+    std::unique_ptr<QMimeData> data(todoStart.data);
+    grid->controller().onDrop(acceptedPayload(data.get(), grid)->text, grid->controller().layout()->yOfMinute(600));
+    settle();
+    const auto items = f.repos().planItem.listByDate(RailFixture::today);
+    auto planned = std::find_if(items.begin(), items.end(), [&](const PlanItemData& i) { return i.sourceTodoId == todo; });
+    ASSERT_NE(planned, items.end());
+    EXPECT_EQ(planned->plannedStart, 600);
+    EXPECT_EQ(planned->plannedEnd, 660);
+}
+
+TEST(TodoRailPanel, GroupsByDueDateWithTheUndatedLast) {
+    RailFixture f;
+    // The pool's order is the creation order.
+    auto create = [&](const char* title, std::optional<std::string> due) {
+        f.clock.advanceMillis(10);
+        return f.repos().todo.create(title, due);
+    };
+    const std::string a = create("A", "2024-05-02");
+    const std::string b = create("B", std::nullopt);
+    const std::string c = create("C", "2024-05-01");
+    const std::string d = create("D", "2024-05-01");
+    auto* panel = f.show(new TodoRailPanel(*f.container, f.window->body));
+    auto row = [](const std::string& id) { return "rail-todo-" + id; };
+    // Spacers have no widget, so only headers and rows are listed.
+    const std::vector<std::string> expected{"rail-todo-group-2024-05-01", row(c), row(d), "rail-todo-group-2024-05-02",
+                                        row(a), "rail-todo-group-undated", row(b)};
+    EXPECT_EQ(f.rowKeys(panel), expected);
+    EXPECT_EQ(f.text("rail-todo-group-2024-05-01"), "2024-05-01");
+}
+
+TEST(TodoRailPanel, ALongPoolIsBuiltOnFromTheEventLoopWithoutDuplicates) {
+    RailFixture f;
+    f.db->transaction([&] {
+        for (int i = 0; i < 300; ++i) f.repos().todo.create("T" + std::to_string(i));
+    });
+    auto* panel = new TodoRailPanel(*f.container, f.window->body);
+    const auto rows = [&] { return panel->findChildren<DragSourceRow*>().size(); };
+    EXPECT_LT(rows(), 300u);
+    // A new to-do while the rest is still being built starts the list over.
+    f.repos().todo.create("Late");
+    settle();
+    settle();
+    std::set<QString> keys;
+    for (auto* row : panel->findChildren<DragSourceRow*>()) keys.insert(row->objectName());
+    EXPECT_EQ(keys.size(), 301u);
+    EXPECT_EQ(rows(), 301u);
+}
+
+TEST(TodoRailPanel, AScheduledTodoIsReadOnlyAndThePlanButtonPullsWithTheStoredReminders) {
+    RailFixture f(AppLocalizations::en());
+    const std::string slotted = f.repos().todo.create("Slotted");
+    f.repos().todo.pullToPlan(slotted, RailFixture::today, 600, true, false);
+    const std::string loose = f.repos().todo.create("Loose");
+    // On the plan without a start, with the desktop reminder stored.
+    const std::string planItem = f.repos().todo.pullToPlan(loose, RailFixture::today);
+    f.repos().reminder.upsertForPlanItem(planItem, localMillis(2025, 6, 1, 18, 0), true, false);
+    f.show(new TodoRailPanel(*f.container, f.window->body));
+    const QString s = QString::fromStdString(slotted), l = QString::fromStdString(loose);
+    EXPECT_EQ(f.text("rail-todo-status-" + s), "Scheduled");
+    EXPECT_EQ(f.find("rail-todo-plan-" + s), nullptr);
+    EXPECT_EQ(f.find<DragSourceRow>("rail-todo-" + s), nullptr);
+    ASSERT_NE(f.find<DragSourceRow>("rail-todo-" + l), nullptr);
+
+    f.dialogs->todoPlans.push_back(TodoPlanResult{"2025-06-03", 540, true, true});
+    f.click("rail-todo-plan-" + l);
+    ASSERT_EQ(f.dialogs->todoPlanReminders.size(), 1u);
+    EXPECT_TRUE(f.dialogs->todoPlanReminders[0].pc);
+    EXPECT_FALSE(f.dialogs->todoPlanReminders[0].mobile);
+    EXPECT_EQ(f.text("rail-todo-status-" + l), "Scheduled");
+    const auto items = f.repos().planItem.listByDate("2025-06-03");
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].plannedStart, 540);
+}
+
+TEST(TodoRailPanel, AFailedPullIsShownAndTheRowStays) {
+    RailFixture f(AppLocalizations::en());
+    const std::string id = f.repos().todo.create("Loose");
+    f.show(new TodoRailPanel(*f.container, f.window->body));
+    f.db->executeScript("CREATE TRIGGER refuse BEFORE INSERT ON plan_item BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    f.dialogs->todoPlans.push_back(TodoPlanResult{"2025-06-01", 540, false, false});
+    f.click("rail-todo-plan-" + QString::fromStdString(id));
+    QWidget* message = OverlayHost::of(f.window->body).currentMessage();
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->accessibleName().contains("disk full")) << message->accessibleName().toStdString();
+    EXPECT_NE(f.find<DragSourceRow>("rail-todo-" + QString::fromStdString(id)), nullptr);
+    // A cancelled dialog writes nothing.
+    f.dialogs->todoPlans.push_back(std::nullopt);
+    f.click("rail-todo-plan-" + QString::fromStdString(id));
+    EXPECT_EQ(f.dialogs->calls.size(), 2u);
+}
+
+TEST(UnscheduledStrip, ListsOnlyItemsWithoutAnyTime) {
+    RailFixture f;
+    ScheduledPlanItem timed;
+    timed.date = RailFixture::today;
+    timed.title = "Timed";
+    timed.plannedStart = 540;
+    timed.plannedEnd = 600;
+    f.repos().planItem.createScheduled(timed);
+    auto* strip = f.show(new UnscheduledStrip(*f.container, f.window->body));
+    EXPECT_FALSE(strip->isVisible());
+    const std::string plain = f.repos().planItem.create(RailFixture::today, "Plain");
+    const std::string graded = f.repos().planItem.create(RailFixture::today, "Graded", Quadrant::q2);
+    f.repos().planItem.create(RailFixture::today, "Third");
+    const std::string half = f.repos().planItem.create(RailFixture::today, "Half");
+    f.db->executeScript("UPDATE plan_item SET planned_start = 600 WHERE id = '" + half + "';");
+    settle();
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_EQ(f.text("unscheduled-strip-title"), u8("未排时段 (3)"));
+    EXPECT_EQ(strip->items().size(), 3u);
+    const QString p = QString::fromStdString(plain), g = QString::fromStdString(graded);
+    EXPECT_EQ(f.text("unscheduled-chip-unclassified-" + p), u8("未分级"));
+    EXPECT_EQ(f.find("unscheduled-chip-" + p)->findChild<PriorityHoverBubble*>(), nullptr);
+    EXPECT_EQ(f.find("unscheduled-chip-unclassified-" + g), nullptr);
+
+    // The badge regrades at once, and the chip stays.
+    auto* badge = f.find("unscheduled-chip-" + g)->findChild<PriorityHoverBubble*>();
+    ASSERT_NE(badge, nullptr);
+    QPointer<PriorityHoverBubble> kept(badge);
+    strip->setQuadrant(graded, Quadrant::q1);
+    settle();
+    EXPECT_EQ(f.repos().planItem.listByDate(RailFixture::today).size(), 5u);
+    EXPECT_EQ(*f.db->planItem().select({.where = "id = '" + graded + "'"}).at(0).quadrant, "Q1");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->quadrant(), Quadrant::q1);
+}
+
+TEST(UnscheduledStrip, ATapOpensTheDetailsAtNineAndAFailedSaveSaysSo) {
+    RailFixture f(AppLocalizations::en());
+    const std::string id = f.repos().planItem.create(RailFixture::today, "Loose");
+    f.show(new UnscheduledStrip(*f.container, f.window->body));
+    auto* chip = f.find<DragSourceRow>("unscheduled-chip-" + QString::fromStdString(id));
+    ASSERT_NE(chip, nullptr);
+    PlanItemDetailResult result;
+    result.title = "Loose, timed";
+    result.plannedStart = 600;
+    result.plannedEnd = 630;
+    f.dialogs->planItemDetails.push_back(result);
+    QTest::mouseClick(chip, Qt::LeftButton, {}, QPoint(4, 4));
+    settle();
+    ASSERT_EQ(f.dialogs->planItemDetailRanges.size(), 1u);
+    EXPECT_EQ(f.dialogs->planItemDetailRanges[0], std::make_pair(540, 570));
+    auto row = f.repos().planItem.listByDate(RailFixture::today).at(0);
+    EXPECT_EQ(row.title, "Loose, timed");
+    EXPECT_EQ(row.plannedStart, 600);
+
+    const std::string other = f.repos().planItem.create(RailFixture::today, "Other");
+    settle();
+    f.db->executeScript("CREATE TRIGGER refuse BEFORE UPDATE ON plan_item BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    f.dialogs->planItemDetails.push_back(result);
+    QTest::mouseClick(f.find("unscheduled-chip-" + QString::fromStdString(other)), Qt::LeftButton, {}, QPoint(4, 4));
+    settle();
+    QWidget* message = OverlayHost::of(f.window->body).currentMessage();
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->accessibleName(), "Write failed: plan_item");
+}
+
+TEST(LoopHintPanel, BarsCountTheDay) {
+    struct Case {
+        int items, done, noted, cancelled;
+        const char *planMark, *planValue, *fillMark, *fillValue;
+        double planRatio, fillRatio;
+        bool planAttention, fillAttention;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, "✓", "0", "●", "—", 0, 0, false, false},
+        {4, 3, 1, 0, "○", "1", "▸", "2", 0.75, 1.0 / 3, true, true},
+        // A cancelled item counts nowhere.
+        {2, 2, 2, 1, "✓", "0", "●", "0", 1, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        RailFixture f(AppLocalizations::en());
+        for (int i = 0; i < c.items + c.cancelled; ++i) {
+            const std::string id = f.repos().planItem.create(RailFixture::today, "Item " + std::to_string(i));
+            if (i >= c.items) f.repos().planItem.setStatus(id, PlanStatus::cancelled);
+            else if (i < c.done) f.repos().planItem.setStatus(id, PlanStatus::done);
+            if (i < c.noted) f.repos().planItem.setResultNote(id, "noted");
+        }
+        f.show(new LoopHintPanel(*f.container, f.window->body));
+        auto* plan = f.find<LoopHintBar>("loop-hint-plan");
+        auto* fill = f.find<LoopHintBar>("loop-hint-backfill");
+        ASSERT_TRUE(plan && fill);
+        EXPECT_EQ(plan->entry().mark, u8(c.planMark)) << c.items;
+        EXPECT_EQ(plan->value(), u8(c.planValue)) << c.items;
+        EXPECT_DOUBLE_EQ(plan->entry().ratio, c.planRatio) << c.items;
+        EXPECT_EQ(plan->entry().needsAttention, c.planAttention) << c.items;
+        EXPECT_EQ(fill->entry().mark, u8(c.fillMark)) << c.items;
+        EXPECT_EQ(fill->value(), u8(c.fillValue)) << c.items;
+        EXPECT_DOUBLE_EQ(fill->entry().ratio, c.fillRatio) << c.items;
+        EXPECT_EQ(fill->entry().needsAttention, c.fillAttention) << c.items;
+        EXPECT_EQ(f.find<LoopHintBar>("loop-hint-review")->value(), "Not written");
+        EXPECT_EQ(f.find<LoopHintBar>("loop-hint-mood")->value(), "Not logged");
+    }
+}
+
+TEST(LoopHintPanel, StallHintsHideForTheDayAndReturnAfterMidnight) {
+    RailFixture f(AppLocalizations::en());
+    auto timer = std::make_unique<FakeDayTimer>();
+    auto source = std::make_shared<TodaySource>(std::move(timer));
+    f.container->override(todaySourceProvider, source);
+    ProjectStore projects(f.repos());
+    f.clock.setMillis(localMillis(2025, 5, 1, 9, 0));
+    const std::string twoDays = projects.createProject("Two");
+    const std::string threeDays = projects.createProject("Three");
+    const std::string fiveDays = projects.createProject("Five");
+    f.clock.setMillis(localMillis(2025, 6, 1, 9, 0));
+    projects.appendIncrement(twoDays, "2025-05-30", "p", "n");
+    projects.appendIncrement(threeDays, "2025-05-29", "p", "n");
+    projects.appendIncrement(fiveDays, "2025-05-27", "p", "n");
+    f.show(new LoopHintPanel(*f.container, f.window->body));
+    auto block = [&](const std::string& id) { return f.find("loop-hint-stall-" + QString::fromStdString(id)); };
+    EXPECT_EQ(block(twoDays), nullptr);
+    ASSERT_NE(block(threeDays), nullptr);
+    EXPECT_EQ(f.text("loop-hint-stall-text-" + QString::fromStdString(threeDays)),
+              "\"Three\" has had no progress for 3 days; push it one step when it comes to mind.");
+    ASSERT_NE(block(fiveDays), nullptr);
+    // Most days first.
+    EXPECT_LT(block(fiveDays)->y(), block(threeDays)->y());
+
+    f.click("loop-hint-stall-dismiss-" + QString::fromStdString(threeDays));
+    EXPECT_EQ(block(threeDays), nullptr);
+    EXPECT_NE(block(fiveDays), nullptr);
+    EXPECT_EQ(f.container->read(stallDismissedProvider),
+              std::set<std::string>{threeDays + "|2025-06-01"});
+    f.click("loop-hint-stall-dismiss-" + QString::fromStdString(fiveDays));
+    EXPECT_FALSE(f.find("loop-hint-stalls")->isVisible());
+
+    f.clock.setMillis(localMillis(2025, 6, 2, 0, 1));
+    source->recheck();
+    settle();
+    ASSERT_NE(block(threeDays), nullptr);
+    EXPECT_EQ(f.text("loop-hint-stall-text-" + QString::fromStdString(threeDays)),
+              "\"Three\" has had no progress for 4 days; push it one step when it comes to mind.");
+    EXPECT_NE(block(twoDays), nullptr);
+    EXPECT_NE(block(fiveDays), nullptr);
+}
+
+// The rail sizes its cards by height for width; a wrapped hint must get all its lines.
+TEST(LoopHintPanel, AWrappedStallHintGetsItsLinesInTheRail) {
+    RailFixture f;
+    f.clock.setMillis(localMillis(2025, 5, 1, 9, 0));
+    const std::string id = ProjectStore(f.repos()).createProject("花园小屋的长长的名字");
+    f.clock.setMillis(localMillis(2025, 6, 1, 9, 0));
+    auto* panel = new LoopHintPanel(*f.container, f.window->body);
+    f.show(new ToolRail({{QStringLiteral("闭环提示"), panel, std::nullopt}}, false, 290, f.window->body));
+    auto* hint = f.find<ShellLabel>("loop-hint-stall-text-" + QString::fromStdString(id));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_GT(hint->heightForWidth(hint->width()), hint->sizeHint().height());
+    EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
+    auto* button = f.find("loop-hint-stall-dismiss-" + QString::fromStdString(id));
+    EXPECT_GE(button->mapTo(panel, QPoint(0, 0)).y(), hint->mapTo(panel, QPoint(0, hint->height())).y());
+}
+
+TEST(TodayControls, GhostButtonsAreAnnouncedAsButtonsWithTheirState) {
+    ControlWindow window(AppLocalizations::en());
+    auto* on = window.add(new GhostAction("on", "Check in", [] {}, true, window.body));
+    auto* off = window.add(new GhostAction("off", "Undo", {}, true, window.body));
+    window.show();
+    for (GhostAction* button : {on, off}) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->role(), QAccessible::Button);
+        EXPECT_EQ(a->text(QAccessible::Name), button->text());
+        EXPECT_EQ(a->state().disabled, button == off);
+    }
+}
+
+} // namespace
+} // namespace zp::test
