@@ -206,8 +206,6 @@ void StallHints::rebuild() {
         hint->setObjectName(QStringLiteral("loop-hint-stall-text-") + id);
         hint->setFont(shellFont(this, ShellFace::ui, 11.5));
         hint->setLineHeight(1.45);
-        // A fixed height would hold the label to one line; it grows to its wrapped height.
-        hint->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         hint->setWordWrap(true);
         lines->addWidget(hint);
         auto* button = new TextButton(QStringLiteral("loop-hint-stall-dismiss-") + id, l.todayStallDismiss(), block);
