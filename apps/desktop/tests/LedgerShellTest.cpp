@@ -99,6 +99,23 @@ TEST(LedgerShellTest, ArrangementSwitchesAtEachWidthThreshold) {
     EXPECT_EQ(LedgerShell::arrangementFor(std::numeric_limits<double>::quiet_NaN()), A::wide);
 }
 
+// A wrapped label is as tall as its drawn lines, whatever leading its font has.
+TEST(LedgerShellTest, WrappedLabelIsAsTallAsItsDrawnLines) {
+    for (const double size : {11.5, 12.5, 14.0}) {
+        ShellLabel label(QString::fromUtf8("待办、日志、习惯与设置都写在本机的 SQLite 数据库里。只有在你操作时应用才联网：检查更新、"
+                                           "通过局域网或你选定的 WebDAV 目录与自己的设备同步、下载学习讲义。"),
+                         &ThemeTokens::ink);
+        QFont font = label.font();
+        font.setPointSizeF(size);
+        label.setFont(font);
+        label.setWordWrap(true);
+        EXPECT_TRUE(label.sizePolicy().verticalPolicy() & QSizePolicy::GrowFlag) << size;
+        const int width = 320;
+        const QRect drawn = QFontMetrics(font).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, label.text());
+        EXPECT_GE(label.heightForWidth(width), drawn.height()) << size;
+    }
+}
+
 TEST(LedgerShellTest, StackedGridColumnsFollowTheInnerWidth) {
     const std::pair<double, int> cases[] = {
         {0, 1},   {210, 1}, {211, 1}, {433, 1}, {434, 2}, {657, 2}, {658, 3}, {882, 4},

@@ -138,7 +138,8 @@ int ShellLabel::heightForWidth(int width) const {
     const QFontMetrics fm(font());
     const QRect box = fm.boundingRect(QRect(0, 0, std::max(1, width), 100000), textFlags(), text_);
     const int lines = std::max(1, (box.height() + fm.height() / 2) / std::max(1, fm.height()));
-    return lines * lineHeight();
+    // Lines are drawn a line spacing apart, which a font's leading makes taller than its height.
+    return std::max(lines * lineHeight(), box.height());
 }
 
 void ShellLabel::paintEvent(QPaintEvent*) {
