@@ -78,6 +78,7 @@ QFuture<SyncClient::Reply> SyncClient::post(const std::string& host, int port, c
     struct Exchange {
         QPromise<Reply> promise;
         std::unique_ptr<SyncTimer> timer;
+        std::unique_ptr<SyncTimer> connecting;
         bool done = false;
     };
     auto exchange = std::make_shared<Exchange>();
@@ -96,6 +97,25 @@ QFuture<SyncClient::Reply> SyncClient::post(const std::string& host, int port, c
         ex->promise.finish();
         if (reply) reply->abort();
     });
+
+    // A peer that does not take the connection fails as unreachable long before a 20-second
+    // exchange would run out.
+    if (limit > connectLimit) {
+        exchange->connecting = timers_();
+        exchange->connecting->start(connectLimit, [weak, reply, where] {
+            auto ex = weak.lock();
+            if (!ex || ex->done) return;
+            ex->done = true;
+            ex->promise.setException(std::make_exception_ptr(SyncTransportException(
+                "could not reach " + where + ": no connection within " + std::to_string(connectLimit.count()) +
+                " ms")));
+            ex->promise.finish();
+            if (reply) reply->abort();
+        });
+        QObject::connect(reply, &QNetworkReply::requestSent, reply, [weak] {
+            if (auto ex = weak.lock()) ex->connecting.reset();
+        });
+    }
 
     QObject::connect(reply, &QNetworkReply::finished, reply, [exchange, reply, where] {
         reply->deleteLater();

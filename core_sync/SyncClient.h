@@ -60,6 +60,8 @@ class SyncClient {
 public:
     static constexpr std::chrono::milliseconds normalLimit{5000};
     static constexpr std::chrono::milliseconds pairingLimit{20000};
+    // How long a longer exchange waits for its connection.
+    static constexpr std::chrono::milliseconds connectLimit{5000};
 
     // Real timers when empty.
     explicit SyncClient(SyncTimerFactory timers = {});

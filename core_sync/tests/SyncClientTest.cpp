@@ -56,6 +56,16 @@ TEST_F(SyncClientTest, SilentPeerTimesOutNamingTheExchange) {
                  ("SyncTimeoutException: POST /zenplot/pair to " + where() + " exceeded 20000 ms").c_str());
 }
 
+TEST_F(SyncClientTest, PairingWithoutAConnectionFailsAfterTheConnectLimit) {
+    peer.route("/zenplot/pair", LocalHttpResponse{.hang = true});
+    // Fired before the event loop ran, so before the request could be sent.
+    auto pairing = client.pair("dev-a", "Laptop", "127.0.0.1", "CODE", "pw", peer.port());
+    ASSERT_EQ(timers.waiting(), (std::vector<long long>{20000, 5000}));
+    std::exchange(timers.started[1]->fire, nullptr)(); // the connection's limit, not the exchange's
+    EXPECT_EQ(failure<SyncTransportException>(pairing).message(),
+              "could not reach " + where() + ": no connection within 5000 ms");
+}
+
 TEST_F(SyncClientTest, NothingListeningCannotBeReached) {
     const int port = test::closedPort();
     auto syncing = client.sync({}, "dev-a", "127.0.0.1", {}, port, key);
