@@ -333,11 +333,12 @@ TEST_F(SyncServerTest, WrongPasswordsSlowTheNextAnswersUntilASuccess) {
     auto attempt = [&](const std::string& pw) {
         return client.pair("dev-client", "Laptop", "127.0.0.1", machineCode, pw, server->port());
     };
-    // The client's own timer waits with 20000 ms; the server's waits are the others.
+    // The client's own timers wait 20000 ms (the exchange) and 5000 ms (its connection); the
+    // server's waits are the others.
     auto serverWaits = [&] {
         std::vector<long long> out;
         for (long long ms : timers.waiting())
-            if (ms != 20000) out.push_back(ms);
+            if (ms != 20000 && ms != SyncClient::connectLimit.count()) out.push_back(ms);
         return out;
     };
 
