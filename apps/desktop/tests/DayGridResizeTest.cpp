@@ -2,6 +2,8 @@
 #include "apps/desktop/src/widgets/timeline/DayGridPainters.h"
 #include "apps/desktop/tests/DayGridTestSupport.h"
 
+#include <QPaintEvent>
+
 #include <gtest/gtest.h>
 
 using namespace zp;
@@ -178,4 +180,58 @@ TEST(DayGridHandles, DraggingWritesOnReleaseAndEscapeCancels) {
     EXPECT_FALSE(f.controller().resizeState().has_value());
     QTest::mouseRelease(edge, Qt::LeftButton, {}, QPoint(36, 10));
     EXPECT_EQ(f.oplog().size(), before) << "a cancelled resize writes nothing";
+}
+
+namespace {
+
+// Records, in window coordinates, what each paint event of a widget tree asked for.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QWidget* root) {
+        root->installEventFilter(this);
+        for (QWidget* w : root->findChildren<QWidget*>()) w->installEventFilter(this);
+    }
+    std::vector<std::pair<QWidget*, QRegion>> events;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            auto* w = static_cast<QWidget*>(watched);
+            events.emplace_back(w, static_cast<QPaintEvent*>(event)->region().translated(w->mapTo(w->window(), QPoint())));
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(DayGridResize, AMoveRepaintsOnlyTheOldAndNewRectanglesOfItsTile) {
+    GridFixture f;
+    std::vector<std::string> others;
+    for (int hour = 7; hour < 20; ++hour) others.push_back(f.add(hour * 60, hour * 60 + 30));
+    const std::string id = f.add(10 * 60 + 30, 11 * 60 + 45);
+    f.show();
+    f.controller().select(id);
+    settle();
+    auto& c = f.controller();
+    c.beginEdgeResize(id, SlotEdge::end, f.grid->gridWidth() / 4);
+    settle();
+    auto tileRects = [&] {
+        QRegion out;
+        for (DayGridTile* t : f.grid->tiles())
+            if (t->segment().entry.id == id) out += QRect(t->mapTo(t->window(), QPoint()), t->size());
+        return out;
+    };
+    for (double dx : {f.grid->gridWidth() / 4, -f.grid->gridWidth() / 8, f.grid->gridWidth() / 2}) {
+        const QRegion before = tileRects();
+        PaintLog log(f.grid);
+        c.updateEdgeResize(id, dx);
+        settle();
+        const QRegion allowed = before + tileRects();
+        ASSERT_NE(before, tileRects()) << "the move changed nothing";
+        ASSERT_FALSE(log.events.empty());
+        for (const auto& [w, region] : log.events)
+            EXPECT_TRUE((region - allowed).isEmpty()) << w->objectName().toStdString() << " painted outside the tile";
+    }
+    c.cancelResize();
 }

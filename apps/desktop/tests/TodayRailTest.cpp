@@ -463,6 +463,35 @@ TEST(LoopHintPanel, AWrappedStallHintGetsItsLinesInTheRail) {
     EXPECT_GE(button->mapTo(panel, QPoint(0, 0)).y(), hint->mapTo(panel, QPoint(0, hint->height())).y());
 }
 
+TEST(TodayRailTitles, LongTodoTitlesTakeTwoLinesCutAndHabitNamesWrapInTheRail) {
+    RailFixture f;
+    const std::string shortTodo = f.repos().todo.create("Tea", std::nullopt);
+    const std::string longTodo = f.repos().todo.create(
+        "Write the long quarterly letter to every member of the garden club about the new shed and its keys",
+        std::nullopt);
+    const std::string habit = f.habit("Read twenty pages of the history book before going to bed");
+    auto* todos = new TodoRailPanel(*f.container, f.window->body);
+    auto* habits = new HabitOverviewPanel(*f.container, f.window->body);
+    f.show(new ToolRail({{QStringLiteral("To-dos"), todos, std::nullopt}, {QStringLiteral("Habits"), habits, std::nullopt}},
+                        false, 290, f.window->body));
+    auto* one = f.find<ElidedLabel>("rail-todo-title-" + QString::fromStdString(shortTodo));
+    auto* two = f.find<ElidedLabel>("rail-todo-title-" + QString::fromStdString(longTodo));
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(one->linesAt(one->width()).size(), 1);
+    const QStringList lines = two->linesAt(two->width());
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].endsWith(u8("…"))) << lines[1].toStdString();
+    EXPECT_GE(two->height(), 2 * one->height());
+    // A name with no line limit shows whole.
+    auto* name = f.find<ElidedLabel>("overview-habit-name-" + QString::fromStdString(habit));
+    ASSERT_NE(name, nullptr);
+    const QStringList nameLines = name->linesAt(name->width());
+    EXPECT_GT(nameLines.size(), 1);
+    EXPECT_EQ(nameLines.join(' '), name->text());
+    EXPECT_GE(name->height(), name->heightForWidth(name->width()));
+}
+
 TEST(TodayControls, GhostButtonsAreAnnouncedAsButtonsWithTheirState) {
     ControlWindow window(AppLocalizations::en());
     auto* on = window.add(new GhostAction("on", "Check in", [] {}, true, window.body));

@@ -1,6 +1,7 @@
 #include "apps/desktop/src/theme/AppTheme.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QGuiApplication>
 #include <QStyleHints>
 #include <QWidget>
@@ -104,8 +105,17 @@ AppTheme build(Brightness brightness, DensityProfile profile, AppAccent accent) 
 class InstalledTheme : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    explicit InstalledTheme(QWidget* root) : QObject(root), root_(root) { holders().insert(root, this); }
+    ~InstalledTheme() override { holders().remove(root_); }
     AppTheme theme;
+    // By root: a search of the children would be linear in them, and a day grid has thousands.
+    static QHash<const QWidget*, InstalledTheme*>& holders() {
+        static QHash<const QWidget*, InstalledTheme*> all;
+        return all;
+    }
+
+private:
+    const QWidget* root_;
 };
 
 } // namespace
@@ -127,7 +137,7 @@ AppTheme AppTheme::forPreferences(const AppPreferences& p, const QPalette& platf
 }
 
 void AppTheme::install(QWidget* root, const AppTheme& theme) {
-    auto* holder = root->findChild<InstalledTheme*>(QString(), Qt::FindDirectChildrenOnly);
+    InstalledTheme* holder = InstalledTheme::holders().value(root);
     if (!holder) holder = new InstalledTheme(root);
     holder->theme = theme;
     root->setPalette(theme.palette);
@@ -136,8 +146,10 @@ void AppTheme::install(QWidget* root, const AppTheme& theme) {
 }
 
 const AppTheme* AppTheme::of(const QWidget* context) {
+    const auto& holders = InstalledTheme::holders();
+    if (holders.isEmpty()) return nullptr;
     for (const QWidget* w = context; w; w = w->parentWidget())
-        if (auto* holder = w->findChild<InstalledTheme*>(QString(), Qt::FindDirectChildrenOnly)) return &holder->theme;
+        if (auto* holder = holders.value(w)) return &holder->theme;
     return nullptr;
 }
 

@@ -208,7 +208,7 @@ DayGrid::DayGrid(ProviderContainer& container, std::string date, bool minimal, Q
         const double width = gridWidth();
         for (DayGridTile* t : tiles())
             if (t->segment().entry.id == id) t->moveTo(controller_.segmentRectFor(t->segment(), width));
-        syncHandles();
+        syncHandles(false, &id);
     });
     ruler_ = new DayGridRuler(this);
     area_ = new DayGridArea(this, this);
@@ -259,7 +259,7 @@ void DayGrid::setHovered(const std::optional<std::string>& id, const std::option
     hovered_ = id;
     for (DayGridTile* t : tiles())
         if (t->segment().entry.id == before || t->segment().entry.id == id) t->update();
-    syncHandles();
+    syncHandles(false);
 }
 
 DayGridHandle* DayGrid::handle(const QString& key) const {
@@ -267,11 +267,12 @@ DayGridHandle* DayGrid::handle(const QString& key) const {
     return it == handles_.end() ? nullptr : it->second.data();
 }
 
-void DayGrid::syncHandles() {
+void DayGrid::syncHandles(bool restack, const std::string* only) {
     const auto layout = controller_.layout();
     std::set<QString> seen;
     const double width = gridWidth();
     std::vector<DayGridHandle*> edges, verticals;
+    std::set<DayGridHandle*> fresh;
     auto want = [&](DayGridHandle::Kind kind, const SlotSegment& s) {
         const QString key = DayGridHandle::keyOf(kind, s.entry.id);
         seen.insert(key);
@@ -279,6 +280,7 @@ void DayGrid::syncHandles() {
         if (!h) {
             h = new DayGridHandle(this, kind, area_);
             h->show();
+            fresh.insert(h);
         }
         h->place(s, controller_.segmentRectFor(s, width));
         (kind == DayGridHandle::Kind::edgeStart || kind == DayGridHandle::Kind::edgeEnd ? edges : verticals).push_back(h);
@@ -286,6 +288,7 @@ void DayGrid::syncHandles() {
     if (layout) {
         const auto& resize = controller_.resizeState();
         for (const SlotSegment& s : layout->segments) {
+            if (only && s.entry.id != *only) continue;
             if (!s.up) want(DayGridHandle::Kind::edgeStart, s);
             if (!s.down) want(DayGridHandle::Kind::edgeEnd, s);
             const bool active = hovered_ == s.entry.id || controller_.selectedId() == s.entry.id ||
@@ -295,26 +298,37 @@ void DayGrid::syncHandles() {
             if (!s.down) want(DayGridHandle::Kind::bottom, s);
         }
     }
-    for (auto it = handles_.begin(); it != handles_.end();) {
-        if (seen.count(it->first)) {
-            ++it;
-            continue;
-        }
+    auto drop = [&](std::map<QString, QPointer<DayGridHandle>>::iterator it) {
         // A handle in the middle of its own drag stays until the drag ends.
-        if (it->second && QWidget::mouseGrabber() == it->second) {
-            ++it;
-            continue;
-        }
+        if (seen.count(it->first) || (it->second && QWidget::mouseGrabber() == it->second)) return std::next(it);
         if (it->second) {
             it->second->hide();
             it->second->deleteLater();
         }
-        it = handles_.erase(it);
+        return handles_.erase(it);
+    };
+    if (only) {
+        for (auto kind : {DayGridHandle::Kind::top, DayGridHandle::Kind::bottom, DayGridHandle::Kind::edgeStart,
+                          DayGridHandle::Kind::edgeEnd})
+            if (auto it = handles_.find(DayGridHandle::keyOf(kind, *only)); it != handles_.end()) drop(it);
+    } else {
+        for (auto it = handles_.begin(); it != handles_.end();) it = drop(it);
     }
-    // Edge handles over the tiles, top and bottom handles over those, the frame over all.
-    for (DayGridHandle* h : edges) h->raise();
-    for (DayGridHandle* h : verticals) h->raise();
-    area_->frameLayer()->raise();
+    // Edge handles over the tiles, top and bottom handles over those, the frame over all. A
+    // raise repaints the raised widget, and the frame covers the whole area, so only new
+    // widgets are stacked unless the tiles were.
+    QWidget* frame = area_->frameLayer();
+    if (restack) {
+        for (DayGridHandle* h : edges) h->raise();
+        for (DayGridHandle* h : verticals) h->raise();
+        frame->raise();
+        return;
+    }
+    bool freshEdge = false;
+    for (DayGridHandle* h : edges)
+        if (fresh.count(h)) h->stackUnder(frame), freshEdge = true;
+    for (DayGridHandle* h : verticals)
+        if (freshEdge || fresh.count(h)) h->stackUnder(frame);
 }
 
 void DayGrid::refresh() {
@@ -352,6 +366,8 @@ void DayGrid::place() {
 void DayGrid::syncTiles() {
     const auto layout = controller_.layout();
     std::set<QString> seen;
+    std::vector<DayGridTile*> order;
+    bool created = false;
     if (layout) {
         const double width = gridWidth();
         for (const SlotSegment& s : layout->segments) {
@@ -363,10 +379,18 @@ void DayGrid::syncTiles() {
             if (!tile) {
                 tile = new DayGridTile(this, area_);
                 tile->show();
+                created = true;
             }
             tile->setSegment(*layout, s, controller_.segmentRectFor(s, width), width);
-            tile->raise();
+            order.push_back(tile);
         }
+    }
+    // Tiles stack in segment order; raising them all repaints the whole area, so only when
+    // that order changed.
+    const bool restack = created || order != stackOrder_;
+    if (restack) {
+        for (DayGridTile* t : order) t->raise();
+        stackOrder_ = order;
     }
     for (auto it = tiles_.begin(); it != tiles_.end();) {
         if (seen.count(it->first)) {
@@ -389,14 +413,17 @@ void DayGrid::syncTiles() {
         std::stable_sort(heads.begin(), heads.end(), [](const SlotSegment* a, const SlotSegment* b) {
             return std::tie(a->row, a->startMinute, a->lane) < std::tie(b->row, b->startMinute, b->lane);
         });
-        QWidget* before = nullptr;
-        for (const SlotSegment* s : heads) {
-            QWidget* t = tile(QStringLiteral("day-grid-entry-") + QString::fromStdString(s->entry.id));
-            if (before && t) setTabOrder(before, t);
-            if (t) before = t;
+        std::vector<QWidget*> chain;
+        for (const SlotSegment* s : heads)
+            if (QWidget* t = tile(QStringLiteral("day-grid-entry-") + QString::fromStdString(s->entry.id)))
+                chain.push_back(t);
+        // Each link walks the focus chain; relink only when the order or the tiles changed.
+        if (created || chain != tabChain_) {
+            for (std::size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+            tabChain_ = chain;
         }
     }
-    syncHandles();
+    syncHandles(restack);
     const bool empty = controller_.entries().empty();
     hint_->setVisible(empty && layout);
     if (empty) {
@@ -406,13 +433,13 @@ void DayGrid::syncTiles() {
         hint_->setPalette(pal);
         hint_->setGeometry(0, 12, area_->width(), hint_->sizeHint().height());
         hint_->raise();
+        area_->frameLayer()->raise();
     }
-    area_->frameLayer()->raise();
 }
 
 void DayGrid::selectionChanged(bool focus) {
     for (DayGridTile* t : tiles()) t->refreshSelection();
-    syncHandles();
+    syncHandles(false);
     if (!focus) return;
     if (auto id = controller_.selectedId())
         if (DayGridTile* head = tile(QStringLiteral("day-grid-entry-") + QString::fromStdString(*id)))

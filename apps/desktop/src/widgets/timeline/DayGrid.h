@@ -114,7 +114,9 @@ private:
     void place();
     void syncTiles();
     void selectionChanged(bool focus);
-    void syncHandles();
+    // Only the handles of one entry with only; restack raises every handle, else only new ones
+    // are stacked.
+    void syncHandles(bool restack, const std::string* only = nullptr);
     void follow(const ProviderBase& provider);
 
     ProviderContainer& container_;
@@ -124,6 +126,10 @@ private:
     QLabel* hint_;
     std::map<QString, QPointer<DayGridTile>> tiles_;
     std::map<QString, QPointer<DayGridHandle>> handles_;
+    // The tiles in the stacking order they were last raised in.
+    std::vector<DayGridTile*> stackOrder_;
+    // The head tiles in the tab order last set.
+    std::vector<QWidget*> tabChain_;
     std::optional<std::string> hovered_;
     std::set<const ProviderBase*> followed_;
 };

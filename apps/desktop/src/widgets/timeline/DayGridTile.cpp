@@ -160,12 +160,6 @@ void DayGridTile::refreshBody(const SlotLayout& layout, double gridWidth) {
         title_->setFont(fontOf(sansFamilies(), 11));
         body_->show();
     }
-    auto* h = static_cast<QHBoxLayout*>(body_->layout());
-    while (h->count()) delete h->takeAt(0);
-    if (segment_.up) h->addSpacing(12);
-    h->addWidget(tick_, 0, Qt::AlignVCenter);
-    h->addSpacing(5);
-
     const std::optional<SourceTodoState> source = row ? c.sourceTodoOf(*row) : std::nullopt;
     tick_->setValue(source ? source->done : row && row->status == "done");
     DayGrid* grid = grid_;
@@ -178,17 +172,13 @@ void DayGridTile::refreshBody(const SlotLayout& layout, double gridWidth) {
     badge_->setTitle(title);
     badge_->setQuadrant(quadrant);
     badge_->setVisible(quadrant.has_value());
-    if (quadrant) {
-        h->addWidget(badge_, 0, Qt::AlignVCenter);
-        h->addSpacing(4);
-    }
 
     QPalette tp = title_->palette();
-    tp.setColor(QPalette::WindowText, ThemeTokens::of(this).ink2);
-    title_->setPalette(tp);
+    if (tp.color(QPalette::WindowText) != ThemeTokens::of(this).ink2) {
+        tp.setColor(QPalette::WindowText, ThemeTokens::of(this).ink2);
+        title_->setPalette(tp);
+    }
     titleWidth_.reset();
-    title_->setMinimumWidth(0);
-    title_->setMaximumWidth(QWIDGETSIZE_MAX);
     const auto own = std::find_if(layout.segments.begin(), layout.segments.end(), [&](const SlotSegment& s) {
         return s.entry.id == id && s.row == segment_.row;
     });
@@ -202,13 +192,32 @@ void DayGridTile::refreshBody(const SlotLayout& layout, double gridWidth) {
     title_->setVisible(showTitle);
     if (showTitle) {
         if (titleWidth_) title_->setFixedWidth(*titleWidth_);
+        else {
+            title_->setMinimumWidth(0);
+            title_->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
         // The title sits half a pixel high; whole pixels only here.
         title_->setContentsMargins(0, 0, 0, 1);
         title_->setText(title_->fontMetrics().elidedText(title, Qt::ElideRight, titleWidth_ ? *titleWidth_ : 10000));
-        h->addWidget(title_, titleWidth_ ? 0 : 1, Qt::AlignVCenter);
     }
-    if (segment_.down) h->addSpacing(12);
-    if (titleWidth_) h->addStretch(1);
+
+    // A new layout costs a layout pass per tile; most refreshes keep the shape.
+    const BodyShape shape{segment_.up, segment_.down, quadrant.has_value(), showTitle, titleWidth_};
+    if (shape != bodyShape_) {
+        bodyShape_ = shape;
+        auto* h = static_cast<QHBoxLayout*>(body_->layout());
+        while (h->count()) delete h->takeAt(0);
+        if (segment_.up) h->addSpacing(12);
+        h->addWidget(tick_, 0, Qt::AlignVCenter);
+        h->addSpacing(5);
+        if (quadrant) {
+            h->addWidget(badge_, 0, Qt::AlignVCenter);
+            h->addSpacing(4);
+        }
+        if (showTitle) h->addWidget(title_, titleWidth_ ? 0 : 1, Qt::AlignVCenter);
+        if (segment_.down) h->addSpacing(12);
+        if (titleWidth_) h->addStretch(1);
+    }
     // At least 260 px wide, cut off at the face's edge rather than squeezed.
     // The 22 px tick box is centred on the face, its excess cut off.
     body_->setGeometry(4, (height() - 22) / 2, std::max(260, width() - 8), 22);

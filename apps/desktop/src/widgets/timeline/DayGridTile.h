@@ -90,6 +90,13 @@ private:
     // A click on the selected head waits out the double-click interval before the details open.
     UiTimer* tapTimer_;
     std::optional<int> titleWidth_;
+    // What the body's layout was built for.
+    struct BodyShape {
+        bool up = false, down = false, badge = false, title = false;
+        std::optional<int> titleWidth;
+        bool operator==(const BodyShape&) const = default;
+    };
+    std::optional<BodyShape> bodyShape_;
 };
 
 } // namespace zp

@@ -134,7 +134,8 @@ void HabitOverviewPanel::rebuild() {
         mark->setObjectName(QStringLiteral("overview-habit-mark-") + id);
         mark->setFont(shellFont(this, ShellFace::mono, 12));
         content->addWidget(mark);
-        auto* label = new ElidedLabel(name, isDone ? &ThemeTokens::ink : &ThemeTokens::meta, source);
+        auto* label = new ElidedLabel(name, isDone ? &ThemeTokens::ink : &ThemeTokens::meta, source, 0);
+        label->setObjectName(QStringLiteral("overview-habit-name-") + id);
         label->setFont(shellFont(this, ShellFace::ui, 12.5));
         content->addWidget(label, 1);
         line->addWidget(source, 1);

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTextLayout>
 
 namespace zp {
 
@@ -38,24 +39,61 @@ ShellLabel* makeRailNote(const QString& key, const QString& text, bool error, do
     return note;
 }
 
-ElidedLabel::ElidedLabel(const QString& text, TokenRole colour, QWidget* parent)
-    : QWidget(parent), text_(text), colour_(colour) {
+ElidedLabel::ElidedLabel(const QString& text, TokenRole colour, QWidget* parent, int maxLines)
+    : QWidget(parent), text_(text), colour_(colour), maxLines_(std::max(0, maxLines)) {
     setToolTip(text);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, maxLines_ == 1 ? QSizePolicy::Fixed : QSizePolicy::Minimum);
+    policy.setHeightForWidth(maxLines_ != 1);
+    setSizePolicy(policy);
 }
+
+int ElidedLabel::lineHeight() const { return int(std::ceil(QFontMetrics(font()).height() * 1.2)); }
 
 QSize ElidedLabel::sizeHint() const {
     const QFontMetrics m(font());
-    return {m.horizontalAdvance(text_) + 1, int(std::ceil(m.height() * 1.2))};
+    return {m.horizontalAdvance(text_) + 1, lineHeight()};
 }
 
-QSize ElidedLabel::minimumSizeHint() const { return {24, sizeHint().height()}; }
+QSize ElidedLabel::minimumSizeHint() const { return {24, lineHeight()}; }
+
+QStringList ElidedLabel::linesAt(int width) const {
+    const QFontMetrics m(font());
+    if (maxLines_ == 1) return {m.elidedText(text_, Qt::ElideRight, width)};
+    QTextLayout layout(text_, font());
+    layout.setTextOption(QTextOption(Qt::AlignLeft));
+    QStringList out;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        const int from = line.textStart();
+        if (maxLines_ > 0 && out.size() == maxLines_ - 1) {
+            // The last allowed line takes the rest of the text, cut to fit.
+            out << m.elidedText(text_.mid(from).trimmed(), Qt::ElideRight, width);
+            break;
+        }
+        out << text_.mid(from, line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    if (out.isEmpty()) out << QString();
+    return out;
+}
+
+int ElidedLabel::heightForWidth(int width) const {
+    return int(linesAt(std::min(width, maximumWidth())).size()) * lineHeight();
+}
 
 void ElidedLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(font());
     p.setPen(ThemeTokens::of(this).*colour_);
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text_, Qt::ElideRight, width()));
+    const QStringList lines = linesAt(width());
+    const int step = lineHeight();
+    // The block of lines centred in the row, as a single line is.
+    int y = (height() - step * int(lines.size())) / 2;
+    for (const QString& line : lines) {
+        p.drawText(QRect(0, y, width(), step), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += step;
+    }
 }
 
 QPixmap dragChipPixmap(const QWidget* context, const QString& title) {

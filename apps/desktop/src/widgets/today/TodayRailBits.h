@@ -4,6 +4,7 @@
 
 #include <QPixmap>
 #include <QPoint>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -24,22 +25,29 @@ void paintChipBox(QWidget* widget, const QColor& fill, const QColor& border);
 // A one-line note of a rail panel: faint, or in the accent ink for an error.
 ShellLabel* makeRailNote(const QString& key, const QString& text, bool error, double size, QWidget* parent);
 
-// One line of text in a theme colour, cut with an ellipsis when the row is narrow; the whole
-// text is its tooltip.
+// Text in a theme colour on at most maxLines lines (0: as many as it needs), the last one cut
+// with an ellipsis when the row is narrow; the whole text is its tooltip.
 class ElidedLabel : public QWidget {
     Q_OBJECT
 public:
-    ElidedLabel(const QString& text, TokenRole colour, QWidget* parent = nullptr);
+    ElidedLabel(const QString& text, TokenRole colour, QWidget* parent = nullptr, int maxLines = 1);
     const QString& text() const { return text_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return maxLines_ != 1; }
+    int heightForWidth(int width) const override;
+    // The lines as shown at width, the last one elided.
+    QStringList linesAt(int width) const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    int lineHeight() const;
+
     QString text_;
     TokenRole colour_;
+    int maxLines_;
 };
 
 // The image a rail row drags: the title on one line in a card box, at most 220 wide.

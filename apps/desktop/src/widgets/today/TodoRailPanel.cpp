@@ -183,8 +183,7 @@ void TodoRailPanel::addRow(QVBoxLayout* into, const Todo& todo, bool startsGroup
                         0, Qt::AlignVCenter);
         line->addSpacing(4);
     }
-    // One line: the rail cannot grow a row for a wrapped title.
-    auto* name = new ElidedLabel(title, readOnly ? &ThemeTokens::faint : &ThemeTokens::ink2, row);
+    auto* name = new ElidedLabel(title, readOnly ? &ThemeTokens::faint : &ThemeTokens::ink2, row, 2);
     name->setObjectName(QStringLiteral("rail-todo-title-") + id);
     name->setFont(shellFont(row, ShellFace::ui, 12.5));
     line->addWidget(name, 1);
