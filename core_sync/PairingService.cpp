@@ -2,6 +2,7 @@
 
 #include "core_domain/Clock.h"
 #include "core_sync/WebDavPairClient.h"
+#include "core_sync/WebDavTransport.h"
 
 #include <QDebug>
 
@@ -26,11 +27,6 @@ const std::string pairKeyKey = "sync_pair_key";
 }
 
 std::string address(const std::string& host, std::int64_t port) { return host + ":" + std::to_string(port); }
-
-bool isPathSegment(const std::string& text) {
-    static const std::regex pattern("^[A-Za-z0-9_-]{1,64}$");
-    return std::regex_match(text, pattern);
-}
 
 std::string peerFolder(const std::string& code) { return "zenplot/v1/peers/" + code; }
 
@@ -287,7 +283,7 @@ QFuture<PairOutcome> PairingService::pairOverWebDav(const WebDavPairing& request
             refuse("bad_password", "a non-empty password is required to pair over WebDAV");
         if (!isValidMachineCode(request.localMachineCode) || !isValidMachineCode(request.peerMachineCode))
             refuse("bad_machine_code", "both machine codes must have 16 characters");
-        if (!isPathSegment(request.localMachineCode) || !isPathSegment(request.peerMachineCode))
+        if (!isWebDavPathSegment(request.localMachineCode) || !isWebDavPathSegment(request.peerMachineCode))
             refuse("bad_machine_code", "machine codes may only contain A-Z a-z 0-9 _ - and be 1-64 chars long");
         if (normalizeMachineCode(request.localMachineCode) == normalizeMachineCode(request.peerMachineCode))
             refuse("bad_request", "refusing to pair a machine with itself");

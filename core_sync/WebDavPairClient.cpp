@@ -1,6 +1,7 @@
 #include "core_sync/WebDavPairClient.h"
 
 #include "core_sync/SyncTransport.h"
+#include "core_sync/WebDavTransport.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -13,26 +14,13 @@ namespace zp {
 
 namespace {
 
-std::string kindText(SyncErrorKind kind) {
-    switch (kind) {
-    case SyncErrorKind::unauthorized: return "账号或口令不对";
-    case SyncErrorKind::forbidden: return "这个账号没有写权限";
-    case SyncErrorKind::notFound: return "服务器上没有这个目录";
-    case SyncErrorKind::insufficientStorage: return "服务器空间不够";
-    case SyncErrorKind::timeout: return "服务器响应太慢";
-    case SyncErrorKind::unreachable: return "连不上服务器";
-    case SyncErrorKind::protocol: break;
-    }
-    return "服务器返回了无法识别的响应";
-}
-
 [[noreturn]] void statusFailed(const WebDavPairClient::Reply& reply) {
     SyncErrorKind kind = SyncErrorKind::protocol;
     if (reply.status == 401) kind = SyncErrorKind::unauthorized;
     else if (reply.status == 403) kind = SyncErrorKind::forbidden;
     else if (reply.status == 404) kind = SyncErrorKind::notFound;
     else if (reply.status == 507) kind = SyncErrorKind::insufficientStorage;
-    throw SyncChannelException(kind, kindText(kind), reply.status, reply.address.toStdString());
+    throw SyncChannelException(kind, webDavKindText(kind), reply.status, reply.address.toStdString());
 }
 
 } // namespace
@@ -73,7 +61,7 @@ QFuture<WebDavPairClient::Reply> WebDavPairClient::send(const QByteArray& method
     const QString address = url.toString(QUrl::RemoveUserInfo);
     if (!manager_) {
         promise->setException(std::make_exception_ptr(
-            SyncChannelException(SyncErrorKind::unreachable, kindText(SyncErrorKind::unreachable), std::nullopt,
+            SyncChannelException(SyncErrorKind::unreachable, webDavKindText(SyncErrorKind::unreachable), std::nullopt,
                                  address.toStdString())));
         promise->finish();
         return future;
@@ -106,10 +94,10 @@ QFuture<WebDavPairClient::Reply> WebDavPairClient::send(const QByteArray& method
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (*timedOut || error == QNetworkReply::TimeoutError) {
             promise->setException(std::make_exception_ptr(SyncChannelException(
-                SyncErrorKind::timeout, kindText(SyncErrorKind::timeout), std::nullopt, address.toStdString())));
+                SyncErrorKind::timeout, webDavKindText(SyncErrorKind::timeout), std::nullopt, address.toStdString())));
         } else if (!status.isValid()) {
             promise->setException(std::make_exception_ptr(
-                SyncChannelException(SyncErrorKind::unreachable, kindText(SyncErrorKind::unreachable), std::nullopt,
+                SyncChannelException(SyncErrorKind::unreachable, webDavKindText(SyncErrorKind::unreachable), std::nullopt,
                                      address.toStdString())));
         } else {
             promise->addResult(Reply{status.toInt(), reply->readAll(), address});

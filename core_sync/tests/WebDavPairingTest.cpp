@@ -2,7 +2,7 @@
 
 #include "core_sync/SyncTransport.h"
 #include "core_sync/tests/EventLoopApp.h"
-#include "core_sync/tests/RcloneWebDav.h"
+#include "core_sync/tests/WebDavServers.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempDir.h"
 
@@ -57,18 +57,20 @@ class WebDavPairingTest : public ::testing::Test {
 protected:
     void SetUp() override {
         test::ensureEventLoopApp();
-        if (!server.running()) GTEST_SKIP() << "rclone serve webdav did not start";
+        if (!server.failure().empty()) GTEST_SKIP() << server.failure();
     }
 
     WebDavPairing request(const std::string& own, const std::string& peer, const std::string& password,
                           const std::string& name) {
         return {.localMachineCode = own, .pairingPassword = password, .peerMachineCode = peer,
-                .remotePassword = server.password(), .remoteUser = server.user(), .rootUri = server.url(),
+                .remotePassword = server.password, .remoteUser = server.user, .rootUri = url(),
                 .displayName = name};
     }
-    std::filesystem::path peersFolder() const { return server.root() / "zenplot" / "v1" / "peers"; }
+    std::filesystem::path peersFolder() const { return server.files() / "zenplot" / "v1" / "peers"; }
 
-    test::RcloneWebDav server;
+    std::string url() const { return server.root().toString().toStdString(); }
+
+    test::RcloneServer server;
     PairDevice a{"dev-a"};
     PairDevice b{"dev-b"};
 };
@@ -89,8 +91,8 @@ TEST_F(WebDavPairingTest, SecondDeviceFindsTheFirstThenTheFirstFindsTheSecond) {
     EXPECT_EQ(atB.displayName, "Laptop");
     EXPECT_EQ(atB.machineCode, codeA);
     EXPECT_EQ(atB.transport, "webdav");
-    EXPECT_EQ(atB.endpoint, server.url());
-    EXPECT_EQ(atB.remoteUser, server.user());
+    EXPECT_EQ(atB.endpoint, url());
+    EXPECT_EQ(atB.remoteUser, server.user);
     EXPECT_EQ(atB.secretSalt, "StjohkVw+vjbHmjh1lquhg==");
     EXPECT_EQ(*b.service.peers().findById(atB.id), atB);
 
@@ -166,7 +168,7 @@ TEST_F(WebDavPairingTest, WrongAccountFailsAsUnauthorized) {
         EXPECT_EQ(e.kind(), SyncErrorKind::unauthorized);
         EXPECT_EQ(e.message(), "账号或口令不对");
         EXPECT_EQ(e.status(), 401);
-        EXPECT_EQ(e.address(), server.url() + "zenplot/");
+        EXPECT_EQ(e.address(), url() + "zenplot/");
     }
 }
 

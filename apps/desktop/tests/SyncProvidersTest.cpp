@@ -1,8 +1,16 @@
 #include "apps/desktop/src/state/SyncProviders.h"
+
+#include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/tests/StateFixture.h"
+#include "core_data/repositories/ZenPlotRepositories.h"
+#include "core_sync/LocalSyncServer.h"
 #include "core_sync/ScanPairLink.h"
+#include "core_sync/SyncServer.h"
+#include "tests/support/AwaitFuture.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace zp;
 
@@ -48,6 +56,75 @@ TEST(SyncProviders, PairingServiceImportsALinkIntoTheSharedPeerStore) {
     EXPECT_NE(peers[0].secretHash, key);
     EXPECT_TRUE(f.oplog().empty());
     EXPECT_TRUE(std::filesystem::exists(f.dir.file("config/secret.key")));
+}
+
+template <class T> T awaited(QFuture<T> future) {
+    EXPECT_TRUE(test::awaitFuture(future, std::chrono::seconds(30)));
+    return future.result();
+}
+
+// One device of the end-to-end case, everything taken from its own container.
+struct ProvidedDevice {
+    test::StateFixture f;
+    std::string id() { return f.container->read(oplogWriterProvider)->resolveDeviceId(); }
+    PairingService& pairing() { return *f.container->read(pairingServiceProvider); }
+    SyncEngine& engine() { return *f.container->read(syncEngineProvider); }
+    void addTodo(const std::string& title) { f.container->read(repositoriesProvider)->todo.create(title); }
+    std::set<std::string> todos() {
+        std::set<std::string> out;
+        for (const auto& todo : f.container->read(repositoriesProvider)->todo.listOpen()) out.insert(todo.title);
+        return out;
+    }
+    SyncRunResult syncWith(const std::string& peerId) {
+        const auto peer = f.container->read(peerStoreProvider)->findById(peerId);
+        EXPECT_TRUE(peer);
+        return awaited(engine().syncWithPeer(*peer));
+    }
+};
+
+TEST(SyncProviders, PasswordAndLinkClientsSyncWithALoopbackServer) {
+    ProvidedDevice server, byPassword, byLink;
+    // Device ids come from the clock: this one clock rules all three, and moves between them.
+    test::FakeClock clock{test::localMillis(2025, 6, 1, 9, 0)};
+    for (ProvidedDevice* device : {&server, &byPassword, &byLink}) {
+        clock.advanceMillis(1);
+        device->id();
+    }
+    awaited(server.pairing().ensureLocalCredential("secret"));
+    auto config = localSyncServerConfig(server.pairing(), server.id());
+    ASSERT_TRUE(config);
+    config->bindAddress = "127.0.0.1";
+    config->port = 0;
+    SyncEngine* serving = &server.engine();
+    config->handler = [serving](const SyncRequestWithCaller& request) {
+        return QtFuture::makeReadyFuture(serving->handleIncoming(request, request.callerId));
+    };
+    SyncServer http(*config);
+    http.start();
+
+    const PairOutcome paired = awaited(byPassword.pairing().pairWithPeer(
+        {.displayName = "Laptop", .host = "127.0.0.1", .machineCode = config->machineCode, .password = "secret",
+         .port = http.port()}));
+    EXPECT_EQ(paired.peer.id, server.id());
+
+    // The link carries the server's own credential; importing it is local only.
+    const auto link = parseScanPairUri(buildScanPairUri(server.id(), "Desk", "127.0.0.1", config->machineCode,
+                                                        http.port(), config->salt, base64Encode(config->sessionKey)));
+    ASSERT_TRUE(link);
+    byLink.pairing().upsertPeerFromCredential({.peerDeviceId = link->deviceId, .machineCode = link->machineCode,
+                                               .displayName = link->name, .host = link->host, .port = link->port,
+                                               .sessionKey = link->key, .salt = link->salt});
+
+    byPassword.addTodo("from laptop");
+    byLink.addTodo("from phone");
+    server.addTodo("from desk");
+    byPassword.syncWith(server.id());
+    byLink.syncWith(server.id());
+    // Both clients' changes reach the server and the server's reach both; the server does not
+    // pass one client's changes on to the other.
+    EXPECT_EQ(server.todos(), (std::set<std::string>{"from desk", "from laptop", "from phone"}));
+    EXPECT_EQ(byPassword.todos(), (std::set<std::string>{"from desk", "from laptop"}));
+    EXPECT_EQ(byLink.todos(), (std::set<std::string>{"from desk", "from phone"}));
 }
 
 } // namespace

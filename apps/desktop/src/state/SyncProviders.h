@@ -7,6 +7,8 @@
 #include "core_sync/LanDiscovery.h"
 #include "core_sync/PairingService.h"
 #include "core_sync/PeerStore.h"
+#include "core_sync/SyncClient.h"
+#include "core_sync/SyncEngine.h"
 #include "core_sync/WebDavSession.h"
 
 #include <QFuture>
@@ -30,8 +32,13 @@ extern const Provider<std::shared_ptr<PeerStore>> peerStoreProvider;
 extern const Provider<std::shared_ptr<WebDavSession>> webDavSessionProvider;
 // Protects stored keys for this user; tests point it at a key file of their own.
 extern const Provider<std::shared_ptr<SecretProtector>> secretProtectorProvider;
+// The LAN client pairing and sync share, on the UI thread's event loop.
+extern const Provider<std::shared_ptr<SyncClient>> syncClientProvider;
 // Pairing over the database, the shared writer and the peer store; keys protected for this user.
 extern const Provider<std::shared_ptr<PairingService>> pairingServiceProvider;
+// The engine over the database, the shared writer and the peer store; this device's machine code
+// from its id, keys from the pairing service, WebDAV credentials from this run's session.
+extern const Provider<std::shared_ptr<SyncEngine>> syncEngineProvider;
 // One LAN discovery scan for the given window, 1500 ms when none is given.
 using SyncDeviceScanner =
     std::function<QFuture<std::vector<DiscoveredDevice>>(std::optional<std::chrono::milliseconds> timeout)>;
