@@ -3,6 +3,7 @@
 #include "apps/desktop/src/mobile/MobileHabitsTab.h"
 #include "apps/desktop/src/mobile/MobileTimelineSheets.h"
 #include "apps/desktop/src/mobile/MobileTodayTab.h"
+#include "apps/desktop/src/mobile/MobileTodoTab.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/common/ReducedMotion.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
@@ -38,6 +39,11 @@ void seed(MobileFixture& f, bool english) {
     const auto read = f.habit(english ? "Read" : "阅读");
     f.habit(english ? "Push-ups" : "俯卧撑", "2025-01-01", counted);
     f.habits().incrementCheckinAndBackfill("2025-03-04", read);
+    auto& todo = f.repos().todo;
+    todo.create(english ? "Renew the passport" : "续办护照", std::string("2025-03-20"), 45, std::string("Q2"));
+    todo.create(english ? "Reply to the landlord about the heating" : "回复房东暖气的事", std::nullopt, 10,
+                std::string("Q1"));
+    todo.markDone(todo.create(english ? "Return library books" : "还图书馆的书"));
 }
 
 void shoot(QWidget& window, const QString& file) {
@@ -54,7 +60,7 @@ TEST(MobileScreenshotTest, UnderXvfbInBothLanguages) {
     runScreenshotChild("mobile", kShotDirVariable, "1280x1000x24", "MobileScreenshotChild.*", &out);
     if (HasFatalFailure()) return;
     for (const char* lang : {"zh", "en"})
-        for (const char* kind : {"today-light", "today-dark", "habits-light", "create-sheet-light"}) {
+        for (const char* kind : {"today-light", "today-dark", "habits-light", "create-sheet-light", "todo-light", "todo-dark"}) {
             const QString name = QString("mobile-%1-%2.png").arg(kind, lang);
             EXPECT_FALSE(QImage(out + "/" + name).isNull()) << name.toStdString();
         }
@@ -82,6 +88,17 @@ TEST(MobileScreenshotChild, SavesTheTabs) {
             const QString mode = dark ? "dark" : "light";
             shoot(f.window.window, out + "/mobile-today-" + mode + "-" + lang + ".png");
             if (HasFatalFailure()) return;
+            {
+                ControlWindow todos(english ? AppLocalizations::en() : AppLocalizations::zh(), false, {390, 844});
+                if (dark) AppTheme::install(&todos.window, AppTheme::buildDark(DensityProfile::comfortable, AppAccent::ink));
+                todos.window.setPalette(p);
+                todos.window.setAutoFillBackground(true);
+                todos.column->setContentsMargins(0, 0, 0, 0);
+                todos.column->addWidget(new MobileTodoTab(f.container, todos.body), 1);
+                todos.show();
+                shoot(todos.window, out + "/mobile-todo-" + mode + "-" + lang + ".png");
+                if (HasFatalFailure()) return;
+            }
             if (dark) continue;
             f.press("mobile-timeline-slot-855");
             auto* sheet = f.sheet("mobile-timeline-create-sheet");

@@ -76,13 +76,7 @@ void MobileHabitsTab::refresh() {
 void MobileHabitsTab::rebuild() {
     const AppLocalizations& l = L10nScope::of(this);
     const ThemeTokens& t = ThemeTokens::of(this);
-    if (body_) {
-        body_->hide();
-        body_->deleteLater();
-    }
-    auto* body = new QWidget(this);
-    body_ = body;
-    bodyLayout_->addWidget(body);
+    auto* body = mobile_ui::replaceBody(body_, bodyLayout_, this);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     const auto habitsValue = container_.read(mobileHabitsProvider);

@@ -23,13 +23,6 @@ namespace {
 
 QString minuteText(int minute) { return QString::fromStdString(formatMinute(minute)); }
 
-QPushButton* button(const QString& text, const QString& key, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(key);
-    b->setMinimumHeight(40);
-    return b;
-}
-
 } // namespace
 
 MobileEntryActionSheet::MobileEntryActionSheet(const QString& title, QWidget* parent)
@@ -47,7 +40,7 @@ MobileEntryActionSheet::MobileEntryActionSheet(const QString& title, QWidget* pa
         {l.mobileEntryCancel(), QStringLiteral("mobile-timeline-action-cancel"), std::nullopt},
     };
     for (const auto& row : rows) {
-        auto* b = button(row.text, row.key, this);
+        auto* b = mobile_ui::button(row.text, row.key, this);
         b->setFlat(true);
         body()->addWidget(b);
         const auto action = row.action;
@@ -106,13 +99,9 @@ MobileTimelineCreateSheet::MobileTimelineCreateSheet(ProviderContainer& containe
     error_ = mobile_ui::label({}, 12, t.accentInk, this, QStringLiteral("mobile-timeline-create-error"));
     error_->hide();
     body()->addWidget(error_);
-    auto* buttons = new QHBoxLayout;
-    save_ = button(l.mobileEntrySave(), QStringLiteral("mobile-timeline-create-save"), this);
-    save_->setDefault(true);
-    cancel_ = button(l.mobileEntryCancel(), QStringLiteral("mobile-timeline-create-cancel"), this);
-    buttons->addWidget(cancel_);
-    buttons->addWidget(save_, 1);
-    body()->addLayout(buttons);
+    std::tie(save_, cancel_) = mobile_ui::saveCancelRow(body(), this, l.mobileEntrySave(),
+                                                        QStringLiteral("mobile-timeline-create-save"),
+                                                        l.mobileEntryCancel(), QStringLiteral("mobile-timeline-create-cancel"));
     connect(save_, &QPushButton::clicked, this, [this] { save(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { close(); });
     title_->setFocus();

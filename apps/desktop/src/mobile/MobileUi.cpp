@@ -8,8 +8,15 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
+
+#include <optional>
 
 namespace zp::mobile_ui {
 
@@ -33,7 +40,35 @@ private:
     std::function<QString(const AppLocalizations&)> text_;
 };
 
+class PullWatch : public QObject {
+public:
+    PullWatch(QScrollArea* area, std::function<void()> refresh)
+        : QObject(area), area_(area), refresh_(std::move(refresh)) {
+        area->viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) {
+            pressY_ = static_cast<QMouseEvent*>(event)->position().toPoint().y();
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            pressY_.reset();
+        } else if (event->type() == QEvent::MouseMove && pressY_ && area_->verticalScrollBar()->value() == 0) {
+            if (static_cast<QMouseEvent*>(event)->position().toPoint().y() - *pressY_ >= 60) {
+                pressY_.reset();
+                refresh_();
+            }
+        }
+        return false;
+    }
+
+private:
+    QScrollArea* area_;
+    std::function<void()> refresh_;
+    std::optional<int> pressY_;
+};
+
 } // namespace
+
+void pullToRefresh(QScrollArea* area, std::function<void()> refresh) { new PullWatch(area, std::move(refresh)); }
 
 void followLanguage(QWidget* widget, std::function<QString(const AppLocalizations&)> text) {
     new Relabel(widget, std::move(text));
@@ -55,6 +90,37 @@ QLabel* label(const QString& text, double pixelSize, const QColor& color, QWidge
     l->setFont(fontOf(sansFamilies(), pixelSize));
     setTextColor(l, color);
     return l;
+}
+
+QPushButton* button(const QString& text, const QString& key, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(key);
+    b->setMinimumHeight(40);
+    return b;
+}
+
+std::pair<QPushButton*, QPushButton*> saveCancelRow(QVBoxLayout* into, QWidget* parent, const QString& saveText,
+                                                   const QString& saveKey, const QString& cancelText,
+                                                   const QString& cancelKey) {
+    auto* row = new QHBoxLayout;
+    auto* save = button(saveText, saveKey, parent);
+    save->setDefault(true);
+    auto* cancel = button(cancelText, cancelKey, parent);
+    row->addWidget(cancel);
+    row->addWidget(save, 1);
+    into->addLayout(row);
+    return {save, cancel};
+}
+
+QWidget* replaceBody(QPointer<QWidget>& current, QVBoxLayout* into, QWidget* owner) {
+    if (current) {
+        current->hide();
+        current->deleteLater();
+    }
+    auto* body = new QWidget(owner);
+    current = body;
+    into->addWidget(body);
+    return body;
 }
 
 void snack(QWidget* context, const QString& key, const QString& text) {

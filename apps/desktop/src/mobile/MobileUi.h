@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
 class QWidget;
 
 namespace zp {
@@ -19,10 +24,21 @@ namespace mobile_ui {
 void setTextColor(QWidget* widget, const QColor& color);
 // A word-wrapped label in the sans family; key may be empty.
 QLabel* label(const QString& text, double pixelSize, const QColor& color, QWidget* parent, const QString& key = {});
+// A 40 px high button named key.
+QPushButton* button(const QString& text, const QString& key, QWidget* parent);
+// Cancel, then a default Save taking the rest of the row, added to into.
+std::pair<QPushButton*, QPushButton*> saveCancelRow(QVBoxLayout* into, QWidget* parent, const QString& saveText,
+                                                   const QString& saveKey, const QString& cancelText,
+                                                   const QString& cancelKey);
+// An empty body in place of current, added to into; the old one goes later, since one of its
+// buttons may be what asked for the rebuild.
+QWidget* replaceBody(QPointer<QWidget>& current, QVBoxLayout* into, QWidget* owner);
 // A snack bar at the bottom of the context's window.
 void snack(QWidget* context, const QString& key, const QString& text);
 // Sets the widget's "text" now and again at each language change of its scope.
 void followLanguage(QWidget* widget, std::function<QString(const AppLocalizations&)> text);
+// Dragging the list 60 px down past its top runs refresh.
+void pullToRefresh(QScrollArea* area, std::function<void()> refresh);
 // F5 on the widget or its children runs refresh (the keyboard's pull to refresh).
 void refreshShortcut(QWidget* widget, std::function<void()> refresh);
 // The local minute of the day of the program clock.

@@ -1,0 +1,244 @@
+#include "apps/desktop/src/mobile/MobileTodoTab.h"
+#include "apps/desktop/tests/MobileTestSupport.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace zp;
+using namespace zp::test;
+
+namespace {
+
+struct MobileTodoTest : ::testing::Test {
+    std::unique_ptr<MobileFixture> f = std::make_unique<MobileFixture>();
+    MobileTodoTab* tab = nullptr;
+
+    void open() {
+        tab = f->window.add(new MobileTodoTab(f->container, f->window.body));
+        f->window.show();
+        settle();
+    }
+    void press(const QString& key) {
+        f->press(key);
+        settle();
+    }
+    QString id(const std::string& todo) { return QString::fromStdString(todo); }
+    QPushButton* button(const QString& key) { return f->find<QPushButton>(key); }
+    // Fills the create sheet and saves; the sheet stays open when the save is refused.
+    void create(const QString& title, const QString& estimate = {}, const QString& due = {}, bool pull = true) {
+        if (!f->sheet("mobile-todo-create-sheet")) press("mobile-todo-new");
+        f->type("mobile-todo-title", title);
+        f->type("mobile-todo-estimate", estimate);
+        f->type("mobile-todo-due", due);
+        f->find<QCheckBox>("mobile-todo-pull-today")->setChecked(pull);
+        press("mobile-todo-save");
+    }
+    std::vector<Todo> pool() { return f->repos().todo.listWithDone(); }
+};
+
+} // namespace
+
+TEST_F(MobileTodoTest, CreateChecksEstimateAndDueDateAndStoresQuadrantFour) {
+    open();
+    EXPECT_EQ(textOf(tab, "mobile-todo-summary"), "0 open · 0 done");
+    EXPECT_EQ(textOf(tab, "mobile-todo-empty"), "Nothing here yet. Add your first to-do.");
+    struct Case {
+        QString estimate, due, error;
+        std::optional<std::int64_t> stored;
+    };
+    const Case cases[] = {
+        {"0", "", "", 0},
+        {"", "2024-02-29", "", std::nullopt},
+        {"1440", "", "", 1440},
+        {"1441", "", "Estimate must be 0-1440 minutes", std::nullopt},
+        {"-1", "", "Estimate must be 0-1440 minutes", std::nullopt},
+        {"ab", "", "Estimate must be 0-1440 minutes", std::nullopt},
+        {"", "2024-02-30", "Due date must be YYYY-MM-DD", std::nullopt},
+        {"", "2024-2-3", "Due date must be YYYY-MM-DD", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.estimate + "|" + c.due).toStdString());
+        const auto before = pool().size();
+        const QString title = "Task " + c.estimate + c.due;
+        create(title, c.estimate, c.due, false);
+        if (!c.error.isEmpty()) {
+            auto* sheet = f->sheet("mobile-todo-create-sheet");
+            ASSERT_TRUE(sheet);
+            EXPECT_EQ(textOf(sheet, "mobile-todo-error"), c.error);
+            EXPECT_EQ(pool().size(), before);
+            sheet->close();
+            settle();
+            continue;
+        }
+        ASSERT_FALSE(f->sheet("mobile-todo-create-sheet"));
+        EXPECT_EQ(f->message(), "To-do added");
+        ASSERT_EQ(pool().size(), before + 1);
+        // The fake clock gives every row the same creation time: find it by title.
+        Todo made;
+        for (const auto& t : pool())
+            if (t.title == title.toStdString()) made = t;
+        EXPECT_EQ(made.estMinutes, c.stored);
+        EXPECT_EQ(made.dueDate, c.due.isEmpty() ? std::nullopt : std::optional<std::string>(c.due.toStdString()));
+        EXPECT_EQ(made.quadrant, Quadrant::q4);
+    }
+    create("  ");
+    EXPECT_EQ(textOf(f->sheet("mobile-todo-create-sheet"), "mobile-todo-error"), "Title is required");
+    EXPECT_EQ(textOf(tab, "mobile-todo-summary"), "3 open · 0 done");
+    EXPECT_TRUE(f->planOf().empty());
+}
+
+TEST_F(MobileTodoTest, ChosenChipIsStoredAndPressingItAgainKeepsIt) {
+    open();
+    press("mobile-todo-new");
+    press("mobile-todo-quadrant-Q2");
+    press("mobile-todo-quadrant-Q2");
+    EXPECT_TRUE(button("mobile-todo-quadrant-Q2")->isChecked());
+    EXPECT_FALSE(button("mobile-todo-quadrant-Q4")->isChecked());
+    create("Plan the week", "30", "2025-03-09", false);
+    ASSERT_EQ(pool().size(), 1u);
+    EXPECT_EQ(pool()[0].quadrant, Quadrant::q2);
+    EXPECT_EQ(textOf(tab, "mobile-todo-meta-" + id(pool()[0].id)),
+              "Open · Q2 Important, not urgent · 2025-03-09 · 30 min");
+}
+
+TEST_F(MobileTodoTest, TheSwitchPullsIntoTodayWithoutTimesOrLeavesThePoolOnly) {
+    open();
+    create("Pulled");
+    create("Pooled", {}, {}, false);
+    const auto plan = f->planOf();
+    ASSERT_EQ(plan.size(), 1u);
+    EXPECT_EQ(plan[0].title, "Pulled");
+    EXPECT_FALSE(plan[0].plannedStart);
+    EXPECT_FALSE(plan[0].plannedEnd);
+    EXPECT_EQ(pool().size(), 2u);
+}
+
+TEST_F(MobileTodoTest, AFailedPullIsRepeatedAloneOnTheNextSave) {
+    open();
+    f->db->executeScript("CREATE TRIGGER no_plan BEFORE INSERT ON plan_item BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    create("Once");
+    auto* sheet = f->sheet("mobile-todo-create-sheet");
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(textOf(sheet, "mobile-todo-error").startsWith("Save failed: "));
+    EXPECT_TRUE(textOf(sheet, "mobile-todo-error").contains("disk full"));
+    EXPECT_TRUE(button("mobile-todo-save")->isEnabled());
+    EXPECT_EQ(pool().size(), 1u);
+    EXPECT_EQ(f->find<QLineEdit>("mobile-todo-title")->text(), "Once");
+    f->db->executeScript("DROP TRIGGER no_plan;");
+    press("mobile-todo-save");
+    EXPECT_FALSE(f->sheet("mobile-todo-create-sheet"));
+    ASSERT_EQ(pool().size(), 1u);
+    const auto plan = f->planOf();
+    ASSERT_EQ(plan.size(), 1u);
+    EXPECT_EQ(plan[0].sourceTodoId, pool()[0].id);
+}
+
+TEST_F(MobileTodoTest, TickingDoneLeavesTheListUnlessCompletedAreShown) {
+    const auto todo = f->repos().todo.create("Read");
+    open();
+    ASSERT_TRUE(f->find<QWidget>("mobile-todo-card-" + id(todo)));
+    EXPECT_EQ(textOf(tab, "mobile-todo-summary"), "1 open · 0 done");
+    press("mobile-todo-check-" + id(todo));
+    EXPECT_EQ(pool().at(0).status, TodoStatus::done);
+    EXPECT_FALSE(f->find<QWidget>("mobile-todo-card-" + id(todo)));
+    EXPECT_EQ(textOf(tab, "mobile-todo-summary"), "0 open · 0 done");
+    press("mobile-todo-show-done");
+    EXPECT_TRUE(f->container.read(mobileTodoShowDoneProvider));
+    EXPECT_EQ(textOf(tab, "mobile-todo-summary"), "0 open · 1 done");
+    EXPECT_EQ(textOf(tab, "mobile-todo-meta-" + id(todo)), "Done");
+    EXPECT_EQ(button("mobile-todo-check-" + id(todo))->toolTip(), "Mark not done");
+    press("mobile-todo-check-" + id(todo));
+    EXPECT_EQ(pool().at(0).status, TodoStatus::open);
+    EXPECT_EQ(textOf(tab, "mobile-todo-summary"), "1 open · 0 done");
+}
+
+TEST_F(MobileTodoTest, ADoneToDoCannotBePulledFromEitherSheet) {
+    const auto todo = f->repos().todo.create("Finished");
+    f->repos().todo.markDone(todo);
+    f->container.set(mobileTodoShowDoneProvider, true);
+    open();
+    press("mobile-todo-more-" + id(todo));
+    ASSERT_TRUE(f->sheet("mobile-todo-action-sheet"));
+    EXPECT_FALSE(button("mobile-todo-action-plan")->isEnabled());
+    EXPECT_EQ(button("mobile-todo-action-toggle")->text(), "Mark not done");
+    press("mobile-todo-action-detail");
+    EXPECT_FALSE(f->sheet("mobile-todo-action-sheet"));
+    auto* detail = f->sheet("mobile-todo-detail-sheet");
+    ASSERT_TRUE(detail);
+    EXPECT_FALSE(detail->findChild<QPushButton*>("mobile-todo-detail-plan")->isEnabled());
+    EXPECT_EQ(detail->findChild<QPushButton*>("mobile-todo-detail-toggle")->text(), "Mark not done");
+    EXPECT_EQ(textOf(detail, "mobile-todo-detail-value-0"), "Done");
+    EXPECT_EQ(textOf(detail, "mobile-todo-detail-value-1"), "Not set");
+}
+
+TEST_F(MobileTodoTest, PullFromTheActionSheetPlansTodayAndReportsTheDate) {
+    const auto todo = f->repos().todo.create("Call");
+    open();
+    press("mobile-todo-more-" + id(todo));
+    press("mobile-todo-action-plan");
+    EXPECT_EQ(f->message(), "Pulled into 2025-03-04");
+    ASSERT_EQ(f->planOf().size(), 1u);
+    EXPECT_EQ(f->planOf()[0].sourceTodoId, todo);
+}
+
+TEST_F(MobileTodoTest, DeleteAsksAndADismissedDialogDeletesNothing) {
+    const auto todo = f->repos().todo.create("Keep me");
+    open();
+    f->script().confirms.push_back(false);
+    press("mobile-todo-more-" + id(todo));
+    press("mobile-todo-action-delete");
+    ASSERT_EQ(f->script().confirmRequests.size(), 1u);
+    EXPECT_EQ(f->script().confirmRequests[0].title, "Delete this to-do?");
+    EXPECT_EQ(f->script().confirmRequests[0].message,
+              "\"Keep me\" will be removed from the pool (soft delete).");
+    EXPECT_EQ(pool().size(), 1u);
+    f->script().confirms.push_back(true);
+    press("mobile-todo-more-" + id(todo));
+    press("mobile-todo-action-delete");
+    EXPECT_TRUE(pool().empty());
+    EXPECT_EQ(f->message(), "Deleted");
+    EXPECT_FALSE(f->find<QWidget>("mobile-todo-card-" + id(todo)));
+}
+
+TEST_F(MobileTodoTest, DetailSheetFollowsTheListAndKeepsATodoThatLeftIt) {
+    const auto todo = f->repos().todo.create("Draft", std::string("2025-03-10"), 45);
+    open();
+    showMobileTodoDetailSheet(f->container, tab, pool()[0]);
+    settle();
+    auto* detail = f->sheet("mobile-todo-detail-sheet");
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(textOf(detail, "mobile-todo-detail-value-2"), "2025-03-10");
+    EXPECT_EQ(textOf(detail, "mobile-todo-detail-value-3"), "45 min");
+    f->repos().todo.setTitle(todo, "Final draft");
+    f->container.invalidate(mobileTodosProvider);
+    settle();
+    EXPECT_EQ(textOf(detail, "mobile-todo-detail-title"), "Final draft");
+    // Done elsewhere while completed ones are hidden: the list loses it, the sheet keeps it.
+    f->repos().todo.markDone(todo);
+    f->container.invalidate(mobileTodosProvider);
+    settle();
+    EXPECT_FALSE(f->find<QWidget>("mobile-todo-card-" + id(todo)));
+    EXPECT_EQ(textOf(detail, "mobile-todo-detail-title"), "Draft");
+    EXPECT_TRUE(f->sheet("mobile-todo-detail-sheet"));
+}
+
+TEST_F(MobileTodoTest, FailedWritesShowTheirPrefixes) {
+    const auto todo = f->repos().todo.create("Stuck");
+    open();
+    f->db->executeScript("CREATE TRIGGER refuse BEFORE UPDATE ON todo BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    press("mobile-todo-check-" + id(todo));
+    EXPECT_TRUE(f->message().startsWith("Update failed: "));
+    EXPECT_EQ(pool().at(0).status, TodoStatus::open);
+    showMobileTodoDetailSheet(f->container, tab, pool()[0]);
+    settle();
+    press("mobile-todo-detail-toggle");
+    auto* detail = f->sheet("mobile-todo-detail-sheet");
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(textOf(detail, "mobile-todo-detail-error").startsWith("Update failed: "));
+    f->script().confirms.push_back(true);
+    press("mobile-todo-detail-delete");
+    EXPECT_TRUE(f->message().startsWith("Delete failed: "));
+    EXPECT_TRUE(f->sheet("mobile-todo-detail-sheet"));
+    EXPECT_EQ(pool().size(), 1u);
+}
