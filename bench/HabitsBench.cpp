@@ -1,6 +1,7 @@
 // The habit manager over 50 active habits with three years of daily check-ins each: its first
 // frame at 1440 x 900, switching the chart to 90 days, and building the 90-day series.
 // Times are printed, not checked.
+#include "bench/PageBench.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/pages/habit_manager/HabitManagerPage.h"
 #include "apps/desktop/src/state/HabitProviders.h"
@@ -18,7 +19,7 @@ using namespace zp;
 
 namespace {
 
-double millisOf(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+using bench::millisOf;
 
 void fill(ZenPlotDatabase& db, ProviderContainer& container) {
     auto repos = container.read(repositoriesProvider);
@@ -41,12 +42,9 @@ void fill(ZenPlotDatabase& db, ProviderContainer& container) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    auto db = openZenPlotDatabase(std::filesystem::path(dir.path().toStdString()) / "zenplot.db");
-    ProviderContainer container;
-    container.override(databaseProvider, db.get());
+    bench::OffscreenPageBench bench(argc, argv);
+    auto& db = bench.db;
+    ProviderContainer& container = bench.container;
     QElapsedTimer timer;
     timer.start();
     fill(*db, container);

@@ -1,6 +1,7 @@
 // The phone's Today tab over one day of 200 plan items and 50 habits: its build and first
 // paint at 390 x 844, and a rebuild after today's entries are read again. Times are printed,
 // not checked.
+#include "bench/PageBench.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/mobile/MobileTodayTab.h"
 #include "apps/desktop/src/mobile/state/MobileProviders.h"
@@ -18,7 +19,7 @@ using namespace zp;
 
 namespace {
 
-double millisOf(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+using bench::millisOf;
 
 void fill(ZenPlotDatabase& db, ProviderContainer& container) {
     auto repos = container.read(repositoriesProvider);
@@ -39,12 +40,9 @@ void fill(ZenPlotDatabase& db, ProviderContainer& container) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    auto db = openZenPlotDatabase(std::filesystem::path(dir.path().toStdString()) / "zenplot.db");
-    ProviderContainer container;
-    container.override(databaseProvider, db.get());
+    bench::OffscreenPageBench bench(argc, argv);
+    auto& db = bench.db;
+    ProviderContainer& container = bench.container;
     fill(*db, container);
 
     QWidget window;

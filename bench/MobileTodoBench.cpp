@@ -1,5 +1,6 @@
 // The phone's to-do tab over 2,000 open to-dos: its build and first paint at 390 x 844, and a
 // repaint of the shown frame. Times are printed, not checked.
+#include "bench/PageBench.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/mobile/MobileTodoTab.h"
 #include "apps/desktop/src/state/DataProviders.h"
@@ -16,17 +17,14 @@ using namespace zp;
 
 namespace {
 
-double millisOf(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+using bench::millisOf;
 
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    auto db = openZenPlotDatabase(std::filesystem::path(dir.path().toStdString()) / "zenplot.db");
-    ProviderContainer container;
-    container.override(databaseProvider, db.get());
+    bench::OffscreenPageBench bench(argc, argv);
+    auto& db = bench.db;
+    ProviderContainer& container = bench.container;
     auto repos = container.read(repositoriesProvider);
     const char* quadrants[] = {"Q1", "Q2", "Q3", "Q4"};
     db->transaction([&] {

@@ -2,6 +2,7 @@
 // and 2,000 project plan items, offscreen at 1440 x 900: the store's list, the chart's model,
 // painting and scrolling the chart's viewport, a drag move to its preview, the page's first
 // frame and the reload after one task write. Times are printed, not checked.
+#include "bench/PageBench.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/pages/projects/ProjectsPage.h"
 #include "apps/desktop/src/pages/projects/ProjectsPageState.h"
@@ -26,7 +27,7 @@ using namespace zp;
 
 namespace {
 
-double millisOf(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+using bench::millisOf;
 
 void fill(ZenPlotDatabase& db, ZenPlotRepositories& repos) {
     ProjectStore store(repos);
@@ -66,12 +67,9 @@ double paintViewport(GanttChart* chart, QImage& target) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    auto db = openZenPlotDatabase(std::filesystem::path(dir.path().toStdString()) / "zenplot.db");
-    ProviderContainer container;
-    container.override(databaseProvider, db.get());
+    bench::OffscreenPageBench bench(argc, argv);
+    auto& db = bench.db;
+    ProviderContainer& container = bench.container;
     auto repos = container.read(repositoriesProvider);
     QElapsedTimer timer;
     timer.start();

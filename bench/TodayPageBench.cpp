@@ -2,6 +2,7 @@
 // open to-dos, 50 habits) at 1440 x 900, offscreen: the first frame, a full repaint, one status
 // toggle to the next painted frame, 60 drag moves of a tile over the grid and 60 moves of an
 // edge resize with the share of the grid repainted per move. Figures are printed, not checked.
+#include "bench/PageBench.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/pages/today/TodayPage.h"
 #include "apps/desktop/src/state/DataProviders.h"
@@ -31,7 +32,7 @@ using namespace zp;
 
 namespace {
 
-double millisOf(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+using bench::millisOf;
 
 // Counts the paint events of a widget and its children, and the pixels they asked for.
 class PaintCounter : public QObject {
@@ -68,12 +69,8 @@ struct Stats {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    auto db = openZenPlotDatabase(std::filesystem::path(dir.path().toStdString()) / "zenplot.db");
-    ProviderContainer container;
-    container.override(databaseProvider, db.get());
+    bench::OffscreenPageBench bench(argc, argv);
+    ProviderContainer& container = bench.container;
     QElapsedTimer timer;
     timer.start();
     const std::string today = container.read(todayProvider);

@@ -1,6 +1,7 @@
 // The to-do pool page over 2,000 to-dos (1,000 done, 500 with a due date over 60 days, 300 on
 // the grid of some day): its first frame at 1440 x 900, and the frame after one row edit.
 // Times are printed, not checked.
+#include "bench/PageBench.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/pages/todo_pool/TodoPoolPage.h"
 #include "apps/desktop/src/pages/todo_pool/TodoRow.h"
@@ -20,7 +21,7 @@ using namespace zp;
 
 namespace {
 
-double millisOf(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+using bench::millisOf;
 
 std::string fill(ZenPlotDatabase& db, ProviderContainer& container) {
     auto repos = container.read(repositoriesProvider);
@@ -50,12 +51,9 @@ std::string fill(ZenPlotDatabase& db, ProviderContainer& container) {
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    auto db = openZenPlotDatabase(std::filesystem::path(dir.path().toStdString()) / "zenplot.db");
-    ProviderContainer container;
-    container.override(databaseProvider, db.get());
+    bench::OffscreenPageBench bench(argc, argv);
+    auto& db = bench.db;
+    ProviderContainer& container = bench.container;
     QElapsedTimer timer;
     timer.start();
     const std::string first = fill(*db, container);
