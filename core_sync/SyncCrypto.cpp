@@ -4,6 +4,7 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -122,7 +123,15 @@ EncryptedPayload EncryptedPayload::decode(std::string_view text) {
 void setRandomSource(RandomSource source) { randomSource() = std::move(source); }
 
 QFuture<Bytes> deriveKey(const std::string& password, const Bytes& salt) {
+    // OpenSSL sets itself up on first use; done on a worker thread, that thread's share of the
+    // set-up is never freed. The caller's thread does it first.
+    static const bool ready = OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr) == 1;
+    (void)ready;
     return QtConcurrent::run([password, salt]() {
+        // Pool threads outlive the job; OpenSSL's state of this thread goes with the job.
+        struct ThreadStateRelease {
+            ~ThreadStateRelease() { OPENSSL_thread_stop(); }
+        } release;
         Bytes key(keyLength);
         // The password goes in as its UTF-8 bytes, never normalised.
         if (PKCS5_PBKDF2_HMAC(password.data(), intSize(password.size()), salt.data(), intSize(salt.size()),

@@ -158,9 +158,12 @@ TEST(MobileStrings, CodesToLabelsFirstMatchWinsCaseSensitive) {
         {&MobileStrings::mobileQuadrantLabel, "Q5", "Q5", "Q5"},
         {&MobileStrings::mobileQuadrantLabel, "q1", "q1", "q1"},
     };
+    // The member pointers are the group's own; the tables are reached as that group.
+    const MobileStrings& enGroup = en;
+    const MobileStrings& zhGroup = zh;
     for (const auto& c : cases) {
-        EXPECT_EQ((en.*c.member)(c.code), c.enText) << c.code;
-        EXPECT_EQ((zh.*c.member)(c.code), c.zhText) << c.code;
+        EXPECT_EQ((enGroup.*c.member)(c.code), c.enText) << c.code;
+        EXPECT_EQ((zhGroup.*c.member)(c.code), c.zhText) << c.code;
     }
 }
 
