@@ -80,5 +80,10 @@ int main(int argc, char** argv) {
     timer.restart();
     (void)window.grab();
     std::printf("repaint with every card built: %.2f ms (goal < 16)\n", millisOf(timer));
+
+    // What the screen does for one frame, without the grab's walk over the widget tree.
+    timer.restart();
+    tab->repaint();
+    std::printf("on-screen repaint of the tab: %.2f ms (goal < 16)\n", millisOf(timer));
     return 0;
 }

@@ -341,3 +341,15 @@ TEST_F(MobileTodoTest, ALongPoolShowsItsFirstCardsAtOnceAndTheRestInListOrder) {
     }
     EXPECT_EQ(textOf(tab, "mobile-todo-summary"), QString::number(count - 1) + " open · 0 done");
 }
+
+TEST_F(MobileTodoTest, KeptCardsFollowALanguageChange) {
+    const auto todo = f->repos().todo.create("Read", std::nullopt, 20, std::string("Q1"));
+    open();
+    const QPointer<QWidget> card = f->find<QWidget>("mobile-todo-card-" + id(todo));
+    f->window.scope->setLocalizations(AppLocalizations::zh());
+    settle();
+    EXPECT_EQ(f->find<QWidget>("mobile-todo-card-" + id(todo)), card.data());
+    EXPECT_EQ(textOf(tab, "mobile-todo-meta-" + id(todo)), "待办 · Q1 重要且紧急 · 20 分钟");
+    EXPECT_EQ(button("mobile-todo-check-" + id(todo))->toolTip(), "标记完成");
+    EXPECT_EQ(textOf(tab, "mobile-todo-summary"), "1 条未完成 · 0 条已完成");
+}

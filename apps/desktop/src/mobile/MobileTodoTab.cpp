@@ -458,7 +458,9 @@ MobileTodoTab::MobileTodoTab(ProviderContainer& container, QWidget* parent) : QW
 void MobileTodoTab::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         relabel();
-        load(true);
+        // Every kept card shows its texts again, also those of a list that comes later.
+        staleTexts_ = true;
+        rebuild();
     }
     QWidget::changeEvent(event);
 }
@@ -489,9 +491,7 @@ void MobileTodoTab::showState(QLabel* only) {
     if (only) empty_->hide();
 }
 
-void MobileTodoTab::rebuild() { load(false); }
-
-void MobileTodoTab::load(bool relabelCards) {
+void MobileTodoTab::rebuild() {
     const AppLocalizations& l = L10nScope::of(this);
     const ThemeTokens& t = ThemeTokens::of(this);
     mobile_ui::setTextColor(title_, t.ink);
@@ -518,7 +518,7 @@ void MobileTodoTab::load(bool relabelCards) {
         if (todo.status == TodoStatus::done) ++done;
     summary_->setText(l.mobileTodoSummary(static_cast<int>(listed_.size()) - done, done));
     empty_->setVisible(listed_.empty());
-    reconcile(cards_.empty() ? firstCards : laterCards, relabelCards);
+    reconcile(cards_.empty() ? firstCards : laterCards);
 }
 
 MobileTodoCard* MobileTodoTab::makeCard(const Todo& todo) {
@@ -539,7 +539,7 @@ MobileTodoCard* MobileTodoTab::makeCard(const Todo& todo) {
     return card;
 }
 
-void MobileTodoTab::reconcile(std::size_t budget, bool force) {
+void MobileTodoTab::reconcile(std::size_t budget) {
     // Cards of listed to-dos are kept and shown again only where their to-do changed; new ones are
     // made up to the budget, in list order, and the list is shown up to the first one not made yet.
     std::unordered_map<std::string, MobileTodoCard*> old;
@@ -549,6 +549,7 @@ void MobileTodoTab::reconcile(std::size_t budget, bool force) {
     bool prefix = true;
     bool resized = false;
     const int width = column_->width();
+    const bool force = std::exchange(staleTexts_, false);
     for (const auto& todo : listed_) {
         MobileTodoCard* card = nullptr;
         if (auto it = old.find(todo.id); it != old.end()) {
@@ -582,7 +583,7 @@ void MobileTodoTab::reconcile(std::size_t budget, bool force) {
         [self] {
             if (!self) return;
             self->slicePending_ = false;
-            if (self->listShown_) self->reconcile(laterCards, false);
+            if (self->listShown_) self->reconcile(laterCards);
         },
         Qt::QueuedConnection);
 }

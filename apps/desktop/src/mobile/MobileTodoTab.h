@@ -5,7 +5,6 @@
 #include "apps/desktop/src/mobile/MobileUi.h"
 #include "core_domain/Entities.h"
 
-#include <QFrame>
 #include <QPointer>
 #include <QWidget>
 
@@ -101,9 +100,8 @@ protected:
 
 private:
     void relabel();
-    void load(bool relabelCards);
     void showState(QLabel* only);
-    void reconcile(std::size_t budget, bool force);
+    void reconcile(std::size_t budget);
     MobileTodoCard* makeCard(const Todo& todo);
 
     ProviderContainer& container_;
@@ -121,6 +119,7 @@ private:
     std::unordered_map<std::string, MobileTodoCard*> cards_;
     bool listShown_ = false;
     bool slicePending_ = false;
+    bool staleTexts_ = false;
 };
 
 // Five entries for one to-do, captured with today's date when it opens.
