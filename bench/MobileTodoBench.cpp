@@ -1,5 +1,6 @@
-// The phone's to-do tab over 2,000 open to-dos: its build and first paint at 390 x 844, and a
-// repaint of the shown frame. Times are printed, not checked.
+// The phone's to-do tab over 2,000 open to-dos: its build and first paint at 390 x 844, a repaint
+// of the shown frame, and the turns of the event loop that build the rest of the list. Times are
+// printed, not checked.
 #include "bench/PageBench.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/mobile/MobileTodoTab.h"
@@ -8,9 +9,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace zp;
@@ -18,6 +21,13 @@ using namespace zp;
 namespace {
 
 using bench::millisOf;
+
+constexpr int kTodos = 2000;
+
+QByteArray loadAverage() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readLine().trimmed() : QByteArray("unknown");
+}
 
 } // namespace
 
@@ -28,9 +38,10 @@ int main(int argc, char** argv) {
     auto repos = container.read(repositoriesProvider);
     const char* quadrants[] = {"Q1", "Q2", "Q3", "Q4"};
     db->transaction([&] {
-        for (int i = 0; i < 2000; ++i)
+        for (int i = 0; i < kTodos; ++i)
             repos->todo.create("To-do " + std::to_string(i), std::nullopt, 5 + i % 120, std::string(quadrants[i % 4]));
     });
+    std::printf("load average: %s\n", loadAverage().constData());
 
     QWidget window;
     window.resize(390, 844);
@@ -44,10 +55,35 @@ int main(int argc, char** argv) {
     window.show();
     QApplication::processEvents();
     (void)window.grab();
-    std::printf("to-do tab, 2000 open to-dos, build and first paint: %.2f ms (goal < 300)\n", millisOf(timer));
+    std::printf("to-do tab, %d open to-dos, build and first paint: %.2f ms (goal < 300)\n", kTodos, millisOf(timer));
 
     timer.restart();
     (void)window.grab();
     std::printf("repaint of the shown frame: %.2f ms (goal < 16)\n", millisOf(timer));
+
+    // The rest of the list comes from the event loop; no turn should hold a frame for long.
+    QElapsedTimer all, turn;
+    all.start();
+    double longest = 0;
+    int turns = 0;
+    while (tab->shownCards() < static_cast<std::size_t>(kTodos) && turns < 1000) {
+        turn.start();
+        QApplication::processEvents();
+        longest = std::max(longest, millisOf(turn));
+        ++turns;
+    }
+    std::printf("rest of the list: %zu cards after %d turns, %.2f ms, longest turn %.2f ms\n", tab->shownCards(),
+                turns, millisOf(all), longest);
+
+    // The last slice's layout first, so that what follows is a repaint alone.
+    QApplication::processEvents();
+    timer.restart();
+    (void)window.grab();
+    std::printf("repaint with every card built: %.2f ms (goal < 16)\n", millisOf(timer));
+
+    // What the screen does for one frame, without the grab's walk over the widget tree.
+    timer.restart();
+    tab->repaint();
+    std::printf("on-screen repaint of the tab: %.2f ms (goal < 16)\n", millisOf(timer));
     return 0;
 }

@@ -1,8 +1,11 @@
 #include "apps/desktop/src/mobile/MobileTodoTab.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zp;
@@ -241,4 +244,112 @@ TEST_F(MobileTodoTest, FailedWritesShowTheirPrefixes) {
     EXPECT_TRUE(f->message().startsWith("Delete failed: "));
     EXPECT_TRUE(f->sheet("mobile-todo-detail-sheet"));
     EXPECT_EQ(pool().size(), 1u);
+}
+
+TEST_F(MobileTodoTest, HoldingACardOpensItsActionsAndATapItsDetails) {
+    const auto todo = f->repos().todo.create("Hold me");
+    open();
+    auto* card = f->find<QWidget>("mobile-todo-card-" + id(todo));
+    ASSERT_TRUE(card);
+    const QPoint middle = card->rect().center();
+    QTest::mousePress(card, Qt::LeftButton, {}, middle);
+    auto armed = f->timers.armed();
+    ASSERT_EQ(armed.size(), 1u);
+    EXPECT_EQ(*armed[0]->armed, std::chrono::milliseconds(500));
+    armed[0]->fire();
+    settle();
+    auto* actions = f->sheet("mobile-todo-action-sheet");
+    ASSERT_TRUE(actions);
+    actions->close();
+    settle();
+    // The release that ends the hold is no tap.
+    QTest::mouseRelease(card, Qt::LeftButton, {}, middle);
+    settle();
+    EXPECT_FALSE(f->sheet("mobile-todo-detail-sheet"));
+    // Let go before the timer: a tap, and the timer is stopped.
+    QTest::mousePress(card, Qt::LeftButton, {}, middle);
+    QTest::mouseRelease(card, Qt::LeftButton, {}, middle);
+    settle();
+    EXPECT_TRUE(f->timers.armed().empty());
+    EXPECT_FALSE(f->sheet("mobile-todo-action-sheet"));
+    auto* detail = f->sheet("mobile-todo-detail-sheet");
+    ASSERT_TRUE(detail);
+    detail->close();
+    settle();
+    // The context-menu key asks for the actions too.
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, middle, card->mapToGlobal(middle));
+    QApplication::sendEvent(card, &menu);
+    settle();
+    EXPECT_TRUE(f->sheet("mobile-todo-action-sheet"));
+}
+
+TEST_F(MobileTodoTest, AChangeToOneToDoKeepsTheOtherCards) {
+    const auto a = f->repos().todo.create("A");
+    const auto b = f->repos().todo.create("B");
+    const auto c = f->repos().todo.create("C");
+    open();
+    auto cardOf = [&](const std::string& todo) { return f->find<QWidget>("mobile-todo-card-" + id(todo)); };
+    const QPointer<QWidget> cardA = cardOf(a), cardB = cardOf(b), cardC = cardOf(c);
+    ASSERT_TRUE(cardA && cardB && cardC);
+    f->repos().todo.setTitle(b, "B, renamed");
+    f->container.invalidate(mobileTodosProvider);
+    settle();
+    EXPECT_EQ(cardOf(a), cardA.data());
+    EXPECT_EQ(cardOf(b), cardB.data());
+    EXPECT_EQ(cardOf(c), cardC.data());
+    EXPECT_EQ(textOf(tab, "mobile-todo-title-" + id(b)), "B, renamed");
+    press("mobile-todo-check-" + id(a));
+    EXPECT_FALSE(cardA);
+    EXPECT_EQ(cardOf(b), cardB.data());
+    EXPECT_EQ(cardOf(c), cardC.data());
+    const auto d = f->repos().todo.create("D");
+    f->container.invalidate(mobileTodosProvider);
+    settle();
+    EXPECT_EQ(cardOf(b), cardB.data());
+    EXPECT_EQ(cardOf(c), cardC.data());
+    ASSERT_TRUE(cardOf(d));
+    // Same creation time on the fake clock: the list goes by id, and the cards follow it.
+    int lastY = -1;
+    for (const auto& todo : pool()) {
+        if (todo.status != TodoStatus::open) continue;
+        EXPECT_GT(cardOf(todo.id)->y(), lastY) << todo.title;
+        lastY = cardOf(todo.id)->y();
+    }
+    EXPECT_EQ(textOf(tab, "mobile-todo-summary"), "3 open · 0 done");
+}
+
+TEST_F(MobileTodoTest, ALongPoolShowsItsFirstCardsAtOnceAndTheRestInListOrder) {
+    constexpr int count = 2 * MobileTodoTab::laterCards + 10;
+    f->db->transaction([&] {
+        for (int i = 0; i < count; ++i) f->repos().todo.create("To-do " + std::to_string(i));
+    });
+    tab = f->window.add(new MobileTodoTab(f->container, f->window.body));
+    EXPECT_EQ(tab->shownCards(), MobileTodoTab::firstCards);
+    // A write while the rest is still coming: the slices go on over the new list.
+    const auto first = f->repos().todo.listOpen().front();
+    press("mobile-todo-check-" + id(first.id));
+    EXPECT_FALSE(f->find<QWidget>("mobile-todo-card-" + id(first.id)));
+    f->window.show();
+    for (int turn = 0; turn < 10 && tab->shownCards() < count - 1; ++turn) QCoreApplication::processEvents();
+    ASSERT_EQ(tab->shownCards(), static_cast<std::size_t>(count - 1));
+    int lastY = -1;
+    for (const auto& todo : f->repos().todo.listOpen()) {
+        auto* card = f->find<QWidget>("mobile-todo-card-" + id(todo.id));
+        ASSERT_TRUE(card && card->isVisible()) << todo.title;
+        EXPECT_GT(card->y(), lastY) << todo.title;
+        lastY = card->y();
+    }
+    EXPECT_EQ(textOf(tab, "mobile-todo-summary"), QString::number(count - 1) + " open · 0 done");
+}
+
+TEST_F(MobileTodoTest, KeptCardsFollowALanguageChange) {
+    const auto todo = f->repos().todo.create("Read", std::nullopt, 20, std::string("Q1"));
+    open();
+    const QPointer<QWidget> card = f->find<QWidget>("mobile-todo-card-" + id(todo));
+    f->window.scope->setLocalizations(AppLocalizations::zh());
+    settle();
+    EXPECT_EQ(f->find<QWidget>("mobile-todo-card-" + id(todo)), card.data());
+    EXPECT_EQ(textOf(tab, "mobile-todo-meta-" + id(todo)), "待办 · Q1 重要且紧急 · 20 分钟");
+    EXPECT_EQ(button("mobile-todo-check-" + id(todo))->toolTip(), "标记完成");
+    EXPECT_EQ(textOf(tab, "mobile-todo-summary"), "1 条未完成 · 0 条已完成");
 }

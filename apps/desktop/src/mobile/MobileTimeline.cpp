@@ -10,10 +10,7 @@
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
-#include "apps/desktop/src/widgets/common/UiTimer.h"
 
-#include <QContextMenuEvent>
-#include <QKeyEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -80,45 +77,10 @@ MobileSlotTile::MobileSlotTile(const SlotSegment& segment, QWidget* parent)
     setText(minuteText(segment.entry.startMinute) + QStringLiteral("–") + minuteText(segment.entry.endMinute) +
             QLatin1Char(' ') + QString::fromStdString(segment.entry.title));
     setToolTip(text());
-    connect(this, &QAbstractButton::pressed, this, [this] {
-        longPressFired_ = false;
-        // Made on the first press: a day holds many tiles and few are ever pressed.
-        if (!pressTimer_) {
-            pressTimer_ = makeUiTimer(this);
-            connect(pressTimer_, &UiTimer::timeout, this, [this] {
-                if (isDown()) triggerLongPress();
-            });
-        }
-        pressTimer_->start(longPressAfter);
-    });
-    connect(this, &QAbstractButton::released, this, [this] {
-        if (pressTimer_) pressTimer_->stop();
-    });
+    longPress_ = new mobile_ui::LongPress(this, [this] { Q_EMIT longPressed(); });
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (!longPressFired_) Q_EMIT tapped();
-        longPressFired_ = false;
+        if (longPress_->takeTap()) Q_EMIT tapped();
     });
-}
-
-void MobileSlotTile::triggerLongPress() {
-    longPressFired_ = true;
-    Q_EMIT longPressed();
-}
-
-void MobileSlotTile::contextMenuEvent(QContextMenuEvent* event) {
-    event->accept();
-    if (pressTimer_) pressTimer_->stop();
-    longPressFired_ = false;
-    Q_EMIT longPressed();
-}
-
-void MobileSlotTile::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Menu) {
-        event->accept();
-        Q_EMIT longPressed();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
 }
 
 void MobileSlotTile::paintEvent(QPaintEvent*) {

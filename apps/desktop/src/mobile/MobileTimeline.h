@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/desktop/src/mobile/MobileUi.h"
 #include "apps/desktop/src/widgets/timeline/SlotLayout.h"
 #include "core_data/repositories/ZenPlotRepositories.h"
 
@@ -20,7 +21,6 @@ class QVBoxLayout;
 namespace zp {
 
 class ProviderContainer;
-class UiTimer;
 
 enum class MobileSlotIntent { planned, backfill };
 
@@ -31,15 +31,13 @@ int mobileDefaultEndMinute(MobileSlotIntent intent, int startMinute);
 std::array<double, 3> mobileQuarterLineXPositions(double width);
 QPen mobileGridLinePaint(const QColor& color, bool hourLine);
 
-// A tile of the grid: a tap opens it, a 500 ms press (or the context-menu key) asks for its actions.
+// A tile of the grid: a tap opens it, a long press asks for its actions.
 class MobileSlotTile : public QAbstractButton {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds longPressAfter{500};
+    static constexpr std::chrono::milliseconds longPressAfter = mobile_ui::LongPress::after;
     MobileSlotTile(const SlotSegment& segment, QWidget* parent);
     const GridEntry& entry() const { return segment_.entry; }
-    // What the timer's end does; tests fire the timer instead of waiting.
-    void triggerLongPress();
 
 Q_SIGNALS:
     void tapped();
@@ -47,13 +45,10 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     SlotSegment segment_;
-    UiTimer* pressTimer_ = nullptr;
-    bool longPressFired_ = false;
+    mobile_ui::LongPress* longPress_;
 };
 
 // Today's grid over the fixed window 06:00..24:00: 44 px hour axis, 72 quarter targets, the

@@ -2,13 +2,14 @@
 
 #include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/mobile/MobileSheet.h"
+#include "apps/desktop/src/mobile/MobileUi.h"
 #include "core_domain/Entities.h"
 
-#include <QFrame>
 #include <QPointer>
 #include <QWidget>
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QButtonGroup;
@@ -33,41 +34,92 @@ void showMobileTodoCreateSheet(ProviderContainer& container, QWidget* context);
 void showMobileTodoDetailSheet(ProviderContainer& container, QWidget* context, const Todo& todo);
 void showMobileTodoActions(ProviderContainer& container, QWidget* context, const Todo& todo);
 
-// One card of the pool: a tap opens the details, the context-menu key asks for the actions.
-class MobileTodoCard : public QFrame {
+// One card of the pool, painted: the title and the status line are clamped labels, the check
+// and the more button the only other children. A tap opens the details, a long press (500 ms,
+// or the context-menu key) the actions.
+class MobileTodoCard : public QWidget {
     Q_OBJECT
 public:
-    MobileTodoCard(const QString& key, QWidget* parent);
+    MobileTodoCard(const Todo& todo, QWidget* parent);
+
+    const Todo& todo() const { return todo_; }
+    // Shows todo; does nothing and answers false when the card shows it already (unless forced,
+    // after a language change).
+    bool present(const Todo& todo, bool force = false);
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    mobile_ui::LongPress* longPress() const { return longPress_; }
 
 Q_SIGNALS:
     void tapped();
     void longPressed();
+    void toggleRequested();
+    void moreRequested();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void place();
+
+    Todo todo_;
+    QPushButton* check_;
+    QPushButton* more_;
+    QLabel* title_;
+    QLabel* meta_;
+    mobile_ui::LongPress* longPress_;
+    mutable int heightWidth_ = -1;
+    mutable int height_ = 0;
 };
 
-// The to-do pool tab: open to-dos (and on request the done ones), each as a card.
+class MobileTodoCardColumn;
+
+// The to-do pool tab: open to-dos (and on request the done ones), each as a card. Cards are kept
+// by id across reloads, so a change to one to-do touches one card; a long list is built in
+// slices from the event loop, so the first frame does not wait for it.
 class MobileTodoTab : public QWidget {
     Q_OBJECT
 public:
+    static constexpr std::size_t firstCards = 16;
+    static constexpr std::size_t laterCards = 100;
+
     explicit MobileTodoTab(ProviderContainer& container, QWidget* parent = nullptr);
 
     // Pull to refresh (also F5).
     void refresh();
     void rebuild();
+    // Cards shown now, in list order; a long list grows turn by turn to the whole list.
+    std::size_t shownCards() const;
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QWidget* card(const Todo& todo, QWidget* parent);
+    void relabel();
+    void showState(QLabel* only);
+    void reconcile(std::size_t budget);
+    MobileTodoCard* makeCard(const Todo& todo);
 
     ProviderContainer& container_;
-    QWidget* content_;
-    QVBoxLayout* bodyLayout_;
-    QPointer<QWidget> body_;
+    QWidget* header_;
+    QLabel* title_;
+    QLabel* subtitle_;
+    QPushButton* add_;
+    QPushButton* showDone_;
+    QLabel* summary_;
+    QLabel* empty_;
+    QLabel* error_;
+    QLabel* loading_;
+    MobileTodoCardColumn* column_;
+    std::vector<Todo> listed_;
+    std::unordered_map<std::string, MobileTodoCard*> cards_;
+    bool listShown_ = false;
+    bool slicePending_ = false;
+    bool staleTexts_ = false;
 };
 
 // Five entries for one to-do, captured with today's date when it opens.

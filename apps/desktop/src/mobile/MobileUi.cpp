@@ -3,11 +3,14 @@
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
+#include "apps/desktop/src/widgets/common/UiTimer.h"
 #include "core_domain/Clock.h"
 
 #include <QDateTime>
 #include <QDialog>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -139,6 +142,68 @@ void refreshShortcut(QWidget* widget, std::function<void()> refresh) {
 int nowMinute() {
     const QTime t = QDateTime::fromMSecsSinceEpoch(nowMillis()).time();
     return t.hour() * 60 + t.minute();
+}
+
+LongPress::LongPress(QWidget* target, std::function<void()> onLongPress)
+    : QObject(target), target_(target), onLongPress_(std::move(onLongPress)) {
+    target->installEventFilter(this);
+}
+
+bool LongPress::takeTap() {
+    const bool tap = !fired_;
+    fired_ = false;
+    return tap;
+}
+
+void LongPress::trigger() {
+    held_ = false;
+    fired_ = true;
+    onLongPress_();
+}
+
+bool LongPress::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != target_) return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) break;
+        held_ = true;
+        fired_ = false;
+        // Made on the first press: a list holds many targets and few are ever pressed.
+        if (!timer_) {
+            timer_ = makeUiTimer(this);
+            connect(timer_, &UiTimer::timeout, this, [this] {
+                if (held_) trigger();
+            });
+        }
+        timer_->start(after);
+        break;
+    case QEvent::MouseMove:
+        // Dragged off the target: no longer a press on it.
+        if (held_ && !target_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            held_ = false;
+            timer_->stop();
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        held_ = false;
+        if (timer_) timer_->stop();
+        break;
+    case QEvent::ContextMenu:
+        held_ = false;
+        fired_ = false;
+        if (timer_) timer_->stop();
+        event->accept();
+        onLongPress_();
+        return true;
+    case QEvent::KeyPress:
+        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Menu) break;
+        event->accept();
+        onLongPress_();
+        return true;
+    default:
+        break;
+    }
+    return false;
 }
 
 } // namespace zp::mobile_ui

@@ -4,6 +4,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <QObject>
+
+#include <chrono>
 #include <functional>
 #include <utility>
 
@@ -17,6 +20,7 @@ namespace zp {
 
 class AppLocalizations;
 class ProviderContainer;
+class UiTimer;
 
 // Small shared pieces of the phone screens.
 namespace mobile_ui {
@@ -43,6 +47,29 @@ void pullToRefresh(QScrollArea* area, std::function<void()> refresh);
 void refreshShortcut(QWidget* widget, std::function<void()> refresh);
 // The local minute of the day of the program clock.
 int nowMinute();
+
+// The phone's long press on target: the left button held 500 ms (on the timer seam), the
+// context-menu key or a context-menu event runs onLongPress. The release ending a held press
+// is no tap: the target's tap handler asks takeTap() first.
+class LongPress : public QObject {
+public:
+    static constexpr std::chrono::milliseconds after{500};
+    LongPress(QWidget* target, std::function<void()> onLongPress);
+    // False once after a held press fired; true for an ordinary tap.
+    bool takeTap();
+    // What the timer's end does while the button is still held.
+    void trigger();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* target_;
+    std::function<void()> onLongPress_;
+    UiTimer* timer_ = nullptr;
+    bool held_ = false;
+    bool fired_ = false;
+};
 
 } // namespace mobile_ui
 
