@@ -73,6 +73,8 @@ MobileLearningMaterialSheet::MobileLearningMaterialSheet(ProviderContainer& cont
     scroll->setWidget(form);
     scroll->viewport()->setAutoFillBackground(false);
     body()->addWidget(scroll, 1);
+    // The sheet may take the full height: the form, not the space under the buttons, grows.
+    if (auto* sheetColumn = qobject_cast<QVBoxLayout*>(layout())) sheetColumn->setStretchFactor(body(), 1);
     auto* column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 4, 0);
     column->setSpacing(6);
@@ -105,6 +107,7 @@ MobileLearningMaterialSheet::MobileLearningMaterialSheet(ProviderContainer& cont
     auto* add = mobile_ui::button(l.mobileLearningAddSectionAction(), QStringLiteral("mobile-learning-material-add-section"),
                                   form);
     add->setFlat(true);
+    mobile_ui::setTextColor(add, t.ink);
     connect(add, &QPushButton::clicked, this, [this] { addSection(); });
     column->addWidget(add);
     daily_ = field(l.mobileLearningDailyMinutesLabel(), QStringLiteral("mobile-learning-material-daily"));
@@ -164,6 +167,7 @@ MobileLearningMaterialSheet::MobileLearningMaterialSheet(ProviderContainer& cont
                                                         l.mobileEntryCancel(),
                                                         QStringLiteral("mobile-learning-material-cancel"));
     cancel_->setFlat(true);
+    mobile_ui::setTextColor(cancel_, t.ink);
     connect(save_, &QPushButton::clicked, this, [this] { save(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { close(); });
     fillDefaultCategory();
@@ -194,6 +198,7 @@ void MobileLearningMaterialSheet::appendSection(const QString& title) {
     row.minutes->setFixedWidth(64);
     row.remove = new QPushButton(QStringLiteral("×"), row.row);
     row.remove->setFlat(true);
+    mobile_ui::setTextColor(row.remove, ThemeTokens::of(this).ink2);
     row.remove->setFixedWidth(32);
     row.remove->setToolTip(l.mobileLearningRemoveSectionAction());
     row.remove->setAccessibleName(l.mobileLearningRemoveSectionAction());

@@ -131,6 +131,7 @@ void MobileLearningSessionSheet::rebuild() {
     }
     auto* close = mobile_ui::button(l.mobileLearningClose(), QStringLiteral("mobile-learning-session-close"), content);
     close->setFlat(true);
+    mobile_ui::setTextColor(close, t.ink);
     connect(close, &QPushButton::clicked, this, [this] { this->close(); });
     column->addWidget(close);
 }
