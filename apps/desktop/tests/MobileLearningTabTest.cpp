@@ -8,6 +8,7 @@
 #include "tests/support/LocalHttpServer.h"
 
 #include <QFile>
+#include <QPromise>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -273,4 +274,37 @@ TEST(MobileLearningTabTest, OpensTheMaterialAndStudySheets) {
     sheet->close();
     settle();
     EXPECT_TRUE(f.sheet("mobile-learning-session-sheet"));
+}
+
+TEST(MobileLearningSectionsSheetTest, BusyWhileATransferRunsAndAFailedWriteStaysInTheSheet) {
+    LearningTabFixture f;
+    auto transfer = std::make_shared<QPromise<QByteArray>>();
+    f.container.override(mobileLearningFetchProvider, MobileLearningFetch([transfer](const QUrl&) {
+                             transfer->start();
+                             return transfer->future();
+                         }));
+    std::string material;
+    const std::string plan = f.plan("Verbs", {{"Intro", 25}}, &material);
+    LearningMaterialCompanion change;
+    change.sourceUrl = std::string("https://example.org/verbs.md");
+    f.db->learningMaterial().update(change, "id = ?", {material});
+    f.container.invalidate(learningMaterialsProvider);
+    MobileLearningSectionsSheet sheet(f.container, plan, material, "Verbs", f.window.body);
+    const auto sections = f.sectionsOf(material);
+    click(&sheet, "mobile-learning-download");
+    for (const char* key : {"mobile-learning-favorite", "mobile-learning-download", "mobile-learning-backfill"})
+        EXPECT_FALSE(sheet.findChild<QPushButton*>(key)->isEnabled()) << key;
+    EXPECT_FALSE(sheet.findChild<QToolButton*>(QString::fromStdString("mobile-learning-start-" + sections[0].id))->isEnabled());
+    transfer->addResult(QByteArray("## Intro"));
+    transfer->finish();
+    settle();
+    EXPECT_TRUE(sheet.findChild<QPushButton*>("mobile-learning-delete-download")->isEnabled());
+
+    f.db->execute("CREATE TRIGGER no_fav BEFORE UPDATE ON learning_material BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    click(&sheet, "mobile-learning-favorite");
+    const QString error = label(&sheet, "mobile-learning-sheet-error");
+    EXPECT_TRUE(error.contains("disk full")) << error.toStdString();
+    EXPECT_EQ(f.message(), "Update failed: " + error);
+    EXPECT_EQ(f.learning.findMaterial(material)->favorite, 0);
+    EXPECT_TRUE(sheet.findChild<QPushButton*>("mobile-learning-favorite")->isEnabled());
 }
