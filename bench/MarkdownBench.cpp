@@ -1,6 +1,7 @@
 // A generated 1 MB handout in one section (about 8,000 mixed blocks): cutting and parsing it,
 // building and laying out the view at 900 px, and one scroll frame. Times are printed, not
 // checked.
+#include "bench/GeneratedHandout.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/learning/LearningHandout.h"
 #include "apps/desktop/src/widgets/learning/LearningMarkdownView.h"
@@ -18,35 +19,12 @@ namespace {
 
 double millisOf(QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
-QString generatedHandout(qsizetype targetBytes) {
-    QString text = QStringLiteral("# Course\n\n## Everything\n\n");
-    const QStringList words = {"study", "`code`", "**bold**", "[link](https://example.org/a)", "词语", "练习", "plain"};
-    int n = 0;
-    while (text.toUtf8().size() < targetBytes) {
-        for (int k = 0; k < 200; ++k, ++n) {
-            QString sentence;
-            for (int w = 0; w < 10; ++w) sentence += words[(n + w * 3) % words.size()] + QLatin1Char(' ');
-            switch (n % 8) {
-            case 0: text += QStringLiteral("### Part %1\n\n").arg(n); break;
-            case 1:
-            case 2: text += sentence + QStringLiteral("\n\n"); break;
-            case 3: text += QStringLiteral("- ") + sentence + QStringLiteral("\n- second item\n\n"); break;
-            case 4: text += QStringLiteral("%1. ").arg(n) + sentence + QStringLiteral("\n\n"); break;
-            case 5: text += QStringLiteral("> ") + sentence + QStringLiteral("\n\n"); break;
-            case 6: text += sentence + QStringLiteral("\n") + sentence + QStringLiteral("\n\n"); break;
-            case 7: text += QStringLiteral("![figure](img/%1.png)\n\n").arg(n); break;
-            }
-        }
-    }
-    return text;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString handout = generatedHandout(1 << 20);
+    const QString handout = bench::generatedHandout(1 << 20);
 
     QElapsedTimer timer;
     timer.start();

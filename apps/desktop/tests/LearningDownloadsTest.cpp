@@ -2,6 +2,7 @@
 #include "apps/desktop/src/learning/LearningFileNames.h"
 #include "apps/desktop/src/services/DesktopOpener.h"
 #include "apps/desktop/src/state/LearningProviders.h"
+#include "apps/desktop/tests/FileText.h"
 #include "apps/desktop/tests/StateFixture.h"
 #include "tests/support/AwaitFuture.h"
 #include "tests/support/LocalHttpServer.h"
@@ -21,18 +22,8 @@ QStringList& captured() {
 }
 void capture(QtMsgType, const QMessageLogContext&, const QString& message) { captured() << message; }
 
-std::string readText(const fs::path& p) {
-    QFile f(QString::fromStdU16String(p.u16string()));
-    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-    return f.readAll().toStdString();
-}
-
-void writeText(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    QFile f(QString::fromStdU16String(p.u16string()));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text.data(), static_cast<qint64>(text.size()));
-}
+using test::readText;
+using test::writeText;
 
 struct DownloadFixture : ::testing::Test {
     test::StateFixture f;

@@ -1,5 +1,6 @@
 #include "apps/desktop/src/learning/LearningDownloads.h"
 
+#include "apps/desktop/src/learning/LearningFileFetch.h"
 #include "apps/desktop/src/learning/LearningFileNames.h"
 #include "apps/desktop/src/services/DesktopOpener.h"
 #include "core_data/repositories/LearningRepository.h"
@@ -8,7 +9,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QPromise>
 
 #include <memory>
@@ -24,22 +24,9 @@ const QString kUncategorised = QStringLiteral("未分类");
 QString textOf(const fs::path& p) { return QDir::toNativeSeparators(QString::fromStdU16String(p.u16string())); }
 fs::path pathOf(const QString& text) { return fs::path(text.toStdU16String()); }
 
-void deleteQuietly(const fs::path& file) {
-    std::error_code ec;
-    fs::remove(file, ec);
-}
-
-struct Transfer {
-    QPromise<QString> promise;
-    QFile part;
-    qint64 announced = -1;
-    qint64 written = 0;
-    QString writeError;
-};
-
-void fail(const std::shared_ptr<Transfer>& t, std::exception_ptr error) {
-    t->promise.setException(error);
-    t->promise.finish();
+void fail(QPromise<QString>& promise, std::exception_ptr error) {
+    promise.setException(error);
+    promise.finish();
 }
 
 } // namespace
@@ -85,9 +72,9 @@ QFuture<QString> LearningDownloadClient::download(const std::optional<std::strin
 QFuture<QString> downloadLearningMaterial(const std::optional<std::string>& categoryName,
                                           LearningDownloadClient* client, const LearningMaterialData& material,
                                           LearningRepository& repository, const fs::path& root) {
-    auto t = std::make_shared<Transfer>();
-    t->promise.start();
-    QFuture<QString> future = t->promise.future();
+    auto promise = std::make_shared<QPromise<QString>>();
+    promise->start();
+    QFuture<QString> future = promise->future();
     try {
         const QString source = QString::fromStdString(material.sourceUrl.value_or(""));
         if (source.trimmed().isEmpty()) throw LearningDownloadException(QStringLiteral("no source url"));
@@ -98,57 +85,24 @@ QFuture<QString> downloadLearningMaterial(const std::optional<std::string>& cate
 
         const fs::path local = learningDownloadPath(root, categoryName, url, material.id);
         fs::create_directories(local.parent_path());
-        fs::path partPath = local;
-        partPath += ".part";
-        t->part.setFileName(textOf(partPath));
-        if (!t->part.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw LearningDownloadException(t->part.errorString());
-
         HttpGetOptions options = client ? client->options : LearningDownloadClient().options;
-        options.onChunk = [t, max = options.maxBodyBytes](const QByteArray& chunk, qint64, qint64 announced) {
-            t->announced = announced;
-            // An announced size over the cap is refused before a byte is written.
-            if (announced > max) return QStringLiteral("response too large");
-            if (t->part.write(chunk) != chunk.size()) return t->part.errorString();
-            t->written += chunk.size();
-            return QString();
-        };
         QObject* context = client ? static_cast<QObject*>(client) : QCoreApplication::instance();
         LearningRepository* repo = &repository;
         const std::string id = material.id;
-        boundedHttpGet(url, std::move(options)).then(context, [t, local, partPath, repo, id](HttpGetResult r) {
-            try {
-                t->part.close();
-                if (r.status != 0 && r.status != 200)
-                    throw LearningDownloadException(QStringLiteral("http ") + QString::number(r.status));
-                if (!r.error.isEmpty()) throw LearningDownloadException(r.error);
-                if (t->written == 0) throw LearningDownloadException(QStringLiteral("empty response"));
-                if (t->announced >= 0 && t->written != t->announced)
-                    throw LearningDownloadException(QStringLiteral("incomplete response"));
-                std::error_code ec;
-                fs::remove(local, ec);
-                fs::rename(partPath, local, ec);
-                if (ec) throw LearningDownloadException(QString::fromStdString(ec.message()));
-            } catch (...) {
-                deleteQuietly(partPath);
-                fail(t, std::current_exception());
-                return;
-            }
-            try {
-                repo->markDownloaded(id, textOf(local).toStdString());
-            } catch (...) {
-                fail(t, std::current_exception());
-                return;
-            }
-            t->promise.addResult(textOf(local));
-            t->promise.finish();
-        });
+        fetchFileThroughPart(url, std::move(options), local, context, true)
+            .then(context, [promise, local, repo, id](const QString& error) {
+                try {
+                    if (!error.isEmpty()) throw LearningDownloadException(error);
+                    repo->markDownloaded(id, textOf(local).toStdString());
+                } catch (...) {
+                    fail(*promise, std::current_exception());
+                    return;
+                }
+                promise->addResult(textOf(local));
+                promise->finish();
+            });
     } catch (...) {
-        if (t->part.isOpen()) {
-            t->part.close();
-            t->part.remove();
-        }
-        fail(t, std::current_exception());
+        fail(*promise, std::current_exception());
     }
     return future;
 }

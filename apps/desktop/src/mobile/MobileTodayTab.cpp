@@ -31,63 +31,8 @@ namespace zp {
 
 namespace {
 
-// The status mark: a filled check circle when done, else an empty circle.
-class StatusMark : public QWidget {
-public:
-    StatusMark(bool done, QWidget* parent) : QWidget(parent), done_(done) { setFixedSize(18, 18); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeTokens& t = ThemeTokens::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QRectF r(1.5, 1.5, 15, 15);
-        if (done_) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(t.accentLine);
-            p.drawEllipse(r);
-            QPen pen(t.card);
-            pen.setWidthF(1.8);
-            p.setPen(pen);
-            p.drawPolyline(QPolygonF({QPointF(5.5, 9.2), QPointF(8, 11.6), QPointF(12.6, 6.6)}));
-        } else {
-            QPen pen(t.lineStrong);
-            pen.setWidthF(1.4);
-            p.setPen(pen);
-            p.drawEllipse(r);
-        }
-    }
-
-private:
-    bool done_;
-};
-
-QLabel* heading(QString (MobileStrings::*text)() const, QWidget* parent) {
-    auto* l = mobile_ui::label({}, 15, ThemeTokens::of(parent).ink, parent);
-    mobile_ui::followLanguage(l, [text](const AppLocalizations& al) { return (al.*text)(); });
-    l->setFont(fontOf(sansFamilies(), 15, QFont::DemiBold));
-    return l;
-}
-
-// A value over a label in a rounded box.
-QLabel* statChip(QLayout* into, const QString& key, QString (MobileStrings::*caption)() const, QWidget* parent) {
-    const ThemeTokens& t = ThemeTokens::of(parent);
-    auto* box = new QFrame(parent);
-    box->setObjectName(key);
-    box->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 10px; }")
-                           .arg(key, t.sunken.name(QColor::HexArgb)));
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(12, 8, 12, 8);
-    column->setSpacing(2);
-    auto* value = mobile_ui::label({}, 20, t.ink, box, key + QStringLiteral("-value"));
-    value->setFont(fontOf(sansFamilies(), 20, QFont::DemiBold));
-    column->addWidget(value);
-    auto* captionLabel = mobile_ui::label({}, 11, t.meta, box);
-    mobile_ui::followLanguage(captionLabel, [caption](const AppLocalizations& al) { return (al.*caption)(); });
-    column->addWidget(captionLabel);
-    into->addWidget(box);
-    return value;
-}
+using mobile_ui::heading;
+using mobile_ui::statChip;
 
 } // namespace
 
@@ -98,7 +43,7 @@ MobileEntryRow::MobileEntryRow(const PlanItemData& item, QWidget* parent) : QWid
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(10);
-    row->addWidget(new StatusMark(item.status == "done", this), 0, Qt::AlignTop);
+    row->addWidget(mobile_ui::statusMark(item.status == "done", this), 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
     auto* title = mobile_ui::label(QString::fromStdString(item.title), 14, t.ink, this,

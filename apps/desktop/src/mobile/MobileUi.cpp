@@ -1,7 +1,10 @@
 #include "apps/desktop/src/mobile/MobileUi.h"
 
+#include "apps/desktop/src/app/GuardedAction.h"
+#include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
 #include "apps/desktop/src/widgets/common/UiTimer.h"
 #include "core_domain/Clock.h"
@@ -10,10 +13,12 @@
 #include <QDialog>
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -69,7 +74,67 @@ private:
     std::optional<int> pressY_;
 };
 
+// The status mark: a filled check circle when done, else an empty circle.
+class StatusMark : public QWidget {
+public:
+    StatusMark(bool done, QWidget* parent) : QWidget(parent), done_(done) { setFixedSize(18, 18); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeTokens& t = ThemeTokens::of(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(1.5, 1.5, 15, 15);
+        if (done_) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(t.accentLine);
+            p.drawEllipse(r);
+            QPen pen(t.card);
+            pen.setWidthF(1.8);
+            p.setPen(pen);
+            p.drawPolyline(QPolygonF({QPointF(5.5, 9.2), QPointF(8, 11.6), QPointF(12.6, 6.6)}));
+        } else {
+            QPen pen(t.lineStrong);
+            pen.setWidthF(1.4);
+            p.setPen(pen);
+            p.drawEllipse(r);
+        }
+    }
+
+private:
+    bool done_;
+};
+
 } // namespace
+
+QWidget* statusMark(bool done, QWidget* parent) { return new StatusMark(done, parent); }
+
+QLabel* heading(QString (MobileStrings::*text)() const, QWidget* parent) {
+    auto* l = mobile_ui::label({}, 15, ThemeTokens::of(parent).ink, parent);
+    mobile_ui::followLanguage(l, [text](const AppLocalizations& al) { return (al.*text)(); });
+    l->setFont(fontOf(sansFamilies(), 15, QFont::DemiBold));
+    return l;
+}
+
+// A value over a label in a rounded box.
+QLabel* statChip(QLayout* into, const QString& key, QString (MobileStrings::*caption)() const, QWidget* parent) {
+    const ThemeTokens& t = ThemeTokens::of(parent);
+    auto* box = new QFrame(parent);
+    box->setObjectName(key);
+    box->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 10px; }")
+                           .arg(key, t.sunken.name(QColor::HexArgb)));
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(12, 8, 12, 8);
+    column->setSpacing(2);
+    auto* value = mobile_ui::label({}, 20, t.ink, box, key + QStringLiteral("-value"));
+    value->setFont(fontOf(sansFamilies(), 20, QFont::DemiBold));
+    column->addWidget(value);
+    auto* captionLabel = mobile_ui::label({}, 11, t.meta, box);
+    mobile_ui::followLanguage(captionLabel, [caption](const AppLocalizations& al) { return (al.*caption)(); });
+    column->addWidget(captionLabel);
+    into->addWidget(box);
+    return value;
+}
 
 void pullToRefresh(QScrollArea* area, std::function<void()> refresh) { new PullWatch(area, std::move(refresh)); }
 
@@ -126,17 +191,34 @@ QWidget* replaceBody(QPointer<QWidget>& current, QVBoxLayout* into, QWidget* own
     return body;
 }
 
+QWidget* screenOf(QWidget* context) {
+    QWidget* w = context;
+    for (auto* sheet = qobject_cast<QDialog*>(w->window()); sheet && sheet->parentWidget();
+         sheet = qobject_cast<QDialog*>(w->window()))
+        w = sheet->parentWidget();
+    return w;
+}
+
 void snack(QWidget* context, const QString& key, const QString& text) {
     // Sheets come and go: the message belongs to the screen under them.
-    QWidget* host = context->window();
-    while (qobject_cast<QDialog*>(host) && host->parentWidget()) host = host->parentWidget()->window();
-    OverlayHost::of(host).showMessage(key, text);
+    OverlayHost::of(screenOf(context)->window()).showMessage(key, text);
 }
 
 void refreshShortcut(QWidget* widget, std::function<void()> refresh) {
     auto* f5 = new QShortcut(QKeySequence::Refresh, widget);
     f5->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(f5, &QShortcut::activated, widget, std::move(refresh));
+}
+
+std::optional<QString> guardedStep(QWidget* context, const QString& tag, const std::function<void()>& step,
+                                   std::function<QString(const AppLocalizations&, const QString&)> message) {
+    std::optional<QString> error;
+    GuardedAction action(tag, [&error, message](const AppLocalizations& l, const QString& e) {
+        error = e;
+        return message(l, e);
+    });
+    if (action.run(context, step)) return std::nullopt;
+    return error.value_or(QStringLiteral("unknown error"));
 }
 
 int nowMinute() {

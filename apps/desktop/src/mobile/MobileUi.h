@@ -8,9 +8,11 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QLabel;
+class QLayout;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -19,6 +21,7 @@ class QWidget;
 namespace zp {
 
 class AppLocalizations;
+class MobileStrings;
 class ProviderContainer;
 class UiTimer;
 
@@ -37,6 +40,9 @@ std::pair<QPushButton*, QPushButton*> saveCancelRow(QVBoxLayout* into, QWidget* 
 // An empty body in place of current, added to into; the old one goes later, since one of its
 // buttons may be what asked for the rebuild.
 QWidget* replaceBody(QPointer<QWidget>& current, QVBoxLayout* into, QWidget* owner);
+// The widget under any open sheets (inside the language scope): what further sheets and full
+// pages hang on, so that closing one sheet does not take them along.
+QWidget* screenOf(QWidget* context);
 // A snack bar at the bottom of the context's window.
 void snack(QWidget* context, const QString& key, const QString& text);
 // Sets the widget's "text" now and again at each language change of its scope.
@@ -45,6 +51,17 @@ void followLanguage(QWidget* widget, std::function<QString(const AppLocalization
 void pullToRefresh(QScrollArea* area, std::function<void()> refresh);
 // F5 on the widget or its children runs refresh (the keyboard's pull to refresh).
 void refreshShortcut(QWidget* widget, std::function<void()> refresh);
+// An 18 px mark: a filled check circle when done, else an empty circle.
+QWidget* statusMark(bool done, QWidget* parent);
+// A 15 px section heading that follows the language.
+QLabel* heading(QString (MobileStrings::*text)() const, QWidget* parent);
+// A value over its caption in a rounded box named key, added to into; the value label is
+// named key + "-value" and is what the caller fills.
+QLabel* statChip(QLayout* into, const QString& key, QString (MobileStrings::*caption)() const, QWidget* parent);
+// One step of a user's action through the guarded-action helper: a failure is printed with
+// the tag and shown as message; the error's own text comes back for the sheet's error line.
+std::optional<QString> guardedStep(QWidget* context, const QString& tag, const std::function<void()>& step,
+                                   std::function<QString(const AppLocalizations&, const QString&)> message);
 // The local minute of the day of the program clock.
 int nowMinute();
 
