@@ -6,6 +6,7 @@
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
+#include "apps/desktop/src/widgets/calendar/ContactEventRows.h"
 #include "apps/desktop/src/widgets/calendar/ContactReminderTime.h"
 #include "apps/desktop/src/widgets/calendar/SwitchLabel.h"
 #include "embedding/MethodChannel.h"
@@ -20,12 +21,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
-#include <set>
 #include <stdexcept>
-#include <tuple>
 
 namespace zp {
 
@@ -332,28 +330,9 @@ void MobileContactsPage::refresh() {
     std::vector<ContactEvent> list = events.hasData() ? events.value() : std::vector<ContactEvent>{};
     empty_->setVisible(events.hasData() && list.empty());
     empty_->setText(l.mobileContactsEmpty());
-    std::stable_sort(list.begin(), list.end(), [](const ContactEvent& a, const ContactEvent& b) {
-        return std::tie(a.month, a.day, a.contactName) < std::tie(b.month, b.day, b.contactName);
-    });
-    while (rowsLayout_->count() > 0) delete rowsLayout_->takeAt(0);
-    std::set<std::string> shown;
-    for (const ContactEvent& event : list) {
-        auto it = rows_.find(event.id);
-        if (it == rows_.end()) it = rows_.emplace(event.id, new MobileContactRow(container_, event, this)).first;
-        else it->second->setEvent(event);
-        rowsLayout_->addWidget(it->second);
-        shown.insert(event.id);
-    }
-    for (auto it = rows_.begin(); it != rows_.end();) {
-        if (shown.count(it->first)) {
-            ++it;
-            continue;
-        }
-        // Later: the row may hold the focus or be what asked for this read.
-        it->second->hide();
-        it->second->deleteLater();
-        it = rows_.erase(it);
-    }
+    sortContactEventsByDate(list);
+    placeContactEventRows(rows_, rowsLayout_, list,
+                          [this](const ContactEvent& event) { return new MobileContactRow(container_, event, this); });
 }
 
 void MobileContactsPage::changeEvent(QEvent* event) {
