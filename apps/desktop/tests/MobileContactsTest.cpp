@@ -247,6 +247,27 @@ TEST(MobileContactsPage, ARefusedWriteIsAReadFailureAndAfterwardsImportWorks) {
     EXPECT_TRUE(p.row(p.stored()[0].id));
 }
 
+TEST(MobileContactsPage, WhileAnImportRunsTheButtonWaitsAndASecondImportDoesNothing) {
+    ContactsPage p;
+    p.open();
+    QString during;
+    bool enabledDuring = true;
+    p.answer([&p, &during, &enabledDuring] {
+        auto* button = p.f->find<QAbstractButton>("mobile-contacts-import");
+        during = button->text();
+        enabledDuring = button->isEnabled();
+        p.page->import();
+        return MethodResult::success(QVariantList{entry("k1", "Ann", "birthday", 3, 14)});
+    });
+    p.import();
+    EXPECT_EQ(p.calls, 1);
+    EXPECT_EQ(during, "Importing…");
+    EXPECT_FALSE(enabledDuring);
+    EXPECT_EQ(p.message(), "Imported 1 entries");
+    EXPECT_FALSE(p.page->importing());
+    EXPECT_EQ(p.f->find<QAbstractButton>("mobile-contacts-import")->text(), "Import from contacts");
+}
+
 TEST(MobileContactsPage, APageClosedDuringTheImportStillStoresItsEntries) {
     ContactsPage p;
     p.open();
