@@ -4,14 +4,13 @@
 #include "apps/desktop/src/widgets/calendar/CalendarStyle.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/widgets/calendar/ContactEventRow.h"
+#include "apps/desktop/src/widgets/calendar/ContactEventRows.h"
 #include "apps/desktop/src/widgets/review/ReviewStyle.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <set>
 
 namespace zp {
 
@@ -42,29 +41,9 @@ void ContactEventSettingsPanel::refresh() {
     error_->setText(errorTextOf(events));
     std::vector<ContactEvent> list = events.hasData() ? events.value() : std::vector<ContactEvent>{};
     empty_->setVisible(events.hasData() && list.empty());
-    std::stable_sort(list.begin(), list.end(), [](const ContactEvent& a, const ContactEvent& b) {
-        return std::tie(a.month, a.day, a.contactName) < std::tie(b.month, b.day, b.contactName);
-    });
-    while (list_->count() > 0) delete list_->takeAt(0);
-    std::set<std::string> shown;
-    for (const ContactEvent& event : list) {
-        auto it = rows_.find(event.id);
-        if (it == rows_.end())
-            it = rows_.emplace(event.id, new ContactEventRow(container_, event, this)).first;
-        else
-            it->second->setEvent(event);
-        list_->addWidget(it->second);
-        shown.insert(event.id);
-    }
-    for (auto it = rows_.begin(); it != rows_.end();) {
-        if (shown.count(it->first)) {
-            ++it;
-            continue;
-        }
-        it->second->hide();
-        it->second->deleteLater();
-        it = rows_.erase(it);
-    }
+    sortContactEventsByDate(list);
+    placeContactEventRows(rows_, list_, list,
+                          [this](const ContactEvent& event) { return new ContactEventRow(container_, event, this); });
 }
 
 void ContactEventSettingsPanel::relabel() {
