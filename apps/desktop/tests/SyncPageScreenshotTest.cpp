@@ -63,6 +63,7 @@ TEST(SyncPageScreenshotChild, SavesTheLanChannel) {
             d.window = std::make_unique<ControlWindow>(l10n, dark, QSize(1440, 900));
             paintPaper(d.window->window);
             auto* area = d.window->add(new QScrollArea(d.window->body));
+            d.window->column->setStretchFactor(area, 1);
             area->setWidgetResizable(true);
             area->setFrameShape(QFrame::NoFrame);
             SyncPageNetwork net = d.network();
