@@ -7,6 +7,7 @@
 #include "apps/desktop/tests/ControlsTestSupport.h"
 #include "apps/desktop/tests/StateFixture.h"
 #include "core_data/repositories/ZenPlotRepositories.h"
+#include "core_sync/tests/CountingDiscoverySocket.h"
 
 #include <QLineEdit>
 #include <QPromise>
@@ -37,27 +38,6 @@ public:
     void syncPairQr(QWidget*, const SyncPairQrContent& content) override { qrShown.push_back(content); }
 };
 
-// Counts what a responder sends, so a scan window can close once it has answered.
-class CountingDiscoverySocket : public DiscoverySocket {
-public:
-    explicit CountingDiscoverySocket(std::shared_ptr<int> sent) : inner_(makeUdpDiscoverySocket()), sent_(std::move(sent)) {}
-    bool bind(const QHostAddress& a, quint16 p) override { return inner_->bind(a, p); }
-    bool enableBroadcast() override { return inner_->enableBroadcast(); }
-    bool send(const QByteArray& d, const QHostAddress& to, quint16 p) override {
-        ++*sent_;
-        return inner_->send(d, to, p);
-    }
-    void setReadHandler(ReadHandler h) override { inner_->setReadHandler(std::move(h)); }
-    void drain() override { inner_->drain(); }
-    quint16 localPort() const override { return inner_->localPort(); }
-    std::string errorString() const override { return inner_->errorString(); }
-    void close() override { inner_->close(); }
-
-private:
-    std::unique_ptr<DiscoverySocket> inner_;
-    std::shared_ptr<int> sent_;
-};
-
 inline quint16 freeUdpPort() {
     QUdpSocket probe;
     probe.bind(QHostAddress::LocalHost, 0);
@@ -83,7 +63,7 @@ struct LoopbackDiscovery {
         net.loopbackTarget = QHostAddress(QHostAddress::LocalHost);
         if (counting) {
             auto sent = answers;
-            net.sockets = [sent] { return std::make_unique<CountingDiscoverySocket>(sent); };
+            net.sockets = [sent] { return std::make_unique<CountingDiscoverySocket>([sent] { ++*sent; }); };
         }
         return net;
     }
