@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb xauth fluxbox openbox xdotool
   clang libclang-rt-14-dev
   rclone apache2 apache2-utils
+  zbar-tools
 )
 
 missing=()

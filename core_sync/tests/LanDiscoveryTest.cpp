@@ -1,6 +1,7 @@
 #include "core_sync/LanDiscovery.h"
 
 #include "core_sync/SyncRecords.h"
+#include "core_sync/tests/CountingDiscoverySocket.h"
 #include "core_sync/tests/EventLoopApp.h"
 
 #include <QElapsedTimer>
@@ -129,32 +130,11 @@ TEST(DiscoveryScanTest, KeepsTheFirstValidAnswerOfEachDevice) {
     EXPECT_EQ(devices[0].toString(), "DiscoveredDevice(dev-b at 127.0.0.1:41338, machineCode: MC-B, name: first)");
 }
 
-// Counts what the responder sends, so the scan window can close once it has answered.
-class CountingSocket : public DiscoverySocket {
-public:
-    explicit CountingSocket(int& sent) : inner_(makeUdpDiscoverySocket()), sent_(sent) {}
-    bool bind(const QHostAddress& a, quint16 p) override { return inner_->bind(a, p); }
-    bool enableBroadcast() override { return inner_->enableBroadcast(); }
-    bool send(const QByteArray& d, const QHostAddress& to, quint16 p) override {
-        ++sent_;
-        return inner_->send(d, to, p);
-    }
-    void setReadHandler(ReadHandler h) override { inner_->setReadHandler(std::move(h)); }
-    void drain() override { inner_->drain(); }
-    quint16 localPort() const override { return inner_->localPort(); }
-    std::string errorString() const override { return inner_->errorString(); }
-    void close() override { inner_->close(); }
-
-private:
-    std::unique_ptr<DiscoverySocket> inner_;
-    int& sent_;
-};
-
 TEST(DiscoveryScanTest, FindsAResponderOnThisComputer) {
     test::ensureEventLoopApp();
     int answers = 0;
     DiscoveryNetwork served = loopbackNetwork(0);
-    served.sockets = [&] { return std::make_unique<CountingSocket>(answers); };
+    served.sockets = [&] { return std::make_unique<test::CountingDiscoverySocket>([&] { ++answers; }); };
     DiscoveryResponder responder("dev-b", "MC-B", "Desk", 41338, served);
     responder.start();
 

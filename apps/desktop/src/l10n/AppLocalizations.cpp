@@ -33,6 +33,7 @@ class AppLocalizationsZh final : public AppLocalizations,
                                  public TodoPoolZhL10n,
                                  public DayGridZhL10n,
                                  public SnapshotsZhL10n,
+                                 public SyncPageZhL10n,
                                  public AboutPageZhL10n,
                                  public MobileZhL10n {};
 
@@ -61,6 +62,7 @@ class AppLocalizationsEn final : public AppLocalizations,
                                  public TodoPoolEnL10n,
                                  public DayGridEnL10n,
                                  public SnapshotsEnL10n,
+                                 public SyncPageEnL10n,
                                  public AboutPageEnL10n,
                                  public MobileEnL10n {};
 

@@ -22,6 +22,7 @@
 #include "apps/desktop/src/l10n/parts/SettingsPageL10n.h"
 #include "apps/desktop/src/l10n/parts/SlotDialogsL10n.h"
 #include "apps/desktop/src/l10n/parts/SnapshotsL10n.h"
+#include "apps/desktop/src/l10n/parts/SyncPageL10n.h"
 #include "apps/desktop/src/l10n/parts/ShellL10n.h"
 #include "apps/desktop/src/l10n/parts/TimelineL10n.h"
 #include "apps/desktop/src/l10n/parts/TodayL10n.h"
@@ -56,6 +57,7 @@ namespace zp {
     ZP_TODO_POOL_L10N_TEXTS(X)     \
     ZP_DAY_GRID_L10N_TEXTS(X)      \
     ZP_SNAPSHOTS_L10N_TEXTS(X)     \
+    ZP_SYNC_PAGE_L10N_TEXTS(X)     \
     ZP_ABOUT_PAGE_L10N_TEXTS(X)    \
     ZP_MOBILE_ALL_L10N_TEXTS(X)
 
@@ -85,6 +87,7 @@ class AppLocalizations : public virtual SettingsL10n,
                          public virtual TodoPoolL10n,
                          public virtual DayGridL10n,
                          public virtual SnapshotsL10n,
+                         public virtual SyncPageL10n,
                          public virtual AboutPageL10n,
                          public virtual MobileSyncStrings,
                          public virtual MobileContactsStrings,

@@ -10,6 +10,7 @@
 #include "apps/desktop/src/pages/settings/SettingsControls.h"
 #include "apps/desktop/src/pages/settings/SettingsPageState.h"
 #include "apps/desktop/src/pages/settings/SnapshotsTab.h"
+#include "apps/desktop/src/pages/sync/SyncPage.h"
 #include "apps/desktop/src/preferences/PreferencesStore.h"
 #include "apps/desktop/src/state/AppProviders.h"
 #include "apps/desktop/src/widgets/calendar/ContactEventSettingsPanel.h"
@@ -73,7 +74,7 @@ QVBoxLayout* columnOf(QWidget* w, int spacing) {
 
 QWidget* settingsTabContent(const QString& id, ProviderContainer& container, QWidget* parent) {
     if (id == "snapshots") return new SnapshotsTab(container, parent);
-    if (id == "sync") return new PlaceholderPage(QStringLiteral("settings-sync-content"), [](L l) { return l.syncTitle(); }, parent);
+    if (id == "sync") return new SyncPage(container, {}, parent);
     return new AboutPage(container, parent);
 }
 

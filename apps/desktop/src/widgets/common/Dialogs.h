@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/state/ProviderContainer.h"
 #include "apps/desktop/src/widgets/goals/GoalDialogTypes.h"
+#include "apps/desktop/src/widgets/sync/SyncPairTypes.h"
 #include "apps/desktop/src/widgets/timeline/SlotDialogTypes.h"
 #include "core_data/stores/PlanItemDetails.h"
 #include "core_data/stores/SlotModel.h"
@@ -140,6 +141,12 @@ public:
     virtual void openSheet(QWidget* context, QDialog* sheet);
     // "Add to study plan" for a material; true once the plan was created.
     virtual bool learningAddToPlan(QWidget* context, ProviderContainer& container, const LearningMaterialData& material);
+    // The sync page's "Pair a device" form, filled with a discovered device's code and address;
+    // none when cancelled.
+    virtual std::optional<SyncPairRequest> syncPairDevice(QWidget* context, const QString& machineCode,
+                                                          const QString& address);
+    // The pairing QR code of this device's server, until closed.
+    virtual void syncPairQr(QWidget* context, const SyncPairQrContent& content);
 };
 
 // The dialogs of the program; tests override it with scripted answers.

@@ -1,0 +1,519 @@
+#include "apps/desktop/src/pages/sync/SyncPageState.h"
+
+#include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/pages/sync/SyncFailureTexts.h"
+#include "apps/desktop/src/state/SyncProviders.h"
+#include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/common/UiTimer.h"
+#include "core_sync/LocalSyncServer.h"
+#include "core_sync/ScanPairLink.h"
+#include "core_sync/SyncCrypto.h"
+#include "core_sync/SyncServer.h"
+#include "core_sync/WebDavSession.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QPromise>
+
+#include <algorithm>
+
+namespace zp {
+
+namespace {
+
+const char* const kSavedNotice = "__saved__";
+const char* const kPasswordNotice = "__password__";
+
+// The value of a finished future; its failure rethrown, and one without a value as a failure.
+template <class T> T resultOf(QFuture<T>& future) {
+    if (future.resultCount() == 0) {
+        future.waitForFinished();
+        throw std::runtime_error("finished without a result");
+    }
+    return future.result();
+}
+
+template <class T> QFuture<T> failedFuture(std::exception_ptr error) {
+    QPromise<T> promise;
+    promise.start();
+    promise.setException(error);
+    promise.finish();
+    return promise.future();
+}
+
+} // namespace
+
+std::vector<DiscoveredDevice> withoutSelfDiscovered(const std::vector<DiscoveredDevice>& devices,
+                                                    const std::string& ownDeviceId) {
+    if (ownDeviceId.empty()) return devices;
+    std::vector<DiscoveredDevice> out;
+    std::copy_if(devices.begin(), devices.end(), std::back_inserter(out),
+                 [&](const DiscoveredDevice& d) { return d.deviceId != ownDeviceId; });
+    return out;
+}
+
+QString formatSyncTime(std::int64_t millis) {
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(millis).toLocalTime();
+    return QStringLiteral("%1-%2-%3 %4:%5")
+        .arg(at.date().year())
+        .arg(at.date().month(), 2, 10, QLatin1Char('0'))
+        .arg(at.date().day(), 2, 10, QLatin1Char('0'))
+        .arg(at.time().hour(), 2, 10, QLatin1Char('0'))
+        .arg(at.time().minute(), 2, 10, QLatin1Char('0'));
+}
+
+std::optional<WebDavSeed> PairWebDavSeedSink::read() {
+    std::optional<WebDavSeed> seed = stored_->read();
+    if ((!seed || seed->isEmpty()) && !session_->endpoint().empty())
+        return WebDavSeed{session_->endpoint(), session_->remoteUser(), ""};
+    return seed;
+}
+
+void PairWebDavSeedSink::write(const WebDavSeed& seed) {
+    stored_->write(seed);
+    session_->configure(seed.endpoint, seed.remoteUser,
+                        seed.password.empty() ? std::nullopt : std::optional<std::string>(seed.password));
+    applied_ = true;
+}
+
+SyncPageState::SyncPageState(ProviderContainer& container, Localizations l10n, SyncPageNetwork network, QObject* parent)
+    : QObject(parent), container_(container), l10n_(std::move(l10n)), network_(std::move(network)),
+      scanTimer_(makeUiTimer(this)) {
+    connect(scanTimer_, &UiTimer::timeout, this, [this] {
+        if (!scanning_) return;
+        ++scanRun_; // the late answer of this scan is dropped
+        finishScan(l10n_().syncScanTimedOut(), {});
+    });
+}
+
+SyncPageState::~SyncPageState() {
+    // Leaving the page ends serving at once; nothing waits for open exchanges.
+    stopDiscovery();
+    if (server_) {
+        try {
+            server_->stop();
+        } catch (...) {
+        }
+    }
+}
+
+std::optional<QString> SyncPageState::notice(const std::string& key) const {
+    auto it = notices_.find(key);
+    if (it == notices_.end()) return std::nullopt;
+    return it->second;
+}
+
+void SyncPageState::setNotice(const std::string& key, std::optional<QString> text) {
+    if (text) notices_[key] = *text;
+    else notices_.erase(key);
+}
+
+void SyncPageState::load() {
+    try {
+        auto engine = container_.read(syncEngineProvider);
+        const std::string id = engine->localDeviceId();
+        const bool credential = container_.read(pairingServiceProvider)->loadLocalCredential().has_value();
+        const auto name = container_.read(syncLocalSettingsProvider)->readDisplayName();
+        const WebDavConfigData webDav = container_.read(webDavConfigStoreProvider)->read();
+        const std::string code = localMachineCode(id);
+        auto peers = container_.read(peerStoreProvider)->listPeers();
+        auto conflicts = engine->listConflicts();
+
+        deviceId_ = id;
+        machineCode_ = code;
+        credentialPresent_ = credential;
+        peers_ = std::move(peers);
+        conflicts_ = std::move(conflicts);
+        loading_ = false;
+        loadError_.reset();
+        if (name && !name->empty()) deviceNameField_ = QString::fromStdString(*name);
+        fillWebDavFields(webDav.endpoint, webDav.remoteUser);
+        // Without a password, so the one this run already holds stays.
+        container_.read(webDavSessionProvider)->configure(webDav.endpoint, webDav.remoteUser, std::nullopt, code);
+    } catch (...) {
+        loading_ = false;
+        loadError_ = l10n_().syncLoadFailed();
+    }
+    Q_EMIT changed();
+}
+
+void SyncPageState::reloadPeers() {
+    try {
+        auto peers = container_.read(peerStoreProvider)->listPeers();
+        auto conflicts = container_.read(syncEngineProvider)->listConflicts();
+        peers_ = std::move(peers);
+        conflicts_ = std::move(conflicts);
+    } catch (...) {
+        // The lists stay as they were.
+    }
+    Q_EMIT changed();
+}
+
+void SyncPageState::syncPeer(const SyncPeerRow& peer) {
+    if (!syncingPeer_.empty()) return;
+    const std::string id = peer.id;
+    syncingPeer_ = id;
+    setNotice(id, std::nullopt);
+    Q_EMIT changed();
+    QFuture<SyncRunResult> run;
+    try {
+        run = container_.read(syncEngineProvider)->syncWithPeer(peer);
+    } catch (...) {
+        run = failedFuture<SyncRunResult>(std::current_exception());
+    }
+    run.then(this, [this, id](QFuture<SyncRunResult> done) {
+        const AppLocalizations& l = l10n_();
+        try {
+            const SyncRunResult result = resultOf(done);
+            setNotice(id, l.syncFinished() + QStringLiteral(" · ") + l.syncApplied() + QLatin1Char(' ') +
+                              QString::number(result.applied) + QStringLiteral(" · ") + l.syncConflictsWord() +
+                              QLatin1Char(' ') + QString::number(result.conflicts));
+        } catch (...) {
+            setNotice(id, syncPairErrorText(l, std::current_exception()));
+        }
+        syncingPeer_.clear();
+        reloadPeers();
+    });
+}
+
+void SyncPageState::removePeer(const SyncPeerRow& peer) {
+    try {
+        container_.read(peerStoreProvider)->removePeer(peer.id);
+    } catch (...) {
+    }
+    reloadPeers();
+}
+
+void SyncPageState::saveDisplayName() {
+    const QString name = deviceNameField_.trimmed();
+    if (name.isEmpty()) return;
+    try {
+        container_.read(syncLocalSettingsProvider)->writeDisplayName(deviceId_, name.toStdString());
+        setNotice(kSavedNotice, l10n_().syncSaved());
+    } catch (...) {
+        setNotice(kSavedNotice, l10n_().syncLoadFailed());
+    }
+    Q_EMIT changed();
+}
+
+void SyncPageState::setChannel(SyncChannelView channel) {
+    if (channel_ == channel) return;
+    channel_ = channel;
+    Q_EMIT changed();
+}
+
+void SyncPageState::setPassword() {
+    const QString typed = passwordField_;
+    if (typed.isEmpty()) {
+        setNotice(kPasswordNotice, l10n_().syncPasswordEmpty());
+        Q_EMIT changed();
+        return;
+    }
+    const bool replace = credentialPresent_;
+    QFuture<SyncLocalCredential> made;
+    try {
+        if (replace) container_.read(syncLocalSettingsProvider)->clearCredential();
+        made = container_.read(pairingServiceProvider)->ensureLocalCredential(typed.toStdString());
+    } catch (...) {
+        made = failedFuture<SyncLocalCredential>(std::current_exception());
+    }
+    made.then(this, [this](QFuture<SyncLocalCredential> done) {
+        try {
+            resultOf(done);
+            passwordField_.clear();
+            credentialPresent_ = true;
+            setNotice(kPasswordNotice, l10n_().syncPasswordSet());
+            reloadPeers();
+        } catch (...) {
+            setNotice(kPasswordNotice, syncPairErrorText(l10n_(), std::current_exception()));
+            Q_EMIT changed();
+        }
+    });
+}
+
+void SyncPageState::scan() {
+    if (scanning_) return;
+    scanning_ = true;
+    scanNotice_.reset();
+    discovered_.clear();
+    Q_EMIT changed();
+    const int run = ++scanRun_;
+    scanTimer_->start(std::chrono::duration_cast<std::chrono::milliseconds>(scanLimit));
+    QFuture<std::vector<DiscoveredDevice>> scanning;
+    try {
+        scanning = container_.read(syncDeviceScannerProvider)(scanWindow);
+    } catch (...) {
+        scanning = failedFuture<std::vector<DiscoveredDevice>>(std::current_exception());
+    }
+    scanning.then(this, [this, run](QFuture<std::vector<DiscoveredDevice>> done) {
+        if (run != scanRun_ || !scanning_) return;
+        try {
+            auto found = withoutSelfDiscovered(resultOf(done), deviceId_);
+            std::optional<QString> notice;
+            if (found.empty()) notice = l10n_().syncNoDevicesFound();
+            finishScan(notice, std::move(found));
+        } catch (const DiscoveryException& e) {
+            finishScan(syncScanFailureNotice(l10n_(), e.kind()), {});
+        } catch (...) {
+            finishScan(l10n_().syncScanFailed(), {});
+        }
+    });
+}
+
+void SyncPageState::finishScan(std::optional<QString> notice, std::vector<DiscoveredDevice> found) {
+    scanTimer_->stop();
+    scanning_ = false;
+    scanNotice_ = std::move(notice);
+    discovered_ = std::move(found);
+    Q_EMIT changed();
+}
+
+void SyncPageState::openPairDialog(QWidget* context, const std::optional<DiscoveredDevice>& device) {
+    QString code, address;
+    std::string peerName;
+    if (device) {
+        code = QString::fromStdString(device->machineCode);
+        address = QString::fromStdString(device->address) + QLatin1Char(':') + QString::number(device->httpPort);
+        peerName = device->name;
+    }
+    std::shared_ptr<Dialogs> dialogs = container_.read(dialogsProvider);
+    QPointer<SyncPageState> self(this);
+    const std::optional<SyncPairRequest> request = dialogs->syncPairDevice(context, code, address);
+    if (!self || !request) return;
+    pair(*request, peerName);
+}
+
+void SyncPageState::pair(const SyncPairRequest& request, const std::string& peerName) {
+    const AppLocalizations& l = l10n_();
+    if (!matchesMachineCodePattern(request.machineCode)) {
+        pairNotice_ = l.syncBadMachineCode();
+        Q_EMIT changed();
+        return;
+    }
+    pairNotice_.reset();
+    Q_EMIT changed();
+    QFuture<PairOutcome> paired;
+    std::shared_ptr<PairWebDavSeedSink> sink;
+    try {
+        auto session = container_.read(webDavSessionProvider);
+        sink = std::make_shared<PairWebDavSeedSink>(
+            std::make_unique<SyncStateWebDavSeedSink>(*container_.read(databaseProvider), deviceId_), session);
+        LanPairing lan;
+        lan.displayName = deviceName();
+        lan.peerName = peerName;
+        lan.host = request.host.toStdString();
+        lan.port = request.port;
+        lan.machineCode = request.machineCode.toStdString();
+        lan.password = request.password.toStdString();
+        lan.webDavSeed = outgoingWebDavSeed();
+        lan.webDavSeedSink = sink.get();
+        // The sink must live until the pairing is over, also when the page goes first.
+        paired = container_.read(pairingServiceProvider)->pairWithPeer(lan).then(
+            QtFuture::Launch::Sync, [sink](QFuture<PairOutcome> done) { return resultOf(done); });
+    } catch (...) {
+        paired = failedFuture<PairOutcome>(std::current_exception());
+    }
+    paired.then(this, [this, sink](QFuture<PairOutcome> done) {
+        const AppLocalizations& l = l10n_();
+        try {
+            resultOf(done);
+            if (sink && sink->applied()) {
+                auto session = container_.read(webDavSessionProvider);
+                fillWebDavFields(session->endpoint(), session->remoteUser());
+                if (webDavHooks_.clearSettingsNotice) webDavHooks_.clearSettingsNotice();
+                pairNotice_ = l.syncPaired() + QStringLiteral(" · ") + l.syncChannelWebDav() + QStringLiteral(": ") +
+                              QString::fromStdString(session->endpoint());
+            } else {
+                pairNotice_ = l.syncPaired();
+            }
+            reloadPeers();
+        } catch (...) {
+            pairNotice_ = syncPairErrorText(l, std::current_exception());
+            Q_EMIT changed();
+        }
+    });
+}
+
+void SyncPageState::toggleServer() {
+    if (serverRunning_) stopServer();
+    else startServer();
+}
+
+void SyncPageState::startServer() {
+    // A start in progress or a server already held: never a second one.
+    if (serverStarting_ || server_) return;
+    serverStarting_ = true;
+    const AppLocalizations& l = l10n_();
+    std::optional<SyncServerConfig> config;
+    try {
+        config = localSyncServerConfig(*container_.read(pairingServiceProvider), deviceId_);
+    } catch (...) {
+    }
+    if (!config) {
+        serverStarting_ = false;
+        serverNotice_ = l.syncNeedPasswordForServer();
+        Q_EMIT changed();
+        return;
+    }
+    bool numeric = false;
+    int requested = portField_.trimmed().toInt(&numeric);
+    if (!numeric) requested = defaultServerPort;
+    config->port = requested;
+    config->bindAddress = network_.serverBindAddress;
+    config->handler = [this](const SyncRequestWithCaller& request) {
+        QPromise<SyncResponse> promise;
+        promise.start();
+        try {
+            promise.addResult(answerSync(request));
+        } catch (...) {
+            promise.setException(std::current_exception());
+        }
+        promise.finish();
+        return promise.future();
+    };
+    auto server = std::make_unique<SyncServer>(*config);
+    try {
+        server->start();
+    } catch (...) {
+        try {
+            server->stop();
+        } catch (...) {
+        }
+        serverStarting_ = false;
+        serverNotice_ = l.syncPortInUse();
+        Q_EMIT changed();
+        return;
+    }
+    server_ = std::move(server);
+    serverRunning_ = true;
+    serverPort_ = server_->port();
+    serverNotice_.reset();
+    if (serverPort_ != requested) serverNotice_ = l.syncPortInUse();
+    serverStarting_ = false;
+    startDiscovery(serverPort_);
+    Q_EMIT changed();
+}
+
+SyncResponse SyncPageState::answerSync(const SyncRequestWithCaller& request) {
+    // The caller the server authenticated, never a device named inside the request.
+    return container_.read(syncEngineProvider)->handleIncoming(request, request.callerId);
+}
+
+void SyncPageState::stopServer() {
+    std::unique_ptr<SyncServer> server = std::move(server_);
+    serverRunning_ = false;
+    serverPort_ = 0;
+    discoveryNotice_.reset();
+    Q_EMIT changed();
+    stopDiscovery();
+    if (!server) return;
+    try {
+        server->stop();
+    } catch (...) {
+    }
+    server.release()->deleteLater();
+}
+
+void SyncPageState::startDiscovery(int httpPort) {
+    stopDiscovery();
+    std::unique_ptr<LanDiscoveryResponder> responder;
+    try {
+        responder = buildLanDiscoveryResponder(deviceId_, deviceName(), httpPort, machineCode_, network_.discovery);
+        responder->start();
+        responder_ = std::move(responder);
+        discoveryNotice_.reset();
+    } catch (...) {
+        if (responder) {
+            try {
+                responder->stop();
+            } catch (...) {
+            }
+        }
+        discoveryNotice_ = l10n_().syncDiscoveryUnavailable();
+    }
+}
+
+void SyncPageState::stopDiscovery() {
+    std::unique_ptr<LanDiscoveryResponder> responder = std::move(responder_);
+    if (!responder) return;
+    try {
+        responder->stop();
+    } catch (...) {
+    }
+}
+
+bool SyncPageState::responderRunning() const { return responder_ && responder_->isRunning(); }
+
+void SyncPageState::openPairQr(QWidget* context) {
+    if (qrBusy_) return;
+    const AppLocalizations& l = l10n_();
+    if (!serverRunning_ || !credentialPresent_) {
+        serverNotice_ = l.syncQrNeedServer();
+        Q_EMIT changed();
+        return;
+    }
+    qrBusy_ = true;
+    Q_EMIT changed();
+    std::vector<std::string> addresses;
+    try {
+        addresses = network_.lanAddresses ? network_.lanAddresses() : selectLanCandidates(listLanCandidates());
+    } catch (...) {
+        addresses.clear();
+    }
+    if (addresses.empty()) {
+        qrBusy_ = false;
+        lanAddresses_.clear();
+        chosenAddress_.clear();
+        serverNotice_ = l.syncNoLanAddress();
+        Q_EMIT changed();
+        return;
+    }
+    std::optional<SyncLocalCredential> credential;
+    try {
+        credential = container_.read(pairingServiceProvider)->loadLocalCredential();
+    } catch (...) {
+    }
+    if (!credential) {
+        qrBusy_ = false;
+        serverNotice_ = l.syncNeedPasswordForServer();
+        Q_EMIT changed();
+        return;
+    }
+    std::vector<QString> list;
+    for (const auto& a : addresses) list.push_back(QString::fromStdString(a));
+    const QString address = std::find(list.begin(), list.end(), chosenAddress_) != list.end() ? chosenAddress_ : list.front();
+    const QString link = QString::fromStdString(buildScanPairUri(deviceId_, deviceName(), address.toStdString(), machineCode_,
+                                                                 serverPort_, credential->salt,
+                                                                 base64Encode(credential->key)));
+    qrBusy_ = false;
+    lanAddresses_ = std::move(list);
+    chosenAddress_ = address;
+    serverNotice_.reset();
+    Q_EMIT changed();
+    std::shared_ptr<Dialogs> dialogs = container_.read(dialogsProvider);
+    dialogs->syncPairQr(context, {address, serverPort_, link});
+}
+
+void SyncPageState::chooseQrAddress(const QString& address) {
+    chosenAddress_ = address;
+    Q_EMIT changed();
+}
+
+std::string SyncPageState::deviceName() const {
+    const QString name = deviceNameField_.trimmed();
+    return name.isEmpty() ? std::string("ZenPlot") : name.toStdString();
+}
+
+std::optional<WebDavSeed> SyncPageState::outgoingWebDavSeed() const {
+    auto session = container_.read(webDavSessionProvider);
+    if (session->endpoint().empty()) return std::nullopt;
+    return WebDavSeed{session->endpoint(), session->remoteUser(),
+                      webDavHooks_.rememberedPassword ? webDavHooks_.rememberedPassword() : std::string()};
+}
+
+void SyncPageState::fillWebDavFields(const std::string& endpoint, const std::string& user) {
+    // The WebDAV cards put each non-empty value into their field.
+    if (webDavHooks_.fillFields) webDavHooks_.fillFields(endpoint, user);
+}
+
+} // namespace zp

@@ -1,0 +1,68 @@
+#include "apps/desktop/src/widgets/sync/SyncPairDialog.h"
+
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/widgets/common/DialogButton.h"
+#include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/review/ReviewStyle.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace zp {
+
+std::optional<SyncPairRequest> Dialogs::syncPairDevice(QWidget* context, const QString& machineCode,
+                                                       const QString& address) {
+    QPointer<SyncPairDialog> dialog = new SyncPairDialog(context, machineCode, address);
+    dialog->exec();
+    std::optional<SyncPairRequest> out = dialog ? dialog->request() : std::nullopt;
+    delete dialog.data();
+    return out;
+}
+
+SyncPairDialog::SyncPairDialog(QWidget* context, const QString& machineCode, const QString& address)
+    : LedgerDialog(context, QStringLiteral("sync-pair-dialog"), L10nScope::of(context).syncPairDevice(), {}, 400) {
+    const AppLocalizations& l = L10nScope::of(context);
+    auto field = [this](const QString& key, const QString& label, const QString& text) {
+        auto* caption = reviewLabel({}, &ThemeTokens::meta, 12.5, card());
+        caption->setText(label);
+        auto* edit = new QLineEdit(text, card());
+        edit->setObjectName(key);
+        applyFieldDecoration(edit, label);
+        cardLayout()->addWidget(caption);
+        cardLayout()->addWidget(edit);
+        cardLayout()->addSpacing(6);
+        return edit;
+    };
+    code_ = field(QStringLiteral("sync-pair-code-field"), l.syncPeerMachineCode(), machineCode);
+    password_ = field(QStringLiteral("sync-pair-password-field"), l.syncPeerPassword(), {});
+    password_->setEchoMode(QLineEdit::Password);
+    address_ = field(QStringLiteral("sync-pair-address-field"), l.syncAddressLabel(), address);
+    error_ = new DialogError(card());
+    error_->setObjectName(QStringLiteral("sync-pair-dialog-error"));
+    cardLayout()->addWidget(error_);
+    cardLayout()->addSpacing(6);
+    auto* cancel = new DialogButton(QStringLiteral("sync-pair-cancel"), l.syncCancel(), DialogButton::Look::text, card());
+    auto* confirm = new DialogButton(QStringLiteral("sync-pair-submit"), l.syncPair(), DialogButton::Look::filled, card());
+    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(confirm, &QAbstractButton::clicked, this, [this] { submit(); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    cardLayout()->addLayout(buttons);
+    code_->setFocus();
+}
+
+void SyncPairDialog::submit() {
+    auto outcome = evaluatePairDialog(L10nScope::of(this), code_->text(), password_->text(), address_->text());
+    if (auto* error = std::get_if<QString>(&outcome)) {
+        error_->setError(*error);
+        return;
+    }
+    request_ = std::get<SyncPairRequest>(outcome);
+    accept();
+}
+
+} // namespace zp

@@ -1,0 +1,81 @@
+#include "apps/desktop/src/widgets/sync/SyncPairQrDialog.h"
+
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/widgets/common/DialogButton.h"
+#include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/review/ReviewStyle.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <qrencode.h>
+
+#include <cmath>
+
+namespace zp {
+
+void Dialogs::syncPairQr(QWidget* context, const SyncPairQrContent& content) {
+    QPointer<SyncPairQrDialog> dialog = new SyncPairQrDialog(context, content);
+    dialog->exec();
+    delete dialog.data();
+}
+
+std::vector<std::vector<bool>> pairQrModules(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    QRcode* code = QRcode_encodeString8bit(bytes.constData(), 0, QR_ECLEVEL_L);
+    if (!code) return {};
+    std::vector<std::vector<bool>> rows(code->width, std::vector<bool>(code->width));
+    for (int y = 0; y < code->width; ++y)
+        for (int x = 0; x < code->width; ++x) rows[y][x] = code->data[y * code->width + x] & 1;
+    QRcode_free(code);
+    return rows;
+}
+
+SyncQrCodeView::SyncQrCodeView(const QString& text, QWidget* parent) : QWidget(parent), modules_(pairQrModules(text)) {
+    setObjectName(QStringLiteral("sync-pair-qr-image"));
+    setAccessibleName(QStringLiteral("qr code"));
+    setFixedSize(side, side);
+}
+
+void SyncQrCodeView::paintEvent(QPaintEvent*) {
+    const int n = moduleCount();
+    if (n == 0) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // Module edges land on whole pixels, so no module bleeds grey into its neighbour.
+    const double step = double(side - 2 * margin) / n;
+    auto edge = [&](int i) { return margin + int(std::lround(i * step)); };
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            if (modules_[y][x]) p.fillRect(QRect(QPoint(edge(x), edge(y)), QPoint(edge(x + 1) - 1, edge(y + 1) - 1)), Qt::black);
+}
+
+SyncPairQrDialog::SyncPairQrDialog(QWidget* context, const SyncPairQrContent& content)
+    : LedgerDialog(context, QStringLiteral("sync-pair-qr-dialog"), L10nScope::of(context).syncQrTitle(), {}, 380) {
+    const AppLocalizations& l = L10nScope::of(context);
+    code_ = new SyncQrCodeView(content.link, card());
+    cardLayout()->addWidget(code_, 0, Qt::AlignHCenter);
+    auto line = [this](const QString& key, const QString& text, TokenRole colour) {
+        auto* label = reviewLabel(key, colour, 13, card());
+        label->setWordWrap(true);
+        label->setText(text);
+        cardLayout()->addWidget(label);
+    };
+    line(QStringLiteral("sync-pair-qr-endpoint"), content.address + QLatin1Char(':') + QString::number(content.port),
+         &ThemeTokens::ink);
+    line({}, l.syncQrValidity(), &ThemeTokens::meta);
+    line({}, l.syncQrScanHint(), &ThemeTokens::meta);
+    line({}, l.syncQrWarning(), &ThemeTokens::accentInk);
+    cardLayout()->addSpacing(8);
+    auto* close = new DialogButton(QStringLiteral("sync-pair-qr-close"), l.syncQrClose(), DialogButton::Look::filled,
+                                   card());
+    connect(close, &QAbstractButton::clicked, this, &QDialog::accept);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(close);
+    cardLayout()->addLayout(buttons);
+}
+
+} // namespace zp
