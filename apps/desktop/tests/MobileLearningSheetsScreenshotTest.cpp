@@ -81,29 +81,32 @@ TEST(MobileLearningSheetsScreenshotChild, SavesTheSheets) {
             sheet->close();
             settle();
 
-            auto* study = new MobileLearningSessionSheet(f.container, MobileLearningSessionMode::study, material,
-                                                         english ? "Guitar basics" : "吉他入门", plan, sections[0], {},
-                                                         f.window.body);
-            openMobileSheet(f.container, f.window.body, study);
-            f.press("mobile-learning-study-start");
-            now.monotonicMs += 95'000;
-            now.local = now.local.addSecs(95);
-            for (auto* t : f.timers.armed()) t->fire();
-            shoot(*study, out + "/mobile-learning-study-" + mode + "-" + lang + ".png");
+            const QString title = english ? "Guitar basics" : "吉他入门";
+            // Opens one session sheet, lets prepare act on it and takes its picture.
+            auto session = [&](MobileLearningSessionMode kind, const char* name, const std::function<void()>& prepare) {
+                const bool study = kind == MobileLearningSessionMode::study;
+                auto* s = new MobileLearningSessionSheet(
+                    f.container, kind, material, title.toStdString(), plan,
+                    study ? std::optional(sections[0]) : std::nullopt,
+                    study ? std::vector<LearningSectionData>{} : sections, f.window.body);
+                openMobileSheet(f.container, f.window.body, s);
+                prepare();
+                shoot(*s, out + "/mobile-learning-" + name + "-" + mode + "-" + lang + ".png");
+                s->close();
+                settle();
+            };
+            session(MobileLearningSessionMode::study, "study", [&] {
+                f.press("mobile-learning-study-start");
+                now.monotonicMs += 95'000;
+                now.local = now.local.addSecs(95);
+                for (auto* t : f.timers.armed()) t->fire();
+            });
             if (HasFatalFailure()) return;
-            study->close();
-            settle();
-
-            auto* backfill = new MobileLearningSessionSheet(f.container, MobileLearningSessionMode::backfill, material,
-                                                            english ? "Guitar basics" : "吉他入门", plan, std::nullopt,
-                                                            sections, f.window.body);
-            openMobileSheet(f.container, f.window.body, backfill);
-            f.type("mobile-learning-backfill-minutes", "40");
-            f.press("mobile-learning-backfill-save");
-            shoot(*backfill, out + "/mobile-learning-backfill-" + mode + "-" + lang + ".png");
+            session(MobileLearningSessionMode::backfill, "backfill", [&] {
+                f.type("mobile-learning-backfill-minutes", "40");
+                f.press("mobile-learning-backfill-save");
+            });
             if (HasFatalFailure()) return;
-            backfill->close();
-            settle();
         }
     }
 }

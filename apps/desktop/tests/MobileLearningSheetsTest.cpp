@@ -261,6 +261,9 @@ TEST_F(MaterialSheetTest, SaveAfterAFailedWriteContinuesWithTheSameMaterial) {
         EXPECT_TRUE(error().contains("disk full")) << error().toStdString();
         EXPECT_TRUE(f.find<QPushButton>("mobile-learning-material-save")->isEnabled());
         ASSERT_TRUE(materialNamed(title));
+        // The stored material's fields show what was stored; the sections may still change.
+        EXPECT_TRUE(f.find<QLineEdit>("mobile-learning-material-name")->isReadOnly());
+        f.type("mobile-learning-material-section-title-0", "Corrected");
         f.mend();
         save();
         ASSERT_FALSE(sheet);
@@ -268,7 +271,9 @@ TEST_F(MaterialSheetTest, SaveAfterAFailedWriteContinuesWithTheSameMaterial) {
         for (const auto& m : f.db->learningMaterial().select()) same += m.title == title;
         EXPECT_EQ(same, 1);
         const auto material = materialNamed(title);
-        EXPECT_EQ(f.sectionsOf(material->id).size(), 2u);
+        const auto stored = f.sectionsOf(material->id);
+        ASSERT_EQ(stored.size(), 2u);
+        EXPECT_EQ(stored[0].title, "Corrected");
         EXPECT_TRUE(planOf(material->id));
     }
     int fresh = 0;

@@ -5,19 +5,15 @@
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
-#include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/common/TimeField.h"
 #include "apps/desktop/src/reminders/ReminderCheckboxes.h"
-#include "core_domain/Dates.h"
 
 #include <QCheckBox>
-#include <QDate>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -25,13 +21,6 @@
 namespace zp {
 
 namespace {
-
-// A whole number, or 0 when the text is not one.
-int wholeNumber(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]{1,9}$"));
-    const QString t = text.trimmed();
-    return number.match(t).hasMatch() ? t.toInt() : 0;
-}
 
 std::vector<LearningCategoryData> listedCategories(ProviderContainer& container) {
     std::vector<LearningCategoryData> rows;
@@ -241,16 +230,11 @@ void MobileLearningMaterialSheet::showStartDay() { startDayButton_->setText(QStr
 
 void MobileLearningMaterialSheet::pickStartDay() {
     if (saving_) return;
-    const QDate today = QDate::fromString(QString::fromStdString(container_.read(todayProvider)), Qt::ISODate);
-    QDate initial = QDate::fromString(QString::fromStdString(startDay_), Qt::ISODate);
-    if (!initial.isValid()) initial = today;
     QPointer<MobileLearningMaterialSheet> self(this);
-    const auto picked = container_.read(dialogsProvider)
-                            ->calendarDate(this, initial, L10nScope::of(this).mobileLearningStartDateLabel());
+    const auto picked = mobile_ui::pickDay(container_, this, startDay_, 365, 365,
+                                           L10nScope::of(this).mobileLearningStartDateLabel());
     if (!self || !picked) return;
-    // The shared calendar has no bounds of its own: a day outside the year around today is not taken.
-    if (*picked < today.addDays(-365) || *picked > today.addDays(365)) return;
-    startDay_ = isoDate(*picked);
+    startDay_ = *picked;
     showStartDay();
 }
 
@@ -290,13 +274,13 @@ void MobileLearningMaterialSheet::save() {
         if (!url.isValid() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")))
             return setError(QStringLiteral("url"));
     }
-    const int daily = wholeNumber(daily_->text());
+    const int daily = mobile_ui::wholeNumber(daily_->text());
     if (daily <= 0) return setError(QStringLiteral("minutes"));
     if (weekdays_.empty()) return setError(QStringLiteral("weekdays"));
     std::vector<LearningSectionDraft> drafts;
     for (const auto& row : sections_) {
         const std::string name = row.title->text().trimmed().toStdString();
-        const int minutes = wholeNumber(row.minutes->text());
+        const int minutes = mobile_ui::wholeNumber(row.minutes->text());
         if (name.empty() || minutes < 1) return setError(QStringLiteral("minutes"));
         drafts.push_back({name, minutes});
     }

@@ -6,16 +6,12 @@
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
-#include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/common/FlowLayout.h"
 #include "apps/desktop/src/widgets/common/UiTimer.h"
-#include "core_domain/Dates.h"
 
-#include <QDate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -25,12 +21,6 @@ namespace zp {
 namespace {
 
 constexpr std::chrono::milliseconds kTick{1000};
-
-int wholeNumber(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]{1,9}$"));
-    const QString t = text.trimmed();
-    return number.match(t).hasMatch() ? t.toInt() : 0;
-}
 
 QString sheetTitle(const AppLocalizations& l, MobileLearningSessionMode mode) {
     return mode == MobileLearningSessionMode::study ? l.mobileLearningStartAction() : l.mobileLearningBackfillAction();
@@ -207,16 +197,12 @@ void MobileLearningSessionSheet::chooseSection(const std::string& sectionId) {
 
 void MobileLearningSessionSheet::pickDate() {
     if (busy_) return;
-    const QDate today = QDate::fromString(QString::fromStdString(container_.read(todayProvider)), Qt::ISODate);
-    QDate initial = QDate::fromString(QString::fromStdString(date_), Qt::ISODate);
-    if (!initial.isValid()) initial = today;
     QPointer<MobileLearningSessionSheet> self(this);
+    // Study is never recorded ahead.
     const auto picked =
-        container_.read(dialogsProvider)->calendarDate(this, initial, L10nScope::of(this).mobileLearningDateLabel());
+        mobile_ui::pickDay(container_, this, date_, 365, 0, L10nScope::of(this).mobileLearningDateLabel());
     if (!self || !picked) return;
-    // Study cannot be recorded ahead; the shared calendar has no bounds of its own.
-    if (*picked > today || *picked < today.addDays(-365)) return;
-    date_ = isoDate(*picked);
+    date_ = *picked;
     rebuild();
 }
 
@@ -226,7 +212,7 @@ void MobileLearningSessionSheet::saveBackfill() {
         error_ = QStringLiteral("section");
         return rebuild();
     }
-    const int minutes = wholeNumber(minutesText_);
+    const int minutes = mobile_ui::wholeNumber(minutesText_);
     if (minutes <= 0) {
         error_ = QStringLiteral("minutes");
         return rebuild();

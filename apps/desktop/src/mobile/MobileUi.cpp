@@ -6,9 +6,13 @@
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
+#include "apps/desktop/src/state/AppProviders.h"
+#include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/common/UiTimer.h"
 #include "core_domain/Clock.h"
+#include "core_domain/Dates.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QDialog>
 #include <QContextMenuEvent>
@@ -20,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
@@ -286,6 +291,22 @@ bool LongPress::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return false;
+}
+
+std::optional<std::string> pickDay(ProviderContainer& container, QWidget* context, const std::string& current,
+                                   int daysBefore, int daysAfter, const QString& title) {
+    const QDate today = QDate::fromString(QString::fromStdString(container.read(todayProvider)), Qt::ISODate);
+    QDate initial = QDate::fromString(QString::fromStdString(current), Qt::ISODate);
+    if (!initial.isValid()) initial = today;
+    const auto picked = container.read(dialogsProvider)->calendarDate(context, initial, title);
+    if (!picked || *picked < today.addDays(-daysBefore) || *picked > today.addDays(daysAfter)) return std::nullopt;
+    return isoDate(*picked);
+}
+
+int wholeNumber(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9]{1,9}$"));
+    const QString t = text.trimmed();
+    return number.match(t).hasMatch() ? t.toInt() : 0;
 }
 
 } // namespace zp::mobile_ui

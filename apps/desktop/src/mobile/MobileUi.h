@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 
 class QLabel;
@@ -64,6 +65,13 @@ std::optional<QString> guardedStep(QWidget* context, const QString& tag, const s
                                    std::function<QString(const AppLocalizations&, const QString&)> message);
 // The local minute of the day of the program clock.
 int nowMinute();
+// The trimmed text as a whole number, or 0 when it is not one.
+int wholeNumber(const QString& text);
+// A day picked from today − daysBefore to today + daysAfter, opening at current (at today when
+// current is not a date), as "YYYY-MM-DD"; none when cancelled or outside the span, since the
+// shared calendar has no bounds of its own. The caller checks it still exists afterwards.
+std::optional<std::string> pickDay(ProviderContainer& container, QWidget* context, const std::string& current,
+                                   int daysBefore, int daysAfter, const QString& title);
 
 // The phone's long press on target: the left button held 500 ms (on the timer seam), the
 // context-menu key or a context-menu event runs onLongPress. The release ending a held press
