@@ -212,6 +212,9 @@ TEST(MobileUpdateSheet, ProgressAgainstTheOffersSizeOrTheAnnouncedOne) {
     EXPECT_FALSE(s.button("mobile-update-download")->isEnabled());
     EXPECT_FALSE(s.button("mobile-update-later")->isEnabled());
     EXPECT_EQ(s.button("mobile-update-download")->text(), "Downloading…");
+    s.sheet->close(); // Escape or the window's close: the run goes on
+    settle();
+    ASSERT_TRUE(s.sheet && s.sheet->isVisible());
 
     struct Step {
         qint64 received, announced;

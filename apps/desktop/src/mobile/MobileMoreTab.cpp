@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QFutureWatcher>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -40,13 +41,26 @@ QLabel* caption(const std::function<QString(const AppLocalizations&)>& text, QWi
     return l;
 }
 
-// A rounded card that holds one entry of the list.
+// A rounded card that holds one entry of the list; drawn, not styled, so that its buttons keep
+// the theme's look.
+class SectionBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeTokens& t = ThemeTokens::of(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(t.line, 1));
+        p.setBrush(t.card);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+};
+
 QVBoxLayout* section(QVBoxLayout* into, const QString& key, QWidget* parent) {
-    const ThemeTokens& t = ThemeTokens::of(parent);
-    auto* box = new QFrame(parent);
+    auto* box = new SectionBox(parent);
     box->setObjectName(key);
-    box->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
-                           .arg(key, t.card.name(QColor::HexArgb), t.line.name(QColor::HexArgb)));
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(6);

@@ -114,6 +114,9 @@ QProgressBar* thinBar(QWidget* parent) {
     bar->setRange(0, 0);
     bar->setTextVisible(false);
     bar->setFixedHeight(3);
+    QPalette colours = bar->palette();
+    colours.setColor(QPalette::Highlight, ThemeTokens::of(parent).accentLine);
+    bar->setPalette(colours);
     return bar;
 }
 
@@ -147,6 +150,11 @@ MobileReviewSheet::MobileReviewSheet(ProviderContainer& container, QWidget* pare
         field->setObjectName(QStringLiteral("mobile-review-field-") + QString::number(i));
         field->setPlaceholderText(texts[i].second);
         field->setTabChangesFocus(true);
+        QPalette colours = field->palette();
+        colours.setColor(QPalette::Base, t.sunken);
+        colours.setColor(QPalette::Text, t.ink);
+        colours.setColor(QPalette::PlaceholderText, t.meta);
+        field->setPalette(colours);
         const int line = field->fontMetrics().lineSpacing();
         field->setMinimumHeight(line + 14);
         field->setMaximumHeight(line * 3 + 14);

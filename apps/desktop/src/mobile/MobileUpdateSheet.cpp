@@ -44,6 +44,10 @@ MobileUpdateSheet::MobileUpdateSheet(AppUpdateInfo info, std::shared_ptr<AppUpda
     bar_->setObjectName(QStringLiteral("mobile-update-progress"));
     bar_->setTextVisible(false);
     bar_->setFixedHeight(6);
+    QPalette colours = bar_->palette();
+    colours.setColor(QPalette::Highlight, t.accentLine);
+    colours.setColor(QPalette::Base, t.sunken);
+    bar_->setPalette(colours);
     body()->addWidget(bar_);
     status_ = mobile_ui::label({}, 12, t.meta, this, QStringLiteral("mobile-update-status"));
     body()->addWidget(status_);
@@ -104,12 +108,18 @@ void MobileUpdateSheet::install(const QString& path) {
             opened = watcher->future().result();
         } catch (...) {
         }
-        if (opened) return (void)close();
+        if (opened) return accept();
         setPhase(MobileUpdatePhase::installFailed);
     });
     QFuture<bool> answer;
     if (auto error = attempt([&] { answer = installer_(path); })) return setPhase(MobileUpdatePhase::installFailed);
     watcher->setFuture(answer);
+}
+
+void MobileUpdateSheet::reject() {
+    // Not dismissed while a run is under way, by Escape no more than by Later.
+    if (phase_ == MobileUpdatePhase::downloading || phase_ == MobileUpdatePhase::installing) return;
+    MobileSheet::reject();
 }
 
 void MobileUpdateSheet::reportProgress(qint64 received, qint64 announced) {

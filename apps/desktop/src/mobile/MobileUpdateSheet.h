@@ -37,6 +37,7 @@ public:
     // One report of the download: received so far and the total the server announced (not
     // positive when none).
     void reportProgress(qint64 received, qint64 announced);
+    void reject() override;
 
 private:
     void setPhase(MobileUpdatePhase phase);
