@@ -81,9 +81,9 @@ DayLogData DayLogRepository::ensureByDate(const std::string& date, const std::st
     return *row;
 }
 
-void DayLogRepository::patch(const std::string& id, const DayLogCompanion& change,
+bool DayLogRepository::patch(const std::string& id, const DayLogCompanion& change,
                              const std::vector<std::string>& logged) {
-    synced::patch(writer_, db_.dayLog(), id, change, nowMillis(), logged,
+    return synced::patch(writer_, db_.dayLog(), id, change, nowMillis(), logged,
                      "day_log " + id + " 不存在，先调用 ensureByDate");
 }
 
@@ -95,6 +95,14 @@ void DayLogRepository::saveReview(const std::string& id, const ReviewDraft& draf
     change.controllable = draft.controllable;
     change.uncontrollable = draft.uncontrollable;
     patch(id, change, {"learning", "good", "improve", "controllable", "uncontrollable"});
+}
+
+bool DayLogRepository::saveReviewTexts(const std::string& id, const ReviewTexts& texts) {
+    DayLogCompanion change;
+    change.learning = texts.learning;
+    change.good = texts.good;
+    change.improve = texts.improve;
+    return patch(id, change, {"learning", "good", "improve"});
 }
 
 void DayLogRepository::saveMood(const std::string& id, const MoodSummary& summary, const std::string& nextAction) {

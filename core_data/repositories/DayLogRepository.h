@@ -19,6 +19,14 @@ struct ReviewDraft {
     std::string uncontrollable;
 };
 
+// The three texts a phone review edits; controllable and uncontrollable are left to whoever wrote them.
+struct ReviewTexts {
+    std::string learning;
+    std::string good;
+    std::string improve;
+    bool operator==(const ReviewTexts&) const = default;
+};
+
 // At most one day log per date: the review, the mood and the next action.
 class DayLogRepository {
 public:
@@ -35,10 +43,13 @@ public:
 
     // Both take the id of the row that ensureByDate gave.
     void saveReview(const std::string& id, const ReviewDraft& draft);
+    // Writes and logs only the three texts, so a newer edit of the other two from another
+    // device is not overwritten with stale values. False when nothing changed.
+    bool saveReviewTexts(const std::string& id, const ReviewTexts& texts);
     void saveMood(const std::string& id, const MoodSummary& summary, const std::string& nextAction);
 
 private:
-    void patch(const std::string& id, const DayLogCompanion& change, const std::vector<std::string>& logged);
+    bool patch(const std::string& id, const DayLogCompanion& change, const std::vector<std::string>& logged);
 
     ZenPlotDatabase& db_;
     OplogWriter& writer_;

@@ -86,6 +86,26 @@ TEST_F(DayLogs, ReviewIsStoredAsTypedAndOnlyRealChangesAreWritten) {
     EXPECT_EQ(dump(), before);
 }
 
+TEST_F(DayLogs, ReviewTextsLeaveTheOtherTwoColumnsAlone) {
+    std::string id = logs.ensureByDate(day).id;
+    logs.saveReview(id, {.learning = "old", .controllable = "c1", .uncontrollable = "u1"});
+    // A newer edit of the other two, as a sync brings it: no log row of its own.
+    db->execute("UPDATE day_log SET controllable = 'c2', uncontrollable = 'u2' WHERE id = ?", {id});
+
+    EXPECT_TRUE(logs.saveReviewTexts(id, {.learning = "new", .good = "g", .improve = ""}));
+    const auto row = logs.findByDate(day);
+    EXPECT_EQ(row->learning, "new");
+    EXPECT_EQ(row->good, "g");
+    EXPECT_EQ(row->controllable, "c2");
+    EXPECT_EQ(row->uncontrollable, "u2");
+    EXPECT_EQ(logEntries().back().second, R"({"learning":"new","good":"g","improve":""})");
+
+    const std::string before = dump();
+    EXPECT_FALSE(logs.saveReviewTexts(id, {.learning = "new", .good = "g", .improve = ""}));
+    EXPECT_EQ(dump(), before);
+    EXPECT_THROW(logs.saveReviewTexts("missing", {}), StateError);
+}
+
 TEST_F(DayLogs, RangeIsOrderedAndSkipsDeletedDays) {
     for (const char* d : {"2025-06-17", "2025-06-15", "2025-06-16"}) logs.ensureByDate(d);
     db->execute("UPDATE day_log SET deleted_at = 1 WHERE date = '2025-06-16'");

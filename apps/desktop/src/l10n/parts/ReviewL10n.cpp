@@ -79,6 +79,19 @@ ZH(reviewSavedToDay, "已保存到当日日志")
 ZH(reviewFileToProject, "→ 记到项目")
 ZH(reviewAllEmpty, "三段都还空着，先写一句再记")
 ZH(reviewPickProjectTitle, "记到哪个项目")
+ZH(standupTitle, "站会")
+ZH(standupAllEmpty, "三段都还没有内容 —— 先给今天加几条计划，或者去补昨天的记录。")
+ZH(standupHighlights, "昨日亮点")
+ZH(standupHighlightsEmpty, "昨天没有已完成的条目")
+ZH(standupPriorities, "今日优先")
+ZH(standupPrioritiesEmpty, "今天还没有待办条目")
+ZH(standupBlockers, "阻塞项")
+ZH(standupBlockersEmpty, "没有检测到阻塞 — 保持住")
+ZH(standupNotClosed, "昨天未收口")
+ZH(standupTagQ1, "立即做")
+ZH(standupTagQ2, "计划做")
+ZH(standupTagQ3, "委托做")
+ZH(standupTagQ4, "少做")
 ZH(moodTitle, "心态")
 ZH(moodSubtitle, "每日 3 项 + 每周 2 项，各 0–10 分；留空表示不作评")
 ZH(moodClearAll, "全部清空")
@@ -115,6 +128,9 @@ QString ReviewZhL10n::moodGroupCount(int items, int rated) const {
 QString ReviewZhL10n::reviewFiledTo(const QString& projectName) const {
     return QStringLiteral("已记到「") + projectName + QStringLiteral("」");
 }
+QString ReviewZhL10n::standupBlockTitle(const QString& title, int count) const {
+    return title + QStringLiteral("（%1）").arg(count);
+}
 QString ReviewZhL10n::reviewProgressSeparator() const { return QStringLiteral("；"); }
 QString ReviewZhL10n::moodDimensionLabelOf(const QString& key) const { return lookUp(dimensionLabels(), key, false); }
 QString ReviewZhL10n::moodDimensionDescOf(const QString& key) const { return lookUp(dimensionDescs(), key, false); }
@@ -138,6 +154,19 @@ EN(reviewSavedToDay, "Saved to today's log")
 EN(reviewFileToProject, "→ File to project")
 EN(reviewAllEmpty, "All three sections are empty — write a line before filing")
 EN(reviewPickProjectTitle, "Which project to file to")
+EN(standupTitle, "Standup")
+EN(standupAllEmpty, "All three sections are empty — add a few plans for today, or fill in yesterday's record.")
+EN(standupHighlights, "Yesterday's highlights")
+EN(standupHighlightsEmpty, "Nothing was completed yesterday")
+EN(standupPriorities, "Today's priorities")
+EN(standupPrioritiesEmpty, "No to-dos for today yet")
+EN(standupBlockers, "Blockers")
+EN(standupBlockersEmpty, "No blockers detected — keep it up")
+EN(standupNotClosed, "Not closed yesterday")
+EN(standupTagQ1, "Do now")
+EN(standupTagQ2, "Schedule it")
+EN(standupTagQ3, "Delegate it")
+EN(standupTagQ4, "Do less")
 EN(moodTitle, "Mood")
 EN(moodSubtitle, "3 daily + 2 weekly items, 0–10 each; leave blank to skip")
 EN(moodClearAll, "Clear all")
@@ -170,6 +199,9 @@ QString ReviewEnL10n::moodGroupCount(int items, int rated) const {
 }
 QString ReviewEnL10n::reviewFiledTo(const QString& projectName) const {
     return QStringLiteral("Filed to \"") + projectName + QStringLiteral("\"");
+}
+QString ReviewEnL10n::standupBlockTitle(const QString& title, int count) const {
+    return title + QStringLiteral(" (%1)").arg(count);
 }
 QString ReviewEnL10n::reviewProgressSeparator() const { return QStringLiteral("; "); }
 QString ReviewEnL10n::moodDimensionLabelOf(const QString& key) const { return lookUp(dimensionLabels(), key, true); }

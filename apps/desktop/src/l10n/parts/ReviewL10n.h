@@ -21,6 +21,19 @@ namespace zp {
     X(reviewFileToProject)        \
     X(reviewAllEmpty)             \
     X(reviewPickProjectTitle)     \
+    X(standupTitle)               \
+    X(standupAllEmpty)            \
+    X(standupHighlights)          \
+    X(standupHighlightsEmpty)     \
+    X(standupPriorities)          \
+    X(standupPrioritiesEmpty)     \
+    X(standupBlockers)            \
+    X(standupBlockersEmpty)       \
+    X(standupNotClosed)           \
+    X(standupTagQ1)               \
+    X(standupTagQ2)               \
+    X(standupTagQ3)               \
+    X(standupTagQ4)               \
     X(moodTitle)                  \
     X(moodSubtitle)               \
     X(moodClearAll)               \
@@ -61,6 +74,8 @@ public:
     virtual QString moodDimensionDescOf(const QString& key) const = 0;
     // Display name of a stored score by its member name ("finishTask"); empty when unknown.
     virtual QString moodStoredScoreLabelOf(const QString& member) const = 0;
+    // A stand-up block's title with its number of lines: "Blockers (2)" / "阻塞项（2）".
+    virtual QString standupBlockTitle(const QString& title, int count) const = 0;
 };
 
 #define ZP_REVIEW_L10N_FUNCTIONS                                                   \
@@ -72,7 +87,8 @@ public:
     QString reviewProgressSeparator() const override;                             \
     QString moodDimensionLabelOf(const QString& key) const override;              \
     QString moodDimensionDescOf(const QString& key) const override;               \
-    QString moodStoredScoreLabelOf(const QString& member) const override;
+    QString moodStoredScoreLabelOf(const QString& member) const override;         \
+    QString standupBlockTitle(const QString& title, int count) const override;
 
 class ReviewZhL10n : public virtual ReviewL10n {
 public:
