@@ -194,14 +194,12 @@ void writeState(Database& db, const std::string& key, const std::string& value, 
     writeSyncState(db, key, value, device);
 }
 
-void dropState(Database& db, const std::string& key) { db.execute("DELETE FROM sync_state WHERE id = ?1", {key}); }
-
 std::string conflictStampKey(const std::string& peer, const std::string& field) { return "~" + peer + "|" + field; }
 
 // A row's refused operations: a list, or one operation alone.
-SyncJson readDeadLetters(Database& db, const std::string& key) {
+SyncJson readDeadLetters(SyncStateBuffer& state, const std::string& key) {
     SyncJson letters = SyncJson::array();
-    if (auto value = readState(db, key)) {
+    if (auto value = state.read(key)) {
         try {
             SyncJson parsed = parseSyncJson(*value);
             if (parsed.is_array()) letters = std::move(parsed);
@@ -247,7 +245,7 @@ struct FieldStamps {
     void set(const std::string& field, const Stamp& stamp) { remote[field] = stamp.encode(); }
 };
 
-FieldStamps loadFieldStamps(Database& db, const std::string& table, const std::string& localId,
+FieldStamps loadFieldStamps(Database& db, SyncStateBuffer& state, const std::string& table, const std::string& localId,
                             const std::string& otherId, const Row& row, const std::string& device,
                             const SyncCursor& pendingAfter) {
     FieldStamps fields;
@@ -277,7 +275,7 @@ FieldStamps loadFieldStamps(Database& db, const std::string& table, const std::s
         }
     }
     fields.key = fieldsKey(table, localId);
-    if (auto kept = readState(db, fields.key)) {
+    if (auto kept = state.read(fields.key)) {
         try {
             auto parsed = parseSyncJson(*kept);
             if (parsed.is_object()) fields.remote = std::move(parsed);
@@ -315,12 +313,14 @@ std::vector<SyncOp> SyncEngine::collectUnsentOps() {
     return out;
 }
 
+// A range of the Lamport index: the table list would otherwise pick the entity index, which
+// reads and sorts the whole log on every run.
 std::vector<SyncOp> SyncEngine::readLocalOps(const SyncCursor& after) {
     std::vector<SyncOp> out;
     for (const auto& row : db_.select("SELECT entity_table, entity_id, op, payload, lamport, device_id, created_at "
-                                      "FROM oplog WHERE entity_table IN (" +
+                                      "FROM oplog WHERE +entity_table IN (" +
                                           syncedTableListSql() +
-                                          ") AND (lamport > ?1 OR (lamport = ?1 AND device_id > ?2)) "
+                                          ") AND lamport >= ?1 AND (lamport > ?1 OR device_id > ?2) "
                                           "ORDER BY lamport ASC, device_id ASC, id ASC LIMIT ?3",
                                       {after.lamport, after.deviceId, std::int64_t(batchLimit)}))
         out.push_back(opFromRow(row));
@@ -368,10 +368,26 @@ const SyncEngine::TableShape& SyncEngine::tableShape(const std::string& table) {
 
 // ---- applying a batch ----
 
+namespace {
+
+// A savepoint whose held bookkeeping is taken back with it.
+template <class F> void savepoint(Database& db, SyncStateBuffer& state, F&& action) {
+    const std::size_t mark = state.mark();
+    try {
+        db.transaction(std::forward<F>(action));
+    } catch (...) {
+        state.rollBackTo(mark);
+        throw;
+    }
+}
+
+} // namespace
+
 struct SyncEngine::Batch {
     std::string peerId;
     SyncCursor pendingAfter;
     std::string device;
+    SyncStateBuffer* state;
     std::set<std::string> undecided;
     std::map<std::string, bool> hasAliases; // per table, looked up once per batch
     RemoteApplyResult result;
@@ -445,6 +461,33 @@ void updateRow(Database& db, const SyncEngine::TableShape& shape, const std::str
 
 } // namespace
 
+namespace {
+
+// One batch writes many pages, each operation inside a savepoint of its own. SQLite's defaults
+// would spill the savepoints' journal to a temp file and the batch's pages out of a 2 MB
+// cache, both page by page; both settings go back once the batch is done.
+class BatchStorage {
+public:
+    explicit BatchStorage(Database& db) : db_(db) {
+        cacheSize_ = db_.selectFirst("PRAGMA cache_size")->at(0);
+        db_.executeScript("PRAGMA cache_size = -32768;");
+    }
+    ~BatchStorage() {
+        try {
+            db_.executeScript("PRAGMA cache_size = " + std::to_string(asInt(cacheSize_)) + ";");
+        } catch (...) {
+        }
+    }
+    BatchStorage(const BatchStorage&) = delete;
+    BatchStorage& operator=(const BatchStorage&) = delete;
+
+private:
+    Database& db_;
+    SqlValue cacheSize_;
+};
+
+} // namespace
+
 RemoteApplyResult SyncEngine::applyRemoteOps(const std::vector<SyncOp>& ops, const std::string& peerId) {
     return applyBatch(ops, peerId, deliveredTo(peerId));
 }
@@ -454,8 +497,10 @@ RemoteApplyResult SyncEngine::applyBatch(const std::vector<SyncOp>& input, const
     if (input.empty()) return {};
     std::vector<SyncOp> ops = input;
     std::stable_sort(ops.begin(), ops.end(), compareOpOrder);
+    BatchStorage storage(db_);
     return writer_->writeLocal([&] {
-        Batch batch{peerId, pendingAfter, localDeviceId(), {}, {}, {}, 0};
+        SyncStateBuffer state(db_, localDeviceId());
+        Batch batch{peerId, pendingAfter, localDeviceId(), &state, {}, {}, {}, 0};
         if (!peerId.empty())
             for (const auto& row : db_.select("SELECT entity_table, entity_id FROM sync_conflict WHERE peer_id = ?1 "
                                               "AND resolved = 0",
@@ -467,6 +512,7 @@ RemoteApplyResult SyncEngine::applyBatch(const std::vector<SyncOp>& input, const
             applyOne(batch, op, false);
         }
         if (batch.inserted > 0) retryDeadLetters(batch);
+        state.flush();
         if (highest > 0) writer_->observeLamport(highest);
         return batch.result;
     });
@@ -489,27 +535,25 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
         // Every refused operation of the row is kept, in order: a change may be refused
         // before its row's insert, and a deletion right after it.
         const std::string key = refusedPrefix(batch.peerId) + op.entityTable + "|" + op.entityId;
-        SyncJson letters = readDeadLetters(db_, key);
+        SyncJson letters = readDeadLetters(*batch.state, key);
         const SyncJson mine = op.toJson();
         if (std::find(letters.begin(), letters.end(), mine) == letters.end()) letters.push_back(mine);
-        writeState(db_, key, encodeSyncJson(letters), batch.device);
+        batch.state->write(key, encodeSyncJson(letters));
     };
     bool conflicted = false;
     try {
         // A savepoint: a database error takes back this operation only.
-        db_.transaction([&] {
+        savepoint(db_, *batch.state, [&] {
             const TableShape& shape = tableShape(op.entityTable);
             std::string localId = op.entityId;
             std::optional<Row> row;
             auto [known, inserted] = batch.hasAliases.try_emplace(op.entityTable, false);
             if (inserted) {
                 const std::string prefix = aliasKey(op.entityTable, "");
-                known->second = db_.selectFirst("SELECT 1 FROM sync_state WHERE id >= ?1 AND id < ?2 LIMIT 1",
-                                                {prefix, prefix + "\x7f"})
-                                    .has_value();
+                known->second = batch.state->anyKeyWithPrefix(prefix);
             }
             if (!known->second) {
-            } else if (auto alias = readState(db_, aliasKey(op.entityTable, op.entityId))) {
+            } else if (auto alias = batch.state->read(aliasKey(op.entityTable, op.entityId))) {
                 row = selectRow(db_, op.entityTable, *alias);
                 if (row) localId = *alias;
             }
@@ -535,7 +579,7 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                         if (!id.empty()) {
                             row = rows[0];
                             localId = id;
-                            writeState(db_, aliasKey(op.entityTable, op.entityId), id, batch.device);
+                            batch.state->write(aliasKey(op.entityTable, op.entityId), id);
                             batch.hasAliases[op.entityTable] = true;
                         }
                         break;
@@ -545,7 +589,7 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
             const std::string keyRemote = op.entityTable + "|" + op.entityId;
             const std::string keyLocal = op.entityTable + "|" + localId;
             if (!retry && !batch.undecided.count(keyRemote) && !batch.undecided.count(keyLocal)) {
-                if (auto seen = readState(db_, appliedKey(op.entityTable, op.entityId)))
+                if (auto seen = batch.state->read(appliedKey(op.entityTable, op.entityId)))
                     if (auto v = parseStamp(*seen); v && v->device == op.deviceId && !(v->time < op.lamport))
                         return;
             }
@@ -599,14 +643,14 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                     for (const auto& [name, value] : values)
                         if (!isMeta(name) && (op.payload.contains(name) || name == "deleted_at"))
                             stamps[name] = remote.encode();
-                    writeState(db_, fieldsKey(op.entityTable, op.entityId), encodeSyncJson(stamps), batch.device);
+                    batch.state->write(fieldsKey(op.entityTable, op.entityId), encodeSyncJson(stamps));
                     ++batch.inserted;
                     out.applied = 1;
                 } else {
                     out.skipped = 1;
                 }
             } else {
-                FieldStamps fields = loadFieldStamps(db_, op.entityTable, localId, op.entityId, *row, batch.device,
+                FieldStamps fields = loadFieldStamps(db_, *batch.state, op.entityTable, localId, op.entityId, *row, batch.device,
                                                      batch.pendingAfter);
                 bool stampsChanged = false;
                 auto raiseStamp = [&](const std::string& field) {
@@ -666,14 +710,13 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                     patch.emplace_back("origin_device_id", op.deviceId);
                     updateRow(db_, shape, localId, std::move(patch));
                 }
-                if (stampsChanged) writeState(db_, fields.key, encodeSyncJson(fields.remote), batch.device);
+                if (stampsChanged) batch.state->write(fields.key, encodeSyncJson(fields.remote));
                 if (conflicted) {
                     batch.undecided.insert(keyRemote);
                     batch.undecided.insert(keyLocal);
                 }
             }
-            writeState(db_, appliedKey(op.entityTable, op.entityId),
-                       std::to_string(op.lamport) + "|" + op.deviceId, batch.device);
+            batch.state->write(appliedKey(op.entityTable, op.entityId), std::to_string(op.lamport) + "|" + op.deviceId);
         });
     } catch (const SqliteException& e) {
         if (db_.transactionAborted()) throw;
@@ -703,22 +746,19 @@ void SyncEngine::retryDeadLetters(Batch& batch) {
     const std::string prefix = "sync_refused|";
     for (int pass = 0; pass < 8; ++pass) {
         const std::int64_t before = batch.inserted;
-        for (const auto& stored : db_.select("SELECT id FROM sync_state WHERE id >= ?1 AND id < ?2 AND "
-                                             "deleted_at IS NULL ORDER BY id",
-                                             {prefix, prefix + "\x7f"})) {
-            const std::string key = asText(stored.at("id"));
+        for (const std::string& key : batch.state->keysWithPrefix(prefix)) {
             const std::string peer = key.substr(prefix.size(), key.find('|', prefix.size()) - prefix.size());
             SyncJson left = SyncJson::array();
             SyncOp op;
-            for (const auto& letter : readDeadLetters(db_, key)) {
+            for (const auto& letter : readDeadLetters(*batch.state, key)) {
                 try {
                     op = SyncOp::fromJson(letter);
                 } catch (const std::exception&) {
                     continue;
                 }
-                Batch own{peer, batch.pendingAfter, batch.device, {}, {}, {}, 0};
+                Batch own{peer, batch.pendingAfter, batch.device, batch.state, {}, {}, {}, 0};
                 try {
-                    db_.transaction([&] { applyOne(own, op, true); });
+                    savepoint(db_, *batch.state, [&] { applyOne(own, op, true); });
                 } catch (const SqliteException&) {
                     if (db_.transactionAborted()) throw;
                     left.push_back(letter);
@@ -731,10 +771,10 @@ void SyncEngine::retryDeadLetters(Batch& batch) {
                 batch.result.applied += own.result.applied;
             }
             if (!left.empty()) {
-                writeState(db_, key, encodeSyncJson(left), batch.device);
+                batch.state->write(key, encodeSyncJson(left));
                 continue;
             }
-            dropState(db_, key);
+            batch.state->drop(key);
             const std::string conflictBase = peer + "|" + op.entityTable + "|" + op.entityId + "|";
             db_.execute("DELETE FROM sync_conflict WHERE id IN (?1, ?2)",
                         {conflictBase + missingColumnsField, conflictBase + applyFailedField});
@@ -747,6 +787,7 @@ void SyncEngine::reweighConflicts(const std::string& peerId, const SyncCursor& p
     if (peerId.empty()) return;
     writer_->writeLocal([&] {
         const std::string device = localDeviceId();
+        SyncStateBuffer state(db_, device);
         for (const auto& c : db_.select("SELECT entity_table, entity_id, field_name, remote_value, remote_updated_at, "
                                         "remote_device_id FROM sync_conflict WHERE peer_id = ?1 AND resolved = 0 "
                                         "ORDER BY created_at ASC, id ASC",
@@ -764,7 +805,7 @@ void SyncEngine::reweighConflicts(const std::string& peerId, const SyncCursor& p
                 continue;
             }
             Stamp remote{asInt(c.at(4)), asText(c.at(5))};
-            FieldStamps fields = loadFieldStamps(db_, table, id, "", *row, device, pendingAfter);
+            FieldStamps fields = loadFieldStamps(db_, state, table, id, "", *row, device, pendingAfter);
             if (fields.pending.count(field)) continue;
             if (auto kept = fields.remote.find(conflictStampKey(peerId, field));
                 kept != fields.remote.end() && kept->is_string())
@@ -779,8 +820,9 @@ void SyncEngine::reweighConflicts(const std::string& peerId, const SyncCursor& p
                            {"origin_device_id", remote.device}});
             }
             fields.set(field, remote);
-            writeState(db_, fields.key, encodeSyncJson(fields.remote), device);
+            state.write(fields.key, encodeSyncJson(fields.remote));
         }
+        state.flush();
     });
 }
 
