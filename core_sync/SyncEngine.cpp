@@ -372,13 +372,14 @@ namespace {
 
 // A savepoint whose held bookkeeping is taken back with it.
 template <class F> void savepoint(Database& db, SyncStateBuffer& state, F&& action) {
-    const std::size_t mark = state.mark();
+    state.begin();
     try {
         db.transaction(std::forward<F>(action));
     } catch (...) {
-        state.rollBackTo(mark);
+        state.rollBack();
         throw;
     }
+    state.commit();
 }
 
 } // namespace
@@ -495,8 +496,10 @@ RemoteApplyResult SyncEngine::applyRemoteOps(const std::vector<SyncOp>& ops, con
 RemoteApplyResult SyncEngine::applyBatch(const std::vector<SyncOp>& input, const std::string& peerId,
                                          const SyncCursor& pendingAfter) {
     if (input.empty()) return {};
-    std::vector<SyncOp> ops = input;
-    std::stable_sort(ops.begin(), ops.end(), compareOpOrder);
+    std::vector<const SyncOp*> ops;
+    ops.reserve(input.size());
+    for (const auto& op : input) ops.push_back(&op);
+    std::stable_sort(ops.begin(), ops.end(), [](const SyncOp* a, const SyncOp* b) { return compareOpOrder(*a, *b); });
     BatchStorage storage(db_);
     return writer_->writeLocal([&] {
         SyncStateBuffer state(db_, localDeviceId());
@@ -507,9 +510,9 @@ RemoteApplyResult SyncEngine::applyBatch(const std::vector<SyncOp>& input, const
                                               {peerId}))
                 batch.undecided.insert(asText(row.at(0)) + "|" + asText(row.at(1)));
         std::int64_t highest = 0;
-        for (const auto& op : ops) {
-            highest = std::max(highest, op.lamport);
-            applyOne(batch, op, false);
+        for (const SyncOp* op : ops) {
+            highest = std::max(highest, op->lamport);
+            applyOne(batch, *op, false);
         }
         if (batch.inserted > 0) retryDeadLetters(batch);
         state.flush();

@@ -38,25 +38,22 @@ std::optional<std::string> SyncStateBuffer::read(const std::string& key) {
     return readSyncState(db_, key);
 }
 
-void SyncStateBuffer::remember(const std::string& key) {
-    auto it = held_.find(key);
-    undo_.emplace_back(key, it == held_.end() ? std::nullopt : std::optional<Entry>(it->second));
+void SyncStateBuffer::set(Held::iterator it, bool added, Entry next) {
+    // Outside every savepoint nothing needs taking back: only the whole batch can fail then.
+    if (!marks_.empty()) undo_.emplace_back(it->first, added ? std::nullopt : std::optional<Entry>(std::move(it->second)));
+    it->second = std::move(next);
 }
 
 void SyncStateBuffer::write(const std::string& key, const std::string& value) {
-    remember(key);
-    Entry& e = held_[key];
     const std::int64_t now = nowMillis();
-    if (e.writes == 0) e.firstAt = now;
-    e.lastAt = now;
-    e.value = value;
-    ++e.writes;
+    auto [it, added] = held_.try_emplace(key);
+    const Entry& e = it->second;
+    set(it, added, Entry{value, e.dropStored, e.writes + 1, e.writes == 0 ? now : e.firstAt, now});
 }
 
 void SyncStateBuffer::drop(const std::string& key) {
-    remember(key);
-    Entry& e = held_[key];
-    e = Entry{std::nullopt, true, 0, 0, 0};
+    auto [it, added] = held_.try_emplace(key);
+    set(it, added, Entry{std::nullopt, true, 0, 0, 0});
 }
 
 std::vector<std::string> SyncStateBuffer::keysWithPrefix(const std::string& prefix) {
@@ -66,8 +63,8 @@ std::vector<std::string> SyncStateBuffer::keysWithPrefix(const std::string& pref
                                       "ORDER BY id",
                                       {prefix, end}))
         if (auto id = std::get_if<std::string>(&row.at(0)); id && !held_.count(*id)) out.push_back(*id);
-    for (auto it = held_.lower_bound(prefix); it != held_.end() && it->first < end; ++it)
-        if (it->second.value) out.push_back(it->first);
+    for (const auto& [key, e] : held_)
+        if (e.value && key >= prefix && key < end) out.push_back(key);
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -75,8 +72,9 @@ std::vector<std::string> SyncStateBuffer::keysWithPrefix(const std::string& pref
 bool SyncStateBuffer::anyKeyWithPrefix(const std::string& prefix) {
     const std::string end = prefixEnd(prefix);
     std::int64_t dropped = 0;
-    for (auto it = held_.lower_bound(prefix); it != held_.end() && it->first < end; ++it) {
-        if (it->second.value) return true;
+    for (const auto& [key, e] : held_) {
+        if (key < prefix || key >= end) continue;
+        if (e.value) return true;
         ++dropped;
     }
     // Stored keys that are held as dropped do not count.
@@ -87,18 +85,29 @@ bool SyncStateBuffer::anyKeyWithPrefix(const std::string& prefix) {
     return false;
 }
 
-void SyncStateBuffer::rollBackTo(std::size_t mark) {
-    while (undo_.size() > mark) {
+void SyncStateBuffer::commit() {
+    marks_.pop_back();
+    if (marks_.empty()) undo_.clear();
+}
+
+void SyncStateBuffer::rollBack() {
+    for (const std::size_t mark = marks_.back(); undo_.size() > mark; undo_.pop_back()) {
         auto& [key, before] = undo_.back();
         if (before) held_[key] = std::move(*before);
         else held_.erase(key);
-        undo_.pop_back();
     }
+    commit();
 }
 
 void SyncStateBuffer::flush() {
-    for (const auto& [key, e] : held_)
-        if (e.dropStored) db_.execute("DELETE FROM sync_state WHERE id = ?1", {key});
+    // In key order: neighbouring rows share pages.
+    std::vector<const Held::value_type*> rows;
+    rows.reserve(held_.size());
+    for (const auto& entry : held_) rows.push_back(&entry);
+    std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->first < b->first; });
+    for (const auto* entry : rows)
+        if (entry->second.dropStored) db_.execute("DELETE FROM sync_state WHERE id = ?1", {entry->first});
+    std::erase_if(rows, [](auto* entry) { return !entry->second.value; });
     // A fixed number of rows per statement keeps the statement cache at two texts.
     constexpr std::size_t perStatement = 64;
     static const std::string many = [] {
@@ -113,11 +122,8 @@ void SyncStateBuffer::flush() {
     static const std::string one = std::string("INSERT INTO sync_state (id, key, value, created_at, updated_at, "
                                                "origin_device_id, rev) VALUES (?1, ?1, ?2, ?3, ?4, ?5, ?6)") +
                                    upsertTail;
-    std::vector<const std::pair<const std::string, Entry>*> rows;
-    for (const auto& entry : held_)
-        if (entry.second.value) rows.push_back(&entry);
     std::size_t i = 0;
-    auto add = [&](Params& params, const std::pair<const std::string, Entry>& entry) {
+    auto add = [&](Params& params, const Held::value_type& entry) {
         const Entry& e = entry.second;
         params.insert(params.end(), {entry.first, *e.value, e.firstAt, e.lastAt, device_, e.writes});
     };
@@ -134,6 +140,7 @@ void SyncStateBuffer::flush() {
     }
     held_.clear();
     undo_.clear();
+    marks_.clear();
 }
 
 } // namespace zp

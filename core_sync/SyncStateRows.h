@@ -2,7 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -32,9 +32,10 @@ public:
     std::vector<std::string> keysWithPrefix(const std::string& prefix);
     bool anyKeyWithPrefix(const std::string& prefix);
 
-    // What a rolled-back savepoint wrote goes with it: mark before, rollBackTo after.
-    std::size_t mark() const { return undo_.size(); }
-    void rollBackTo(std::size_t mark);
+    // Around each savepoint: what a rolled-back one wrote goes with it.
+    void begin() { marks_.push_back(undo_.size()); }
+    void commit();
+    void rollBack();
 
     // Writes what is held; inside the batch's transaction.
     void flush();
@@ -46,12 +47,14 @@ private:
         std::int64_t writes = 0;          // since that
         std::int64_t firstAt = 0, lastAt = 0;
     };
-    void remember(const std::string& key);
+    using Held = std::unordered_map<std::string, Entry>;
+    void set(Held::iterator it, bool added, Entry next);
 
     Database& db_;
     std::string device_;
-    std::map<std::string, Entry> held_;
+    Held held_;
     std::vector<std::pair<std::string, std::optional<Entry>>> undo_;
+    std::vector<std::size_t> marks_;
 };
 
 } // namespace zp

@@ -135,8 +135,7 @@ sqlite3* Database::handle() {
 }
 
 sqlite3_stmt* Database::prepare(std::string_view sql, bool& cached) {
-    std::string key(sql);
-    auto it = cache_.find(key);
+    auto it = cache_.find(sql);
     if (it != cache_.end() && !sqlite3_stmt_busy(it->second)) {
         cached = true;
         return it->second;
@@ -146,7 +145,7 @@ sqlite3_stmt* Database::prepare(std::string_view sql, bool& cached) {
     if (rc != SQLITE_OK) fail(db_, rc, sql);
     if (!st) throw ZenPlotException("empty statement");
     if (it == cache_.end()) {
-        cache_.emplace(std::move(key), st);
+        cache_.emplace(std::string(sql), st);
         cached = true;
     } else {
         cached = false;
@@ -262,7 +261,7 @@ void Database::begin() {
         run("BEGIN IMMEDIATE", {}, false);
     } else {
         run("SAVEPOINT zp_" + std::to_string(depth_), {}, false);
-        savepointMarks_.push_back(pending_);
+        savepointMarks_.push_back(pendingAdded_.size());
     }
     ++depth_;
 }
@@ -275,6 +274,7 @@ void Database::commit() {
     } else {
         run("RELEASE zp_" + std::to_string(depth_ - 1), {}, false);
         savepointMarks_.pop_back();
+        if (savepointMarks_.empty()) pendingAdded_.clear();
         --depth_;
     }
 }
@@ -287,6 +287,7 @@ void Database::rollback() {
         depth_ = 0;
         pending_.clear();
         savepointMarks_.clear();
+        pendingAdded_.clear();
         aborted_ = nullptr;
     } else {
         if (!aborted_) {
@@ -299,7 +300,8 @@ void Database::rollback() {
                 aborted_ = std::make_exception_ptr(error);
             }
         }
-        pending_ = std::move(savepointMarks_.back());
+        for (std::size_t mark = savepointMarks_.back(); pendingAdded_.size() > mark; pendingAdded_.pop_back())
+            pending_.erase(pendingAdded_.back());
         savepointMarks_.pop_back();
         --depth_;
     }
@@ -307,10 +309,16 @@ void Database::rollback() {
 
 void Database::noteChange(const char* table, bool isDelete) {
     std::string name(table);
-    pending_.insert(name);
+    notePending(name);
     if (!isDelete) return;
     for (const auto& rule : propagation_)
-        if (rule.onTable == name) pending_.insert(rule.target);
+        if (rule.onTable == name) notePending(rule.target);
+}
+
+void Database::notePending(const std::string& table) {
+    if (pending_.count(table)) return;
+    pending_.insert(table);
+    if (!savepointMarks_.empty()) pendingAdded_.push_back(table);
 }
 
 void Database::flushChanges() {
