@@ -166,10 +166,6 @@ std::string SyncConflictRow::toString() const {
     return "SyncConflictRow(" + entityTable + "/" + entityId + "." + fieldName + " from \"" + peerId + "\")";
 }
 
-bool SyncEngine::TableShape::hasColumn(const std::string& name) const {
-    return std::any_of(columns.begin(), columns.end(), [&](const TableColumn& c) { return c.name == name; });
-}
-
 SyncEngine::SyncEngine(ZenPlotDatabase& db, std::function<std::string()> machineCode,
                        std::shared_ptr<OplogWriter> writer, PeerStore& peers, SyncTransportFactory transports,
                        SessionKeySource sessionKeys)
@@ -350,8 +346,10 @@ const SyncEngine::TableShape& SyncEngine::tableShape(const std::string& table) {
         if (auto d = std::get_if<std::string>(&row.at("dflt_value"))) column.defaultValue = *d;
         if (declared)
             if (const ColumnSchema* c = declared->schema().column(name)) column.clientDefault = c->clientDefault;
+        shape.columnIndex.emplace(name, shape.columns.size());
         shape.columns.push_back(std::move(column));
     }
+    shape.selectById = "SELECT * FROM " + sqlName(table) + " WHERE id = ?1";
     for (const auto& index : db_.select("PRAGMA index_list(" + sqlName(table) + ")")) {
         const std::string name = asText(index.at("name"));
         const SqlValue* partial = index.find("partial");
@@ -431,8 +429,8 @@ void writeConflict(Database& db, const ConflictEntry& e, const std::string& devi
                 e.remoteUpdatedAt, e.localDevice, e.remoteDevice, createdAt, now, device, rev});
 }
 
-std::optional<Row> selectRow(Database& db, const std::string& table, const std::string& id) {
-    return db.selectFirst("SELECT * FROM " + sqlName(table) + " WHERE id = ?1", {id});
+std::optional<Row> selectRow(Database& db, const SyncEngine::TableShape& shape, const std::string& id) {
+    return db.selectFirst(shape.selectById, {id});
 }
 
 std::int64_t deletionTime(const SyncOp& op) {
@@ -557,10 +555,10 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
             }
             if (!known->second) {
             } else if (auto alias = batch.state->read(aliasKey(op.entityTable, op.entityId))) {
-                row = selectRow(db_, op.entityTable, *alias);
+                row = selectRow(db_, shape, *alias);
                 if (row) localId = *alias;
             }
-            if (!row) row = selectRow(db_, op.entityTable, op.entityId);
+            if (!row) row = selectRow(db_, shape, op.entityId);
             if (!row) {
                 for (const auto& key : shape.naturalKeys) {
                     std::string sql = "SELECT * FROM " + sqlName(op.entityTable) + " WHERE ";
@@ -600,14 +598,15 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
             if (!row) {
                 // A row this device never had.
                 std::vector<std::pair<std::string, SqlValue>> values;
+                std::vector<std::size_t> at(shape.columns.size(), SIZE_MAX); // column -> values
                 auto set = [&](const std::string& name, SqlValue v) {
-                    if (!shape.hasColumn(name)) return;
-                    for (auto& [n, old] : values)
-                        if (n == name) {
-                            old = std::move(v);
-                            return;
-                        }
-                    values.emplace_back(name, std::move(v));
+                    auto c = shape.columnIndex.find(name);
+                    if (c == shape.columnIndex.end()) return;
+                    if (std::size_t& i = at[c->second]; i != SIZE_MAX) values[i].second = std::move(v);
+                    else {
+                        i = values.size();
+                        values.emplace_back(name, std::move(v));
+                    }
                 };
                 set("id", op.entityId);
                 set("created_at", op.createdAt);
@@ -618,10 +617,9 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                 for (const auto& [name, value] : op.payload.items())
                     if (!isMeta(name)) set(name, bindValue(value));
                 std::vector<std::string> missing;
-                for (const auto& c : shape.columns) {
-                    const bool given = std::any_of(values.begin(), values.end(),
-                                                   [&](const auto& v) { return v.first == c.name; });
-                    if (given) continue;
+                for (std::size_t i = 0; i < shape.columns.size(); ++i) {
+                    const TableColumn& c = shape.columns[i];
+                    if (at[i] != SIZE_MAX) continue;
                     if (c.clientDefault) values.emplace_back(c.name, *c.clientDefault);
                     else if (c.notNull && !c.defaultValue) missing.push_back(c.name);
                 }
@@ -799,7 +797,7 @@ void SyncEngine::reweighConflicts(const std::string& peerId, const SyncCursor& p
             if (!OplogWriter::isSyncedTable(table) || field.rfind("__", 0) == 0) continue;
             const TableShape& shape = tableShape(table);
             if (isMeta(field) || !shape.hasColumn(field)) continue;
-            auto row = selectRow(db_, table, id);
+            auto row = selectRow(db_, shape, id);
             if (!row) continue;
             SyncJson value;
             try {
