@@ -137,7 +137,8 @@ sqlite3* Database::handle() {
 }
 
 sqlite3_stmt* Database::prepare(std::string_view sql, bool& cached) {
-    auto it = cache_.find(sql);
+    std::string key(sql);
+    auto it = cache_.find(key);
     if (it != cache_.end() && !sqlite3_stmt_busy(it->second)) {
         cached = true;
         return it->second;
@@ -147,7 +148,7 @@ sqlite3_stmt* Database::prepare(std::string_view sql, bool& cached) {
     if (rc != SQLITE_OK) fail(db_, rc, sql);
     if (!st) throw ZenPlotException("empty statement");
     if (it == cache_.end()) {
-        cache_.emplace(std::string(sql), st);
+        cache_.emplace(std::move(key), st);
         cached = true;
     } else {
         cached = false;
@@ -263,7 +264,7 @@ void Database::begin() {
         run("BEGIN IMMEDIATE", {}, false);
     } else {
         run("SAVEPOINT zp_" + std::to_string(depth_), {}, false);
-        savepointMarks_.push_back(pendingAdded_.size());
+        savepointMarks_.push_back(pending_);
     }
     ++depth_;
 }
@@ -276,7 +277,6 @@ void Database::commit() {
     } else {
         run("RELEASE zp_" + std::to_string(depth_ - 1), {}, false);
         savepointMarks_.pop_back();
-        if (savepointMarks_.empty()) pendingAdded_.clear();
         --depth_;
     }
 }
@@ -289,7 +289,6 @@ void Database::rollback() {
         depth_ = 0;
         pending_.clear();
         savepointMarks_.clear();
-        pendingAdded_.clear();
         aborted_ = nullptr;
     } else {
         if (!aborted_) {
@@ -302,8 +301,7 @@ void Database::rollback() {
                 aborted_ = std::make_exception_ptr(error);
             }
         }
-        for (std::size_t mark = savepointMarks_.back(); pendingAdded_.size() > mark; pendingAdded_.pop_back())
-            pending_.erase(pendingAdded_.back());
+        pending_ = std::move(savepointMarks_.back());
         savepointMarks_.pop_back();
         --depth_;
     }
@@ -311,16 +309,10 @@ void Database::rollback() {
 
 void Database::noteChange(const char* table, bool isDelete) {
     std::string name(table);
-    notePending(name);
+    pending_.insert(name);
     if (!isDelete) return;
     for (const auto& rule : propagation_)
-        if (rule.onTable == name) notePending(rule.target);
-}
-
-void Database::notePending(const std::string& table) {
-    if (pending_.count(table)) return;
-    pending_.insert(table);
-    if (!savepointMarks_.empty()) pendingAdded_.push_back(table);
+        if (rule.onTable == name) pending_.insert(rule.target);
 }
 
 void Database::flushChanges() {

@@ -81,7 +81,7 @@ public:
                                     std::function<void(const std::vector<Row>&)> onRows);
     // For writes the update hook cannot see: call before the statement; the table is reported
     // when that statement (or the enclosing transaction) completes.
-    void markChanged(const std::string& table) { notePending(table); }
+    void markChanged(const std::string& table) { pending_.insert(table); }
 
     void close();
     bool isClosed() const { return closed_; }
@@ -109,7 +109,6 @@ private:
     [[noreturn]] void failStatement(int rc, std::string_view sql, const std::string& errmsg = {});
     void noteAbortedIfEnded(std::exception_ptr error);
     void noteChange(const char* table, bool isDelete);
-    void notePending(const std::string& table);
     void flushChanges();
     static void updateHook(void* self, int op, const char* dbName, const char* table, long long rowid);
 
@@ -122,15 +121,8 @@ private:
     std::exception_ptr aborted_;
     int depth_ = 0;
     TableSet pending_;
-    // Each open savepoint's mark in pendingAdded_: the tables first noted inside it, which its
-    // rollback takes out of pending_ again.
-    std::vector<std::size_t> savepointMarks_;
-    std::vector<std::string> pendingAdded_;
-    struct SqlHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view sql) const { return std::hash<std::string_view>{}(sql); }
-    };
-    std::unordered_map<std::string, sqlite3_stmt*, SqlHash, std::equal_to<>> cache_;
+    std::vector<TableSet> savepointMarks_;
+    std::unordered_map<std::string, sqlite3_stmt*> cache_;
     std::vector<DeletePropagation> propagation_;
     ChangeHub hub_;
     DiagnosticSink diagnostics_;
