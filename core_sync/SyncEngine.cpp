@@ -462,9 +462,8 @@ void updateRow(Database& db, const SyncEngine::TableShape& shape, const std::str
 
 namespace {
 
-// One batch writes many pages, each operation inside a savepoint of its own. SQLite's defaults
-// would spill the savepoints' journal to a temp file and the batch's pages out of a 2 MB
-// cache, both page by page; both settings go back once the batch is done.
+// A large batch dirties more pages than SQLite's 2 MB cache holds, which would write them out
+// to the log and read them back inside the transaction; the cache is wider for the batch only.
 class BatchStorage {
 public:
     explicit BatchStorage(Database& db) : db_(db) {
