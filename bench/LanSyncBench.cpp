@@ -148,6 +148,13 @@ double pushAll(Device& from, const std::string& peerId, int expectedRuns, long* 
     return took;
 }
 
+// One run that has nothing to push: what the size of the op log alone costs a run.
+double idleRunMs(Device& from, const std::string& peerId) {
+    const auto start = std::chrono::steady_clock::now();
+    await(from.engine.syncWithPeer(*from.peers.findById(peerId)));
+    return 1000 * bench::seconds(std::chrono::steady_clock::now() - start);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -166,6 +173,7 @@ int main(int argc, char** argv) {
         fillOplog(*sender.db, ops, count);
         sender.addPeer("dev-b", 41338);
         inProcess = pushAll(sender, "dev-b", runs);
+        std::printf("a run with nothing to push after a %d-row op log: %.1f ms\n", count, idleRunMs(sender, "dev-b"));
     }
     {
         Receiver receiver(bench::freshDatabase(workDir(), "lan-b.db"));
@@ -193,6 +201,7 @@ int main(int argc, char** argv) {
     long afterTenth = 0;
     const double took = pushAll(sender, "dev-b", 200, &afterTenth);
     const long atEnd = bench::peakRssKb();
+    std::printf("a run with nothing to push after a %d-row op log: %.1f ms\n", firstSync, idleRunMs(sender, "dev-b"));
     std::printf("first sync of %d operations over loopback: %.2f s; peak RSS %ld kB after 10 runs, %ld kB at the "
                 "end: %+ld kB (target <= %d kB)\n",
                 firstSync, took, afterTenth, atEnd, atEnd - afterTenth, 64 * 1024);

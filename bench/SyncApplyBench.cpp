@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -46,13 +47,25 @@ struct Engine {
 };
 
 
+// This thread's processor time: on a busy machine steadier than the clock on the wall.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+struct Took {
+    double wall = 0, cpu = 0;
+};
+
 // The inserted rows written with prepared statements in one transaction, meta columns included.
-double rawInsert(const fs::path& file, const std::vector<SyncOp>& ops) {
+Took rawInsert(const fs::path& file, const std::vector<SyncOp>& ops) {
     sqlite3* raw = nullptr;
     sqlite3_open(file.string().c_str(), &raw);
     sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
     std::map<std::string, sqlite3_stmt*> prepared;
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = cpuSeconds();
     sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     int failed = 0;
     for (const auto& op : ops) {
@@ -80,7 +93,7 @@ double rawInsert(const fs::path& file, const std::vector<SyncOp>& ops) {
         if (sqlite3_step(stmt) != SQLITE_DONE) ++failed;
     }
     sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
-    const double took = seconds(std::chrono::steady_clock::now() - start);
+    const Took took{seconds(std::chrono::steady_clock::now() - start), cpuSeconds() - cpuStart};
     for (auto& [_, stmt] : prepared) sqlite3_finalize(stmt);
     sqlite3_close(raw);
     if (failed) std::printf("raw inserts refused: %d\n", failed);
@@ -116,23 +129,29 @@ int main(int argc, char** argv) {
     }
     std::printf("operations: %zu (%d field updates) over %zu tables\n", ops.size(), updates, inserts.size());
 
-    double engineTime = 0;
+    Took engineTime;
     RemoteApplyResult result;
     {
         Engine e(engineFile);
         e.db->select("SELECT 1");
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = cpuSeconds();
         result = e.engine.applyRemoteOps(ops, "peer");
-        engineTime = seconds(std::chrono::steady_clock::now() - start);
+        engineTime = {seconds(std::chrono::steady_clock::now() - start), cpuSeconds() - cpuStart};
         for (const auto& c : e.engine.listConflicts()) // a refused operation skews the comparison
             std::printf("refused %s: %s\n", c.toString().c_str(), c.localValue.value_or("").c_str());
     }
-    const double rawTime = rawInsert(rawFile, insertOps);
-    std::printf("applyRemoteOps: %.3f s (%s)\n", engineTime, result.toString().c_str());
-    std::printf("raw inserts:    %.3f s\n", rawTime);
-    std::printf("speed ratio engine/raw: %.3f (target >= 0.25, goal 0.5)\n", rawTime / engineTime);
+    const Took rawTime = rawInsert(rawFile, insertOps);
+    std::printf("applyRemoteOps: %.3f s, processor %.3f s (%s)\n", engineTime.wall, engineTime.cpu,
+                result.toString().c_str());
+    std::printf("raw inserts:    %.3f s, processor %.3f s\n", rawTime.wall, rawTime.cpu);
+    std::printf("speed ratio engine/raw: %.3f, by processor time %.3f (target >= 0.25, goal 0.5)\n",
+                rawTime.wall / engineTime.wall, rawTime.cpu / engineTime.cpu);
 
-    if (argc > 2) return 0; // the comparison only
+    if (argc > 2) { // the comparison only
+        fs::remove_all(workDir());
+        return 0;
+    }
     // A first sync of 100,000 operations in batches of 500.
     const fs::path bigFile = freshDatabase("first-sync.db");
     Engine e(bigFile);

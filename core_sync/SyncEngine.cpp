@@ -166,10 +166,6 @@ std::string SyncConflictRow::toString() const {
     return "SyncConflictRow(" + entityTable + "/" + entityId + "." + fieldName + " from \"" + peerId + "\")";
 }
 
-bool SyncEngine::TableShape::hasColumn(const std::string& name) const {
-    return std::any_of(columns.begin(), columns.end(), [&](const TableColumn& c) { return c.name == name; });
-}
-
 SyncEngine::SyncEngine(ZenPlotDatabase& db, std::function<std::string()> machineCode,
                        std::shared_ptr<OplogWriter> writer, PeerStore& peers, SyncTransportFactory transports,
                        SessionKeySource sessionKeys)
@@ -194,14 +190,12 @@ void writeState(Database& db, const std::string& key, const std::string& value, 
     writeSyncState(db, key, value, device);
 }
 
-void dropState(Database& db, const std::string& key) { db.execute("DELETE FROM sync_state WHERE id = ?1", {key}); }
-
 std::string conflictStampKey(const std::string& peer, const std::string& field) { return "~" + peer + "|" + field; }
 
 // A row's refused operations: a list, or one operation alone.
-SyncJson readDeadLetters(Database& db, const std::string& key) {
+SyncJson readDeadLetters(SyncStateBuffer& state, const std::string& key) {
     SyncJson letters = SyncJson::array();
-    if (auto value = readState(db, key)) {
+    if (auto value = state.read(key)) {
         try {
             SyncJson parsed = parseSyncJson(*value);
             if (parsed.is_array()) letters = std::move(parsed);
@@ -247,7 +241,7 @@ struct FieldStamps {
     void set(const std::string& field, const Stamp& stamp) { remote[field] = stamp.encode(); }
 };
 
-FieldStamps loadFieldStamps(Database& db, const std::string& table, const std::string& localId,
+FieldStamps loadFieldStamps(Database& db, SyncStateBuffer& state, const std::string& table, const std::string& localId,
                             const std::string& otherId, const Row& row, const std::string& device,
                             const SyncCursor& pendingAfter) {
     FieldStamps fields;
@@ -277,7 +271,7 @@ FieldStamps loadFieldStamps(Database& db, const std::string& table, const std::s
         }
     }
     fields.key = fieldsKey(table, localId);
-    if (auto kept = readState(db, fields.key)) {
+    if (auto kept = state.read(fields.key)) {
         try {
             auto parsed = parseSyncJson(*kept);
             if (parsed.is_object()) fields.remote = std::move(parsed);
@@ -315,12 +309,14 @@ std::vector<SyncOp> SyncEngine::collectUnsentOps() {
     return out;
 }
 
+// A range of the Lamport index: the table list would otherwise pick the entity index, which
+// reads and sorts the whole log on every run.
 std::vector<SyncOp> SyncEngine::readLocalOps(const SyncCursor& after) {
     std::vector<SyncOp> out;
     for (const auto& row : db_.select("SELECT entity_table, entity_id, op, payload, lamport, device_id, created_at "
-                                      "FROM oplog WHERE entity_table IN (" +
+                                      "FROM oplog WHERE +entity_table IN (" +
                                           syncedTableListSql() +
-                                          ") AND (lamport > ?1 OR (lamport = ?1 AND device_id > ?2)) "
+                                          ") AND lamport >= ?1 AND (lamport > ?1 OR device_id > ?2) "
                                           "ORDER BY lamport ASC, device_id ASC, id ASC LIMIT ?3",
                                       {after.lamport, after.deviceId, std::int64_t(batchLimit)}))
         out.push_back(opFromRow(row));
@@ -350,8 +346,10 @@ const SyncEngine::TableShape& SyncEngine::tableShape(const std::string& table) {
         if (auto d = std::get_if<std::string>(&row.at("dflt_value"))) column.defaultValue = *d;
         if (declared)
             if (const ColumnSchema* c = declared->schema().column(name)) column.clientDefault = c->clientDefault;
+        shape.columnIndex.emplace(name, shape.columns.size());
         shape.columns.push_back(std::move(column));
     }
+    shape.selectById = "SELECT * FROM " + sqlName(table) + " WHERE id = ?1";
     for (const auto& index : db_.select("PRAGMA index_list(" + sqlName(table) + ")")) {
         const std::string name = asText(index.at("name"));
         const SqlValue* partial = index.find("partial");
@@ -368,10 +366,27 @@ const SyncEngine::TableShape& SyncEngine::tableShape(const std::string& table) {
 
 // ---- applying a batch ----
 
+namespace {
+
+// A savepoint whose held bookkeeping is taken back with it.
+template <class F> void savepoint(Database& db, SyncStateBuffer& state, F&& action) {
+    state.begin();
+    try {
+        db.transaction(std::forward<F>(action));
+    } catch (...) {
+        state.rollBack();
+        throw;
+    }
+    state.commit();
+}
+
+} // namespace
+
 struct SyncEngine::Batch {
     std::string peerId;
     SyncCursor pendingAfter;
     std::string device;
+    SyncStateBuffer* state;
     std::set<std::string> undecided;
     std::map<std::string, bool> hasAliases; // per table, looked up once per batch
     RemoteApplyResult result;
@@ -414,8 +429,8 @@ void writeConflict(Database& db, const ConflictEntry& e, const std::string& devi
                 e.remoteUpdatedAt, e.localDevice, e.remoteDevice, createdAt, now, device, rev});
 }
 
-std::optional<Row> selectRow(Database& db, const std::string& table, const std::string& id) {
-    return db.selectFirst("SELECT * FROM " + sqlName(table) + " WHERE id = ?1", {id});
+std::optional<Row> selectRow(Database& db, const SyncEngine::TableShape& shape, const std::string& id) {
+    return db.selectFirst(shape.selectById, {id});
 }
 
 std::int64_t deletionTime(const SyncOp& op) {
@@ -445,6 +460,32 @@ void updateRow(Database& db, const SyncEngine::TableShape& shape, const std::str
 
 } // namespace
 
+namespace {
+
+// A large batch dirties more pages than SQLite's 2 MB cache holds, which would write them out
+// to the log and read them back inside the transaction; the cache is wider for the batch only.
+class BatchStorage {
+public:
+    explicit BatchStorage(Database& db) : db_(db) {
+        cacheSize_ = db_.selectFirst("PRAGMA cache_size")->at(0);
+        db_.executeScript("PRAGMA cache_size = -32768;");
+    }
+    ~BatchStorage() {
+        try {
+            db_.executeScript("PRAGMA cache_size = " + std::to_string(asInt(cacheSize_)) + ";");
+        } catch (...) {
+        }
+    }
+    BatchStorage(const BatchStorage&) = delete;
+    BatchStorage& operator=(const BatchStorage&) = delete;
+
+private:
+    Database& db_;
+    SqlValue cacheSize_;
+};
+
+} // namespace
+
 RemoteApplyResult SyncEngine::applyRemoteOps(const std::vector<SyncOp>& ops, const std::string& peerId) {
     return applyBatch(ops, peerId, deliveredTo(peerId));
 }
@@ -452,21 +493,26 @@ RemoteApplyResult SyncEngine::applyRemoteOps(const std::vector<SyncOp>& ops, con
 RemoteApplyResult SyncEngine::applyBatch(const std::vector<SyncOp>& input, const std::string& peerId,
                                          const SyncCursor& pendingAfter) {
     if (input.empty()) return {};
-    std::vector<SyncOp> ops = input;
-    std::stable_sort(ops.begin(), ops.end(), compareOpOrder);
+    std::vector<const SyncOp*> ops;
+    ops.reserve(input.size());
+    for (const auto& op : input) ops.push_back(&op);
+    std::stable_sort(ops.begin(), ops.end(), [](const SyncOp* a, const SyncOp* b) { return compareOpOrder(*a, *b); });
+    BatchStorage storage(db_);
     return writer_->writeLocal([&] {
-        Batch batch{peerId, pendingAfter, localDeviceId(), {}, {}, {}, 0};
+        SyncStateBuffer state(db_, localDeviceId());
+        Batch batch{peerId, pendingAfter, localDeviceId(), &state, {}, {}, {}, 0};
         if (!peerId.empty())
             for (const auto& row : db_.select("SELECT entity_table, entity_id FROM sync_conflict WHERE peer_id = ?1 "
                                               "AND resolved = 0",
                                               {peerId}))
                 batch.undecided.insert(asText(row.at(0)) + "|" + asText(row.at(1)));
         std::int64_t highest = 0;
-        for (const auto& op : ops) {
-            highest = std::max(highest, op.lamport);
-            applyOne(batch, op, false);
+        for (const SyncOp* op : ops) {
+            highest = std::max(highest, op->lamport);
+            applyOne(batch, *op, false);
         }
         if (batch.inserted > 0) retryDeadLetters(batch);
+        state.flush();
         if (highest > 0) writer_->observeLamport(highest);
         return batch.result;
     });
@@ -489,31 +535,29 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
         // Every refused operation of the row is kept, in order: a change may be refused
         // before its row's insert, and a deletion right after it.
         const std::string key = refusedPrefix(batch.peerId) + op.entityTable + "|" + op.entityId;
-        SyncJson letters = readDeadLetters(db_, key);
+        SyncJson letters = readDeadLetters(*batch.state, key);
         const SyncJson mine = op.toJson();
         if (std::find(letters.begin(), letters.end(), mine) == letters.end()) letters.push_back(mine);
-        writeState(db_, key, encodeSyncJson(letters), batch.device);
+        batch.state->write(key, encodeSyncJson(letters));
     };
     bool conflicted = false;
     try {
         // A savepoint: a database error takes back this operation only.
-        db_.transaction([&] {
+        savepoint(db_, *batch.state, [&] {
             const TableShape& shape = tableShape(op.entityTable);
             std::string localId = op.entityId;
             std::optional<Row> row;
             auto [known, inserted] = batch.hasAliases.try_emplace(op.entityTable, false);
             if (inserted) {
                 const std::string prefix = aliasKey(op.entityTable, "");
-                known->second = db_.selectFirst("SELECT 1 FROM sync_state WHERE id >= ?1 AND id < ?2 LIMIT 1",
-                                                {prefix, prefix + "\x7f"})
-                                    .has_value();
+                known->second = batch.state->anyKeyWithPrefix(prefix);
             }
             if (!known->second) {
-            } else if (auto alias = readState(db_, aliasKey(op.entityTable, op.entityId))) {
-                row = selectRow(db_, op.entityTable, *alias);
+            } else if (auto alias = batch.state->read(aliasKey(op.entityTable, op.entityId))) {
+                row = selectRow(db_, shape, *alias);
                 if (row) localId = *alias;
             }
-            if (!row) row = selectRow(db_, op.entityTable, op.entityId);
+            if (!row) row = selectRow(db_, shape, op.entityId);
             if (!row) {
                 for (const auto& key : shape.naturalKeys) {
                     std::string sql = "SELECT * FROM " + sqlName(op.entityTable) + " WHERE ";
@@ -535,7 +579,7 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                         if (!id.empty()) {
                             row = rows[0];
                             localId = id;
-                            writeState(db_, aliasKey(op.entityTable, op.entityId), id, batch.device);
+                            batch.state->write(aliasKey(op.entityTable, op.entityId), id);
                             batch.hasAliases[op.entityTable] = true;
                         }
                         break;
@@ -545,7 +589,7 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
             const std::string keyRemote = op.entityTable + "|" + op.entityId;
             const std::string keyLocal = op.entityTable + "|" + localId;
             if (!retry && !batch.undecided.count(keyRemote) && !batch.undecided.count(keyLocal)) {
-                if (auto seen = readState(db_, appliedKey(op.entityTable, op.entityId)))
+                if (auto seen = batch.state->read(appliedKey(op.entityTable, op.entityId)))
                     if (auto v = parseStamp(*seen); v && v->device == op.deviceId && !(v->time < op.lamport))
                         return;
             }
@@ -553,14 +597,15 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
             if (!row) {
                 // A row this device never had.
                 std::vector<std::pair<std::string, SqlValue>> values;
+                std::vector<std::size_t> at(shape.columns.size(), SIZE_MAX); // column -> values
                 auto set = [&](const std::string& name, SqlValue v) {
-                    if (!shape.hasColumn(name)) return;
-                    for (auto& [n, old] : values)
-                        if (n == name) {
-                            old = std::move(v);
-                            return;
-                        }
-                    values.emplace_back(name, std::move(v));
+                    auto c = shape.columnIndex.find(name);
+                    if (c == shape.columnIndex.end()) return;
+                    if (std::size_t& i = at[c->second]; i != SIZE_MAX) values[i].second = std::move(v);
+                    else {
+                        i = values.size();
+                        values.emplace_back(name, std::move(v));
+                    }
                 };
                 set("id", op.entityId);
                 set("created_at", op.createdAt);
@@ -571,10 +616,9 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                 for (const auto& [name, value] : op.payload.items())
                     if (!isMeta(name)) set(name, bindValue(value));
                 std::vector<std::string> missing;
-                for (const auto& c : shape.columns) {
-                    const bool given = std::any_of(values.begin(), values.end(),
-                                                   [&](const auto& v) { return v.first == c.name; });
-                    if (given) continue;
+                for (std::size_t i = 0; i < shape.columns.size(); ++i) {
+                    const TableColumn& c = shape.columns[i];
+                    if (at[i] != SIZE_MAX) continue;
                     if (c.clientDefault) values.emplace_back(c.name, *c.clientDefault);
                     else if (c.notNull && !c.defaultValue) missing.push_back(c.name);
                 }
@@ -599,14 +643,14 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                     for (const auto& [name, value] : values)
                         if (!isMeta(name) && (op.payload.contains(name) || name == "deleted_at"))
                             stamps[name] = remote.encode();
-                    writeState(db_, fieldsKey(op.entityTable, op.entityId), encodeSyncJson(stamps), batch.device);
+                    batch.state->write(fieldsKey(op.entityTable, op.entityId), encodeSyncJson(stamps));
                     ++batch.inserted;
                     out.applied = 1;
                 } else {
                     out.skipped = 1;
                 }
             } else {
-                FieldStamps fields = loadFieldStamps(db_, op.entityTable, localId, op.entityId, *row, batch.device,
+                FieldStamps fields = loadFieldStamps(db_, *batch.state, op.entityTable, localId, op.entityId, *row, batch.device,
                                                      batch.pendingAfter);
                 bool stampsChanged = false;
                 auto raiseStamp = [&](const std::string& field) {
@@ -666,14 +710,13 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                     patch.emplace_back("origin_device_id", op.deviceId);
                     updateRow(db_, shape, localId, std::move(patch));
                 }
-                if (stampsChanged) writeState(db_, fields.key, encodeSyncJson(fields.remote), batch.device);
+                if (stampsChanged) batch.state->write(fields.key, encodeSyncJson(fields.remote));
                 if (conflicted) {
                     batch.undecided.insert(keyRemote);
                     batch.undecided.insert(keyLocal);
                 }
             }
-            writeState(db_, appliedKey(op.entityTable, op.entityId),
-                       std::to_string(op.lamport) + "|" + op.deviceId, batch.device);
+            batch.state->write(appliedKey(op.entityTable, op.entityId), std::to_string(op.lamport) + "|" + op.deviceId);
         });
     } catch (const SqliteException& e) {
         if (db_.transactionAborted()) throw;
@@ -703,22 +746,19 @@ void SyncEngine::retryDeadLetters(Batch& batch) {
     const std::string prefix = "sync_refused|";
     for (int pass = 0; pass < 8; ++pass) {
         const std::int64_t before = batch.inserted;
-        for (const auto& stored : db_.select("SELECT id FROM sync_state WHERE id >= ?1 AND id < ?2 AND "
-                                             "deleted_at IS NULL ORDER BY id",
-                                             {prefix, prefix + "\x7f"})) {
-            const std::string key = asText(stored.at("id"));
+        for (const std::string& key : batch.state->keysWithPrefix(prefix)) {
             const std::string peer = key.substr(prefix.size(), key.find('|', prefix.size()) - prefix.size());
             SyncJson left = SyncJson::array();
             SyncOp op;
-            for (const auto& letter : readDeadLetters(db_, key)) {
+            for (const auto& letter : readDeadLetters(*batch.state, key)) {
                 try {
                     op = SyncOp::fromJson(letter);
                 } catch (const std::exception&) {
                     continue;
                 }
-                Batch own{peer, batch.pendingAfter, batch.device, {}, {}, {}, 0};
+                Batch own{peer, batch.pendingAfter, batch.device, batch.state, {}, {}, {}, 0};
                 try {
-                    db_.transaction([&] { applyOne(own, op, true); });
+                    savepoint(db_, *batch.state, [&] { applyOne(own, op, true); });
                 } catch (const SqliteException&) {
                     if (db_.transactionAborted()) throw;
                     left.push_back(letter);
@@ -731,10 +771,10 @@ void SyncEngine::retryDeadLetters(Batch& batch) {
                 batch.result.applied += own.result.applied;
             }
             if (!left.empty()) {
-                writeState(db_, key, encodeSyncJson(left), batch.device);
+                batch.state->write(key, encodeSyncJson(left));
                 continue;
             }
-            dropState(db_, key);
+            batch.state->drop(key);
             const std::string conflictBase = peer + "|" + op.entityTable + "|" + op.entityId + "|";
             db_.execute("DELETE FROM sync_conflict WHERE id IN (?1, ?2)",
                         {conflictBase + missingColumnsField, conflictBase + applyFailedField});
@@ -747,6 +787,7 @@ void SyncEngine::reweighConflicts(const std::string& peerId, const SyncCursor& p
     if (peerId.empty()) return;
     writer_->writeLocal([&] {
         const std::string device = localDeviceId();
+        SyncStateBuffer state(db_, device);
         for (const auto& c : db_.select("SELECT entity_table, entity_id, field_name, remote_value, remote_updated_at, "
                                         "remote_device_id FROM sync_conflict WHERE peer_id = ?1 AND resolved = 0 "
                                         "ORDER BY created_at ASC, id ASC",
@@ -755,7 +796,7 @@ void SyncEngine::reweighConflicts(const std::string& peerId, const SyncCursor& p
             if (!OplogWriter::isSyncedTable(table) || field.rfind("__", 0) == 0) continue;
             const TableShape& shape = tableShape(table);
             if (isMeta(field) || !shape.hasColumn(field)) continue;
-            auto row = selectRow(db_, table, id);
+            auto row = selectRow(db_, shape, id);
             if (!row) continue;
             SyncJson value;
             try {
@@ -764,7 +805,7 @@ void SyncEngine::reweighConflicts(const std::string& peerId, const SyncCursor& p
                 continue;
             }
             Stamp remote{asInt(c.at(4)), asText(c.at(5))};
-            FieldStamps fields = loadFieldStamps(db_, table, id, "", *row, device, pendingAfter);
+            FieldStamps fields = loadFieldStamps(db_, state, table, id, "", *row, device, pendingAfter);
             if (fields.pending.count(field)) continue;
             if (auto kept = fields.remote.find(conflictStampKey(peerId, field));
                 kept != fields.remote.end() && kept->is_string())
@@ -779,8 +820,9 @@ void SyncEngine::reweighConflicts(const std::string& peerId, const SyncCursor& p
                            {"origin_device_id", remote.device}});
             }
             fields.set(field, remote);
-            writeState(db_, fields.key, encodeSyncJson(fields.remote), device);
+            state.write(fields.key, encodeSyncJson(fields.remote));
         }
+        state.flush();
     });
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -111,7 +112,9 @@ public:
         std::string table;
         std::vector<TableColumn> columns;
         std::vector<std::vector<std::string>> naturalKeys;
-        bool hasColumn(const std::string& name) const;
+        std::unordered_map<std::string, std::size_t> columnIndex; // into columns
+        std::string selectById;
+        bool hasColumn(const std::string& name) const { return columnIndex.count(name) > 0; }
     };
 
 private:

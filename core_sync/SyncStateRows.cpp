@@ -3,7 +3,18 @@
 #include "core_db/sql/Database.h"
 #include "core_domain/Clock.h"
 
+#include <algorithm>
+
 namespace zp {
+
+namespace {
+
+const char* const upsertTail = " ON CONFLICT(id) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at, "
+                               "deleted_at = NULL, rev = sync_state.rev + excluded.rev";
+
+std::string prefixEnd(const std::string& prefix) { return prefix + "\x7f"; }
+
+} // namespace
 
 std::optional<std::string> readSyncState(Database& db, const std::string& key) {
     auto row = db.selectFirst("SELECT value FROM sync_state WHERE id = ?1 AND deleted_at IS NULL", {key});
@@ -14,10 +25,122 @@ std::optional<std::string> readSyncState(Database& db, const std::string& key) {
 
 void writeSyncState(Database& db, const std::string& key, const std::string& value, const std::string& device) {
     const std::int64_t now = nowMillis();
-    db.execute("INSERT INTO sync_state (id, key, value, created_at, updated_at, origin_device_id, rev) "
-               "VALUES (?1, ?1, ?2, ?3, ?3, ?4, 1) ON CONFLICT(id) DO UPDATE SET value = excluded.value, "
-               "updated_at = excluded.updated_at, deleted_at = NULL, rev = sync_state.rev + 1",
+    db.execute(std::string("INSERT INTO sync_state (id, key, value, created_at, updated_at, origin_device_id, rev) "
+                           "VALUES (?1, ?1, ?2, ?3, ?3, ?4, 1)") +
+                   upsertTail,
                {key, value, now, device});
+}
+
+SyncStateBuffer::SyncStateBuffer(Database& db, std::string device) : db_(db), device_(std::move(device)) {}
+
+std::optional<std::string> SyncStateBuffer::read(const std::string& key) {
+    if (auto it = held_.find(key); it != held_.end()) return it->second.value;
+    return readSyncState(db_, key);
+}
+
+void SyncStateBuffer::set(Held::iterator it, bool added, Entry next) {
+    // Outside every savepoint nothing needs taking back: only the whole batch can fail then.
+    if (!marks_.empty()) undo_.emplace_back(it->first, added ? std::nullopt : std::optional<Entry>(std::move(it->second)));
+    it->second = std::move(next);
+}
+
+void SyncStateBuffer::write(const std::string& key, const std::string& value) {
+    const std::int64_t now = nowMillis();
+    auto [it, added] = held_.try_emplace(key);
+    const Entry& e = it->second;
+    set(it, added, Entry{value, e.dropStored, e.writes + 1, e.writes == 0 ? now : e.firstAt, now});
+}
+
+void SyncStateBuffer::drop(const std::string& key) {
+    auto [it, added] = held_.try_emplace(key);
+    set(it, added, Entry{std::nullopt, true, 0, 0, 0});
+}
+
+std::vector<std::string> SyncStateBuffer::keysWithPrefix(const std::string& prefix) {
+    const std::string end = prefixEnd(prefix);
+    std::vector<std::string> out;
+    for (const auto& row : db_.select("SELECT id FROM sync_state WHERE id >= ?1 AND id < ?2 AND deleted_at IS NULL "
+                                      "ORDER BY id",
+                                      {prefix, end}))
+        if (auto id = std::get_if<std::string>(&row.at(0)); id && !held_.count(*id)) out.push_back(*id);
+    for (const auto& [key, e] : held_)
+        if (e.value && key >= prefix && key < end) out.push_back(key);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool SyncStateBuffer::anyKeyWithPrefix(const std::string& prefix) {
+    const std::string end = prefixEnd(prefix);
+    std::int64_t dropped = 0;
+    for (const auto& [key, e] : held_) {
+        if (key < prefix || key >= end) continue;
+        if (e.value) return true;
+        ++dropped;
+    }
+    // Stored keys that are held as dropped do not count.
+    for (const auto& row : db_.select("SELECT id FROM sync_state WHERE id >= ?1 AND id < ?2 AND deleted_at IS NULL "
+                                      "ORDER BY id LIMIT ?3",
+                                      {prefix, end, dropped + 1}))
+        if (auto id = std::get_if<std::string>(&row.at(0)); id && !held_.count(*id)) return true;
+    return false;
+}
+
+void SyncStateBuffer::commit() {
+    marks_.pop_back();
+    if (marks_.empty()) undo_.clear();
+}
+
+void SyncStateBuffer::rollBack() {
+    for (const std::size_t mark = marks_.back(); undo_.size() > mark; undo_.pop_back()) {
+        auto& [key, before] = undo_.back();
+        if (before) held_[key] = std::move(*before);
+        else held_.erase(key);
+    }
+    commit();
+}
+
+void SyncStateBuffer::flush() {
+    // In key order: neighbouring rows share pages.
+    std::vector<const Held::value_type*> rows;
+    rows.reserve(held_.size());
+    for (const auto& entry : held_) rows.push_back(&entry);
+    std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->first < b->first; });
+    for (const auto* entry : rows)
+        if (entry->second.dropStored) db_.execute("DELETE FROM sync_state WHERE id = ?1", {entry->first});
+    std::erase_if(rows, [](auto* entry) { return !entry->second.value; });
+    // A fixed number of rows per statement keeps the statement cache at two texts.
+    constexpr std::size_t perStatement = 64;
+    static const std::string many = [] {
+        std::string sql = "INSERT INTO sync_state (id, key, value, created_at, updated_at, origin_device_id, rev) VALUES ";
+        for (std::size_t i = 0; i < perStatement; ++i) {
+            auto n = [&](int k) { return "?" + std::to_string(i * 6 + k); };
+            sql += (i ? ", (" : "(") + n(1) + ", " + n(1) + ", " + n(2) + ", " + n(3) + ", " + n(4) + ", " + n(5) +
+                   ", " + n(6) + ")";
+        }
+        return sql + upsertTail;
+    }();
+    static const std::string one = std::string("INSERT INTO sync_state (id, key, value, created_at, updated_at, "
+                                               "origin_device_id, rev) VALUES (?1, ?1, ?2, ?3, ?4, ?5, ?6)") +
+                                   upsertTail;
+    std::size_t i = 0;
+    auto add = [&](Params& params, const Held::value_type& entry) {
+        const Entry& e = entry.second;
+        params.insert(params.end(), {entry.first, *e.value, e.firstAt, e.lastAt, device_, e.writes});
+    };
+    for (; i + perStatement <= rows.size(); i += perStatement) {
+        Params params;
+        params.reserve(perStatement * 6);
+        for (std::size_t k = 0; k < perStatement; ++k) add(params, *rows[i + k]);
+        db_.execute(many, params);
+    }
+    for (; i < rows.size(); ++i) {
+        Params params;
+        add(params, *rows[i]);
+        db_.execute(one, params);
+    }
+    held_.clear();
+    undo_.clear();
+    marks_.clear();
 }
 
 } // namespace zp

@@ -1,7 +1,12 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace zp {
 
@@ -10,5 +15,46 @@ class Database;
 // One value of this device's sync bookkeeping in sync_state, keyed by id; never logged.
 std::optional<std::string> readSyncState(Database& db, const std::string& key);
 void writeSyncState(Database& db, const std::string& key, const std::string& value, const std::string& device);
+
+// The bookkeeping one batch of remote operations writes, held back and written in key order by
+// flush(), many rows per statement: written row by row inside each operation's savepoint,
+// every write journals its pages again. Reads see what is held. The rows flush() leaves are
+// those the same writes would have left one by one (rev counts every write).
+class SyncStateBuffer {
+public:
+    SyncStateBuffer(Database& db, std::string device);
+
+    std::optional<std::string> read(const std::string& key);
+    void write(const std::string& key, const std::string& value);
+    // Deletes the row.
+    void drop(const std::string& key);
+    // The live keys from prefix up to prefix + "\x7f", held or stored, in order.
+    std::vector<std::string> keysWithPrefix(const std::string& prefix);
+    bool anyKeyWithPrefix(const std::string& prefix);
+
+    // Around each savepoint: what a rolled-back one wrote goes with it.
+    void begin() { marks_.push_back(undo_.size()); }
+    void commit();
+    void rollBack();
+
+    // Writes what is held; inside the batch's transaction.
+    void flush();
+
+private:
+    struct Entry {
+        std::optional<std::string> value; // none: dropped
+        bool dropStored = false;          // the stored row goes first
+        std::int64_t writes = 0;          // since that
+        std::int64_t firstAt = 0, lastAt = 0;
+    };
+    using Held = std::unordered_map<std::string, Entry>;
+    void set(Held::iterator it, bool added, Entry next);
+
+    Database& db_;
+    std::string device_;
+    Held held_;
+    std::vector<std::pair<std::string, std::optional<Entry>>> undo_;
+    std::vector<std::size_t> marks_;
+};
 
 } // namespace zp

@@ -21,6 +21,8 @@ namespace {
     throw SqliteException(code, msg, std::string(sql));
 }
 
+// The values are bound without a copy: run() resets the statement and clears its bindings
+// before the caller's params go.
 void bind(sqlite3* db, sqlite3_stmt* st, const Params& params, std::string_view sql) {
     int n = sqlite3_bind_parameter_count(st);
     if (n != static_cast<int>(params.size()))
@@ -33,11 +35,11 @@ void bind(sqlite3* db, sqlite3_stmt* st, const Params& params, std::string_view 
         else if (auto x = std::get_if<std::int64_t>(&v)) rc = sqlite3_bind_int64(st, i + 1, *x);
         else if (auto d = std::get_if<double>(&v)) rc = sqlite3_bind_double(st, i + 1, *d);
         else if (auto s = std::get_if<std::string>(&v))
-            rc = sqlite3_bind_text64(st, i + 1, s->data(), s->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            rc = sqlite3_bind_text64(st, i + 1, s->data(), s->size(), SQLITE_STATIC, SQLITE_UTF8);
         else if (auto b = std::get_if<Bytes>(&v))
             // An empty vector has no data pointer, which SQLite would store as NULL.
             rc = b->empty() ? sqlite3_bind_zeroblob(st, i + 1, 0)
-                            : sqlite3_bind_blob64(st, i + 1, b->data(), b->size(), SQLITE_TRANSIENT);
+                            : sqlite3_bind_blob64(st, i + 1, b->data(), b->size(), SQLITE_STATIC);
         if (rc != SQLITE_OK) fail(db, rc, sql);
     }
 }

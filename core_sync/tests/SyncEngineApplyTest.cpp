@@ -135,6 +135,29 @@ TEST_F(SyncEngineApplyTest, NaturalKeyMatchUpdatesTheLocalRowAndRemembersTheAlia
     EXPECT_EQ(db->settings().count(), 1);
 }
 
+TEST_F(SyncEngineApplyTest, FailedOperationTakesItsBookkeepingAlong) {
+    repos.settings.set("theme", "light");
+    db->execute("INSERT INTO sync_state (id, key, value, created_at, updated_at, origin_device_id) "
+                "VALUES ('sync_delivered|peer', 'sync_delivered|peer', '1|dev-a', 0, 0, 'dev-a')");
+    db->executeScript("CREATE TRIGGER refuse BEFORE UPDATE ON settings BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    // The key match is remembered before the update fails; the next operation of the batch is
+    // also a write of the same bookkeeping row.
+    const auto result = engine.applyRemoteOps(
+        {op("settings", "remote-id", {{"key", "theme"}, {"value", "dark"}}, 3, "dev-b", start + 10),
+         op("todo", "t1", {{"title", "a"}}, 4, "dev-b", start + 10),
+         op("todo", "t1", {{"title", "b"}}, 5, "dev-b", start + 20)},
+        "peer");
+    EXPECT_EQ(result.applied, 2);
+    EXPECT_EQ(result.skipped, 1);
+    EXPECT_FALSE(state("sync_alias|settings|remote-id"));
+    EXPECT_FALSE(state("sync_applied|settings|remote-id"));
+    EXPECT_TRUE(state("sync_refused|peer|settings|remote-id"));
+    EXPECT_EQ(db->settings().select({}).front().value, "light");
+    EXPECT_EQ(state("sync_applied|todo|t1"), "5|dev-b");
+    // Each write counts, as if written one by one.
+    EXPECT_EQ(db->selectFirst("SELECT rev FROM sync_state WHERE id = 'sync_applied|todo|t1'")->integer("rev"), 2);
+}
+
 TEST_F(SyncEngineApplyTest, RefusalsAndDeadLetters) {
     const auto result = engine.applyRemoteOps(
         {op("todo", "gone", {{"deleted_at", 500}}, 2, "dev-b", 400, "delete"),
@@ -155,6 +178,43 @@ TEST_F(SyncEngineApplyTest, RefusalsAndDeadLetters) {
     EXPECT_TRUE(state("sync_refused|peer|todo|gone").has_value());
     EXPECT_FALSE(todo("ok").isNull("detail")); // absent columns take their defaults
     EXPECT_EQ(todo("ok").text("status"), "open");
+}
+
+TEST_F(SyncEngineApplyTest, DeadLettersApplyOnceWhatTheyLackedArrives) {
+    // A check-in before its habit; a change of a to-do before the to-do, behind a refused
+    // deletion of another.
+    engine.applyRemoteOps({op("habit_checkin", "k1", {{"habit_id", "h1"}, {"date", "2025-06-16"}}, 2, "dev-b", 400),
+                           op("todo", "t1", {{"est_minutes", 9}}, 3, "dev-b", 400),
+                           op("todo", "gone", {{"deleted_at", 500}}, 4, "dev-b", 400, "delete")},
+                          "peer");
+    ASSERT_EQ(engine.listConflicts().size(), 3u);
+    auto refused = [&] {
+        std::vector<std::string> keys;
+        for (const auto& row : db->select("SELECT id FROM sync_state WHERE id LIKE 'sync_refused|%' ORDER BY id"))
+            keys.push_back(row.text("id"));
+        return keys;
+    };
+    using Keys = std::vector<std::string>;
+    const Keys all = {"sync_refused|peer|habit_checkin|k1", "sync_refused|peer|todo|gone", "sync_refused|peer|todo|t1"};
+    EXPECT_EQ(refused(), all);
+
+    // Rows that none of them lacked: all stay.
+    engine.applyRemoteOps({op("todo", "other", {{"title", "x"}}, 5, "dev-b", 400)}, "peer");
+    EXPECT_EQ(refused(), all);
+    EXPECT_EQ(engine.listConflicts().size(), 3u);
+
+    // The habit, and the to-do in another peer's batch: each letter applies in its row's order.
+    const auto withHabit = engine.applyRemoteOps(
+        {op("habit", "h1", {{"name", "Run"}, {"start_date", "2025-06-01"}}, 6, "dev-c", 300)}, "other-peer");
+    EXPECT_EQ(withHabit.applied, 2);
+    EXPECT_EQ(db->selectFirst("SELECT habit_id FROM habit_checkin WHERE id = 'k1'")->text("habit_id"), "h1");
+    EXPECT_EQ(refused(), (Keys{"sync_refused|peer|todo|gone", "sync_refused|peer|todo|t1"}));
+    engine.applyRemoteOps({op("todo", "t1", {{"title", "first"}}, 1, "dev-c", 300)}, "other-peer");
+    EXPECT_EQ(todo("t1").text("title"), "first");
+    EXPECT_EQ(todo("t1").integer("est_minutes"), 9);
+    EXPECT_EQ(refused(), (Keys{"sync_refused|peer|todo|gone"}));
+    ASSERT_EQ(engine.listConflicts().size(), 1u);
+    EXPECT_EQ(engine.listConflicts()[0].entityId, "gone");
 }
 
 TEST_F(SyncEngineApplyTest, DatabaseErrorRollsBackOnlyThatOperation) {
