@@ -140,6 +140,11 @@ public:
     virtual void openSheet(QWidget* context, QDialog* sheet);
     // "Add to study plan" for a material; true once the plan was created.
     virtual bool learningAddToPlan(QWidget* context, ProviderContainer& container, const LearningMaterialData& material);
+    // "WebDAV devices": a peer machine code, trimmed, in the displayed form or with 16 letters and
+    // digits; none when cancelled.
+    virtual std::optional<QString> webDavMachineCode(QWidget* context, const QString& initial);
+    // How to fill in the WebDAV fields; returns once it is closed.
+    virtual void webDavHelp(QWidget* context, ProviderContainer& container);
 };
 
 // The dialogs of the program; tests override it with scripted answers.
