@@ -6,7 +6,6 @@
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/common/DialogButton.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
-#include "apps/desktop/src/widgets/common/FlowLayout.h"
 #include "apps/desktop/src/widgets/review/ReviewStyle.h"
 
 #include <QEvent>
@@ -133,15 +132,11 @@ SyncWebDavHelpDialog::SyncWebDavHelpDialog(QWidget* context, std::shared_ptr<Sys
         column->addWidget(bulletItem(items_[i], body));
     }
     column->addSpacing(8);
-    auto* providerRow = new QWidget(body);
-    auto* flow = new FlowLayout(providerRow, 6, 2);
-    flow->setContentsMargins(0, 0, 0, 0);
+    // The line wraps on its own; the link follows under it rather than being cut off beside it.
     provider_ = muted(QStringLiteral("sync-webdav-help-provider"));
-    provider_->setParent(providerRow);
-    flow->addWidget(provider_);
-    link_ = new DialogButton(QStringLiteral("sync-webdav-help-link"), {}, DialogButton::Look::text, providerRow);
-    flow->addWidget(link_);
-    column->addWidget(providerRow);
+    column->addWidget(provider_);
+    link_ = new DialogButton(QStringLiteral("sync-webdav-help-link"), {}, DialogButton::Look::text, body);
+    column->addWidget(link_, 0, Qt::AlignLeft);
     column->addSpacing(4);
     caption_ = muted(QStringLiteral("sync-webdav-help-caption"));
     column->addWidget(caption_);
