@@ -670,6 +670,14 @@ WebDavTransport::WebDavTransport(std::function<std::optional<WebDavCredentials>(
     impl_->key = std::move(sessionKey);
 }
 
+std::unique_ptr<WebDavTransport> WebDavTransport::withoutKey(
+    std::function<std::optional<WebDavCredentials>()> credentials, std::string deviceId, std::string machineCode,
+    QUrl root) {
+    std::string peer = machineCode;
+    return std::make_unique<WebDavTransport>(std::move(credentials), std::move(deviceId), std::move(machineCode),
+                                             std::move(peer), std::move(root), Bytes());
+}
+
 WebDavTransport::~WebDavTransport() { close(); }
 
 void WebDavTransport::setPhaseLimit(std::chrono::milliseconds limit) { impl_->limit = limit; }
@@ -689,6 +697,9 @@ void WebDavTransport::close() {
 }
 
 QFuture<SyncResult> WebDavTransport::sync(const SyncCursor& pullCursor, const std::vector<SyncOp>& ops) {
+    if (impl_->key.empty())
+        return QtFuture::makeExceptionalFuture<SyncResult>(
+            std::make_exception_ptr(protocolError("没有会话密钥，不能交换批次")));
     return startTask(impl_->runSync(pullCursor, ops));
 }
 

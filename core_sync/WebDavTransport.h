@@ -66,6 +66,10 @@ public:
     // a root that carries user information.
     WebDavTransport(std::function<std::optional<WebDavCredentials>()> credentials, std::string deviceId,
                     std::string machineCode, std::string peerMachineCode, QUrl root, Bytes sessionKey);
+    // Without a session key: only for checking the share (hello, listPeers), never sealing or
+    // opening a batch, so sync fails before anything is sent.
+    static std::unique_ptr<WebDavTransport> withoutKey(std::function<std::optional<WebDavCredentials>()> credentials,
+                                                       std::string deviceId, std::string machineCode, QUrl root);
     ~WebDavTransport() override;
     WebDavTransport(const WebDavTransport&) = delete;
     WebDavTransport& operator=(const WebDavTransport&) = delete;

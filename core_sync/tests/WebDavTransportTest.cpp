@@ -187,6 +187,19 @@ TEST_F(WebDavRequestTest, HelloMakesFoldersAndPublishesTheHeldCursor) {
     EXPECT_EQ(credentialFetches, 1); // one fetch serves the whole operation
 }
 
+TEST_F(WebDavRequestTest, KeylessTransportChecksTheShareButNeverExchanges) {
+    routeFolders(201);
+    server.route("/dav/zenplot/v1/peers/" + ownCode + "/device.json", {200, deviceFileText()});
+    auto t = WebDavTransport::withoutKey(nullptr, "dev-a", ownCode, QUrl(QString::fromStdString(server.url("/dav"))));
+    ASSERT_TRUE(test::awaitFuture(t->hello()));
+    const std::size_t seen = server.requests().size();
+    EXPECT_TRUE(server.requests().front().headers.count("authorization") == 0);
+
+    const SyncChannelException e = test::channelFailureOf(t->sync({}, {}));
+    EXPECT_EQ(e.kind(), SyncErrorKind::protocol);
+    EXPECT_EQ(server.requests().size(), seen);
+}
+
 TEST_F(WebDavRequestTest, StatusesFailWithTheirKindAndText) {
     struct Case {
         int status;

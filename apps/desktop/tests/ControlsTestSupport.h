@@ -150,6 +150,14 @@ public:
         calls.push_back("learningAddToPlan");
         return take(learningAddToPlanAnswers, false);
     }
+    std::deque<std::optional<QString>> webDavCodes;
+    std::vector<QString> webDavCodeRequests;
+    std::optional<QString> webDavMachineCode(QWidget*, const QString& initial) override {
+        calls.push_back("webDavMachineCode");
+        webDavCodeRequests.push_back(initial);
+        return take(webDavCodes, std::optional<QString>());
+    }
+    void webDavHelp(QWidget*, ProviderContainer&) override { calls.push_back("webDavHelp"); }
     std::optional<DayRange> dateRange(QWidget*, const DayRange& initial, const QDate& firstDay,
                                       const QDate& lastDay) override {
         calls.push_back("dateRange");

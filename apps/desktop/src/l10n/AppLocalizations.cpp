@@ -35,6 +35,7 @@ class AppLocalizationsZh final : public AppLocalizations,
                                  public SnapshotsZhL10n,
                                  public SyncPageZhL10n,
                                  public AboutPageZhL10n,
+                                 public SyncWebDavZhL10n,
                                  public MobileZhL10n {};
 
 class AppLocalizationsEn final : public AppLocalizations,
@@ -64,6 +65,7 @@ class AppLocalizationsEn final : public AppLocalizations,
                                  public SnapshotsEnL10n,
                                  public SyncPageEnL10n,
                                  public AboutPageEnL10n,
+                                 public SyncWebDavEnL10n,
                                  public MobileEnL10n {};
 
 struct FestivalNames {

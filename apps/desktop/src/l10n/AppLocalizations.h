@@ -23,6 +23,7 @@
 #include "apps/desktop/src/l10n/parts/SlotDialogsL10n.h"
 #include "apps/desktop/src/l10n/parts/SnapshotsL10n.h"
 #include "apps/desktop/src/l10n/parts/SyncPageL10n.h"
+#include "apps/desktop/src/l10n/parts/SyncWebDavL10n.h"
 #include "apps/desktop/src/l10n/parts/ShellL10n.h"
 #include "apps/desktop/src/l10n/parts/TimelineL10n.h"
 #include "apps/desktop/src/l10n/parts/TodayL10n.h"
@@ -59,6 +60,7 @@ namespace zp {
     ZP_SNAPSHOTS_L10N_TEXTS(X)     \
     ZP_SYNC_PAGE_L10N_TEXTS(X)     \
     ZP_ABOUT_PAGE_L10N_TEXTS(X)    \
+    ZP_SYNC_WEBDAV_L10N_TEXTS(X)   \
     ZP_MOBILE_ALL_L10N_TEXTS(X)
 
 // The string table. Exactly two exist, one per language, each once for the whole process;
@@ -89,6 +91,7 @@ class AppLocalizations : public virtual SettingsL10n,
                          public virtual SnapshotsL10n,
                          public virtual SyncPageL10n,
                          public virtual AboutPageL10n,
+                         public virtual SyncWebDavL10n,
                          public virtual MobileSyncStrings,
                          public virtual MobileContactsStrings,
                          public virtual MobileUpdateStrings {

@@ -147,6 +147,11 @@ public:
                                                           const QString& address);
     // The pairing QR code of this device's server, until closed.
     virtual void syncPairQr(QWidget* context, const SyncPairQrContent& content);
+    // "WebDAV devices": a peer machine code, trimmed, in the displayed form or with 16 letters and
+    // digits; none when cancelled.
+    virtual std::optional<QString> webDavMachineCode(QWidget* context, const QString& initial);
+    // How to fill in the WebDAV fields; returns once it is closed.
+    virtual void webDavHelp(QWidget* context, ProviderContainer& container);
 };
 
 // The dialogs of the program; tests override it with scripted answers.

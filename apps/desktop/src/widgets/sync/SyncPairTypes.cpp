@@ -6,11 +6,6 @@
 
 namespace zp {
 
-bool matchesMachineCodePattern(const QString& code) {
-    static const QRegularExpression pattern(QStringLiteral("^[A-Z0-9]{4}(-[A-Z0-9]{4}){3}$"));
-    return pattern.match(code).hasMatch();
-}
-
 std::variant<SyncPairRequest, QString> evaluatePairDialog(const AppLocalizations& strings, const QString& machineCode,
                                                           const QString& password, const QString& address) {
     const QString code = machineCode.trimmed().toUpper();

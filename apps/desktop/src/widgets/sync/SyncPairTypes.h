@@ -1,5 +1,7 @@
 #pragma once
 
+#include "apps/desktop/src/pages/sync/SyncWebDav.h"
+
 #include <QString>
 
 #include <variant>
@@ -24,9 +26,6 @@ struct SyncPairQrContent {
     int port = 0;
     QString link;
 };
-
-// Four groups of four upper-case letters or digits joined by "-".
-bool matchesMachineCodePattern(const QString& code);
 
 // The dialog's submit: the request, or the error text it shows while staying open.
 std::variant<SyncPairRequest, QString> evaluatePairDialog(const AppLocalizations& strings, const QString& machineCode,

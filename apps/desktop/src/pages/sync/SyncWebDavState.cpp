@@ -1,0 +1,322 @@
+#include "apps/desktop/src/pages/sync/SyncWebDavState.h"
+
+#include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/pages/sync/SyncFailureTexts.h"
+#include "apps/desktop/src/pages/sync/SyncWebDav.h"
+#include "apps/desktop/src/pages/sync/SyncWebDavProbe.h"
+#include "apps/desktop/src/state/SyncProviders.h"
+#include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "core_domain/Clock.h"
+#include "core_sync/SyncClient.h"
+#include "core_sync/SyncCrypto.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <system_error>
+
+namespace zp {
+
+namespace {
+
+std::string text(const QString& s) { return s.toStdString(); }
+
+// The kind of a failed probe step, for its user text.
+SyncErrorKind kindOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const SyncChannelException& e) {
+        return e.kind();
+    } catch (const SyncTimeoutException&) {
+        return SyncErrorKind::timeout;
+    } catch (const std::system_error&) {
+        return SyncErrorKind::unreachable;
+    } catch (...) {
+    }
+    return SyncErrorKind::protocol;
+}
+
+std::exception_ptr failureOf(QFuture<void> done) {
+    try {
+        done.waitForFinished();
+        return nullptr;
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
+template <class T> std::exception_ptr failureOf(QFuture<T> done, std::optional<T>& out) {
+    try {
+        out = done.result();
+        return nullptr;
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
+} // namespace
+
+SyncWebDavState::SyncWebDavState(ProviderContainer& container, SyncWebDavContext context, Localizations l10n,
+                                 QObject* parent)
+    : QObject(parent), container_(container), context_(std::move(context)), l10n_(std::move(l10n)) {}
+
+SyncWebDavState::~SyncWebDavState() {
+    *alive_ = false;
+    if (auto probe = probe_.lock()) probe->close();
+}
+
+void SyncWebDavState::fillFromStored(const QString& endpoint, const QString& user) {
+    if (!endpoint.isEmpty()) rootUrl_ = endpoint;
+    if (!user.isEmpty()) user_ = user;
+    Q_EMIT changed();
+}
+
+void SyncWebDavState::applyPairedSeed(const QString& endpoint, const QString& user) {
+    settingsNotice_.reset();
+    fillFromStored(endpoint, user);
+}
+
+void SyncWebDavState::configureSession(const std::string& rootText, const std::string& user, const QString& password) {
+    // An empty field leaves the session's password as it was.
+    container_.read(webDavSessionProvider)
+        ->configure(rootText, user, password.isEmpty() ? std::nullopt : std::optional(text(password)),
+                    context_.machineCode());
+    if (!password.isEmpty()) remembered_ = password;
+}
+
+void SyncWebDavState::saveConfig(const std::optional<QString>& code) {
+    const AppLocalizations& l = l10n_();
+    const std::optional<QUrl> root = rootOr(settingsNotice_);
+    if (!root) return;
+    const std::string entered = text(code.value_or(peerCode_).trimmed());
+    const std::string normal = normalizeMachineCode(entered);
+    if (normal.empty()) {
+        settingsNotice_ = l.syncWebDavNoPeerCode();
+        Q_EMIT changed();
+        return;
+    }
+    busy_ = true;
+    settingsNotice_.reset();
+    Q_EMIT changed();
+    try {
+        const std::string user = text(user_.trimmed());
+        const std::int64_t now = nowMillis();
+        const std::string rootText = text(root->toString());
+        PeerStore& peers = *container_.read(peerStoreProvider);
+        SyncPeerRow row;
+        if (const auto found = peers.findByMachineCode(normal)) {
+            row = found->copyWith({.endpoint = rootText, .remoteUser = user, .rev = found->rev + 1, .updatedAt = now});
+        } else {
+            // Key-less until pairing through the share completes this row.
+            row.id = "webdav:" + normal;
+            row.machineCode = entered;
+            row.transport = "webdav";
+            row.createdAt = now;
+            row.updatedAt = now;
+            row.originDeviceId = context_.deviceId();
+            row.rev = 1;
+            row.endpoint = rootText;
+            row.remoteUser = user;
+        }
+        peers.upsertPeer(row);
+        peers.saveWebDavCredentials(rootText, row.id, user);
+        container_.read(webDavConfigStoreProvider)->save({context_.deviceId(), rootText, user});
+        configureSession(rootText, user, password_);
+        if (!context_.shown()) return;
+        password_.clear();
+        busy_ = false;
+        settingsNotice_ = l.syncWebDavSaved();
+        Q_EMIT changed();
+        context_.reloadPeers();
+    } catch (...) {
+        busy_ = false;
+        settingsNotice_ = l10n_().syncWebDavSaveFailed();
+        Q_EMIT changed();
+    }
+}
+
+std::optional<QUrl> SyncWebDavState::rootOr(std::optional<QString>& notice) {
+    std::optional<QUrl> root = parseWebDavRoot(rootUrl_);
+    if (!root) {
+        notice = l10n_().syncWebDavRootInvalid();
+        Q_EMIT changed();
+    }
+    return root;
+}
+
+std::shared_ptr<SyncWebDavProbe> SyncWebDavState::newProbe(const QUrl& root) {
+    std::string machineCode = context_.machineCode();
+    if (machineCode.empty()) machineCode = "unknown";
+    const std::string user = text(user_.trimmed());
+    WebDavProbeArgs args{.deviceId = context_.deviceId(), .machineCode = machineCode, .rootUri = root};
+    if (!user.empty()) {
+        args.user = user;
+        args.password = text(password_);
+    }
+    return std::shared_ptr<SyncWebDavProbe>(createWebDavProbe(args));
+}
+
+QString SyncWebDavState::failureText(const std::exception_ptr& error) const {
+    return syncChannelFailureText(l10n_(), kindOf(error));
+}
+
+template <class T, class Step, class Done> void SyncWebDavState::runProbe(const QUrl& root, Step step, Done done) {
+    std::shared_ptr<SyncWebDavProbe> probe;
+    QFuture<T> future;
+    try {
+        probe = newProbe(root);
+        future = step(*probe);
+    } catch (...) {
+        future = QtFuture::makeExceptionalFuture<T>(std::current_exception());
+    }
+    probe_ = probe;
+    probeOpen_ = true;
+    future.then([this, alive = alive_, probe, done](QFuture<T> finished) {
+        if (probe) {
+            probe->close();
+            // The step may be reporting from inside the probe's own call stack: let it unwind first.
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [probe] {}, Qt::QueuedConnection);
+        }
+        if (!*alive) return;
+        probeOpen_ = false;
+        if (!context_.shown()) return;
+        done(finished);
+    });
+}
+
+void SyncWebDavState::testConnection() {
+    const AppLocalizations& l = l10n_();
+    const std::optional<QUrl> root = rootOr(testNotice_);
+    if (!root) return;
+    busy_ = true;
+    testNotice_ = l.syncWebDavTesting();
+    Q_EMIT changed();
+    runProbe<void>(*root, [](SyncWebDavProbe& p) { return p.hello(); }, [this](const QFuture<void>& done) {
+        const std::exception_ptr error = failureOf(done);
+        busy_ = false;
+        testNotice_ = error ? failureText(error) : l10n_().syncWebDavConnected();
+        Q_EMIT changed();
+    });
+}
+
+void SyncWebDavState::scanPeers() {
+    const std::optional<QUrl> root = rootOr(scanNotice_);
+    if (!root) return;
+    busy_ = true;
+    scanNotice_.reset();
+    Q_EMIT changed();
+    using Codes = std::vector<std::string>;
+    runProbe<Codes>(*root, [](SyncWebDavProbe& p) { return p.listPeers(); },
+                    [this](const QFuture<Codes>& done) {
+                        std::optional<Codes> codes;
+                        const std::exception_ptr error = failureOf(done, codes);
+                        busy_ = false;
+                        if (error) {
+                            scanNotice_ = failureText(error);
+                        } else {
+                            const std::string own = normalizeMachineCode(context_.machineCode());
+                            foundCodes_.clear();
+                            for (const std::string& code : *codes)
+                                if (normalizeMachineCode(code) != own) foundCodes_.push_back(QString::fromStdString(code));
+                            if (foundCodes_.empty()) scanNotice_ = l10n_().syncWebDavNoOtherDevices();
+                            else scanNotice_.reset();
+                        }
+                        Q_EMIT changed();
+                    });
+}
+
+void SyncWebDavState::pickPeer(const QString& code) {
+    peerCode_ = code;
+    Q_EMIT changed();
+}
+
+void SyncWebDavState::openCodeDialog(QWidget* context) {
+    const std::shared_ptr<Dialogs> dialogs = container_.read(dialogsProvider);
+    const std::shared_ptr<bool> alive = alive_;
+    const std::optional<QString> code = dialogs->webDavMachineCode(context, peerCode_);
+    if (!*alive || !code || code->isEmpty() || !context_.shown()) return;
+    peerCode_ = *code;
+    Q_EMIT changed();
+    saveConfig(*code);
+}
+
+void SyncWebDavState::openHelp(QWidget* context) {
+    container_.read(dialogsProvider)->webDavHelp(context, container_);
+}
+
+void SyncWebDavState::pair() {
+    const AppLocalizations& l = l10n_();
+    const std::optional<QUrl> root = parseWebDavRoot(rootUrl_);
+    const QString peer = peerCode_.trimmed();
+    std::optional<QString> refused;
+    if (!root) refused = l.syncWebDavRootInvalid();
+    else if (peer.isEmpty()) refused = l.syncWebDavNoPeerCode();
+    else if (pairPassword_.isEmpty()) refused = l.syncWebDavNoPairPassword();
+    if (refused) {
+        pairNotice_ = refused;
+        Q_EMIT changed();
+        return;
+    }
+    const std::string user = text(user_.trimmed());
+    const QString webDavPassword = password_;
+    const std::string rootText = text(root->toString());
+    std::string own = context_.machineCode();
+    if (own.empty()) {
+        const std::string id = context_.deviceId();
+        own = generateMachineCode(id, Bytes(id.begin(), id.end()));
+    }
+    busy_ = true;
+    pairNotice_.reset();
+    Q_EMIT changed();
+
+    QFuture<PairOutcome> pairing;
+    try {
+        pairing = container_.read(pairingServiceProvider)
+                      ->pairOverWebDav({.localMachineCode = own,
+                                        .pairingPassword = text(pairPassword_),
+                                        .peerMachineCode = text(peer),
+                                        .remotePassword = webDavPassword.isEmpty()
+                                                              ? std::nullopt
+                                                              : std::optional(text(webDavPassword)),
+                                        .remoteUser = user,
+                                        .rootUri = rootText,
+                                        .displayName = text(context_.deviceName())});
+    } catch (...) {
+        pairing = QtFuture::makeExceptionalFuture<PairOutcome>(std::current_exception());
+    }
+    pairing.then(this, [this, rootText, user, webDavPassword](QFuture<PairOutcome> done) {
+        std::optional<PairOutcome> outcome;
+        const std::exception_ptr error = failureOf(done, outcome);
+        if (error) {
+            busy_ = false;
+            try {
+                std::rethrow_exception(error);
+            } catch (const PairingException&) {
+                pairNotice_ = syncPairErrorText(l10n_(), error);
+            } catch (...) {
+                pairNotice_ = l10n_().syncWebDavSaveFailed();
+            }
+            Q_EMIT changed();
+            return;
+        }
+        try {
+            container_.read(webDavConfigStoreProvider)->save({context_.deviceId(), rootText, user});
+            configureSession(rootText, user, webDavPassword);
+        } catch (...) {
+            busy_ = false;
+            pairNotice_ = l10n_().syncWebDavSaveFailed();
+            Q_EMIT changed();
+            return;
+        }
+        if (!context_.shown()) return;
+        pairPassword_.clear();
+        password_.clear();
+        busy_ = false;
+        settingsNotice_.reset();
+        pairNotice_ = l10n_().syncWebDavPaired();
+        Q_EMIT changed();
+        context_.reloadPeers();
+    });
+}
+
+} // namespace zp
