@@ -1,3 +1,5 @@
+#include "apps/desktop/src/mobile/MobileContactsPage.h"
+#include "apps/desktop/src/mobile/MobileFestivalSettingsPage.h"
 #include "apps/desktop/src/mobile/MobileMoreTab.h"
 #include "apps/desktop/src/mobile/MobileUpdateSheet.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
@@ -99,6 +101,12 @@ TEST(MobileMoreTab, EntriesPushPagesAndOpenTheReviewSheet) {
     EXPECT_TRUE(m.f.sheet("mobile-review-sheet"));
     // The recurring rules live on this tab too.
     EXPECT_TRUE(m.f.find("mobile-recurring-new"));
+    // Each pushed id names its page.
+    std::unique_ptr<QWidget> contacts(createMobileMorePage(m.f.container, kMobileContactsPageId));
+    std::unique_ptr<QWidget> festivals(createMobileMorePage(m.f.container, kMobileFestivalPageId));
+    EXPECT_TRUE(qobject_cast<MobileContactsPage*>(contacts.get()));
+    EXPECT_TRUE(qobject_cast<MobileFestivalSettingsPage*>(festivals.get()));
+    EXPECT_EQ(createMobileMorePage(m.f.container, QStringLiteral("mobile-other")), nullptr);
 }
 
 TEST(MobileMoreTab, TwoQuickPressesMakeOneRequest) {

@@ -468,6 +468,29 @@ TEST(SyncPage, PairingWithAPeerThatHandsOverWebDavSettings) {
     EXPECT_EQ(peer.requests().size(), 1u);
 }
 
+TEST(SyncPage, WebDavCardsShowOnTheirChannelAndTakeTheStoredSettings) {
+    SyncDevice d;
+    d.f.container->read(webDavConfigStoreProvider)->save({d.id(), "https://dav.example/zp/", "me"});
+    d.open();
+    EXPECT_FALSE(d.shown("sync-webdav-endpoint"));
+    EXPECT_TRUE(d.shown("sync-server-toggle"));
+    d.state().setChannel(SyncChannelView::webDav);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(d.shown("sync-webdav-endpoint"));
+    EXPECT_TRUE(d.shown("sync-webdav-pair"));
+    EXPECT_FALSE(d.shown("sync-server-toggle"));
+    EXPECT_EQ(d.find<QLineEdit>("sync-webdav-endpoint")->text(), "https://dav.example/zp/");
+    EXPECT_EQ(d.find<QLineEdit>("sync-webdav-user")->text(), "me");
+    // What LAN pairing offers is the endpoint and user of the session, and the password of the last save.
+    d.page->webDav().state().setPassword(QStringLiteral("typed"));
+    d.page->webDav().state().setPeerCode(QStringLiteral("ABCD-EFGH-JKLM-NPQR"));
+    d.page->webDav().state().saveConfig();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !d.page->webDav().state().rememberedPassword().isEmpty(); }, 5000));
+    const auto seed = d.state().outgoingWebDavSeed();
+    ASSERT_TRUE(seed.has_value());
+    EXPECT_EQ(*seed, (WebDavSeed{"https://dav.example/zp/", "me", "typed"}));
+}
+
 TEST(SyncPage, ConflictListLinesAndFailedLoad) {
     ControlWindow window(AppLocalizations::en());
     auto* list = window.add(new SyncConflictList);

@@ -3,6 +3,8 @@
 #include "apps/desktop/src/app/AppVersion.h"
 #include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/mobile/MobileContactsPage.h"
+#include "apps/desktop/src/mobile/MobileFestivalSettingsPage.h"
 #include "apps/desktop/src/mobile/MobileRecurring.h"
 #include "apps/desktop/src/mobile/MobileReviewSheet.h"
 #include "apps/desktop/src/mobile/MobileUi.h"
@@ -82,6 +84,12 @@ QPushButton* entryButton(const std::function<QString(const AppLocalizations&)>& 
 }
 
 } // namespace
+
+QWidget* createMobileMorePage(ProviderContainer& container, const QString& pageId, QWidget* parent) {
+    if (pageId == QLatin1String(kMobileContactsPageId)) return new MobileContactsPage(container, parent);
+    if (pageId == QLatin1String(kMobileFestivalPageId)) return new MobileFestivalSettingsPage(container, parent);
+    return nullptr;
+}
 
 QUrl mobileUpdateManifestUrl() { return QUrl(QString::fromLatin1(kUpdateHost) + QLatin1String(kAppUpdateManifestPath)); }
 

@@ -21,6 +21,8 @@ inline constexpr const char* kMobileContactsPageId = "mobile-contacts-page";
 inline constexpr const char* kMobileFestivalPageId = "mobile-festival-settings-page";
 // Pushes the page with the id over the shell's tabs.
 using MobilePagePush = std::function<void(const QString& pageId)>;
+// The page behind one of those ids; none for another id.
+QWidget* createMobileMorePage(ProviderContainer& container, const QString& pageId, QWidget* parent = nullptr);
 
 // Where the phone's version manifest is fetched from.
 QUrl mobileUpdateManifestUrl();

@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/sync/SyncWebDavSection.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/common/ChipRow.h"
 #include "apps/desktop/src/widgets/common/DialogChrome.h"
@@ -214,6 +215,29 @@ SyncPage::SyncPage(ProviderContainer& container, SyncPageNetwork network, QWidge
     webDavArea_->setObjectName(QStringLiteral("sync-webdav-cards"));
     webDavSlot_ = columnOf(webDavArea_, 10);
     body->addWidget(webDavArea_);
+    {
+        SyncPageState* s = state_.get();
+        // The cards die with the page, so "still shown" is their own lifetime.
+        webDav_ = new SyncWebDavSection(
+            container,
+            SyncWebDavContext{[s] { return s->deviceId(); }, [s] { return s->machineCode(); },
+                              [s] { return s->deviceNameField().trimmed(); }, [] { return true; },
+                              [s] { s->reloadPeers(); }},
+            webDavArea_);
+        webDavSlot_->addWidget(webDav_->serverCard());
+        webDavSlot_->addWidget(webDav_->devicesCard());
+        QPointer<SyncWebDavSection> section = webDav_;
+        auto q = [](const std::string& t) { return QString::fromStdString(t); };
+        s->setWebDavHooks(SyncWebDavHooks{
+            [section, q](const std::string& endpoint, const std::string& user) {
+                if (section) section->fillFromStored(q(endpoint), q(user));
+            },
+            // Handing over no values only clears the settings notice.
+            [section] {
+                if (section) section->applyPairedSeed({}, {});
+            },
+            [section] { return section ? section->rememberedPassword().toStdString() : std::string(); }});
+    }
     // Local server.
     {
         auto* box = new QWidget;

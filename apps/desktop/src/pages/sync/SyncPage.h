@@ -22,6 +22,7 @@ class ProviderContainer;
 class SectionCard;
 class ShellLabel;
 class SyncConflictList;
+class SyncWebDavSection;
 
 // The sync screen: this device, the overview, the channel's cards, the paired devices and
 // the conflicts. Loads once after its first frame; nothing on it starts by itself.
@@ -34,6 +35,7 @@ public:
     SyncPageState& state() { return *state_; }
     // Where the WebDAV channel's cards go, between "Paired devices" and "Local server".
     QVBoxLayout* webDavSlot() const { return webDavSlot_; }
+    SyncWebDavSection& webDav() { return *webDav_; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -92,6 +94,7 @@ private:
 
     QWidget* webDavArea_;
     QVBoxLayout* webDavSlot_;
+    SyncWebDavSection* webDav_;
 
     SectionCard* serverCard_;
     ShellLabel* serverState_;

@@ -84,6 +84,8 @@ public:
     ~SyncPageState() override;
 
     void setWebDavHooks(SyncWebDavHooks hooks) { webDavHooks_ = std::move(hooks); }
+    // What this device offers a LAN peer of its WebDAV settings; none without an endpoint.
+    std::optional<WebDavSeed> outgoingWebDavSeed() const;
 
     void load();
     void reloadPeers();
@@ -143,7 +145,6 @@ private:
     void startDiscovery(int httpPort);
     void stopDiscovery();
     std::string deviceName() const;
-    std::optional<WebDavSeed> outgoingWebDavSeed() const;
     void fillWebDavFields(const std::string& endpoint, const std::string& user);
     SyncResponse answerSync(const SyncRequestWithCaller& request);
     void finishScan(std::optional<QString> notice, std::vector<DiscoveredDevice> found);
