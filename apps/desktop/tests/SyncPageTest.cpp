@@ -243,6 +243,15 @@ TEST(SyncPage, QrPictureDecodesToTheServersLink) {
     EXPECT_EQ(link->port, d.state().serverPort());
     EXPECT_EQ(link->key, base64Encode(credential->key));
     EXPECT_EQ(link->machineCode, d.state().machineCode());
+
+    // On the dark card the code still sits on a light ground, or a camera cannot read it.
+    ControlWindow dark(AppLocalizations::en(), true);
+    dark.show();
+    SyncPairQrDialog darkDialog(dark.body, d.dialogs->qrShown[0]);
+    darkDialog.show();
+    QWidget* plate = darkDialog.code()->parentWidget();
+    const QImage shown = plate->grab().toImage();
+    EXPECT_EQ(QColor(shown.pixel(SyncQrCodeView::margin / 2, shown.height() / 2)), QColor(Qt::white));
 }
 
 TEST(SyncPage, LeavingThePageStopsTheServer) {

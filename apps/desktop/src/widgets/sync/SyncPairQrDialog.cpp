@@ -39,6 +39,24 @@ SyncQrCodeView::SyncQrCodeView(const QString& text, QWidget* parent) : QWidget(p
     setFixedSize(side, side);
 }
 
+namespace {
+
+class QrPlate : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(rect(), 4, 4);
+    }
+};
+
+} // namespace
+
 void SyncQrCodeView::paintEvent(QPaintEvent*) {
     const int n = moduleCount();
     if (n == 0) return;
@@ -55,8 +73,13 @@ void SyncQrCodeView::paintEvent(QPaintEvent*) {
 SyncPairQrDialog::SyncPairQrDialog(QWidget* context, const SyncPairQrContent& content)
     : LedgerDialog(context, QStringLiteral("sync-pair-qr-dialog"), L10nScope::of(context).syncQrTitle(), {}, 380) {
     const AppLocalizations& l = L10nScope::of(context);
-    code_ = new SyncQrCodeView(content.link, card());
-    cardLayout()->addWidget(code_, 0, Qt::AlignHCenter);
+    // Dark modules on a dark card do not scan, so the code always sits on a light plate.
+    auto* plate = new QrPlate(card());
+    auto* plateLayout = new QVBoxLayout(plate);
+    plateLayout->setContentsMargins(0, 0, 0, 0);
+    code_ = new SyncQrCodeView(content.link, plate);
+    plateLayout->addWidget(code_);
+    cardLayout()->addWidget(plate, 0, Qt::AlignHCenter);
     auto line = [this](const QString& key, const QString& text, TokenRole colour) {
         auto* label = reviewLabel(key, colour, 13, card());
         label->setWordWrap(true);
