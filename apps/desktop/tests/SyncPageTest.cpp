@@ -1,3 +1,4 @@
+#include "apps/desktop/src/pages/sync/SyncWebDavSection.h"
 #include "apps/desktop/src/widgets/sync/SyncConflictList.h"
 #include "apps/desktop/src/widgets/sync/SyncPairDialog.h"
 #include "apps/desktop/src/widgets/sync/SyncPairQrDialog.h"
