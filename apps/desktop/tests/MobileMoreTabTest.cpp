@@ -102,8 +102,8 @@ TEST(MobileMoreTab, EntriesPushPagesAndOpenTheReviewSheet) {
     // The recurring rules live on this tab too.
     EXPECT_TRUE(m.f.find("mobile-recurring-new"));
     // Each pushed id names its page.
-    std::unique_ptr<QWidget> contacts(createMobileMorePage(m.f.container, kMobileContactsPageId));
-    std::unique_ptr<QWidget> festivals(createMobileMorePage(m.f.container, kMobileFestivalPageId));
+    std::unique_ptr<QWidget> contacts(createMobileMorePage(m.f.container, kMobileContactsPageId, m.f.window.body));
+    std::unique_ptr<QWidget> festivals(createMobileMorePage(m.f.container, kMobileFestivalPageId, m.f.window.body));
     EXPECT_TRUE(qobject_cast<MobileContactsPage*>(contacts.get()));
     EXPECT_TRUE(qobject_cast<MobileFestivalSettingsPage*>(festivals.get()));
     EXPECT_EQ(createMobileMorePage(m.f.container, QStringLiteral("mobile-other")), nullptr);
