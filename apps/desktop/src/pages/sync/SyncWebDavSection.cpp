@@ -159,8 +159,8 @@ bool SyncWebDavSection::eventFilter(QObject* watched, QEvent* event) {
 
 void SyncWebDavSection::relabel() {
     const AppLocalizations& l = l10nOf(server_);
-    server_->setTexts(l.syncWebDavServerTitle(), {});
-    devices_->setTexts(l.syncWebDavDevicesTitle(), {});
+    if (auto* card = dynamic_cast<SectionCard*>(server_.data())) card->setTexts(l.syncWebDavServerTitle(), {});
+    if (auto* card = dynamic_cast<SectionCard*>(devices_.data())) card->setTexts(l.syncWebDavDevicesTitle(), {});
     rootLabel_->setText(l.syncWebDavRootUrl());
     decorate(root_, QString::fromLatin1(kWebDavRootExample));
     userLabel_->setText(l.syncWebDavUser());

@@ -49,8 +49,9 @@ private:
 
     std::unique_ptr<SyncWebDavState> state_;
     // The section owns its cards: they go with it.
-    QPointer<SectionCard> server_;
-    QPointer<SectionCard> devices_;
+    // Plain widget pointers: a card may already be half destroyed when its parent goes first.
+    QPointer<QWidget> server_;
+    QPointer<QWidget> devices_;
     ShellLabel *rootLabel_, *userLabel_, *passwordLabel_, *passwordHint_;
     QLineEdit *root_, *user_, *password_;
     QAbstractButton *save_, *test_, *help_;
