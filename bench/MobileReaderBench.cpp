@@ -45,14 +45,9 @@ int main(int argc, char** argv) {
     const std::string material = learning->upsertMaterial(learning->upsertCategory("Course"), "Course");
     learning->markDownloaded(material, file.string());
 
-    QWidget window;
-    window.resize(390, 844);
-    auto* column = new QVBoxLayout(&window);
-    auto* scope = new L10nScope(AppLocalizations::en(), &window);
-    column->addWidget(scope);
+    bench::PhoneWindow phone;
     auto* host = new QWidget;
-    scope->setChild(host);
-    window.show();
+    phone.show(host);
     timer.restart();
     auto* page = new MobileLearningReaderPage(container, material, QStringLiteral("Everything"), host);
     page->show();

@@ -45,23 +45,18 @@ int main(int argc, char** argv) {
     ProviderContainer& container = bench.container;
     fill(*db, container);
 
-    QWidget window;
-    window.resize(390, 844);
-    auto* column = new QVBoxLayout(&window);
-    auto* scope = new L10nScope(AppLocalizations::en(), &window);
-    column->addWidget(scope);
+    bench::PhoneWindow phone;
     QElapsedTimer timer;
     timer.start();
-    auto* tab = new MobileTodayTab(container, scope);
-    scope->setChild(tab);
-    window.show();
-    (void)window.grab();
+    auto* tab = new MobileTodayTab(container, phone.scope);
+    phone.show(tab);
+    (void)phone.window.grab();
     std::printf("today tab, 200 items and 50 habits, build and first paint: %.2f ms (goal < 100)\n", millisOf(timer));
 
     timer.restart();
     container.invalidate(mobileTodayEntriesProvider);
     QApplication::processEvents();
-    (void)window.grab();
+    (void)phone.window.grab();
     std::printf("rebuild after today's entries read again, with paint: %.2f ms\n", millisOf(timer));
     return 0;
 }

@@ -43,22 +43,17 @@ int main(int argc, char** argv) {
     });
     std::printf("load average: %s\n", loadAverage().constData());
 
-    QWidget window;
-    window.resize(390, 844);
-    auto* column = new QVBoxLayout(&window);
-    auto* scope = new L10nScope(AppLocalizations::en(), &window);
-    column->addWidget(scope);
+    bench::PhoneWindow phone;
     QElapsedTimer timer;
     timer.start();
-    auto* tab = new MobileTodoTab(container, scope);
-    scope->setChild(tab);
-    window.show();
+    auto* tab = new MobileTodoTab(container, phone.scope);
+    phone.show(tab);
     QApplication::processEvents();
-    (void)window.grab();
+    (void)phone.window.grab();
     std::printf("to-do tab, %d open to-dos, build and first paint: %.2f ms (goal < 300)\n", kTodos, millisOf(timer));
 
     timer.restart();
-    (void)window.grab();
+    (void)phone.window.grab();
     std::printf("repaint of the shown frame: %.2f ms (goal < 16)\n", millisOf(timer));
 
     // The rest of the list comes from the event loop; no turn should hold a frame for long.
@@ -78,7 +73,7 @@ int main(int argc, char** argv) {
     // The last slice's layout first, so that what follows is a repaint alone.
     QApplication::processEvents();
     timer.restart();
-    (void)window.grab();
+    (void)phone.window.grab();
     std::printf("repaint with every card built: %.2f ms (goal < 16)\n", millisOf(timer));
 
     // What the screen does for one frame, without the grab's walk over the widget tree.

@@ -3,12 +3,15 @@
 // What every offscreen page benchmark starts from: an application on the offscreen platform and
 // a fresh database in a temporary folder, handed to a provider container.
 
+#include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "core_db/ZenPlotDatabase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <filesystem>
 #include <memory>
@@ -34,6 +37,23 @@ struct OffscreenPageBench {
     QTemporaryDir dir;
     std::unique_ptr<ZenPlotDatabase> db;
     ProviderContainer container;
+};
+
+// A 390 x 844 phone window filled by an English string scope; the screen under test is the
+// scope's child.
+struct PhoneWindow {
+    PhoneWindow() : scope(new L10nScope(AppLocalizations::en(), &window)) {
+        window.resize(390, 844);
+        (new QVBoxLayout(&window))->addWidget(scope);
+    }
+    // Puts the screen into the scope and shows the window.
+    void show(QWidget* screen) {
+        scope->setChild(screen);
+        window.show();
+    }
+
+    QWidget window;
+    L10nScope* scope;
 };
 
 } // namespace zp::bench

@@ -134,7 +134,7 @@ TEST(MobileLearningTabTest, AFavouriteDownloadIsInBothListsAndAVanishedFileSaysS
     const QString id = QString::fromStdString(both);
     EXPECT_TRUE(f.find("mobile-learning-favorite-" + id));
     EXPECT_EQ(f.text("mobile-learning-downloaded-path-" + id), QString::fromStdString(file.string()));
-    EXPECT_EQ(f.text("mobile-learning-downloaded-size-" + id), QString::fromStdString(file.string()) + " (5 bytes)");
+    EXPECT_EQ(f.text("mobile-learning-downloaded-size-" + id), "both.md (5 bytes)");
     EXPECT_EQ(f.text("mobile-learning-downloaded-size-" + QString::fromStdString(gone)),
               "This material has no local text file yet.");
     EXPECT_FALSE(f.find("mobile-learning-favorite-" + QString::fromStdString(gone)));

@@ -44,12 +44,7 @@ MobileFullPage::MobileFullPage(const QString& key, std::function<QString(const A
 }
 
 QScrollArea* MobileFullPage::addScrollList(const QString& key, QWidget* content, int stretch) {
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(key);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
+    auto* scroll = mobile_ui::scrollList(key, this, content);
     body_->addWidget(scroll, stretch);
     return scroll;
 }

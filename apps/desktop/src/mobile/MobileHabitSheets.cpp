@@ -165,10 +165,7 @@ void MobileHabitForm::setSaving(bool saving) {
     for (auto* b : buttons_) b->setEnabled(!saving);
 }
 
-void MobileHabitForm::setError(const QString& text) {
-    error_->setText(text);
-    error_->setVisible(!text.isEmpty());
-}
+void MobileHabitForm::setError(const QString& text) { showErrorLine(error_, text); }
 
 void MobileHabitForm::save() {
     if (!buttons_.front()->isEnabled()) return;

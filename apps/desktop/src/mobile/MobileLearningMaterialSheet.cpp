@@ -148,17 +148,12 @@ MobileLearningMaterialSheet::MobileLearningMaterialSheet(ProviderContainer& cont
     column->addWidget(reminders_);
     showReminders();
     column->addStretch();
-    errorLine_ = mobile_ui::label({}, 12, t.accentInk, this, QStringLiteral("mobile-learning-material-error"));
-    errorLine_->hide();
-    body()->addWidget(errorLine_);
-    std::tie(save_, cancel_) = mobile_ui::saveCancelRow(body(), this, l.mobileEntrySave(),
-                                                        QStringLiteral("mobile-learning-material-save"),
-                                                        l.mobileEntryCancel(),
-                                                        QStringLiteral("mobile-learning-material-cancel"));
-    cancel_->setFlat(true);
+    const auto foot =
+        addSaveFoot(QStringLiteral("mobile-learning-material"), l.mobileEntrySave(), true, [this] { save(); });
+    errorLine_ = foot.error;
+    save_ = foot.save;
+    cancel_ = foot.cancel;
     mobile_ui::setTextColor(cancel_, t.ink);
-    connect(save_, &QPushButton::clicked, this, [this] { save(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { close(); });
     fillDefaultCategory();
 }
 
@@ -253,8 +248,7 @@ void MobileLearningMaterialSheet::setError(const QString& code) {
     else if (code == QStringLiteral("minutes")) text = l.mobileLearningInvalidMinutes();
     else if (code == QStringLiteral("weekdays")) text = l.mobileRecurringWeekdaysRequired();
     else if (!code.isEmpty()) text = l.mobileLearningDownloadFailed(code);
-    errorLine_->setText(text);
-    errorLine_->setVisible(!text.isEmpty());
+    showErrorLine(errorLine_, text);
 }
 
 void MobileLearningMaterialSheet::setSaving(bool saving) {

@@ -3,6 +3,7 @@
 #include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/mobile/MobileReaderBlocks.h"
+#include "apps/desktop/src/mobile/MobileSheet.h"
 #include "apps/desktop/src/mobile/MobileUi.h"
 #include "apps/desktop/src/mobile/state/MobileLearningDownloadProviders.h"
 #include "apps/desktop/src/state/LearningProviders.h"
@@ -150,9 +151,7 @@ MobileLearningReaderPage::MobileLearningReaderPage(ProviderContainer& container,
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     const ThemeTokens& t = ThemeTokens::of(parent);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, t.paper);
-    setPalette(p);
+    followThemePalette(this, QPalette::Window);
     setAutoFillBackground(true);
     if (parent) resize(parent->window()->size());
 

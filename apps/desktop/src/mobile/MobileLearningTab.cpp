@@ -58,45 +58,33 @@ private:
     double fraction_;
 };
 
-// The star of a favourite row, drawn.
-class Star : public QWidget {
-public:
-    explicit Star(QWidget* parent) : QWidget(parent) { setFixedSize(18, 18); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+// The star of a favourite row.
+QWidget* star(QWidget* parent) {
+    return mobile_ui::drawnMark({18, 18}, [](QPainter& p, const ThemeTokens& t) {
         p.setPen(Qt::NoPen);
-        p.setBrush(ThemeTokens::of(this).accentLine);
-        QPolygonF star;
+        p.setBrush(t.accentLine);
+        QPolygonF points;
         for (int i = 0; i < 10; ++i) {
             const double r = i % 2 ? 3.6 : 8.5;
             const double a = -M_PI / 2 + i * M_PI / 5;
-            star << QPointF(9 + r * std::cos(a), 9.5 + r * std::sin(a));
+            points << QPointF(9 + r * std::cos(a), 9.5 + r * std::sin(a));
         }
-        p.drawPolygon(star);
-    }
-};
+        p.drawPolygon(points);
+    }, parent);
+}
 
 // A downward arrow on a line: the download-done mark.
-class DownloadedMark : public QWidget {
-public:
-    explicit DownloadedMark(QWidget* parent) : QWidget(parent) { setFixedSize(18, 18); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPen pen(ThemeTokens::of(this).accentLine);
+QWidget* downloadedMark(QWidget* parent) {
+    return mobile_ui::drawnMark({18, 18}, [](QPainter& p, const ThemeTokens& t) {
+        QPen pen(t.accentLine);
         pen.setWidthF(1.8);
         pen.setCapStyle(Qt::RoundCap);
         p.setPen(pen);
         p.drawLine(QPointF(9, 3), QPointF(9, 12));
         p.drawPolyline(QPolygonF({QPointF(5, 8.5), QPointF(9, 12.5), QPointF(13, 8.5)}));
         p.drawLine(QPointF(4, 15.5), QPointF(14, 15.5));
-    }
-};
+    }, parent);
+}
 
 } // namespace
 
@@ -164,23 +152,24 @@ MobileLearningDownloadedRow::MobileLearningDownloadedRow(const LearningMaterialD
     const AppLocalizations& l = L10nScope::of(parent);
     const ThemeTokens& t = ThemeTokens::of(parent);
     const QString path = trimmedPath(material);
+    const QFileInfo file(path);
     if (!path.isEmpty()) {
-        const QFileInfo info(path);
-        if (!info.isFile()) missing_ = true;
-        else size_ = info.size();
+        if (!file.isFile()) missing_ = true;
+        else size_ = file.size();
     }
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 4, 0, 4);
     row->setSpacing(10);
-    row->addWidget(new DownloadedMark(this), 0, Qt::AlignTop);
+    row->addWidget(downloadedMark(this), 0, Qt::AlignTop);
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
     auto* title = mobile_ui::label(QString::fromStdString(material.title), 14, t.ink, this);
     capLines(title, 2);
     column->addWidget(title);
     column->addWidget(mobile_ui::label(path, 11, t.meta, this, QStringLiteral("mobile-learning-downloaded-path-") + id));
+    // The whole path stands on the line above, so the size line names the file only.
     const QString info = missing_ ? l.mobileLearningReaderNoBody()
-                         : size_  ? l.mobileLearningDownloadedInfo(path, *size_)
+                         : size_  ? l.mobileLearningDownloadedInfo(file.fileName(), *size_)
                                   : l.mobileLoading();
     column->addWidget(mobile_ui::label(info, 11, missing_ ? t.accentInk : t.ink2, this,
                                        QStringLiteral("mobile-learning-downloaded-size-") + id));
@@ -191,18 +180,8 @@ MobileLearningTab::MobileLearningTab(ProviderContainer& container, QWidget* pare
     : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("mobile-learning-tab"));
     const ThemeTokens& t = ThemeTokens::of(parent);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("mobile-learning-list"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 24);
-    column->setSpacing(10);
+    auto* column = mobile_ui::tabColumn(this, QStringLiteral("mobile-learning-list"), 10);
+    QWidget* content = column->parentWidget();
     auto* title = mobile_ui::label({}, 22, t.ink, content, QStringLiteral("mobile-learning-title"));
     mobile_ui::followLanguage(title, [](const AppLocalizations& l) { return l.mobileNavLearning(); });
     title->setFont(fontOf(sansFamilies(), 22, QFont::DemiBold));
@@ -222,7 +201,6 @@ MobileLearningTab::MobileLearningTab(ProviderContainer& container, QWidget* pare
     listsLayout_ = new QVBoxLayout;
     column->addLayout(listsLayout_);
     column->addStretch();
-    scroll->setWidget(content);
     container_.listen(mobileLearningWeekSessionsProvider, this, [this] { rebuild(); });
     container_.listen(learningActivePlansProvider, this, [this] { rebuild(); });
     container_.listen(learningMaterialsProvider(LearningCategoryKey{}), this, [this] { rebuild(); });
@@ -295,7 +273,7 @@ void MobileLearningTab::rebuild() {
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 2, 0, 2);
         line->setSpacing(10);
-        line->addWidget(new Star(row), 0, Qt::AlignTop);
+        line->addWidget(star(row), 0, Qt::AlignTop);
         auto* name = mobile_ui::label(QString::fromStdString(m.title), 14, t.ink, row);
         capLines(name, 2);
         line->addWidget(name, 1);

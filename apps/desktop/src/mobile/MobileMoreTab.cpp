@@ -103,19 +103,10 @@ MobileMoreTab::MobileMoreTab(ProviderContainer& container, MobilePagePush pushPa
     setObjectName(QStringLiteral("mobile-more-tab"));
     if (!updates_)
         updates_ = std::make_shared<AppUpdateService>(QString::fromLatin1(kAppVersion), mobileUpdateManifestUrl());
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("mobile-more-list"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QScrollArea* scroll = nullptr;
+    auto* column = mobile_ui::tabColumn(this, QStringLiteral("mobile-more-list"), 14, &scroll);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 24);
-    column->setSpacing(14);
+    QWidget* content = column->parentWidget();
 
     auto* top = new QVBoxLayout;
     top->setSpacing(2);
@@ -176,7 +167,6 @@ MobileMoreTab::MobileMoreTab(ProviderContainer& container, MobilePagePush pushPa
     update->addWidget(checkButton_, 0, Qt::AlignLeft);
 
     column->addStretch();
-    scroll->setWidget(content);
 
     if (options.checkOnStart) {
         startCheck_ = makeUiTimer(this);

@@ -219,15 +219,10 @@ MobileRecurringCreateSheet::MobileRecurringCreateSheet(ProviderContainer& contai
         reminderBoxes_->setValue(v);
     }, true, this);
     body()->addWidget(reminderBoxes_);
-    error_ = mobile_ui::label({}, 12, t.accentInk, this, QStringLiteral("mobile-recurring-error"));
-    error_->hide();
-    body()->addWidget(error_);
-    std::tie(save_, cancel_) = mobile_ui::saveCancelRow(body(), this, l.mobileRecurringSave(),
-                                                        QStringLiteral("mobile-recurring-save"), l.mobileEntryCancel(),
-                                                        QStringLiteral("mobile-recurring-cancel"));
-    cancel_->setFlat(true);
-    connect(save_, &QPushButton::clicked, this, [this] { save(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { close(); });
+    const auto foot = addSaveFoot(QStringLiteral("mobile-recurring"), l.mobileRecurringSave(), true, [this] { save(); });
+    error_ = foot.error;
+    save_ = foot.save;
+    cancel_ = foot.cancel;
     title_->setFocus();
 }
 
@@ -268,10 +263,7 @@ void MobileRecurringCreateSheet::setBusy(bool busy) {
     reminderBoxes_->setEnabled(!busy);
 }
 
-void MobileRecurringCreateSheet::setError(const QString& text) {
-    error_->setText(text);
-    error_->setVisible(!text.isEmpty());
-}
+void MobileRecurringCreateSheet::setError(const QString& text) { showErrorLine(error_, text); }
 
 void MobileRecurringCreateSheet::save() {
     if (saving_) return;

@@ -21,19 +21,13 @@ namespace zp {
 namespace {
 
 // The 5 px dot in front of a brief line.
-class Dot : public QWidget {
-public:
-    explicit Dot(QWidget* parent) : QWidget(parent) { setFixedSize(9, 18); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
+QWidget* dot(QWidget* parent) {
+    return mobile_ui::drawnMark({9, 18}, [](QPainter& p, const ThemeTokens& t) {
         p.setPen(Qt::NoPen);
-        p.setBrush(ThemeTokens::of(this).accentLine);
+        p.setBrush(t.accentLine);
         p.drawEllipse(QRectF(2, 6.5, 5, 5));
-    }
-};
+    }, parent);
+}
 
 QString tagOf(const AppLocalizations& l, const StandupEntry& entry) {
     if (entry.quadrant) {
@@ -94,7 +88,7 @@ QWidget* standupBlock(const AppLocalizations& l, const Block& block, QWidget* pa
         const QString key = block.key + QStringLiteral("-") + QString::number(index++);
         auto* row = new QHBoxLayout;
         row->setSpacing(6);
-        row->addWidget(new Dot(box), 0, Qt::AlignTop);
+        row->addWidget(dot(box), 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(1);
         texts->addWidget(mobile_ui::label(QString::fromStdString(entry.title), 13, t.ink, box, key));

@@ -96,14 +96,11 @@ MobileTimelineCreateSheet::MobileTimelineCreateSheet(ProviderContainer& containe
     detail_->setMinimumHeight(line * 2 + 12);
     detail_->setMaximumHeight(line * 4 + 12);
     body()->addWidget(detail_);
-    error_ = mobile_ui::label({}, 12, t.accentInk, this, QStringLiteral("mobile-timeline-create-error"));
-    error_->hide();
-    body()->addWidget(error_);
-    std::tie(save_, cancel_) = mobile_ui::saveCancelRow(body(), this, l.mobileEntrySave(),
-                                                        QStringLiteral("mobile-timeline-create-save"),
-                                                        l.mobileEntryCancel(), QStringLiteral("mobile-timeline-create-cancel"));
-    connect(save_, &QPushButton::clicked, this, [this] { save(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { close(); });
+    const auto foot =
+        addSaveFoot(QStringLiteral("mobile-timeline-create"), l.mobileEntrySave(), false, [this] { save(); });
+    error_ = foot.error;
+    save_ = foot.save;
+    cancel_ = foot.cancel;
     title_->setFocus();
 }
 
@@ -121,10 +118,7 @@ void MobileTimelineCreateSheet::setBusy(bool busy) {
     cancel_->setEnabled(!busy);
 }
 
-void MobileTimelineCreateSheet::setError(const QString& text) {
-    error_->setText(text);
-    error_->setVisible(!text.isEmpty());
-}
+void MobileTimelineCreateSheet::setError(const QString& text) { showErrorLine(error_, text); }
 
 void MobileTimelineCreateSheet::save() {
     if (!save_->isEnabled()) return;

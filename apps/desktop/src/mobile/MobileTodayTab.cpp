@@ -64,18 +64,8 @@ MobileTodayTab::MobileTodayTab(ProviderContainer& container, QWidget* parent) : 
     setObjectName(QStringLiteral("mobile-today-tab"));
     const AppLocalizations& l = L10nScope::of(parent);
     const ThemeTokens& t = ThemeTokens::of(parent);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    scroll_ = new QScrollArea(this);
-    scroll_->setObjectName(QStringLiteral("mobile-today-list"));
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll_);
-    auto* content = new QWidget(scroll_);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 24);
-    column->setSpacing(10);
+    auto* column = mobile_ui::tabColumn(this, QStringLiteral("mobile-today-list"), 10, &scroll_);
+    QWidget* content = column->parentWidget();
     auto* title = mobile_ui::label({}, 22, t.ink, content, QStringLiteral("mobile-today-title"));
     mobile_ui::followLanguage(title, [](const AppLocalizations& al) { return al.mobileTodayTitle(); });
     title->setFont(fontOf(sansFamilies(), 22, QFont::DemiBold));
@@ -106,7 +96,6 @@ MobileTodayTab::MobileTodayTab(ProviderContainer& container, QWidget* parent) : 
     habitLayout_ = new QVBoxLayout;
     column->addLayout(habitLayout_);
     column->addStretch();
-    scroll_->setWidget(content);
     scroll_->viewport()->installEventFilter(this);
     mobile_ui::refreshShortcut(this, [this] { refresh(); });
     // The timeline follows today's entries by itself.

@@ -240,15 +240,10 @@ MobileTodoCreateSheet::MobileTodoCreateSheet(ProviderContainer& container, QWidg
     pullToday_->setObjectName(QStringLiteral("mobile-todo-pull-today"));
     pullToday_->setChecked(true);
     body()->addWidget(pullToday_);
-    error_ = mobile_ui::label({}, 12, t.accentInk, this, QStringLiteral("mobile-todo-error"));
-    error_->hide();
-    body()->addWidget(error_);
-    std::tie(save_, cancel_) = mobile_ui::saveCancelRow(body(), this, l.mobileEntrySave(),
-                                                        QStringLiteral("mobile-todo-save"), l.mobileEntryCancel(),
-                                                        QStringLiteral("mobile-todo-cancel"));
-    cancel_->setFlat(true);
-    connect(save_, &QPushButton::clicked, this, [this] { save(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { close(); });
+    const auto foot = addSaveFoot(QStringLiteral("mobile-todo"), l.mobileEntrySave(), true, [this] { save(); });
+    error_ = foot.error;
+    save_ = foot.save;
+    cancel_ = foot.cancel;
     title_->setFocus();
 }
 
@@ -257,10 +252,7 @@ void MobileTodoCreateSheet::setBusy(bool busy) {
     cancel_->setEnabled(!busy);
 }
 
-void MobileTodoCreateSheet::setError(const QString& text) {
-    error_->setText(text);
-    error_->setVisible(!text.isEmpty());
-}
+void MobileTodoCreateSheet::setError(const QString& text) { showErrorLine(error_, text); }
 
 void MobileTodoCreateSheet::save() {
     if (!save_->isEnabled()) return;

@@ -398,18 +398,9 @@ void MobileTodoCard::mouseReleaseEvent(QMouseEvent* event) {
 
 MobileTodoTab::MobileTodoTab(ProviderContainer& container, QWidget* parent) : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("mobile-todo-tab"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("mobile-todo-list"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 24);
-    column->setSpacing(8);
+    QScrollArea* scroll = nullptr;
+    auto* column = mobile_ui::tabColumn(this, QStringLiteral("mobile-todo-list"), 8, &scroll);
+    QWidget* content = column->parentWidget();
     const ThemeTokens& t = ThemeTokens::of(parent);
     header_ = new QWidget(content);
     auto* head = new QVBoxLayout(header_);
@@ -446,7 +437,6 @@ MobileTodoTab::MobileTodoTab(ProviderContainer& container, QWidget* parent) : QW
     column_ = new MobileTodoCardColumn(content);
     column->addWidget(column_);
     column->addStretch();
-    scroll->setWidget(content);
     mobile_ui::pullToRefresh(scroll, [this] { refresh(); });
     mobile_ui::refreshShortcut(this, [this] { refresh(); });
     container_.listen(mobileTodosProvider, this, [this] { rebuild(); });

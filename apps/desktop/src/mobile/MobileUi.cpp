@@ -79,18 +79,34 @@ private:
     std::optional<int> pressY_;
 };
 
-// The status mark: a filled check circle when done, else an empty circle.
-class StatusMark : public QWidget {
+class DrawnMark : public QWidget {
 public:
-    StatusMark(bool done, QWidget* parent) : QWidget(parent), done_(done) { setFixedSize(18, 18); }
+    DrawnMark(QSize size, std::function<void(QPainter&, const ThemeTokens&)> draw, QWidget* parent)
+        : QWidget(parent), draw_(std::move(draw)) {
+        setFixedSize(size);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        const ThemeTokens& t = ThemeTokens::of(this);
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        draw_(p, ThemeTokens::of(this));
+    }
+
+private:
+    std::function<void(QPainter&, const ThemeTokens&)> draw_;
+};
+
+} // namespace
+
+QWidget* drawnMark(QSize size, std::function<void(QPainter&, const ThemeTokens&)> draw, QWidget* parent) {
+    return new DrawnMark(size, std::move(draw), parent);
+}
+
+QWidget* statusMark(bool done, QWidget* parent) {
+    return drawnMark({18, 18}, [done](QPainter& p, const ThemeTokens& t) {
         const QRectF r(1.5, 1.5, 15, 15);
-        if (done_) {
+        if (done) {
             p.setPen(Qt::NoPen);
             p.setBrush(t.accentLine);
             p.drawEllipse(r);
@@ -104,15 +120,8 @@ protected:
             p.setPen(pen);
             p.drawEllipse(r);
         }
-    }
-
-private:
-    bool done_;
-};
-
-} // namespace
-
-QWidget* statusMark(bool done, QWidget* parent) { return new StatusMark(done, parent); }
+    }, parent);
+}
 
 QLabel* heading(QString (MobileStrings::*text)() const, QWidget* parent) {
     auto* l = mobile_ui::label({}, 15, ThemeTokens::of(parent).ink, parent);
@@ -183,6 +192,30 @@ std::pair<QPushButton*, QPushButton*> saveCancelRow(QVBoxLayout* into, QWidget* 
     row->addWidget(save, 1);
     into->addLayout(row);
     return {save, cancel};
+}
+
+QScrollArea* scrollList(const QString& key, QWidget* parent, QWidget* content) {
+    auto* scroll = new QScrollArea(parent);
+    scroll->setObjectName(key);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (content) scroll->setWidget(content);
+    return scroll;
+}
+
+QVBoxLayout* tabColumn(QWidget* tab, const QString& listKey, int spacing, QScrollArea** list) {
+    auto* outer = new QVBoxLayout(tab);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = scrollList(listKey, tab);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 24);
+    column->setSpacing(spacing);
+    scroll->setWidget(content);
+    if (list) *list = scroll;
+    return column;
 }
 
 QWidget* replaceBody(QPointer<QWidget>& current, QVBoxLayout* into, QWidget* owner) {

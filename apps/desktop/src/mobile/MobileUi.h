@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
 #include <QObject>
@@ -14,6 +15,7 @@
 
 class QLabel;
 class QLayout;
+class QPainter;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -24,6 +26,7 @@ namespace zp {
 class AppLocalizations;
 class MobileStrings;
 class ProviderContainer;
+struct ThemeTokens;
 class UiTimer;
 
 // Small shared pieces of the phone screens.
@@ -38,6 +41,11 @@ QPushButton* button(const QString& text, const QString& key, QWidget* parent);
 std::pair<QPushButton*, QPushButton*> saveCancelRow(QVBoxLayout* into, QWidget* parent, const QString& saveText,
                                                    const QString& saveKey, const QString& cancelText,
                                                    const QString& cancelKey);
+// A frameless list named key that scrolls vertically only, holding content when there is one.
+QScrollArea* scrollList(const QString& key, QWidget* parent, QWidget* content = nullptr);
+// A tab's body: a scrolling list named listKey over the whole tab, holding a column with the
+// tabs' margins and the spacing given, which the caller fills; list receives the list.
+QVBoxLayout* tabColumn(QWidget* tab, const QString& listKey, int spacing, QScrollArea** list = nullptr);
 // An empty body in place of current, added to into; the old one goes later, since one of its
 // buttons may be what asked for the rebuild.
 QWidget* replaceBody(QPointer<QWidget>& current, QVBoxLayout* into, QWidget* owner);
@@ -52,6 +60,9 @@ void followLanguage(QWidget* widget, std::function<QString(const AppLocalization
 void pullToRefresh(QScrollArea* area, std::function<void()> refresh);
 // F5 on the widget or its children runs refresh (the keyboard's pull to refresh).
 void refreshShortcut(QWidget* widget, std::function<void()> refresh);
+// A small mark of the given size that draw paints, with an antialiased painter and the theme's
+// colours at the time of the paint.
+QWidget* drawnMark(QSize size, std::function<void(QPainter&, const ThemeTokens&)> draw, QWidget* parent);
 // An 18 px mark: a filled check circle when done, else an empty circle.
 QWidget* statusMark(bool done, QWidget* parent);
 // A 15 px section heading that follows the language.
