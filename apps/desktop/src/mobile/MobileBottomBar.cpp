@@ -167,7 +167,11 @@ double MobileTabCell::labelPixelSize() const {
     if (room <= 0) return kSmallestLabel;
     const int natural = QFontMetrics(labelFont(wanted, selected_)).horizontalAdvance(text());
     if (natural <= room) return wanted;
-    return std::max(kSmallestLabel, wanted * room / natural);
+    // Glyph widths do not scale exactly with the size, so step down from the proportional guess.
+    double size = wanted * room / natural;
+    while (size > kSmallestLabel && QFontMetrics(labelFont(size, selected_)).horizontalAdvance(text()) > room)
+        size -= 0.25;
+    return std::max(kSmallestLabel, size);
 }
 
 QSize MobileTabCell::sizeHint() const { return {60, 56}; }
