@@ -75,18 +75,19 @@ void paintMobileTabIcon(QPainter& p, const QRectF& box, MobileTabIcon icon, bool
         break;
     }
     case MobileTabIcon::openBook: {
-        QPainterPath left;
-        left.moveTo(at(12, 7));
-        left.cubicTo(at(10, 5.5), at(6, 5), at(2.5, 5.5));
-        left.lineTo(at(2.5, 18.5));
-        left.cubicTo(at(6, 18), at(10, 18.5), at(12, 20));
-        left.closeSubpath();
-        QPainterPath right;
-        right.moveTo(at(12, 7));
-        right.cubicTo(at(14, 5.5), at(18, 5), at(21.5, 5.5));
-        right.lineTo(at(21.5, 18.5));
-        right.cubicTo(at(18, 18), at(14, 18.5), at(12, 20));
-        right.closeSubpath();
+        // Two pages mirrored about the spine; side is -1 for the left one, +1 for the right.
+        auto page = [&](double side) {
+            auto x = [side](double offset) { return 12 + side * offset; };
+            QPainterPath path;
+            path.moveTo(at(12, 7));
+            path.cubicTo(at(x(2), 5.5), at(x(6), 5), at(x(9.5), 5.5));
+            path.lineTo(at(x(9.5), 18.5));
+            path.cubicTo(at(x(6), 18), at(x(2), 18.5), at(12, 20));
+            path.closeSubpath();
+            return path;
+        };
+        const QPainterPath left = page(-1);
+        const QPainterPath right = page(1);
         if (filled) p.setBrush(colour);
         p.drawPath(left);
         p.drawPath(right);
