@@ -1,5 +1,6 @@
 // The program the user starts: sets up the process, creates the main window with its two
-// channels, hands the command line to the application code and runs the event loop.
+// channels, hands the command line to the application code and runs the event loop. Built twice:
+// as zenplot, the desktop, and with ZENPLOT_PHONE_BUILD as zenplot-phone, the phone layout.
 #include "apps/desktop/src/app/ZenPlotAppMain.h"
 #include "embedding/BinaryMessenger.h"
 #include "runner/FirstFrameProbe.h"
@@ -28,6 +29,15 @@ QStringList applicationArguments(int argc, char** argv) {
     return out;
 }
 
+#ifdef ZENPLOT_PHONE_BUILD
+constexpr zp::AppShellKind kShellKind = zp::AppShellKind::mobile;
+// A phone's portrait screen.
+constexpr QSize kWindowSize(390, 844);
+#else
+constexpr zp::AppShellKind kShellKind = zp::AppShellKind::desktop;
+constexpr QSize kWindowSize(1280, 720);
+#endif
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -48,7 +58,7 @@ int main(int argc, char** argv) {
 
     zp::embedding::BinaryMessenger messenger;
     QPointer<MainWindow> window = new MainWindow(messenger);
-    if (!window->Create(QStringLiteral("zenplot"), QPoint(10, 10), QSize(1280, 720))) {
+    if (!window->Create(QStringLiteral("zenplot"), QPoint(10, 10), kWindowSize)) {
         delete window.data();
         return 1;
     }
@@ -57,7 +67,7 @@ int main(int argc, char** argv) {
     quitAfterFirstFrameIfAsked(*window);
 
     int exitCode = 0;
-    if (std::optional<int> end = zp::zenplotAppMain(messenger, *window, arguments))
+    if (std::optional<int> end = zp::zenplotAppMain(messenger, *window, arguments, kShellKind))
         exitCode = *end;
     else
         QApplication::exec();

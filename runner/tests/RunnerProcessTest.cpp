@@ -2,6 +2,7 @@
 #include "tests/support/XvfbServer.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -58,6 +59,24 @@ QString programWindow(int minW, int maxW, int minH, int maxH) {
 }
 
 const char* const kTrayChildVariable = "ZENPLOT_TRAY_CHILD";
+
+// Starts the phone program offscreen on the folder and ends it once its ready line is in the
+// start-up log or the deadline has passed; the log as it was then.
+QString phoneStartupLog(const QString& data) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(ZENPLOT_PHONE_EXECUTABLE, {"--data-dir", data});
+    const QString log = data + "/zenplot_startup.log";
+    QTest::qWaitFor([&] { return readAll(log).contains("b58.mobile.ready=") || p.state() == QProcess::NotRunning; },
+                    30000);
+    const QString text = readAll(log);
+    p.kill();
+    p.waitForFinished(5000);
+    return text;
+}
 
 } // namespace
 
@@ -134,6 +153,27 @@ TEST(RunnerTrayChild, QuitFromTheTrayMenu) {
     EXPECT_TRUE(readAll(startupLog).contains("tray menu quit"));
     wm.terminate();
     wm.waitForFinished(5000);
+}
+
+TEST(RunnerProcessTest, PhoneProgramLogsItsReadyLineAndABrokenDatabase) {
+    zp::test::TempDir dir;
+    const QString root = QString::fromStdString(dir.path().string());
+    const QString good = phoneStartupLog(root + "/good");
+    EXPECT_TRUE(good.contains(QRegularExpression("^\\S+ data\\.layout=explicit dir=" + QRegularExpression::escape(root + "/good"))))
+        << good.toStdString();
+    EXPECT_TRUE(good.contains(QRegularExpression(
+        "\\n\\S+ b58\\.mobile\\.ready=OK screens=6 tabs=today,habits,learning,todo,sync,more db=ok\\n")))
+        << good.toStdString();
+
+    const QString broken = root + "/broken";
+    QDir().mkpath(broken);
+    QFile db(broken + "/zenplot.db");
+    ASSERT_TRUE(db.open(QIODevice::WriteOnly));
+    db.write(QByteArray(4096, 'x'));
+    db.close();
+    const QString bad = phoneStartupLog(broken);
+    EXPECT_TRUE(bad.contains(" b58.mobile.ready=OK screens=6 tabs=today,habits,learning,todo,sync,more db=err\n"))
+        << bad.toStdString();
 }
 
 TEST(RunnerProcessTest, ToastProbeWritesItsReportAndEndsWithItsCode) {

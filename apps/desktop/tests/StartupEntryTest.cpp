@@ -1,5 +1,6 @@
 #include "core_data/repositories/ZenPlotRepositories.h"
 
+#include "apps/desktop/src/app/MobileShellApp.h"
 #include "apps/desktop/src/app/ZenPlotApp.h"
 #include "apps/desktop/src/app/StartupTexts.h"
 #include "apps/desktop/src/app/ZenPlotAppMain.h"
@@ -123,6 +124,25 @@ TEST_F(StartupEntryTest, StartLogsEveryStepInOrderWithAndWithoutATray) {
         EXPECT_EQ(wm->preventClose, c.tray);
         EXPECT_NE(qobject_cast<ZenPlotApp*>(window.centralWidget()), nullptr);
     }
+}
+
+TEST_F(StartupEntryTest, ThePhonePathShowsThePhoneRootWithoutTrayOrWindowSetUp) {
+    const QString data = root + "/phone";
+    bool platformMade = false;
+    const auto factory = [&](QMainWindow&) {
+        platformMade = true;
+        return ShellPlatform{std::make_unique<test::FakeWindowManager>(), std::make_unique<test::FakeTray>()};
+    };
+    EXPECT_EQ(zenplotAppMain(messenger, window, {"--data-dir", data}, env, factory, AppShellKind::mobile), std::nullopt);
+    EXPECT_FALSE(platformMade);
+    EXPECT_NE(qobject_cast<MobileShellApp*>(window.centralWidget()), nullptr);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), "ZenPlot");
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    const QStringList messages = test::startupLogMessages(data);
+    ASSERT_EQ(messages.size(), 2) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages[0].startsWith("data.layout=explicit dir=" + data));
+    EXPECT_EQ(messages[1], "b58.mobile.ready=OK screens=6 tabs=today,habits,learning,todo,sync,more db=ok");
 }
 
 TEST_F(StartupEntryTest, StoredLanguageAndThemeChooseTitleAndTrayIcon) {

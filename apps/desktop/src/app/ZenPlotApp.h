@@ -8,12 +8,11 @@
 #include <functional>
 #include <optional>
 
-class QVariantAnimation;
-
 namespace zp {
 
 class L10nScope;
 class ProviderContainer;
+class RootTheme;
 class ShellHost;
 class WindowControls;
 
@@ -39,8 +38,6 @@ public:
 
 private:
     void followLanguage(AppLanguage language);
-    void applyTheme(const AppTheme& theme, bool animate);
-    AppTheme scaled(AppTheme theme) const;
 
     ProviderContainer& container_;
     double textScale_;
@@ -48,8 +45,7 @@ private:
     ApplyShellLanguage applyShellLanguage_;
     L10nScope* scope_;
     ShellHost* host_;
-    std::optional<AppTheme> theme_;
-    QVariantAnimation* themeAnimation_ = nullptr;
+    RootTheme* theme_;
 };
 
 } // namespace zp

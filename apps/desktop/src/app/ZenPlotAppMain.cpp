@@ -4,6 +4,7 @@
 #include "apps/desktop/src/app/ZenPlotAppMain.h"
 
 #include "apps/desktop/src/app/AppSession.h"
+#include "apps/desktop/src/app/MobileShellApp.h"
 #include "apps/desktop/src/app/StartupFailureWindow.h"
 #include "apps/desktop/src/app/StartupLog.h"
 #include "apps/desktop/src/app/StartupOptions.h"
@@ -12,6 +13,7 @@
 #include "apps/desktop/src/app/ZenPlotApp.h"
 #include "apps/desktop/src/app_paths/DataDirectory.h"
 #include "apps/desktop/src/desktop_shell/DesktopShell.h"
+#include "apps/desktop/src/mobile/MobileContactsPage.h"
 #include "apps/desktop/src/reminders/ReminderScheduler.h"
 #include "core_data/repositories/ZenPlotRepositories.h"
 #include "apps/desktop/src/selftest/SelfTest.h"
@@ -65,6 +67,27 @@ void startDesktopPath(AppSession& session, QMainWindow& hostWindow, ShellPlatfor
     startReminderScheduler(session);
 }
 
+// The phone start path: the interface with the same single override and the program's channels
+// for the phone pages, then the reminder scheduler. No tray, and a close ends the program. The
+// desktop build has no notification set-up hook, so nothing is reported for it.
+void startMobilePath(AppSession& session, QMainWindow& hostWindow, const AppEnvironment& env) {
+    ZenPlotDatabase* database = session.database.get();
+    const AppLanguage language = resolveStartupLanguage(database);
+    session.textScale = resolveTextScaleFromEnvironment(env.variables);
+
+    session.container = std::make_unique<ProviderContainer>();
+    if (database) session.container->override(databaseProvider, database);
+    session.container->override(mobilePlatformMessengerProvider, &session.messenger);
+    auto* ui = new MobileShellApp(session.container.get(), language, session.textScale,
+                                  session.resolution.directory, &hostWindow);
+    hostWindow.setCentralWidget(ui);
+    hostWindow.setWindowTitle(ui->windowTitle());
+    session.ui = ui;
+    hostWindow.show();
+
+    startReminderScheduler(session);
+}
+
 // The folder the resolution tried first: the override, else the one next to the program.
 QString firstDataDirCandidate(const QStringList& arguments, const AppEnvironment& env) {
     try {
@@ -77,9 +100,15 @@ QString firstDataDirCandidate(const QStringList& arguments, const AppEnvironment
 
 } // namespace
 
+void dispatchShellStartup(AppShellKind kind, const std::function<void()>& desktopPath,
+                          const std::function<void()>& mobilePath) {
+    if (kind == AppShellKind::desktop) desktopPath();
+    else mobilePath();
+}
+
 std::optional<int> zenplotAppMain(embedding::BinaryMessenger& messenger, QMainWindow& hostWindow,
-                                  const QStringList& arguments) {
-    return zenplotAppMain(messenger, hostWindow, arguments, AppEnvironment::current());
+                                  const QStringList& arguments, AppShellKind kind) {
+    return zenplotAppMain(messenger, hostWindow, arguments, AppEnvironment::current(), makeQtShellPlatform, kind);
 }
 
 std::optional<int> zenplotAppMain(embedding::BinaryMessenger& messenger, QMainWindow& hostWindow,
@@ -89,7 +118,7 @@ std::optional<int> zenplotAppMain(embedding::BinaryMessenger& messenger, QMainWi
 
 std::optional<int> zenplotAppMain(embedding::BinaryMessenger& messenger, QMainWindow& hostWindow,
                                   const QStringList& arguments, const AppEnvironment& env,
-                                  const ShellPlatformFactory& platformFactory) {
+                                  const ShellPlatformFactory& platformFactory, AppShellKind kind) {
     DataDirResolution resolution;
     try {
         resolution = resolveDataDirectory(dataDirOverrideFromArgs(arguments, env.variables), std::nullopt, env);
@@ -123,11 +152,17 @@ std::optional<int> zenplotAppMain(embedding::BinaryMessenger& messenger, QMainWi
         session->database->handle();
     } catch (const std::exception& e) {
         logStartup(dir, QStringLiteral("openZenPlotDatabase FAIL ") + QString::fromUtf8(e.what()));
-        // As before, the interface still starts and shows the failure where data is missing.
-        const bool english = startupTextsInEnglish();
-        showStartupFailure(startupText(StartupText::databaseFailed, english) + QString::fromUtf8(e.what()), dir, english);
+        // As before, the interface still starts and shows the failure where data is missing. The
+        // phone screens have no box: the ready line's db field and the tabs' load errors say it.
+        if (kind == AppShellKind::desktop) {
+            const bool english = startupTextsInEnglish();
+            showStartupFailure(startupText(StartupText::databaseFailed, english) + QString::fromUtf8(e.what()), dir,
+                               english);
+        }
     }
-    startDesktopPath(*session, hostWindow, platformFactory(hostWindow), env);
+    dispatchShellStartup(
+        kind, [&] { startDesktopPath(*session, hostWindow, platformFactory(hostWindow), env); },
+        [&] { startMobilePath(*session, hostWindow, env); });
     return std::nullopt;
 }
 
