@@ -67,6 +67,7 @@ TEST(SyncWebDavScreenshotChild, SavesTheCardsAndTheHelp) {
                 shootDialog(code, out + "/" + shotName("webdav-code", english, dark));
                 // Switched while open: the labels follow, the error keeps its language.
                 h.window->scope->setLocalizations(english ? AppLocalizations::zh() : AppLocalizations::en());
+                settle();
                 shootDialog(code, out + "/" + shotName("webdav-code-relabelled", english, dark));
                 h.window->scope->setLocalizations(l10n);
             }

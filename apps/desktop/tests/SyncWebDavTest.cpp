@@ -10,6 +10,7 @@
 #include <QScrollArea>
 
 #include <algorithm>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -102,10 +103,14 @@ TEST(SyncWebDavCards, FieldsFollowAThemeSwitch) {
     WebDavHost h("dev-a", AppLocalizations::en(), false);
     const char* keys[] = {"sync-webdav-endpoint", "sync-webdav-user", "sync-webdav-password", "sync-webdav-peer-code",
                           "sync-webdav-pair-password"};
+    std::map<std::string, QString> firstFont;
+    for (const char* key : keys) firstFont[key] = h.get<QLineEdit>(key)->font().toString();
     auto expectLook = [&](const AppTheme& theme, const char* when) {
         for (const char* key : keys) {
             SCOPED_TRACE(std::string(when) + " " + key);
             auto* field = h.get<QLineEdit>(key);
+            // Only the colours change: a style sheet set again must not drop the text face.
+            EXPECT_EQ(field->font().toString(), firstFont[key]);
             const QImage shot = field->grab().toImage();
             EXPECT_EQ(QColor(shot.pixel(shot.width() - 4, shot.height() / 2)), theme.tokens.sunken);
             EXPECT_EQ(field->palette().color(QPalette::Text), theme.tokens.ink);

@@ -3,6 +3,7 @@
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/pages/sync/SyncCard.h"
 #include "apps/desktop/src/pages/sync/SyncWebDav.h"
+#include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/common/DialogChrome.h"
 #include "apps/desktop/src/widgets/common/OutlineButton.h"
 #include "apps/desktop/src/widgets/common/SectionCard.h"
@@ -38,12 +39,18 @@ QLineEdit* field(const QString& key, bool obscured, QWidget* parent) {
 }
 
 void decorate(QLineEdit* edit, const QString& hint) {
-    // Dropping the old sheet first hands back the palette it took over, so the new ink holds.
-    edit->setStyleSheet(QString());
     applyFieldDecoration(edit, hint);
     // The obscuring dot is "•" on every platform.
     if (edit->echoMode() == QLineEdit::Password)
         edit->setStyleSheet(edit->styleSheet() + QStringLiteral(" QLineEdit { lineedit-password-character: 8226; }"));
+    // A style sheet set again puts back the palette and font it first took over (the font as the
+    // application's default), so the theme's ink and text face go on last.
+    const ThemeTokens& t = ThemeTokens::of(edit);
+    QPalette p = edit->palette();
+    p.setColor(QPalette::PlaceholderText, t.faint);
+    p.setColor(QPalette::Text, t.ink);
+    edit->setPalette(p);
+    if (const AppTheme* theme = AppTheme::of(edit)) edit->setFont(theme->text.bodyMedium.font);
 }
 
 void showNotice(ShellLabel* label, const std::optional<QString>& text) {
