@@ -103,7 +103,7 @@ TEST(SyncPageScreenshotChild, SavesTheLanChannel) {
             }
 
             // A narrow, short window: the page wraps and the dialogs scroll inside it.
-            d.window->window.resize(480, 420);
+            d.window->window.resize(480, 360);
             area->verticalScrollBar()->setValue(0);
             settleFrames();
             ASSERT_TRUE(d.window->window.grab().toImage().save(out + "/sync-lan" + tail + "-narrow.png"));
