@@ -1,7 +1,8 @@
-// Screenshots of the sync page's local-network channel and its pairing QR code, in both
-// languages and themes, drawn by a real X server (Xvfb) into the build folder; nothing is
-// compared.
+// Screenshots of the sync page's local-network channel, its pairing and QR dialogs, in both
+// languages and themes, wide and in a narrow, short window, drawn by a real X server (Xvfb)
+// into the build folder; nothing is compared.
 #include "apps/desktop/src/widgets/common/ReducedMotion.h"
+#include "apps/desktop/src/widgets/sync/SyncPairDialog.h"
 #include "apps/desktop/src/widgets/sync/SyncPairQrDialog.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 #include "apps/desktop/tests/SyncPageTestSupport.h"
@@ -32,8 +33,13 @@ TEST(SyncPageScreenshotTest, LocalNetworkChannelUnderXvfb) {
                 const QString name = QString("sync-lan-%1-%2-%3.png").arg(lang, theme, part);
                 EXPECT_FALSE(QImage(out + "/" + name).isNull()) << name.toStdString();
             }
-            const QString qr = QString("sync-qr-dialog-%1-%2.png").arg(lang, theme);
-            EXPECT_FALSE(QImage(out + "/" + qr).isNull()) << qr.toStdString();
+            const QString narrow = QString("sync-lan-%1-%2-narrow.png").arg(lang, theme);
+            EXPECT_FALSE(QImage(out + "/" + narrow).isNull()) << narrow.toStdString();
+            for (const char* dialog : {"qr", "pair"})
+                for (const char* size : {"", "-short"}) {
+                    const QString name = QString("sync-%1-dialog-%2-%3%4.png").arg(dialog, lang, theme, size);
+                    EXPECT_FALSE(QImage(out + "/" + name).isNull()) << name.toStdString();
+                }
         }
 }
 
@@ -88,8 +94,23 @@ TEST(SyncPageScreenshotChild, SavesTheLanChannel) {
 
             d.click("sync-pair-qr");
             ASSERT_EQ(d.dialogs->qrShown.size(), 1u);
-            SyncPairQrDialog dialog(d.page, d.dialogs->qrShown[0]);
-            shootDialog(dialog, out + QString("/sync-qr-dialog-%1-%2.png").arg(english ? "en" : "zh", dark ? "dark" : "light"));
+            const QString tail = QString("-%1-%2").arg(english ? "en" : "zh", dark ? "dark" : "light");
+            {
+                SyncPairQrDialog dialog(d.page, d.dialogs->qrShown[0]);
+                shootDialog(dialog, out + "/sync-qr-dialog" + tail + ".png");
+                SyncPairDialog pair(d.page, "ABCD-EFGH-IJKL-MNOP", "192.168.1.21:41338");
+                shootDialog(pair, out + "/sync-pair-dialog" + tail + ".png");
+            }
+
+            // A narrow, short window: the page wraps and the dialogs scroll inside it.
+            d.window->window.resize(480, 360);
+            area->verticalScrollBar()->setValue(0);
+            settleFrames();
+            ASSERT_TRUE(d.window->window.grab().toImage().save(out + "/sync-lan" + tail + "-narrow.png"));
+            SyncPairQrDialog shortQr(d.page, d.dialogs->qrShown[0]);
+            shootDialog(shortQr, out + "/sync-qr-dialog" + tail + "-short.png");
+            SyncPairDialog shortPair(d.page, "ABCD-EFGH-IJKL-MNOP", "192.168.1.21:41338");
+            shootDialog(shortPair, out + "/sync-pair-dialog" + tail + "-short.png");
         }
 }
 

@@ -1,4 +1,5 @@
 #include "apps/desktop/src/pages/sync/SyncWebDavSection.h"
+#include "apps/desktop/src/widgets/common/SectionCard.h"
 #include "apps/desktop/src/widgets/sync/SyncConflictList.h"
 #include "apps/desktop/src/widgets/sync/SyncPairDialog.h"
 #include "apps/desktop/src/widgets/sync/SyncPairQrDialog.h"
@@ -11,6 +12,8 @@
 #include "tests/support/LocalHttpServer.h"
 
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QProcess>
 #include <QTcpSocket>
 
@@ -499,6 +502,85 @@ TEST(SyncPage, WebDavCardsShowOnTheirChannelAndTakeTheStoredSettings) {
     const auto seed = d.state().outgoingWebDavSeed();
     ASSERT_TRUE(seed.has_value());
     EXPECT_EQ(*seed, (WebDavSeed{"https://dav.example/zp/", "me", "typed"}));
+
+    // The WebDAV cards wear the page's own card frame, not a bare section card.
+    auto cardAround = [](QWidget* w) {
+        while (w && !qobject_cast<SectionCard*>(w)) w = w->parentWidget();
+        return static_cast<SectionCard*>(w);
+    };
+    SectionCard* device = cardAround(d.find("sync-machine-code"));
+    ASSERT_TRUE(device);
+    const QPoint titleAt = device->titleLabel()->mapTo(device, QPoint());
+    for (const char* key : {"sync-webdav-server-card", "sync-webdav-devices-card"}) {
+        SCOPED_TRACE(key);
+        auto* card = d.find<SectionCard>(key);
+        ASSERT_TRUE(card);
+        EXPECT_EQ(card->contentsMargins(), device->contentsMargins());
+        EXPECT_EQ(card->titleLabel()->mapTo(card, QPoint()), titleAt);
+    }
+}
+
+// A window too short for the pairing and QR dialogs keeps their cards inside it: the body
+// scrolls, so every field and action stays reachable. A roomy window scrolls nothing, also
+// once the pairing dialog shows its error.
+TEST(SyncPage, PairAndQrDialogsScrollOnAShortWindow) {
+    const SyncPairQrContent qr{"192.168.1.20", 41338,
+                               "zenplot://pair?h=192.168.1.20&p=41338&k=a2V5&c=ABCD-EFGH-IJKL-MNOP&d=dev-a&n=Desk&e=1"};
+    auto scrollOf = [](QWidget* dialog) { return dialog->findChild<QScrollArea*>("sync-dialog-scroll"); };
+    {
+        ControlWindow window(AppLocalizations::en(), false, {900, 320});
+        window.show();
+        SyncPairDialog pair(window.body, "ABCD-EFGH-IJKL-MNOP", "127.0.0.1");
+        pair.submit(); // no port: the error line shows at the end of the fields
+        SyncPairQrDialog code(window.body, qr);
+        const std::vector<std::pair<ScrimDialog*, std::vector<const char*>>> cases{
+            {&pair,
+             {"sync-pair-code-field", "sync-pair-password-field", "sync-pair-address-field", "sync-pair-dialog-error",
+              "sync-pair-cancel", "sync-pair-submit"}},
+            {&code, {"sync-pair-qr-image", "sync-pair-qr-endpoint", "sync-pair-qr-close"}},
+        };
+        for (const auto& [dialog, keys] : cases) {
+            SCOPED_TRACE(dialog->objectName().toStdString());
+            dialog->show();
+            settle();
+            EXPECT_LE(dialog->height(), window.window.height());
+            const QRect card = dialog->card()->geometry();
+            EXPECT_TRUE(dialog->rect().contains(card));
+            QScrollArea* scroll = scrollOf(dialog);
+            ASSERT_TRUE(scroll);
+            EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+            for (const char* key : keys) {
+                SCOPED_TRACE(key);
+                auto* w = dialog->findChild<QWidget*>(key);
+                ASSERT_TRUE(w);
+                if (scroll->widget()->isAncestorOf(w)) {
+                    // Scrolled as far towards it as the bar goes, it shows as much as fits.
+                    QScrollBar* bar = scroll->verticalScrollBar();
+                    bar->setValue(std::min(w->mapTo(scroll->widget(), QPoint()).y(), bar->maximum()));
+                    settle();
+                    const QRect port = scroll->viewport()->rect();
+                    const QRect seen = port.intersected(QRect(w->mapTo(scroll->viewport(), QPoint()), w->size()));
+                    EXPECT_EQ(seen.height(), std::min(w->height(), port.height()));
+                    continue;
+                }
+                EXPECT_TRUE(card.contains(QRect(w->mapTo(dialog, QPoint()), w->size())));
+            }
+            dialog->hide();
+        }
+    }
+    ControlWindow window(AppLocalizations::en(), false, {900, 900});
+    window.show();
+    SyncPairDialog pair(window.body, "ABCD-EFGH-IJKL-MNOP", "127.0.0.1");
+    SyncPairQrDialog code(window.body, qr);
+    for (ScrimDialog* dialog : std::initializer_list<ScrimDialog*>{&pair, &code}) {
+        dialog->show();
+        settle();
+        EXPECT_EQ(scrollOf(dialog)->verticalScrollBar()->maximum(), 0) << dialog->objectName().toStdString();
+    }
+    pair.submit();
+    settle();
+    EXPECT_TRUE(pair.findChild<QLabel*>("sync-pair-dialog-error")->isVisible());
+    EXPECT_EQ(scrollOf(&pair)->verticalScrollBar()->maximum(), 0);
 }
 
 TEST(SyncPage, ConflictListLinesAndFailedLoad) {

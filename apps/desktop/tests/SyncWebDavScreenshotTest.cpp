@@ -1,7 +1,9 @@
-// Screenshots of the WebDAV cards and the WebDAV help dialog in both languages and both
-// themes, drawn by a real X server (Xvfb) into the build folder; nothing is compared.
+// Screenshots of the WebDAV cards (also after a theme switch and narrow), the help dialog and the
+// code dialog (also relabelled while open) in both languages and both themes, drawn by a real X
+// server (Xvfb) into the build folder; nothing is compared.
 
 #include "apps/desktop/src/widgets/common/ReducedMotion.h"
+#include "apps/desktop/src/widgets/sync/SyncWebDavCodeDialog.h"
 #include "apps/desktop/src/widgets/sync/SyncWebDavHelpDialog.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 #include "apps/desktop/tests/SyncWebDavTestSupport.h"
@@ -22,7 +24,8 @@ QString shotName(const char* screen, bool english, bool dark) {
 
 TEST(SyncWebDavScreenshotTest, UnderXvfbInBothLanguagesAndThemes) {
     QStringList names;
-    for (const char* screen : {"webdav-cards", "webdav-help"})
+    for (const char* screen : {"webdav-cards", "webdav-cards-switched", "webdav-cards-narrow", "webdav-help",
+                               "webdav-code", "webdav-code-relabelled"})
         for (bool english : {false, true})
             for (bool dark : {false, true}) names << shotName(screen, english, dark);
     expectScreenshots("sync-webdav", kShotDirVariable, "1280x1400x24", "SyncWebDavScreenshotChild.*", names);
@@ -58,6 +61,29 @@ TEST(SyncWebDavScreenshotChild, SavesTheCardsAndTheHelp) {
 
             SyncWebDavHelpDialog help(h.window->body, std::make_shared<RecordingSystem>());
             shootDialog(help, out + "/" + shotName("webdav-help", english, dark));
+            {
+                SyncWebDavCodeDialog code(h.window->body, QStringLiteral("qrst"));
+                code.submit();
+                shootDialog(code, out + "/" + shotName("webdav-code", english, dark));
+                // Switched while open: the labels follow, the error keeps its language.
+                h.window->scope->setLocalizations(english ? AppLocalizations::zh() : AppLocalizations::en());
+                settle();
+                shootDialog(code, out + "/" + shotName("webdav-code-relabelled", english, dark));
+                h.window->scope->setLocalizations(l10n);
+            }
+
+            // Opened in the other theme and switched to this one while shown.
+            AppTheme::install(&h.window->window, dark ? AppTheme::buildLight(DensityProfile::comfortable, AppAccent::ink)
+                                                      : AppTheme::buildDark(DensityProfile::comfortable, AppAccent::ink));
+            settle();
+            AppTheme::install(&h.window->window, dark ? AppTheme::buildDark(DensityProfile::comfortable, AppAccent::ink)
+                                                      : AppTheme::buildLight(DensityProfile::comfortable, AppAccent::ink));
+            paintPaper(h.window->window);
+            settle();
+            ASSERT_TRUE(h.window->window.grab().toImage().save(out + "/" + shotName("webdav-cards-switched", english, dark)));
+            h.window->window.resize(480, 1100);
+            settle();
+            ASSERT_TRUE(h.window->window.grab().toImage().save(out + "/" + shotName("webdav-cards-narrow", english, dark)));
         }
 }
 

@@ -9,6 +9,9 @@
 
 #include <QScrollArea>
 
+#include <algorithm>
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace zp::test {
@@ -69,6 +72,62 @@ TEST(SyncWebDavCodeDialog, RefusesShortCodesAndClosesWithTheTrimmedOne) {
     dialog.submit();
     EXPECT_EQ(dialog.code(), "abcdefghijklmn23");
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(SyncWebDavCodeDialog, RelabelsOnALanguageSwitchButKeepsAShownError) {
+    ControlWindow w(AppLocalizations::zh());
+    w.show();
+    SyncWebDavCodeDialog dialog(w.body, QStringLiteral("ab"));
+    dialog.submit();
+    auto* error = dialog.findChild<QLabel*>("sync-webdav-code-error");
+    const QString written = error->text();
+    EXPECT_EQ(written, AppLocalizations::zh().syncWebDavNoPeerCode());
+    w.scope->setLocalizations(AppLocalizations::en());
+    const AppLocalizations& en = AppLocalizations::en();
+    EXPECT_EQ(dialog.windowTitle(), en.syncWebDavDevicesTitle());
+    EXPECT_EQ(dialog.findChild<QLabel*>("sync-webdav-code-dialog-title")->text(), en.syncWebDavDevicesTitle());
+    EXPECT_EQ(dialog.field()->placeholderText(), en.syncWebDavPeerCode());
+    EXPECT_TRUE(std::ranges::any_of(dialog.findChildren<QLabel*>(),
+                                    [&](QLabel* l) { return l->text() == en.syncWebDavPeerCode(); }));
+    EXPECT_EQ(dialog.findChild<QAbstractButton*>("sync-webdav-code-cancel")->text(), "Cancel");
+    EXPECT_EQ(dialog.findChild<QAbstractButton*>("sync-webdav-code-submit")->text(), "Save settings");
+    EXPECT_EQ(error->text(), written);
+    EXPECT_EQ(dialog.field()->text(), "ab");
+}
+
+// A theme switch while the cards are open, or while they are hidden, gives the fields the new
+// theme's fill and ink.
+TEST(SyncWebDavCards, FieldsFollowAThemeSwitch) {
+    const AppTheme light = AppTheme::buildLight(DensityProfile::comfortable, AppAccent::ink);
+    const AppTheme dark = AppTheme::buildDark(DensityProfile::comfortable, AppAccent::ink);
+    WebDavHost h("dev-a", AppLocalizations::en(), false);
+    const char* keys[] = {"sync-webdav-endpoint", "sync-webdav-user", "sync-webdav-password", "sync-webdav-peer-code",
+                          "sync-webdav-pair-password"};
+    std::map<std::string, QString> firstFont;
+    for (const char* key : keys) firstFont[key] = h.get<QLineEdit>(key)->font().toString();
+    auto expectLook = [&](const AppTheme& theme, const char* when) {
+        for (const char* key : keys) {
+            SCOPED_TRACE(std::string(when) + " " + key);
+            auto* field = h.get<QLineEdit>(key);
+            // Only the colours change: a style sheet set again must not drop the text face.
+            EXPECT_EQ(field->font().toString(), firstFont[key]);
+            const QImage shot = field->grab().toImage();
+            EXPECT_EQ(QColor(shot.pixel(shot.width() - 4, shot.height() / 2)), theme.tokens.sunken);
+            EXPECT_EQ(field->palette().color(QPalette::Text), theme.tokens.ink);
+        }
+    };
+    expectLook(light, "first");
+    AppTheme::install(&h.window->window, dark);
+    settle();
+    expectLook(dark, "shown");
+    for (QWidget* card : {h.section->serverCard(), h.section->devicesCard()}) card->hide();
+    AppTheme::install(&h.window->window, light);
+    settle();
+    for (QWidget* card : {h.section->serverCard(), h.section->devicesCard()}) card->show();
+    settle();
+    expectLook(light, "hidden");
+    // The obscured fields keep their dot.
+    EXPECT_TRUE(h.get<QLineEdit>("sync-webdav-password")->styleSheet().contains("lineedit-password-character: 8226"));
 }
 
 TEST(SyncWebDavSave, RefusedInputChangesOnlyTheNotice) {

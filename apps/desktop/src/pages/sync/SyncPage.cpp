@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/sync/SyncCard.h"
 #include "apps/desktop/src/pages/sync/SyncWebDavSection.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/common/ChipRow.h"
@@ -303,11 +304,7 @@ ShellLabel* SyncPage::text(const QString& key, TokenRole colour, double size, QW
     return reviewLabel(key, colour, size, parent, weight);
 }
 
-SectionCard* SyncPage::card(QWidget* body) {
-    auto* c = new SectionCard({}, {}, body, content_);
-    c->setContentsMargins(0, 12, 0, 0);
-    return c;
-}
+SectionCard* SyncPage::card(QWidget* body) { return syncCard(body, content_); }
 
 void SyncPage::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) render();

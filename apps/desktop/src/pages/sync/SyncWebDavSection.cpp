@@ -1,7 +1,9 @@
 #include "apps/desktop/src/pages/sync/SyncWebDavSection.h"
 
 #include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/sync/SyncCard.h"
 #include "apps/desktop/src/pages/sync/SyncWebDav.h"
+#include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/common/DialogChrome.h"
 #include "apps/desktop/src/widgets/common/OutlineButton.h"
 #include "apps/desktop/src/widgets/common/SectionCard.h"
@@ -41,6 +43,14 @@ void decorate(QLineEdit* edit, const QString& hint) {
     // The obscuring dot is "•" on every platform.
     if (edit->echoMode() == QLineEdit::Password)
         edit->setStyleSheet(edit->styleSheet() + QStringLiteral(" QLineEdit { lineedit-password-character: 8226; }"));
+    // A style sheet set again puts back the palette and font it first took over (the font as the
+    // application's default), so the theme's ink and text face go on last.
+    const ThemeTokens& t = ThemeTokens::of(edit);
+    QPalette p = edit->palette();
+    p.setColor(QPalette::PlaceholderText, t.faint);
+    p.setColor(QPalette::Text, t.ink);
+    edit->setPalette(p);
+    if (const AppTheme* theme = AppTheme::of(edit)) edit->setFont(theme->text.bodyMedium.font);
 }
 
 void showNotice(ShellLabel* label, const std::optional<QString>& text) {
@@ -58,7 +68,7 @@ SyncWebDavSection::SyncWebDavSection(ProviderContainer& container, SyncWebDavCon
     : QObject(parent) {
     QVBoxLayout* serverColumn = nullptr;
     QWidget* serverBody = cardBody(serverColumn);
-    server_ = new SectionCard({}, {}, serverBody, parent);
+    server_ = syncCard(serverBody, parent);
     server_->setObjectName(QStringLiteral("sync-webdav-server-card"));
     state_ = std::make_unique<SyncWebDavState>(container, std::move(context),
                                                [this]() -> const AppLocalizations& { return l10nOf(server_); });
@@ -96,7 +106,7 @@ SyncWebDavSection::SyncWebDavSection(ProviderContainer& container, SyncWebDavCon
 
     QVBoxLayout* devicesColumn = nullptr;
     QWidget* devicesBody = cardBody(devicesColumn);
-    devices_ = new SectionCard({}, {}, devicesBody, parent);
+    devices_ = syncCard(devicesBody, parent);
     devices_->setObjectName(QStringLiteral("sync-webdav-devices-card"));
     peerLabel_ = label(devicesBody);
     peer_ = field(QStringLiteral("sync-webdav-peer-code"), false, devicesBody);
@@ -154,7 +164,14 @@ bool SyncWebDavSection::eventFilter(QObject* watched, QEvent* event) {
     // Built before it was placed, the cards take the string table of their new parent.
     if (watched == server_ && (event->type() == QEvent::LanguageChange || event->type() == QEvent::ParentChange))
         relabel();
+    // A theme switch reaches the cards as a new palette; the fields' style sheets hold the old colours.
+    else if (watched == server_ && event->type() == QEvent::PaletteChange)
+        restyle();
     return QObject::eventFilter(watched, event);
+}
+
+void SyncWebDavSection::restyle() {
+    for (QLineEdit* edit : {root_, user_, password_, peer_, pairPassword_}) decorate(edit, edit->placeholderText());
 }
 
 void SyncWebDavSection::relabel() {

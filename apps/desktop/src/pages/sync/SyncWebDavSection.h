@@ -44,6 +44,7 @@ protected:
 
 private:
     void relabel();
+    void restyle();
     void render();
     void renderFoundCodes();
 

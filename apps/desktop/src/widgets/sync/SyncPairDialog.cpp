@@ -4,6 +4,7 @@
 #include "apps/desktop/src/widgets/common/DialogButton.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/review/ReviewStyle.h"
+#include "apps/desktop/src/widgets/sync/SyncDialogScroll.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -24,24 +25,29 @@ std::optional<SyncPairRequest> Dialogs::syncPairDevice(QWidget* context, const Q
 SyncPairDialog::SyncPairDialog(QWidget* context, const QString& machineCode, const QString& address)
     : LedgerDialog(context, QStringLiteral("sync-pair-dialog"), L10nScope::of(context).syncPairDevice(), {}, 400) {
     const AppLocalizations& l = L10nScope::of(context);
-    auto field = [this](const QString& key, const QString& label, const QString& text) {
-        auto* caption = reviewLabel({}, &ThemeTokens::meta, 12.5, card());
+    // The fields scroll; title and actions stay put.
+    auto* scroll = new SyncDialogScroll(this);
+    QWidget* body = scroll->body();
+    QVBoxLayout* column = scroll->column();
+    auto field = [&](const QString& key, const QString& label, const QString& text) {
+        auto* caption = reviewLabel({}, &ThemeTokens::meta, 12.5, body);
         caption->setText(label);
-        auto* edit = new QLineEdit(text, card());
+        auto* edit = new QLineEdit(text, body);
         edit->setObjectName(key);
         applyFieldDecoration(edit, label);
-        cardLayout()->addWidget(caption);
-        cardLayout()->addWidget(edit);
-        cardLayout()->addSpacing(6);
+        column->addWidget(caption);
+        column->addWidget(edit);
+        column->addSpacing(6);
         return edit;
     };
     code_ = field(QStringLiteral("sync-pair-code-field"), l.syncPeerMachineCode(), machineCode);
     password_ = field(QStringLiteral("sync-pair-password-field"), l.syncPeerPassword(), {});
     password_->setEchoMode(QLineEdit::Password);
     address_ = field(QStringLiteral("sync-pair-address-field"), l.syncAddressLabel(), address);
-    error_ = new DialogError(card());
+    error_ = new DialogError(body);
     error_->setObjectName(QStringLiteral("sync-pair-dialog-error"));
-    cardLayout()->addWidget(error_);
+    column->addWidget(error_);
+    cardLayout()->addWidget(scroll, 1);
     cardLayout()->addSpacing(6);
     auto* cancel = new DialogButton(QStringLiteral("sync-pair-cancel"), l.syncCancel(), DialogButton::Look::text, card());
     auto* confirm = new DialogButton(QStringLiteral("sync-pair-submit"), l.syncPair(), DialogButton::Look::filled, card());

@@ -4,6 +4,7 @@
 #include "apps/desktop/src/widgets/common/DialogButton.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/review/ReviewStyle.h"
+#include "apps/desktop/src/widgets/sync/SyncDialogScroll.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -73,24 +74,29 @@ void SyncQrCodeView::paintEvent(QPaintEvent*) {
 SyncPairQrDialog::SyncPairQrDialog(QWidget* context, const SyncPairQrContent& content)
     : LedgerDialog(context, QStringLiteral("sync-pair-qr-dialog"), L10nScope::of(context).syncQrTitle(), {}, 380) {
     const AppLocalizations& l = L10nScope::of(context);
+    // The code and its lines scroll on a short window; title and Close stay put.
+    auto* scroll = new SyncDialogScroll(this);
+    QWidget* body = scroll->body();
+    QVBoxLayout* column = scroll->column();
     // Dark modules on a dark card do not scan, so the code always sits on a light plate.
-    auto* plate = new QrPlate(card());
+    auto* plate = new QrPlate(body);
     auto* plateLayout = new QVBoxLayout(plate);
     plateLayout->setContentsMargins(0, 0, 0, 0);
     code_ = new SyncQrCodeView(content.link, plate);
     plateLayout->addWidget(code_);
-    cardLayout()->addWidget(plate, 0, Qt::AlignHCenter);
-    auto line = [this](const QString& key, const QString& text, TokenRole colour) {
-        auto* label = reviewLabel(key, colour, 13, card());
+    column->addWidget(plate, 0, Qt::AlignHCenter);
+    auto line = [&](const QString& key, const QString& text, TokenRole colour) {
+        auto* label = reviewLabel(key, colour, 13, body);
         label->setWordWrap(true);
         label->setText(text);
-        cardLayout()->addWidget(label);
+        column->addWidget(label);
     };
     line(QStringLiteral("sync-pair-qr-endpoint"), content.address + QLatin1Char(':') + QString::number(content.port),
          &ThemeTokens::ink);
     line({}, l.syncQrValidity(), &ThemeTokens::meta);
     line({}, l.syncQrScanHint(), &ThemeTokens::meta);
     line({}, l.syncQrWarning(), &ThemeTokens::accentInk);
+    cardLayout()->addWidget(scroll, 1);
     cardLayout()->addSpacing(8);
     auto* close = new DialogButton(QStringLiteral("sync-pair-qr-close"), l.syncQrClose(), DialogButton::Look::filled,
                                    card());
