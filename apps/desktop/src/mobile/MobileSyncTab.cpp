@@ -711,7 +711,8 @@ QLineEdit* MobileSyncTab::field(QVBoxLayout* into, QWidget* parent, const QStrin
     edit->setObjectName(key);
     edit->setMinimumHeight(36);
     if (hidden) edit->setEchoMode(QLineEdit::Password);
-    connect(edit, &QLineEdit::textChanged, this, [this, value](const QString& text) { state_->*value = text; });
+    // The field's own text, not the signal's: a capitalised edit reports its raw text last.
+    connect(edit, &QLineEdit::textChanged, this, [this, edit, value] { state_->*value = edit->text(); });
     into->addWidget(edit);
     fields_.push_back({edit, value});
     return edit;
