@@ -170,6 +170,12 @@ TEST(MobileSyncTab, PairChecksCodeAndDeviceBeforeAskingAnyone) {
     pad.stop();
     ASSERT_TRUE(phone.scan());
     EXPECT_TRUE(phone.state().selectedDevice().has_value());
+    // Shown outcomes follow a change of language.
+    phone.window.scope->setLocalizations(AppLocalizations::zh());
+    settle();
+    EXPECT_EQ(phone.text("mobile-sync-pair-error"), "该设备仅可被发现，不支持直连配对。");
+    EXPECT_EQ(phone.find<QPushButton>("mobile-sync-scan")->text(), "扫描");
+    EXPECT_EQ(phone.text("mobile-sync-empty"), "没有发现电脑。请确认电脑端已启动并在同一 Wi-Fi 下。");
 }
 
 TEST(MobileSyncTab, PairsWithADesktopSyncsAndFallsBackToTheFirstPeer) {
@@ -348,9 +354,10 @@ TEST(MobileSyncTab, WebDavPairingOnARealShare) {
     EXPECT_EQ(pair(), "The server URL must start with http:// or https://.");
     phone.type("mobile-sync-webdav-endpoint", root);
     EXPECT_EQ(pair(), "Machine code must be 16 letters/digits.");
-    // WebDAV takes any sixteen letters and digits.
-    phone.type("mobile-sync-machine-code", QString::fromStdString(peerCode));
+    // WebDAV takes any sixteen letters and digits, also those a LAN pairing refuses.
+    phone.type("mobile-sync-machine-code", "abcd-efgh-0189-mnop");
     EXPECT_EQ(pair(), "Enter the pairing password set on the other device.");
+    phone.type("mobile-sync-machine-code", QString::fromStdString(peerCode));
 
     phone.type("mobile-sync-webdav-user", " " + user + " ");
     phone.type("mobile-sync-webdav-password", password);

@@ -451,8 +451,9 @@ void MobileSyncTabState::handleDeepLinkUri(const std::string& link) {
         Q_EMIT changed();
         return;
     }
-    const AppLocalizations& l =
-        dialogContext_ ? L10nScope::of(dialogContext_) : *container_.read(appLocalizationsProvider);
+    // The language the tab is shown in; the shared one when the tab hangs under no scope.
+    const L10nScope* scope = dialogContext_ ? L10nScope::find(dialogContext_) : nullptr;
+    const AppLocalizations& l = scope ? scope->localizations() : *container_.read(appLocalizationsProvider);
     ConfirmRequest ask{.message = l.mobileSyncQrConfirmBody(),
                        .title = l.mobileSyncQrTitle(),
                        .confirmLabel = l.mobileSyncQrConfirmOk(),
