@@ -663,7 +663,9 @@ MobileSyncTab::MobileSyncTab(ProviderContainer& container, QWidget* parent, Mobi
     help->setObjectName(QStringLiteral("sync-webdav-help"));
     help->setFlat(true);
     help->setCursor(Qt::PointingHandCursor);
-    mobile_ui::setTextColor(help, t.accentInk);
+    // A text button: flush with the hint above it.
+    help->setStyleSheet(QStringLiteral("#sync-webdav-help { border: none; padding: 4px 0; text-align: left; color: %1; }")
+                            .arg(t.accentInk.name(QColor::HexArgb)));
     mobile_ui::followLanguage(help, [](const AppLocalizations& l) { return l.syncWebDavHelp(); });
     onGuardedPress(help, this, "mobile-sync-webdav-help",
                    [this] { container_.read(dialogsProvider)->webDavHelp(this, container_); });
