@@ -33,8 +33,8 @@ void shoot(QWidget& widget, const QString& file) {
 TEST(MobileSyncScreenshotTest, UnderXvfbInBothLanguages) {
     QStringList names;
     for (const char* lang : {"zh", "en"})
-        for (const char* part : {"top", "bottom"})
-            for (const char* mode : {"light", "dark"}) names << QString("mobile-sync-%1-%2-%3.png").arg(part, mode, lang);
+        for (const char* half : {"top", "bottom"})
+            for (const char* mode : {"light", "dark"}) names << QString("mobile-sync-%1-%2-%3.png").arg(half, mode, lang);
     expectScreenshots("mobile-sync", kShotDirVariable, "1280x1000x24", "MobileSyncScreenshotChild.*", names);
 }
 

@@ -424,7 +424,7 @@ TEST(MobileSyncTab, APairingThatEndsAfterTheTabIsGoneIsDropped) {
     ASSERT_TRUE(phone.state().pairing());
     delete phone.tab;
     phone.tab = nullptr;
-    // The pairing itself goes on and stores the desktop; only the tab's part is dropped.
+    // The pairing itself goes on and stores the desktop; only what the tab would show is dropped.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !phone.container.read(peerStoreProvider)->listPeers().empty(); }, 20000));
     settle();
 }
