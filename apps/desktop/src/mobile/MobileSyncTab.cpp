@@ -1,0 +1,831 @@
+#include "apps/desktop/src/mobile/MobileSyncTab.h"
+
+#include "apps/desktop/src/app/GuardedAction.h"
+#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/mobile/MobileContactsPage.h"
+#include "apps/desktop/src/mobile/MobileUi.h"
+#include "apps/desktop/src/pages/sync/SyncWebDav.h"
+#include "apps/desktop/src/services/DeepLinks.h"
+#include "apps/desktop/src/state/AppProviders.h"
+#include "apps/desktop/src/state/SyncProviders.h"
+#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/ThemeTokens.h"
+#include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/common/OutlineButton.h"
+#include "core_domain/Clock.h"
+#include "core_sync/LocalSyncServer.h"
+#include "core_sync/ScanPairLink.h"
+#include "core_sync/SyncClient.h"
+#include "core_sync/SyncRecords.h"
+#include "core_sync/WebDavSession.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPromise>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <system_error>
+
+namespace zp {
+
+namespace {
+
+// What this device calls itself to the desktops it meets.
+const char* const kPhoneName = "ZenPlot";
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// The value of a finished future; its failure rethrown, one without a value as a failure.
+template <class T> T valueOf(QFuture<T>& future) {
+    if (future.resultCount() == 0) {
+        future.waitForFinished();
+        throw std::runtime_error("finished without a result");
+    }
+    return future.result();
+}
+
+// A call that threw before it could hand out its future fails the same way as the future would.
+template <class T, class F> QFuture<T> started(F&& call) {
+    try {
+        return std::forward<F>(call)();
+    } catch (...) {
+        return QtFuture::makeExceptionalFuture<T>(std::current_exception());
+    }
+}
+
+MobilePairFailure pairFailureOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const SyncTransportException& e) {
+        // A reply came: the desktop was reached and said no.
+        return e.status() ? MobilePairFailure::other : MobilePairFailure::offline;
+    } catch (const SyncTimeoutException&) {
+        return MobilePairFailure::offline;
+    } catch (const std::system_error&) {
+        return MobilePairFailure::offline;
+    } catch (const PairingException& e) {
+        if (e.code() == "bad_machine_code") return MobilePairFailure::machineCode;
+        if (e.code() == "bad_password") return MobilePairFailure::password;
+        if (e.code() == "bad_version") return MobilePairFailure::version;
+    } catch (...) {
+    }
+    return MobilePairFailure::other;
+}
+
+MobileSyncTabState::Text pairFailureText(MobilePairFailure failure) {
+    switch (failure) {
+    case MobilePairFailure::noDevice: return &MobileSyncStrings::mobileSyncPickDevice;
+    case MobilePairFailure::discoveryOnly: return &MobileSyncStrings::mobileSyncDiscoveryOnly;
+    case MobilePairFailure::format: return &MobileSyncStrings::mobileSyncBadMachineCode;
+    case MobilePairFailure::machineCode: return &MobileSyncStrings::mobileSyncPairBadMachineCode;
+    case MobilePairFailure::password: return &MobileSyncStrings::mobileSyncPairBadPassword;
+    case MobilePairFailure::version: return &MobileSyncStrings::mobileSyncPairBadVersion;
+    case MobilePairFailure::offline: return &MobileSyncStrings::mobileSyncPairOffline;
+    case MobilePairFailure::other: break;
+    }
+    return &MobileSyncStrings::mobileSyncPairFailed;
+}
+
+MobileSyncTabState::Text scanFailureText(std::optional<DiscoveryFailureKind> kind) {
+    if (!kind) return &MobileSyncStrings::mobileSyncScanFailed;
+    switch (*kind) {
+    case DiscoveryFailureKind::bindFailed: return &MobileSyncStrings::mobileSyncScanPortInUse;
+    case DiscoveryFailureKind::broadcastDisabled: return &MobileSyncStrings::mobileSyncScanBroadcastBlocked;
+    case DiscoveryFailureKind::sendFailed: break;
+    }
+    return &MobileSyncStrings::mobileSyncScanSendFailed;
+}
+
+QString deviceAddress(const DiscoveredDevice& d) {
+    return d.httpPort >= 1 ? qs(d.address) + QLatin1Char(':') + QString::number(d.httpPort) : qs(d.address);
+}
+
+QString lastSyncText(const MobileSyncStrings& l, const std::optional<QDateTime>& lastRun, std::int64_t peerMillis) {
+    if (lastRun) return l.mobileSyncLastSync(mobileSyncClock(*lastRun));
+    if (peerMillis >= 1) return l.mobileSyncLastSync(mobileSyncClock(QDateTime::fromMSecsSinceEpoch(peerMillis)));
+    return l.mobileSyncNeverSynced();
+}
+
+// A forward chevron: the mark of a device that is not the picked one.
+class Chevron : public QWidget {
+public:
+    explicit Chevron(QWidget* parent) : QWidget(parent) { setFixedSize(18, 18); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPen pen(ThemeTokens::of(this).meta);
+        pen.setWidthF(1.8);
+        pen.setCapStyle(Qt::RoundCap);
+        p.setPen(pen);
+        p.drawPolyline(QPolygonF({QPointF(7, 4), QPointF(12, 9), QPointF(7, 14)}));
+    }
+};
+
+enum class ButtonIcon { scan, sync };
+
+// A small line drawing for a button: a magnifier over waves for the scan, two turning arrows
+// for a sync.
+QIcon buttonIcon(ButtonIcon kind, const QColor& color) {
+    QPixmap pixmap(36, 36);
+    pixmap.setDevicePixelRatio(2);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPen pen(color);
+    pen.setWidthF(1.6);
+    pen.setCapStyle(Qt::RoundCap);
+    p.setPen(pen);
+    if (kind == ButtonIcon::scan) {
+        p.drawEllipse(QRectF(2.5, 2.5, 9, 9));
+        p.drawLine(QPointF(10.5, 10.5), QPointF(15, 15));
+        p.drawArc(QRectF(4.8, 4.8, 4.4, 4.4), 30 * 16, 120 * 16);
+    } else {
+        const QRectF box(3, 3, 12, 12);
+        p.drawArc(box, 20 * 16, 150 * 16);
+        p.drawArc(box, 200 * 16, 150 * 16);
+        p.drawPolyline(QPolygonF({QPointF(12.2, 1.8), QPointF(14.9, 6.6), QPointF(10, 7)}));
+        p.drawPolyline(QPolygonF({QPointF(5.8, 16.2), QPointF(3.1, 11.4), QPointF(8, 11)}));
+    }
+    return QIcon(pixmap);
+}
+
+// The selected peer's mark: a filled radio button; the others have an empty ring.
+class RadioMark : public QWidget {
+public:
+    RadioMark(bool on, QWidget* parent) : QWidget(parent), on_(on) { setFixedSize(18, 18); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeTokens& t = ThemeTokens::of(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPen ring(on_ ? t.accentLine : t.lineStrong);
+        ring.setWidthF(1.6);
+        p.setPen(ring);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(1.5, 1.5, 15, 15));
+        if (!on_) return;
+        p.setPen(Qt::NoPen);
+        p.setBrush(t.accentLine);
+        p.drawEllipse(QRectF(5, 5, 8, 8));
+    }
+
+private:
+    bool on_;
+};
+
+// A rounded card that runs its tap as a guarded action.
+class TapCard : public QFrame {
+public:
+    TapCard(const QString& key, QWidget* view, std::function<void()> tap, QWidget* parent)
+        : QFrame(parent), view_(view), tap_(std::move(tap)) {
+        setObjectName(key);
+        setCursor(Qt::PointingHandCursor);
+        const ThemeTokens& t = ThemeTokens::of(parent);
+        setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
+                          .arg(key, t.card.name(QColor::HexArgb), t.line.name(QColor::HexArgb)));
+    }
+    void tap() {
+        if (view_) GuardedAction(objectName()).run(view_, tap_);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) tap();
+        QFrame::mouseReleaseEvent(event);
+    }
+
+private:
+    QPointer<QWidget> view_;
+    std::function<void()> tap_;
+};
+
+// Title and subtitle on the left, a mark on the right; the column is handed back for more lines.
+QVBoxLayout* cardRows(TapCard* card, QWidget* mark, const QString& title, const QString& subtitle, bool markFirst) {
+    const ThemeTokens& t = ThemeTokens::of(card->parentWidget());
+    auto* row = new QHBoxLayout(card);
+    row->setContentsMargins(14, 10, 14, 10);
+    row->setSpacing(10);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(2);
+    auto* name = mobile_ui::label(title, 15, t.ink, card, card->objectName() + QStringLiteral("-title"));
+    name->setFont(fontOf(sansFamilies(), 15, QFont::DemiBold));
+    column->addWidget(name);
+    column->addWidget(mobile_ui::label(subtitle, 12, t.meta, card, card->objectName() + QStringLiteral("-line")));
+    if (markFirst) row->addWidget(mark, 0, Qt::AlignVCenter);
+    row->addLayout(column, 1);
+    if (!markFirst) row->addWidget(mark, 0, Qt::AlignVCenter);
+    return column;
+}
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    QPalette p = line->palette();
+    p.setColor(QPalette::Window, ThemeTokens::of(parent).line);
+    line->setPalette(p);
+    return line;
+}
+
+} // namespace
+
+QString normalizeMobileMachineCode(const QString& text) {
+    QString out;
+    for (QChar c : text)
+        if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+            (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+            out.append(c.toUpper());
+    return out;
+}
+
+bool isValidMobileMachineCode(const QString& text) {
+    const QString code = normalizeMobileMachineCode(text);
+    if (code.size() != 16) return false;
+    for (QChar c : code)
+        if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('2') && c <= QLatin1Char('7'))))
+            return false;
+    return true;
+}
+
+QString mobileSyncClock(const QDateTime& at) {
+    const QTime t = at.toLocalTime().time();
+    return QStringLiteral("%1:%2").arg(t.hour(), 2, 10, QLatin1Char('0')).arg(t.minute(), 2, 10, QLatin1Char('0'));
+}
+
+MobileSyncTabState::MobileSyncTabState(ProviderContainer& container, MobileSyncOptions options, QObject* parent)
+    : QObject(parent), container_(container), options_(std::move(options)),
+      messenger_(options_.messenger ? *options_.messenger : container.read(mobilePlatformMessengerProvider)) {
+    // Asked before listening: the host answers on the same channel that then carries our handler.
+    try {
+        initialLink_ = readInitialDeepLink(messenger_);
+    } catch (...) {
+    }
+    QPointer<MobileSyncTabState> self(this);
+    // Links arrive inside the host's call; they are taken up once that call has returned.
+    listenDeepLink(
+        [self](const std::string& link) {
+            QMetaObject::invokeMethod(
+                self.data(), [self, link] { if (self) self->handleDeepLinkUri(link); }, Qt::QueuedConnection);
+        },
+        messenger_);
+}
+
+MobileSyncTabState::~MobileSyncTabState() {
+    stopDiscovery();
+    stopListeningDeepLink(messenger_);
+}
+
+void MobileSyncTabState::start() {
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            loadPeers();
+            startDiscovery();
+            consumeInitialDeepLink();
+        },
+        Qt::QueuedConnection);
+}
+
+std::string MobileSyncTabState::ownDeviceId() { return container_.read(syncEngineProvider)->localDeviceId(); }
+
+void MobileSyncTabState::loadPeers() {
+    try {
+        peers_ = container_.read(peerStoreProvider)->listPeers();
+        if (!selectedPeerId_ && !peers_.empty()) selectedPeerId_ = peers_.front().id;
+    } catch (...) {
+        peers_.clear();
+    }
+    Q_EMIT changed();
+}
+
+std::optional<SyncPeerRow> MobileSyncTabState::selectedPeer() const {
+    if (peers_.empty()) return std::nullopt;
+    for (const auto& p : peers_)
+        if (selectedPeerId_ && p.id == *selectedPeerId_) return p;
+    return peers_.front();
+}
+
+void MobileSyncTabState::selectPeer(const std::string& peerId) {
+    selectedPeerId_ = peerId;
+    Q_EMIT changed();
+}
+
+void MobileSyncTabState::selectDevice(const DiscoveredDevice& device) {
+    selectedDevice_ = device;
+    machineCodeField = qs(device.machineCode);
+    Q_EMIT changed();
+}
+
+void MobileSyncTabState::startDiscovery() {
+    try {
+        const std::string id = ownDeviceId();
+        auto responder = buildLanDiscoveryResponder(id, kPhoneName, 0, localMachineCode(id),
+                                                    options_.discovery.value_or(DiscoveryNetwork{}));
+        responder->start();
+        responder_ = std::move(responder);
+        discoveryUnavailable_ = false;
+    } catch (...) {
+        stopDiscovery();
+        discoveryUnavailable_ = true;
+    }
+    Q_EMIT changed();
+}
+
+void MobileSyncTabState::stopDiscovery() {
+    std::unique_ptr<LanDiscoveryResponder> responder = std::move(responder_);
+    if (!responder) return;
+    try {
+        responder->stop();
+    } catch (...) {
+    }
+}
+
+void MobileSyncTabState::consumeInitialDeepLink() {
+    const std::optional<std::string> link = std::move(initialLink_);
+    initialLink_.reset();
+    if (link) handleDeepLinkUri(*link);
+}
+
+void MobileSyncTabState::scanLan() {
+    if (scanning_) return;
+    std::string own;
+    try {
+        own = ownDeviceId();
+    } catch (...) {
+    }
+    scanning_ = true;
+    scanned_ = false;
+    scanFailed_ = false;
+    scanFailureKind_.reset();
+    Q_EMIT changed();
+    constexpr std::chrono::milliseconds window{1500};
+    auto scan = started<std::vector<DiscoveredDevice>>([&] {
+        if (options_.discovery) return discoverLanDevices(window, *options_.discovery);
+        return container_.read(syncDeviceScannerProvider)(window);
+    });
+    scan.then(this, [this, own](QFuture<std::vector<DiscoveredDevice>> done) {
+        try {
+            devices_ = withoutSelf(valueOf(done), own);
+            scanning_ = false;
+            scanned_ = true;
+            Q_EMIT changed();
+        } catch (...) {
+            finishScanFailure(std::current_exception());
+        }
+    });
+}
+
+std::vector<DiscoveredDevice> MobileSyncTabState::withoutSelf(std::vector<DiscoveredDevice> devices,
+                                                              const std::string& own) {
+    if (own.empty()) return devices;
+    std::erase_if(devices, [&](const DiscoveredDevice& d) { return d.deviceId == own; });
+    return devices;
+}
+
+void MobileSyncTabState::finishScanFailure(std::exception_ptr error) {
+    scanning_ = false;
+    scanned_ = true;
+    scanFailed_ = true;
+    scanFailureKind_.reset();
+    try {
+        std::rethrow_exception(error);
+    } catch (const DiscoveryException& e) {
+        scanFailureKind_ = e.kind();
+    } catch (...) {
+    }
+    devices_.clear();
+    Q_EMIT changed();
+}
+
+void MobileSyncTabState::pair() {
+    if (pairing_) return;
+    if (!isValidMobileMachineCode(machineCodeField)) pairFailure_ = MobilePairFailure::format;
+    else if (!selectedDevice_) pairFailure_ = MobilePairFailure::noDevice;
+    else if (selectedDevice_->httpPort < 1) pairFailure_ = MobilePairFailure::discoveryOnly;
+    else pairFailure_.reset();
+    if (pairFailure_) {
+        Q_EMIT changed();
+        return;
+    }
+    pairing_ = true;
+    Q_EMIT changed();
+    const DiscoveredDevice device = *selectedDevice_;
+    LanPairing lan;
+    lan.displayName = kPhoneName;
+    lan.peerName = device.name.empty() ? device.machineCode : device.name;
+    lan.host = device.address;
+    lan.port = device.httpPort;
+    lan.machineCode = normalizeMobileMachineCode(machineCodeField).toStdString();
+    lan.password = passwordField.toStdString();
+    auto paired = started<PairOutcome>([&] { return container_.read(pairingServiceProvider)->pairWithPeer(lan); });
+    paired.then(this, [this](QFuture<PairOutcome> done) {
+        try {
+            const PairOutcome outcome = valueOf(done);
+            loadPeers();
+            selectedPeerId_ = outcome.peer.id;
+        } catch (...) {
+            pairFailure_ = pairFailureOf(std::current_exception());
+        }
+        pairing_ = false;
+        Q_EMIT changed();
+    });
+}
+
+void MobileSyncTabState::handleDeepLinkUri(const std::string& link) {
+    const std::optional<ScanPairPayload> payload = parseScanPairUri(link);
+    if (!payload) {
+        qrNotice_ = &MobileSyncStrings::mobileSyncQrInvalid;
+        Q_EMIT changed();
+        return;
+    }
+    // The language the tab is shown in; the shared one when the tab hangs under no scope.
+    const L10nScope* scope = dialogContext_ ? L10nScope::find(dialogContext_) : nullptr;
+    const AppLocalizations& l = scope ? scope->localizations() : *container_.read(appLocalizationsProvider);
+    ConfirmRequest ask{.message = l.mobileSyncQrConfirmBody(),
+                       .title = l.mobileSyncQrTitle(),
+                       .confirmLabel = l.mobileSyncQrConfirmOk(),
+                       .cancelLabel = l.mobileSyncQrCancel(),
+                       .confirmKey = QStringLiteral("mobile-sync-qr-confirm-ok"),
+                       .cancelKey = QStringLiteral("mobile-sync-qr-cancel")};
+    QPointer<MobileSyncTabState> self(this);
+    const bool yes = container_.read(dialogsProvider)->confirm(dialogContext_, ask);
+    if (!self || !yes) return;
+    PeerCredential credential{.peerDeviceId = payload->deviceId,
+                              .machineCode = payload->machineCode,
+                              .displayName = payload->name,
+                              .host = payload->host,
+                              .port = payload->port,
+                              .sessionKey = payload->key,
+                              .salt = payload->salt};
+    SyncPeerRow stored;
+    try {
+        stored = container_.read(pairingServiceProvider)->upsertPeerFromCredential(credential);
+    } catch (...) {
+        qrNotice_ = &MobileSyncStrings::mobileSyncQrFailed;
+        Q_EMIT changed();
+        return;
+    }
+    loadPeers();
+    selectedPeerId_ = stored.id;
+    qrNotice_.reset();
+    Q_EMIT changed();
+    syncNow();
+}
+
+void MobileSyncTabState::syncNow() {
+    if (syncing_) return;
+    const std::optional<SyncPeerRow> peer = selectedPeer();
+    if (!peer) return;
+    syncing_ = true;
+    syncFailed_ = false;
+    Q_EMIT changed();
+    auto run = started<SyncRunResult>([&] { return container_.read(syncEngineProvider)->syncWithPeer(*peer); });
+    run.then(this, [this](QFuture<SyncRunResult> done) {
+        try {
+            const SyncRunResult result = valueOf(done);
+            syncing_ = false;
+            lastSyncAt_ = QDateTime::fromMSecsSinceEpoch(nowMillis()).toLocalTime();
+            lastApplied_ = result.applied;
+            loadPeers();
+        } catch (...) {
+            syncing_ = false;
+            syncFailed_ = true;
+            Q_EMIT changed();
+        }
+    });
+}
+
+void MobileSyncTabState::pairWebDav() {
+    if (webDavPairing_) return;
+    const std::optional<QUrl> root = parseWebDavRoot(webDavEndpointField);
+    const QString peerCode = machineCodeField.trimmed();
+    if (!root) webDavNotice_ = &MobileSyncStrings::mobileSyncWebDavBadEndpoint;
+    else if (!matchesMachineCodePattern(peerCode) && normalizeMachineCode(peerCode.toStdString()).size() != 16)
+        webDavNotice_ = &MobileSyncStrings::mobileSyncBadMachineCode;
+    else if (webDavPairPasswordField.isEmpty())
+        webDavNotice_ = &MobileSyncStrings::mobileSyncWebDavPairPasswordMissing;
+    else webDavNotice_.reset();
+    if (webDavNotice_) {
+        Q_EMIT changed();
+        return;
+    }
+    webDavPairing_ = true;
+    Q_EMIT changed();
+    const std::string rootText = root->toString().toStdString();
+    const std::string user = webDavUserField.trimmed().toStdString();
+    const std::string accountPassword = webDavPasswordField.toStdString();
+    auto paired = started<PairOutcome>([&] {
+        WebDavPairing request;
+        request.rootUri = rootText;
+        request.localMachineCode = localMachineCode(ownDeviceId());
+        request.peerMachineCode = peerCode.toStdString();
+        request.pairingPassword = webDavPairPasswordField.toStdString();
+        request.remoteUser = user;
+        if (!accountPassword.empty()) request.remotePassword = accountPassword;
+        request.displayName = kPhoneName;
+        return container_.read(pairingServiceProvider)->pairOverWebDav(request);
+    });
+    paired.then(this, [this, rootText, user, accountPassword](QFuture<PairOutcome> done) {
+        webDavPairing_ = false;
+        try {
+            valueOf(done);
+        } catch (const PairingException& e) {
+            webDavNotice_ = e.code() == "bad_password"       ? &MobileSyncStrings::mobileSyncPairBadPassword
+                            : e.code() == "bad_machine_code" ? &MobileSyncStrings::mobileSyncPairBadMachineCode
+                            : e.code() == "bad_version"      ? &MobileSyncStrings::mobileSyncPairBadVersion
+                                                             : &MobileSyncStrings::mobileSyncWebDavPairFailed;
+            Q_EMIT changed();
+            return;
+        } catch (...) {
+            webDavNotice_ = &MobileSyncStrings::mobileSyncPairOffline;
+            Q_EMIT changed();
+            return;
+        }
+        // The password stays in this run's session only; the pairing stored the URL and account.
+        try {
+            container_.read(webDavSessionProvider)->configure(rootText, user, accountPassword);
+        } catch (...) {
+        }
+        webDavPairPasswordField.clear();
+        webDavPasswordField.clear();
+        webDavNotice_ = &MobileSyncStrings::mobileSyncWebDavPaired;
+        Q_EMIT passwordsCleared();
+        loadPeers();
+    });
+}
+
+MobileSyncTab::MobileSyncTab(ProviderContainer& container, QWidget* parent, MobileSyncOptions options)
+    : QWidget(parent), container_(container), state_(new MobileSyncTabState(container, std::move(options), this)) {
+    setObjectName(QStringLiteral("mobile-sync-tab"));
+    state_->setDialogContext(this);
+    const ThemeTokens& t = ThemeTokens::of(parent);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("mobile-sync-page"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto* content = new QWidget(scroll);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 24);
+    column->setSpacing(10);
+
+    auto textLabel = [&](Text text, double size, const QColor& color, const QString& key) {
+        auto* l = mobile_ui::label({}, size, color, content, key);
+        mobile_ui::followLanguage(l, [text](const AppLocalizations& al) { return (al.*text)(); });
+        return l;
+    };
+    auto heading = [&](Text text) {
+        auto* l = textLabel(text, 15, t.ink, {});
+        l->setFont(fontOf(sansFamilies(), 15, QFont::DemiBold));
+        return l;
+    };
+    auto* title = textLabel(&MobileSyncStrings::mobileSyncTitle, 22, t.ink, QStringLiteral("mobile-sync-title"));
+    title->setFont(fontOf(sansFamilies(), 22, QFont::DemiBold));
+    column->addWidget(title);
+    column->addWidget(textLabel(&MobileSyncStrings::mobileSyncSubtitle, 12, t.meta, QStringLiteral("mobile-sync-subtitle")));
+    discoveryError_ = textLabel(&MobileSyncStrings::mobileSyncDiscoveryUnavailable, 12, t.accentInk,
+                                QStringLiteral("mobile-sync-discovery-error"));
+    column->addWidget(discoveryError_);
+
+    scan_ = mobile_ui::button({}, QStringLiteral("mobile-sync-scan"), content);
+    scan_->setIcon(buttonIcon(ButtonIcon::scan, t.ink));
+    onGuardedPress(scan_, this, "mobile-sync-scan", [this] { state_->scanLan(); });
+    column->addWidget(scan_);
+    scanProgress_ = new QProgressBar(content);
+    scanProgress_->setObjectName(QStringLiteral("mobile-sync-scan-progress"));
+    scanProgress_->setRange(0, 0);
+    scanProgress_->setTextVisible(false);
+    scanProgress_->setFixedHeight(4);
+    column->addWidget(scanProgress_);
+    scanError_ = mobile_ui::label({}, 12, t.accentInk, content, QStringLiteral("mobile-sync-scan-error"));
+    column->addWidget(scanError_);
+    scanEmpty_ = textLabel(&MobileSyncStrings::mobileSyncScanEmpty, 12, t.meta, QStringLiteral("mobile-sync-empty"));
+    column->addWidget(scanEmpty_);
+    devicesLayout_ = new QVBoxLayout;
+    column->addLayout(devicesLayout_);
+
+    column->addWidget(divider(content));
+    column->addWidget(heading(&MobileSyncStrings::mobileSyncPairTitle));
+    column->addWidget(textLabel(&MobileSyncStrings::mobileSyncQrScanHint, 12, t.meta, QStringLiteral("mobile-sync-qr-hint")));
+    qrNotice_ = mobile_ui::label({}, 12, t.accentInk, content, QStringLiteral("mobile-sync-qr-notice"));
+    column->addWidget(qrNotice_);
+    auto* code = field(column, content, QStringLiteral("mobile-sync-machine-code"),
+                       &MobileSyncStrings::mobileSyncMachineCodeLabel, false, &MobileSyncTabState::machineCodeField);
+    code->setPlaceholderText(QStringLiteral("ABCD-EFGH-IJKL-MNOP"));
+    // Letters are entered as capitals.
+    connect(code, &QLineEdit::textEdited, code, [code](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text) return;
+        const int at = code->cursorPosition();
+        code->setText(upper);
+        code->setCursorPosition(at);
+    });
+    field(column, content, QStringLiteral("mobile-sync-password"), &MobileSyncStrings::mobileSyncPasswordLabel, true,
+          &MobileSyncTabState::passwordField);
+    pair_ = mobile_ui::button({}, QStringLiteral("mobile-sync-pair"), content);
+    onGuardedPress(pair_, this, "mobile-sync-pair", [this] { state_->pair(); });
+    column->addWidget(pair_);
+    pairError_ = mobile_ui::label({}, 12, t.accentInk, content, QStringLiteral("mobile-sync-pair-error"));
+    column->addWidget(pairError_);
+
+    column->addWidget(divider(content));
+    column->addWidget(heading(&MobileSyncStrings::mobileSyncPeersTitle));
+    peersLayout_ = new QVBoxLayout;
+    column->addLayout(peersLayout_);
+    syncNow_ = mobile_ui::button({}, QStringLiteral("mobile-sync-now"), content);
+    syncNow_->setIcon(buttonIcon(ButtonIcon::sync, t.ink));
+    onGuardedPress(syncNow_, this, "mobile-sync-now", [this] { state_->syncNow(); });
+    column->addWidget(syncNow_);
+    statusLayout_ = new QVBoxLayout;
+    column->addLayout(statusLayout_);
+
+    column->addWidget(divider(content));
+    column->addWidget(heading(&MobileSyncStrings::mobileSyncWebDavTitle));
+    column->addWidget(
+        textLabel(&MobileSyncStrings::mobileSyncWebDavHint, 12, t.meta, QStringLiteral("mobile-sync-webdav-hint")));
+    auto* help = new QPushButton(content);
+    help->setObjectName(QStringLiteral("sync-webdav-help"));
+    help->setFlat(true);
+    help->setCursor(Qt::PointingHandCursor);
+    // A text button: flush with the hint above it.
+    help->setStyleSheet(QStringLiteral("#sync-webdav-help { border: none; padding: 4px 0; text-align: left; color: %1; }")
+                            .arg(t.accentInk.name(QColor::HexArgb)));
+    mobile_ui::followLanguage(help, [](const AppLocalizations& l) { return l.syncWebDavHelp(); });
+    onGuardedPress(help, this, "mobile-sync-webdav-help",
+                   [this] { container_.read(dialogsProvider)->webDavHelp(this, container_); });
+    column->addWidget(help, 0, Qt::AlignLeft);
+    auto* endpoint = field(column, content, QStringLiteral("mobile-sync-webdav-endpoint"),
+                           &MobileSyncStrings::mobileSyncWebDavEndpointLabel, false,
+                           &MobileSyncTabState::webDavEndpointField);
+    endpoint->setPlaceholderText(QString::fromLatin1(kWebDavRootExample));
+    field(column, content, QStringLiteral("mobile-sync-webdav-user"), &MobileSyncStrings::mobileSyncWebDavUserLabel,
+          false, &MobileSyncTabState::webDavUserField);
+    webDavPassword_ = field(column, content, QStringLiteral("mobile-sync-webdav-password"),
+                            &MobileSyncStrings::mobileSyncWebDavPasswordLabel, true,
+                            &MobileSyncTabState::webDavPasswordField);
+    webDavPairPassword_ = field(column, content, QStringLiteral("mobile-sync-webdav-pair-password"),
+                                &MobileSyncStrings::mobileSyncWebDavPairPasswordLabel, true,
+                                &MobileSyncTabState::webDavPairPasswordField);
+    webDavPair_ = mobile_ui::button({}, QStringLiteral("mobile-sync-webdav-pair"), content);
+    onGuardedPress(webDavPair_, this, "mobile-sync-webdav-pair", [this] { state_->pairWebDav(); });
+    column->addWidget(webDavPair_);
+    webDavNotice_ = mobile_ui::label({}, 12, t.ink, content, QStringLiteral("mobile-sync-webdav-notice"));
+    column->addWidget(webDavNotice_);
+    column->addStretch();
+    scroll->setWidget(content);
+
+    connect(state_, &MobileSyncTabState::changed, this, [this] { render(); });
+    connect(state_, &MobileSyncTabState::passwordsCleared, this, [this] {
+        webDavPassword_->clear();
+        webDavPairPassword_->clear();
+    });
+    render();
+    state_->start();
+}
+
+MobileSyncTab::~MobileSyncTab() {
+    // The state goes with its children; nothing of this view is touched from then on.
+    disconnect(state_, nullptr, this, nullptr);
+}
+
+QLineEdit* MobileSyncTab::field(QVBoxLayout* into, QWidget* parent, const QString& key, Text label, bool hidden,
+                                QString MobileSyncTabState::*value) {
+    const ThemeTokens& t = ThemeTokens::of(parent);
+    auto* caption = mobile_ui::label({}, 12, t.ink2, parent, key + QStringLiteral("-label"));
+    mobile_ui::followLanguage(caption, [label](const AppLocalizations& al) { return (al.*label)(); });
+    into->addWidget(caption);
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(key);
+    edit->setMinimumHeight(36);
+    if (hidden) edit->setEchoMode(QLineEdit::Password);
+    // The field's own text, not the signal's: a capitalised edit reports its raw text last.
+    connect(edit, &QLineEdit::textChanged, this, [this, edit, value] { state_->*value = edit->text(); });
+    into->addWidget(edit);
+    fields_.push_back({edit, value});
+    return edit;
+}
+
+void MobileSyncTab::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) render();
+    QWidget::changeEvent(event);
+}
+
+void MobileSyncTab::render() {
+    const AppLocalizations& l = L10nScope::of(this);
+    const MobileSyncTabState& s = *state_;
+    // A tap on a device writes the code field; fields follow the state only where it changed.
+    for (auto [edit, value] : fields_)
+        if (edit->text() != s.*value) edit->setText(s.*value);
+
+    discoveryError_->setVisible(s.discoveryUnavailable());
+    scan_->setText(s.scanning() ? l.mobileSyncScanning() : l.mobileSyncScan());
+    scan_->setEnabled(!s.scanning());
+    scanProgress_->setVisible(s.scanning());
+    scanError_->setVisible(s.scanFailed());
+    if (s.scanFailed()) scanError_->setText((l.*scanFailureText(s.scanFailureKind()))());
+    scanEmpty_->setVisible(s.scanned() && !s.scanFailed() && s.devices().empty());
+    renderDevices(l);
+
+    qrNotice_->setVisible(s.qrNotice().has_value());
+    if (s.qrNotice()) qrNotice_->setText((l.**s.qrNotice())());
+    pair_->setText(s.pairing() ? l.mobileSyncPairing() : l.mobileSyncPairTitle());
+    pair_->setEnabled(!s.pairing());
+    pairError_->setVisible(s.pairFailure().has_value());
+    if (s.pairFailure()) pairError_->setText((l.*pairFailureText(*s.pairFailure()))());
+
+    renderPeers(l);
+    syncNow_->setText(s.syncing() ? l.mobileSyncSyncing() : l.mobileSyncSyncNow());
+    syncNow_->setEnabled(!s.syncing() && s.selectedPeer().has_value());
+
+    webDavPair_->setText(s.webDavPairing() ? l.mobileSyncWebDavPairing() : l.mobileSyncWebDavPair());
+    webDavPair_->setEnabled(!s.webDavPairing());
+    webDavNotice_->setVisible(s.webDavNotice().has_value());
+    if (s.webDavNotice()) webDavNotice_->setText((l.**s.webDavNotice())());
+}
+
+void MobileSyncTab::renderDevices(const MobileSyncStrings& l) {
+    auto* box = mobile_ui::replaceBody(devices_, devicesLayout_, devicesLayout_->parentWidget());
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    const ThemeTokens& t = ThemeTokens::of(this);
+    const auto& selected = state_->selectedDevice();
+    for (const DiscoveredDevice& d : state_->devices()) {
+        const QString id = qs(d.deviceId);
+        auto* card = new TapCard(QStringLiteral("mobile-sync-device-") + id, this,
+                                 [state = state_, d] { state->selectDevice(d); }, box);
+        const bool picked = selected && selected->deviceId == d.deviceId;
+        QWidget* mark = picked ? mobile_ui::statusMark(true, card) : new Chevron(card);
+        auto* lines = cardRows(card, mark, d.name.empty() ? qs(d.machineCode) : qs(d.name),
+                               l.mobileSyncDeviceLine(qs(d.machineCode), deviceAddress(d)), false);
+        if (d.httpPort < 1)
+            lines->addWidget(mobile_ui::label(l.mobileSyncDiscoveryOnly(), 12, t.accentInk, card,
+                                              QStringLiteral("mobile-sync-discovery-only-") + id));
+        column->addWidget(card);
+    }
+    box->setVisible(!state_->devices().empty());
+}
+
+void MobileSyncTab::renderPeers(const MobileSyncStrings& l) {
+    auto* box = mobile_ui::replaceBody(peers_, peersLayout_, peersLayout_->parentWidget());
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    const ThemeTokens& t = ThemeTokens::of(this);
+    const auto& peers = state_->peers();
+    if (peers.empty())
+        column->addWidget(mobile_ui::label(l.mobileSyncPeersEmpty(), 12, t.meta, box,
+                                           QStringLiteral("mobile-sync-peers-empty")));
+    const std::optional<SyncPeerRow> selected = state_->selectedPeer();
+    for (const SyncPeerRow& p : peers) {
+        const std::string peerId = p.id;
+        auto* card = new TapCard(QStringLiteral("mobile-sync-peer-") + qs(p.id), this,
+                                 [state = state_, peerId] { state->selectPeer(peerId); }, box);
+        const bool picked = selected && selected->id == p.id;
+        auto* mark = new RadioMark(picked, card);
+        mark->setObjectName(card->objectName() + QStringLiteral("-mark"));
+        mark->setProperty("selected", picked);
+        cardRows(card, mark, p.displayName.empty() ? l.mobileSyncUnnamedPeer() : qs(p.displayName),
+                 qs(p.machineCode) + QStringLiteral(" · ") + lastSyncText(l, state_->lastSyncAt(), p.lastSyncAt), true);
+        column->addWidget(card);
+    }
+
+    auto* status = mobile_ui::replaceBody(status_, statusLayout_, statusLayout_->parentWidget());
+    status->setVisible(selected.has_value());
+    if (!selected) return;
+    status->setObjectName(QStringLiteral("mobile-sync-status"));
+    status->setAttribute(Qt::WA_StyledBackground);
+    status->setStyleSheet(QStringLiteral("#mobile-sync-status { background: %1; border-radius: 12px; }")
+                              .arg(t.sunken.name(QColor::HexArgb)));
+    auto* lines = new QVBoxLayout(status);
+    lines->setContentsMargins(14, 10, 14, 10);
+    lines->setSpacing(4);
+    const QString name = selected->displayName.empty() ? l.mobileSyncUnnamedPeer() : qs(selected->displayName);
+    lines->addWidget(mobile_ui::label(l.mobileSyncPeerLine(name, qs(selected->machineCode)), 13, t.ink, status,
+                                      QStringLiteral("mobile-sync-status-peer")));
+    lines->addWidget(mobile_ui::label(lastSyncText(l, state_->lastSyncAt(), selected->lastSyncAt), 12, t.ink2, status,
+                                      QStringLiteral("mobile-sync-status-last")));
+    lines->addWidget(mobile_ui::label(l.mobileSyncApplied(static_cast<int>(state_->lastApplied())), 12, t.ink2, status,
+                                      QStringLiteral("mobile-sync-status-applied")));
+    if (state_->syncFailed())
+        lines->addWidget(mobile_ui::label(l.mobileSyncSyncFailed(), 12, t.accentInk, status,
+                                          QStringLiteral("mobile-sync-error")));
+}
+
+} // namespace zp
