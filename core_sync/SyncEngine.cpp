@@ -368,16 +368,21 @@ const SyncEngine::TableShape& SyncEngine::tableShape(const std::string& table) {
 
 namespace {
 
-// A savepoint whose held bookkeeping is taken back with it.
-template <class F> void savepoint(Database& db, SyncStateBuffer& state, F&& action) {
+// The held bookkeeping of one step, taken back when it throws.
+template <class F> void heldStep(SyncStateBuffer& state, F&& action) {
     state.begin();
     try {
-        db.transaction(std::forward<F>(action));
+        action();
     } catch (...) {
         state.rollBack();
         throw;
     }
     state.commit();
+}
+
+// A savepoint whose held bookkeeping is taken back with it.
+template <class F> void savepoint(Database& db, SyncStateBuffer& state, F&& action) {
+    heldStep(state, [&] { db.transaction(std::forward<F>(action)); });
 }
 
 } // namespace
@@ -542,8 +547,10 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
     };
     bool conflicted = false;
     try {
-        // A savepoint: a database error takes back this operation only.
-        savepoint(db_, *batch.state, [&] {
+        // A database error takes back this operation only: SQLite takes back a failed
+        // statement by itself, so only an operation that writes more than one needs a
+        // savepoint (which would copy every page it touches once more).
+        heldStep(*batch.state, [&] {
             const TableShape& shape = tableShape(op.entityTable);
             std::string localId = op.entityId;
             std::optional<Row> row;
@@ -657,12 +664,11 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                     fields.set(field, remote);
                     stampsChanged = true;
                 };
+                std::vector<ConflictEntry> conflicts;
                 auto conflict = [&](const std::string& field, const SqlValue& local, const std::string& remoteValue) {
-                    writeConflict(db_,
-                                  {batch.peerId, op.entityTable, localId, field, encodeValue(jsonOfSql(local)),
-                                   remoteValue, asInt(row->at("updated_at")), op.createdAt,
-                                   asText(row->at("origin_device_id")), op.deviceId},
-                                  batch.device);
+                    conflicts.push_back({batch.peerId, op.entityTable, localId, field, encodeValue(jsonOfSql(local)),
+                                         remoteValue, asInt(row->at("updated_at")), op.createdAt,
+                                         asText(row->at("origin_device_id")), op.deviceId});
                     ++out.conflicts;
                     conflicted = true;
                     // The conflict row has no room for the Lamport number that orders two
@@ -708,8 +714,13 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                     out.applied = static_cast<std::int64_t>(patch.size());
                     patch.emplace_back("updated_at", std::max(asInt(row->at("updated_at")), stampTime));
                     patch.emplace_back("origin_device_id", op.deviceId);
-                    updateRow(db_, shape, localId, std::move(patch));
                 }
+                auto writeAll = [&] {
+                    for (const auto& c : conflicts) writeConflict(db_, c, batch.device);
+                    if (!patch.empty()) updateRow(db_, shape, localId, std::move(patch));
+                };
+                if (conflicts.size() + (patch.empty() ? 0 : 1) > 1) db_.transaction(writeAll);
+                else writeAll();
                 if (stampsChanged) batch.state->write(fields.key, encodeSyncJson(fields.remote));
                 if (conflicted) {
                     batch.undecided.insert(keyRemote);
