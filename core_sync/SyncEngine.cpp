@@ -209,7 +209,8 @@ SyncJson readDeadLetters(SyncStateBuffer& state, const std::string& key) {
 std::string appliedKey(const std::string& table, const std::string& id) { return "sync_applied|" + table + "|" + id; }
 std::string fieldsKey(const std::string& table, const std::string& id) { return "sync_fields|" + table + "|" + id; }
 std::string aliasKey(const std::string& table, const std::string& id) { return "sync_alias|" + table + "|" + id; }
-std::string refusedPrefix(const std::string& peer) { return "sync_refused|" + peer + "|"; }
+const std::string refusedRoot = "sync_refused|";
+std::string refusedPrefix(const std::string& peer) { return refusedRoot + peer + "|"; }
 std::string deliveredKey(const std::string& peer) { return "sync_delivered|" + peer; }
 
 // What this device knows of one local row's fields: the stamp of each field's last write and
@@ -342,7 +343,7 @@ const SyncEngine::TableShape& SyncEngine::tableShape(const std::string& table) {
     for (const auto& row : db_.select("PRAGMA table_info(" + sqlName(table) + ")")) {
         std::string name = asText(row.at("name"));
         if (name.empty()) continue;
-        TableColumn column{name, asInt(row.at("notnull")) != 0, std::nullopt, std::nullopt};
+        TableColumn column{name, asInt(row.at("notnull")) != 0, std::nullopt, std::nullopt, isMeta(name)};
         if (auto d = std::get_if<std::string>(&row.at("dflt_value"))) column.defaultValue = *d;
         if (declared)
             if (const ColumnSchema* c = declared->schema().column(name)) column.clientDefault = c->clientDefault;
@@ -360,6 +361,12 @@ const SyncEngine::TableShape& SyncEngine::tableShape(const std::string& table) {
         for (const auto& c : db_.select("PRAGMA index_info(" + sqlName(name) + ")"))
             if (auto n = asText(c.at("name")); !n.empty()) key.push_back(n);
         if (!key.empty() && std::none_of(key.begin(), key.end(), isMeta)) shape.naturalKeys.push_back(key);
+    }
+    for (const auto& key : shape.naturalKeys) {
+        std::string sql = "SELECT * FROM " + sqlName(table) + " WHERE ";
+        for (std::size_t i = 0; i < key.size(); ++i)
+            sql += (i ? " AND " : "") + sqlName(key[i]) + " = ?" + std::to_string(i + 1);
+        shape.selectByKey.push_back(sql + " LIMIT 2");
     }
     return shapes_.emplace(table, std::move(shape)).first->second;
 }
@@ -396,6 +403,7 @@ struct SyncEngine::Batch {
     std::map<std::string, bool> hasAliases; // per table, looked up once per batch
     RemoteApplyResult result;
     std::int64_t inserted = 0;
+    bool deadLetters = false; // any refused operation stored or refused in this batch
 };
 
 namespace {
@@ -451,16 +459,31 @@ std::int64_t deletionTime(const SyncOp& op) {
 // Sets the columns and moves the row's stamp; rev + 1 where the table has it.
 void updateRow(Database& db, const SyncEngine::TableShape& shape, const std::string& id,
                std::vector<std::pair<std::string, SqlValue>> patch) {
-    std::string sql = "UPDATE " + sqlName(shape.table) + " SET ";
-    Params params;
-    for (std::size_t i = 0; i < patch.size(); ++i) {
-        sql += (i ? ", " : "") + sqlName(patch[i].first) + " = ?" + std::to_string(i + 1);
-        params.push_back(std::move(patch[i].second));
+    auto build = [&] {
+        std::string sql = "UPDATE " + sqlName(shape.table) + " SET ";
+        for (std::size_t i = 0; i < patch.size(); ++i)
+            sql += (i ? ", " : "") + sqlName(patch[i].first) + " = ?" + std::to_string(i + 1);
+        if (shape.hasColumn("rev")) sql += ", \"rev\" = \"rev\" + 1";
+        return sql + " WHERE \"id\" = ?" + std::to_string(patch.size() + 1);
+    };
+    std::vector<std::size_t> named;
+    named.reserve(patch.size());
+    bool known = true;
+    for (const auto& [name, _] : patch) {
+        auto c = shape.columnIndex.find(name);
+        known = known && c != shape.columnIndex.end();
+        named.push_back(known ? c->second : 0);
     }
-    if (shape.hasColumn("rev")) sql += ", \"rev\" = \"rev\" + 1";
-    sql += " WHERE \"id\" = ?" + std::to_string(patch.size() + 1);
+    std::string uncached; // an unknown name fails in SQLite, as named
+    const std::string* sql = &uncached;
+    if (!known) uncached = build();
+    else if (auto [text, fresh] = shape.updateSql.try_emplace(std::move(named)); fresh) sql = &(text->second = build());
+    else sql = &text->second;
+    Params params;
+    params.reserve(patch.size() + 1);
+    for (auto& [_, value] : patch) params.push_back(std::move(value));
     params.push_back(id);
-    db.execute(sql, params);
+    db.execute(*sql, params);
 }
 
 } // namespace
@@ -506,6 +529,7 @@ RemoteApplyResult SyncEngine::applyBatch(const std::vector<SyncOp>& input, const
     return writer_->writeLocal([&] {
         SyncStateBuffer state(db_, localDeviceId());
         Batch batch{peerId, pendingAfter, localDeviceId(), &state, {}, {}, {}, 0};
+        batch.deadLetters = state.anyKeyWithPrefix(refusedRoot);
         if (!peerId.empty())
             for (const auto& row : db_.select("SELECT entity_table, entity_id FROM sync_conflict WHERE peer_id = ?1 "
                                               "AND resolved = 0",
@@ -516,7 +540,7 @@ RemoteApplyResult SyncEngine::applyBatch(const std::vector<SyncOp>& input, const
             highest = std::max(highest, op->lamport);
             applyOne(batch, *op, false);
         }
-        if (batch.inserted > 0) retryDeadLetters(batch);
+        if (batch.inserted > 0 && batch.deadLetters) retryDeadLetters(batch);
         state.flush();
         if (highest > 0) writer_->observeLamport(highest);
         return batch.result;
@@ -544,6 +568,7 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
         const SyncJson mine = op.toJson();
         if (std::find(letters.begin(), letters.end(), mine) == letters.end()) letters.push_back(mine);
         batch.state->write(key, encodeSyncJson(letters));
+        batch.deadLetters = true;
     };
     bool conflicted = false;
     try {
@@ -566,25 +591,22 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
             }
             if (!row) row = selectRow(db_, shape, op.entityId);
             if (!row) {
-                for (const auto& key : shape.naturalKeys) {
-                    std::string sql = "SELECT * FROM " + sqlName(op.entityTable) + " WHERE ";
+                for (std::size_t k = 0; k < shape.naturalKeys.size(); ++k) {
+                    const auto& key = shape.naturalKeys[k];
                     Params params;
                     bool complete = true;
                     for (std::size_t i = 0; i < key.size() && complete; ++i) {
                         auto it = op.payload.find(key[i]);
                         if (it == op.payload.end() || it->is_null()) complete = false;
-                        else {
-                            sql += (i ? " AND " : "") + sqlName(key[i]) + " = ?" + std::to_string(i + 1);
-                            params.push_back(bindValue(*it));
-                        }
+                        else params.push_back(bindValue(*it));
                     }
                     if (!complete) continue;
-                    auto rows = db_.select(sql + " LIMIT 2", params);
+                    auto rows = db_.select(shape.selectByKey[k], params);
                     if (rows.size() == 2) break;
                     if (rows.size() == 1) {
                         const std::string id = asText(rows[0].at("id"));
                         if (!id.empty()) {
-                            row = rows[0];
+                            row = std::move(rows[0]);
                             localId = id;
                             batch.state->write(aliasKey(op.entityTable, op.entityId), id);
                             batch.hasAliases[op.entityTable] = true;
@@ -593,26 +615,32 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                     }
                 }
             }
+            const std::string applied = appliedKey(op.entityTable, op.entityId);
             const std::string keyRemote = op.entityTable + "|" + op.entityId;
             const std::string keyLocal = op.entityTable + "|" + localId;
             if (!retry && !batch.undecided.count(keyRemote) && !batch.undecided.count(keyLocal)) {
-                if (auto seen = batch.state->read(appliedKey(op.entityTable, op.entityId)))
+                if (auto seen = batch.state->read(applied))
                     if (auto v = parseStamp(*seen); v && v->device == op.deviceId && !(v->time < op.lamport))
                         return;
             }
 
             if (!row) {
-                // A row this device never had.
-                std::vector<std::pair<std::string, SqlValue>> values;
+                // A row this device never had. Values go by column, in the order named.
+                std::vector<SqlValue> values;
                 std::vector<std::size_t> at(shape.columns.size(), SIZE_MAX); // column -> values
-                auto set = [&](const std::string& name, SqlValue v) {
-                    auto c = shape.columnIndex.find(name);
-                    if (c == shape.columnIndex.end()) return;
-                    if (std::size_t& i = at[c->second]; i != SIZE_MAX) values[i].second = std::move(v);
+                std::vector<std::size_t> named;                                // values -> column
+                values.reserve(shape.columns.size());
+                named.reserve(shape.columns.size());
+                auto setAt = [&](std::size_t column, SqlValue v) {
+                    if (std::size_t& i = at[column]; i != SIZE_MAX) values[i] = std::move(v);
                     else {
                         i = values.size();
-                        values.emplace_back(name, std::move(v));
+                        values.push_back(std::move(v));
+                        named.push_back(column);
                     }
+                };
+                auto set = [&](const std::string& name, SqlValue v) {
+                    if (auto c = shape.columnIndex.find(name); c != shape.columnIndex.end()) setAt(c->second, std::move(v));
                 };
                 set("id", op.entityId);
                 set("created_at", op.createdAt);
@@ -621,12 +649,22 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                 set("rev", std::int64_t(1));
                 if (op.op == "delete") set("deleted_at", deletionTime(op));
                 for (const auto& [name, value] : op.payload.items())
-                    if (!isMeta(name)) set(name, bindValue(value));
+                    if (auto c = shape.columnIndex.find(name); c != shape.columnIndex.end() && !shape.columns[c->second].meta)
+                        setAt(c->second, bindValue(value));
+                // Only the columns the operation named carry its stamp; the defaults it left
+                // out must not beat another device's write of them.
+                std::vector<std::size_t> stamped;
+                for (std::size_t column : named)
+                    if (!shape.columns[column].meta) stamped.push_back(column);
                 std::vector<std::string> missing;
                 for (std::size_t i = 0; i < shape.columns.size(); ++i) {
                     const TableColumn& c = shape.columns[i];
                     if (at[i] != SIZE_MAX) continue;
-                    if (c.clientDefault) values.emplace_back(c.name, *c.clientDefault);
+                    if (c.clientDefault) {
+                        values.push_back(*c.clientDefault);
+                        named.push_back(i);
+                        if (c.name == "deleted_at") stamped.push_back(i);
+                    }
                     else if (c.notNull && !c.defaultValue) missing.push_back(c.name);
                 }
                 if (!missing.empty()) {
@@ -634,22 +672,20 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                     out = {0, 1, 1, true};
                     return;
                 }
-                std::string names, marks;
-                Params params;
-                for (std::size_t i = 0; i < values.size(); ++i) {
-                    names += (i ? ", " : "") + sqlName(values[i].first);
-                    marks += (i ? ", ?" : "?") + std::to_string(i + 1);
-                    params.push_back(values[i].second);
+                auto [text, fresh] = shape.insertSql.try_emplace(std::move(named));
+                if (fresh) {
+                    std::string names, marks;
+                    for (std::size_t i = 0; i < text->first.size(); ++i) {
+                        names += (i ? ", " : "") + sqlName(shape.columns[text->first[i]].name);
+                        marks += (i ? ", ?" : "?") + std::to_string(i + 1);
+                    }
+                    text->second = "INSERT INTO " + sqlName(op.entityTable) + " (" + names + ") VALUES (" + marks +
+                                   ") ON CONFLICT(id) DO NOTHING";
                 }
-                if (db_.execute("INSERT INTO " + sqlName(op.entityTable) + " (" + names + ") VALUES (" + marks +
-                                    ") ON CONFLICT(id) DO NOTHING",
-                                params) == 1) {
-                    // Only the columns the operation named carry its stamp; the defaults it
-                    // left out must not beat another device's write of them.
+                if (db_.execute(text->second, values) == 1) {
                     SyncJson stamps = SyncJson::object();
-                    for (const auto& [name, value] : values)
-                        if (!isMeta(name) && (op.payload.contains(name) || name == "deleted_at"))
-                            stamps[name] = remote.encode();
+                    const std::string stamp = remote.encode();
+                    for (std::size_t column : stamped) stamps[shape.columns[column].name] = stamp;
                     batch.state->write(fieldsKey(op.entityTable, op.entityId), encodeSyncJson(stamps));
                     ++batch.inserted;
                     out.applied = 1;
@@ -696,8 +732,12 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                     }
                 } else {
                     for (const auto& [name, value] : op.payload.items()) {
-                        if (isMeta(name) || !shape.hasColumn(name)) continue;
-                        const SqlValue& local = row->at(name);
+                        auto c = shape.columnIndex.find(name);
+                        if (c == shape.columnIndex.end() || shape.columns[c->second].meta) continue;
+                        // SELECT * names the columns in the shape's order.
+                        const SqlValue& local = c->second < row->size() && row->name(c->second) == name
+                                                    ? row->at(c->second)
+                                                    : row->at(name);
                         const SqlValue incoming = bindValue(value);
                         const bool later = fields.of(name) < remote;
                         if (synced::sameValue(local, incoming)) {
@@ -727,7 +767,7 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                     batch.undecided.insert(keyLocal);
                 }
             }
-            batch.state->write(appliedKey(op.entityTable, op.entityId), std::to_string(op.lamport) + "|" + op.deviceId);
+            batch.state->write(applied, std::to_string(op.lamport) + "|" + op.deviceId);
         });
     } catch (const SqliteException& e) {
         if (db_.transactionAborted()) throw;
@@ -754,7 +794,7 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
 void SyncEngine::retryDeadLetters(Batch& batch) {
     // Dead letters of any peer, most refused for a row that was not here yet; each pass may
     // insert what the next needs.
-    const std::string prefix = "sync_refused|";
+    const std::string& prefix = refusedRoot;
     for (int pass = 0; pass < 8; ++pass) {
         const std::int64_t before = batch.inserted;
         for (const std::string& key : batch.state->keysWithPrefix(prefix)) {

@@ -100,10 +100,19 @@ void SyncStateBuffer::rollBack() {
 }
 
 void SyncStateBuffer::flush() {
-    // In key order: neighbouring rows share pages.
-    std::vector<const Held::value_type*> rows;
-    rows.reserve(held_.size());
-    for (const auto& entry : held_) rows.push_back(&entry);
+    // In key order: neighbouring rows share pages. The held rows go into the statements'
+    // values as they are, not copied.
+    std::vector<std::pair<std::string, Entry>> held;
+    held.reserve(held_.size());
+    while (!held_.empty()) {
+        auto node = held_.extract(held_.begin());
+        held.emplace_back(std::move(node.key()), std::move(node.mapped()));
+    }
+    undo_.clear();
+    marks_.clear();
+    std::vector<std::pair<std::string, Entry>*> rows;
+    rows.reserve(held.size());
+    for (auto& entry : held) rows.push_back(&entry);
     std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->first < b->first; });
     for (const auto* entry : rows)
         if (entry->second.dropStored) db_.execute("DELETE FROM sync_state WHERE id = ?1", {entry->first});
@@ -122,25 +131,25 @@ void SyncStateBuffer::flush() {
     static const std::string one = std::string("INSERT INTO sync_state (id, key, value, created_at, updated_at, "
                                                "origin_device_id, rev) VALUES (?1, ?1, ?2, ?3, ?4, ?5, ?6)") +
                                    upsertTail;
-    std::size_t i = 0;
-    auto add = [&](Params& params, const Held::value_type& entry) {
-        const Entry& e = entry.second;
-        params.insert(params.end(), {entry.first, *e.value, e.firstAt, e.lastAt, device_, e.writes});
+    Params params;
+    params.reserve(perStatement * 6);
+    auto add = [&](std::pair<std::string, Entry>& entry) {
+        Entry& e = entry.second;
+        params.emplace_back(std::move(entry.first));
+        params.emplace_back(std::move(*e.value));
+        params.insert(params.end(), {e.firstAt, e.lastAt, device_, e.writes});
     };
+    std::size_t i = 0;
     for (; i + perStatement <= rows.size(); i += perStatement) {
-        Params params;
-        params.reserve(perStatement * 6);
-        for (std::size_t k = 0; k < perStatement; ++k) add(params, *rows[i + k]);
+        params.clear();
+        for (std::size_t k = 0; k < perStatement; ++k) add(*rows[i + k]);
         db_.execute(many, params);
     }
     for (; i < rows.size(); ++i) {
-        Params params;
-        add(params, *rows[i]);
+        params.clear();
+        add(*rows[i]);
         db_.execute(one, params);
     }
-    held_.clear();
-    undo_.clear();
-    marks_.clear();
 }
 
 } // namespace zp
