@@ -1,5 +1,6 @@
 #include "core_sync/SyncEngine.h"
 
+#include "core_sync/FieldStampsText.h"
 #include "core_sync/SyncClient.h"
 #include "core_sync/SyncStateRows.h"
 #include "core_sync/SyncTransportSelection.h"
@@ -87,6 +88,8 @@ SyncJson jsonOfSql(const SqlValue& v) {
 }
 
 std::string encodeValue(const SyncJson& v) { return v.is_null() ? "null" : encodeSyncJson(v); }
+
+
 
 // Never taken from a payload, never part of a natural key; deleted_at is a field like others.
 bool isMeta(const std::string& c) {
@@ -274,7 +277,7 @@ FieldStamps loadFieldStamps(Database& db, SyncStateBuffer& state, const std::str
     fields.key = fieldsKey(table, localId);
     if (auto kept = state.read(fields.key)) {
         try {
-            auto parsed = parseSyncJson(*kept);
+            auto parsed = parseFieldStamps(*kept);
             if (parsed.is_object()) fields.remote = std::move(parsed);
         } catch (const SyncJsonFormatError&) {
         }
@@ -683,10 +686,20 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                                    ") ON CONFLICT(id) DO NOTHING";
                 }
                 if (db_.execute(text->second, values) == 1) {
-                    SyncJson stamps = SyncJson::object();
                     const std::string stamp = remote.encode();
-                    for (std::size_t column : stamped) stamps[shape.columns[column].name] = stamp;
-                    batch.state->write(fieldsKey(op.entityTable, op.entityId), encodeSyncJson(stamps));
+                    std::string stamps = "{";
+                    bool plain = isPlainJsonText(stamp);
+                    for (std::size_t column : stamped) {
+                        const std::string& name = shape.columns[column].name;
+                        if (plain && (plain = isPlainJsonText(name))) appendPlainMember(stamps, name, stamp);
+                    }
+                    if (plain) stamps += "}";
+                    else {
+                        SyncJson object = SyncJson::object();
+                        for (std::size_t column : stamped) object[shape.columns[column].name] = stamp;
+                        stamps = encodeSyncJson(object);
+                    }
+                    batch.state->write(fieldsKey(op.entityTable, op.entityId), stamps);
                     ++batch.inserted;
                     out.applied = 1;
                 } else {
@@ -761,7 +774,7 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                 };
                 if (conflicts.size() + (patch.empty() ? 0 : 1) > 1) db_.transaction(writeAll);
                 else writeAll();
-                if (stampsChanged) batch.state->write(fields.key, encodeSyncJson(fields.remote));
+                if (stampsChanged) batch.state->write(fields.key, encodeFieldStamps(fields.remote));
                 if (conflicted) {
                     batch.undecided.insert(keyRemote);
                     batch.undecided.insert(keyLocal);
@@ -871,7 +884,7 @@ void SyncEngine::reweighConflicts(const std::string& peerId, const SyncCursor& p
                            {"origin_device_id", remote.device}});
             }
             fields.set(field, remote);
-            state.write(fields.key, encodeSyncJson(fields.remote));
+            state.write(fields.key, encodeFieldStamps(fields.remote));
         }
         state.flush();
     });
