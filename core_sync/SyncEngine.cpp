@@ -618,7 +618,7 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                     }
                 }
             }
-            const std::string applied = appliedKey(op.entityTable, op.entityId);
+            std::string applied = appliedKey(op.entityTable, op.entityId);
             const std::string keyRemote = op.entityTable + "|" + op.entityId;
             const std::string keyLocal = op.entityTable + "|" + localId;
             if (!retry && !batch.undecided.count(keyRemote) && !batch.undecided.count(keyLocal)) {
@@ -699,7 +699,7 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                         for (std::size_t column : stamped) object[shape.columns[column].name] = stamp;
                         stamps = encodeSyncJson(object);
                     }
-                    batch.state->write(fieldsKey(op.entityTable, op.entityId), stamps);
+                    batch.state->write(fieldsKey(op.entityTable, op.entityId), std::move(stamps));
                     ++batch.inserted;
                     out.applied = 1;
                 } else {
@@ -780,7 +780,7 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                     batch.undecided.insert(keyLocal);
                 }
             }
-            batch.state->write(applied, std::to_string(op.lamport) + "|" + op.deviceId);
+            batch.state->write(std::move(applied), std::to_string(op.lamport) + "|" + op.deviceId);
         });
     } catch (const SqliteException& e) {
         if (db_.transactionAborted()) throw;

@@ -40,15 +40,15 @@ std::optional<std::string> SyncStateBuffer::read(const std::string& key) {
 
 void SyncStateBuffer::set(Held::iterator it, bool added, Entry next) {
     // Outside every savepoint nothing needs taking back: only the whole batch can fail then.
-    if (!marks_.empty()) undo_.emplace_back(it->first, added ? std::nullopt : std::optional<Entry>(std::move(it->second)));
+    if (!marks_.empty()) undo_.emplace_back(&*it, added ? std::nullopt : std::optional<Entry>(std::move(it->second)));
     it->second = std::move(next);
 }
 
-void SyncStateBuffer::write(const std::string& key, const std::string& value) {
+void SyncStateBuffer::write(std::string key, std::string value) {
     const std::int64_t now = nowMillis();
-    auto [it, added] = held_.try_emplace(key);
+    auto [it, added] = held_.try_emplace(std::move(key));
     const Entry& e = it->second;
-    set(it, added, Entry{value, e.dropStored, e.writes + 1, e.writes == 0 ? now : e.firstAt, now});
+    set(it, added, Entry{std::move(value), e.dropStored, e.writes + 1, e.writes == 0 ? now : e.firstAt, now});
 }
 
 void SyncStateBuffer::drop(const std::string& key) {
@@ -92,9 +92,9 @@ void SyncStateBuffer::commit() {
 
 void SyncStateBuffer::rollBack() {
     for (const std::size_t mark = marks_.back(); undo_.size() > mark; undo_.pop_back()) {
-        auto& [key, before] = undo_.back();
-        if (before) held_[key] = std::move(*before);
-        else held_.erase(key);
+        auto& [entry, before] = undo_.back();
+        if (before) entry->second = std::move(*before);
+        else held_.erase(held_.find(entry->first));
     }
     commit();
 }
