@@ -4,6 +4,7 @@
 #include "core_domain/Clock.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace zp {
 
@@ -110,10 +111,14 @@ void SyncStateBuffer::flush() {
     }
     undo_.clear();
     marks_.clear();
+    // Sorted by views of the keys: one step less to each key's text.
+    std::vector<std::pair<std::string_view, std::pair<std::string, Entry>*>> order;
+    order.reserve(held.size());
+    for (auto& entry : held) order.emplace_back(entry.first, &entry);
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::pair<std::string, Entry>*> rows;
-    rows.reserve(held.size());
-    for (auto& entry : held) rows.push_back(&entry);
-    std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->first < b->first; });
+    rows.reserve(order.size());
+    for (const auto& [_, entry] : order) rows.push_back(entry);
     for (const auto* entry : rows)
         if (entry->second.dropStored) db_.execute("DELETE FROM sync_state WHERE id = ?1", {entry->first});
     std::erase_if(rows, [](auto* entry) { return !entry->second.value; });
