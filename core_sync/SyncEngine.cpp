@@ -1,5 +1,6 @@
 #include "core_sync/SyncEngine.h"
 
+#include "core_sync/FieldStampsText.h"
 #include "core_sync/SyncClient.h"
 #include "core_sync/SyncStateRows.h"
 #include "core_sync/SyncTransportSelection.h"
@@ -87,6 +88,8 @@ SyncJson jsonOfSql(const SqlValue& v) {
 }
 
 std::string encodeValue(const SyncJson& v) { return v.is_null() ? "null" : encodeSyncJson(v); }
+
+
 
 // Never taken from a payload, never part of a natural key; deleted_at is a field like others.
 bool isMeta(const std::string& c) {
@@ -209,7 +212,8 @@ SyncJson readDeadLetters(SyncStateBuffer& state, const std::string& key) {
 std::string appliedKey(const std::string& table, const std::string& id) { return "sync_applied|" + table + "|" + id; }
 std::string fieldsKey(const std::string& table, const std::string& id) { return "sync_fields|" + table + "|" + id; }
 std::string aliasKey(const std::string& table, const std::string& id) { return "sync_alias|" + table + "|" + id; }
-std::string refusedPrefix(const std::string& peer) { return "sync_refused|" + peer + "|"; }
+const std::string refusedRoot = "sync_refused|";
+std::string refusedPrefix(const std::string& peer) { return refusedRoot + peer + "|"; }
 std::string deliveredKey(const std::string& peer) { return "sync_delivered|" + peer; }
 
 // What this device knows of one local row's fields: the stamp of each field's last write and
@@ -273,7 +277,7 @@ FieldStamps loadFieldStamps(Database& db, SyncStateBuffer& state, const std::str
     fields.key = fieldsKey(table, localId);
     if (auto kept = state.read(fields.key)) {
         try {
-            auto parsed = parseSyncJson(*kept);
+            auto parsed = parseFieldStamps(*kept);
             if (parsed.is_object()) fields.remote = std::move(parsed);
         } catch (const SyncJsonFormatError&) {
         }
@@ -342,7 +346,7 @@ const SyncEngine::TableShape& SyncEngine::tableShape(const std::string& table) {
     for (const auto& row : db_.select("PRAGMA table_info(" + sqlName(table) + ")")) {
         std::string name = asText(row.at("name"));
         if (name.empty()) continue;
-        TableColumn column{name, asInt(row.at("notnull")) != 0, std::nullopt, std::nullopt};
+        TableColumn column{name, asInt(row.at("notnull")) != 0, std::nullopt, std::nullopt, isMeta(name)};
         if (auto d = std::get_if<std::string>(&row.at("dflt_value"))) column.defaultValue = *d;
         if (declared)
             if (const ColumnSchema* c = declared->schema().column(name)) column.clientDefault = c->clientDefault;
@@ -361,6 +365,12 @@ const SyncEngine::TableShape& SyncEngine::tableShape(const std::string& table) {
             if (auto n = asText(c.at("name")); !n.empty()) key.push_back(n);
         if (!key.empty() && std::none_of(key.begin(), key.end(), isMeta)) shape.naturalKeys.push_back(key);
     }
+    for (const auto& key : shape.naturalKeys) {
+        std::string sql = "SELECT * FROM " + sqlName(table) + " WHERE ";
+        for (std::size_t i = 0; i < key.size(); ++i)
+            sql += (i ? " AND " : "") + sqlName(key[i]) + " = ?" + std::to_string(i + 1);
+        shape.selectByKey.push_back(sql + " LIMIT 2");
+    }
     return shapes_.emplace(table, std::move(shape)).first->second;
 }
 
@@ -368,16 +378,21 @@ const SyncEngine::TableShape& SyncEngine::tableShape(const std::string& table) {
 
 namespace {
 
-// A savepoint whose held bookkeeping is taken back with it.
-template <class F> void savepoint(Database& db, SyncStateBuffer& state, F&& action) {
+// The held bookkeeping of one step, taken back when it throws.
+template <class F> void heldStep(SyncStateBuffer& state, F&& action) {
     state.begin();
     try {
-        db.transaction(std::forward<F>(action));
+        action();
     } catch (...) {
         state.rollBack();
         throw;
     }
     state.commit();
+}
+
+// A savepoint whose held bookkeeping is taken back with it.
+template <class F> void savepoint(Database& db, SyncStateBuffer& state, F&& action) {
+    heldStep(state, [&] { db.transaction(std::forward<F>(action)); });
 }
 
 } // namespace
@@ -391,6 +406,7 @@ struct SyncEngine::Batch {
     std::map<std::string, bool> hasAliases; // per table, looked up once per batch
     RemoteApplyResult result;
     std::int64_t inserted = 0;
+    bool deadLetters = false; // any refused operation stored or refused in this batch
 };
 
 namespace {
@@ -446,16 +462,31 @@ std::int64_t deletionTime(const SyncOp& op) {
 // Sets the columns and moves the row's stamp; rev + 1 where the table has it.
 void updateRow(Database& db, const SyncEngine::TableShape& shape, const std::string& id,
                std::vector<std::pair<std::string, SqlValue>> patch) {
-    std::string sql = "UPDATE " + sqlName(shape.table) + " SET ";
-    Params params;
-    for (std::size_t i = 0; i < patch.size(); ++i) {
-        sql += (i ? ", " : "") + sqlName(patch[i].first) + " = ?" + std::to_string(i + 1);
-        params.push_back(std::move(patch[i].second));
+    auto build = [&] {
+        std::string sql = "UPDATE " + sqlName(shape.table) + " SET ";
+        for (std::size_t i = 0; i < patch.size(); ++i)
+            sql += (i ? ", " : "") + sqlName(patch[i].first) + " = ?" + std::to_string(i + 1);
+        if (shape.hasColumn("rev")) sql += ", \"rev\" = \"rev\" + 1";
+        return sql + " WHERE \"id\" = ?" + std::to_string(patch.size() + 1);
+    };
+    std::vector<std::size_t> named;
+    named.reserve(patch.size());
+    bool known = true;
+    for (const auto& [name, _] : patch) {
+        auto c = shape.columnIndex.find(name);
+        known = known && c != shape.columnIndex.end();
+        named.push_back(known ? c->second : 0);
     }
-    if (shape.hasColumn("rev")) sql += ", \"rev\" = \"rev\" + 1";
-    sql += " WHERE \"id\" = ?" + std::to_string(patch.size() + 1);
+    std::string uncached; // an unknown name fails in SQLite, as named
+    const std::string* sql = &uncached;
+    if (!known) uncached = build();
+    else if (auto [text, fresh] = shape.updateSql.try_emplace(std::move(named)); fresh) sql = &(text->second = build());
+    else sql = &text->second;
+    Params params;
+    params.reserve(patch.size() + 1);
+    for (auto& [_, value] : patch) params.push_back(std::move(value));
     params.push_back(id);
-    db.execute(sql, params);
+    db.execute(*sql, params);
 }
 
 } // namespace
@@ -501,6 +532,7 @@ RemoteApplyResult SyncEngine::applyBatch(const std::vector<SyncOp>& input, const
     return writer_->writeLocal([&] {
         SyncStateBuffer state(db_, localDeviceId());
         Batch batch{peerId, pendingAfter, localDeviceId(), &state, {}, {}, {}, 0};
+        batch.deadLetters = state.anyKeyWithPrefix(refusedRoot);
         if (!peerId.empty())
             for (const auto& row : db_.select("SELECT entity_table, entity_id FROM sync_conflict WHERE peer_id = ?1 "
                                               "AND resolved = 0",
@@ -511,7 +543,7 @@ RemoteApplyResult SyncEngine::applyBatch(const std::vector<SyncOp>& input, const
             highest = std::max(highest, op->lamport);
             applyOne(batch, *op, false);
         }
-        if (batch.inserted > 0) retryDeadLetters(batch);
+        if (batch.inserted > 0 && batch.deadLetters) retryDeadLetters(batch);
         state.flush();
         if (highest > 0) writer_->observeLamport(highest);
         return batch.result;
@@ -539,11 +571,14 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
         const SyncJson mine = op.toJson();
         if (std::find(letters.begin(), letters.end(), mine) == letters.end()) letters.push_back(mine);
         batch.state->write(key, encodeSyncJson(letters));
+        batch.deadLetters = true;
     };
     bool conflicted = false;
     try {
-        // A savepoint: a database error takes back this operation only.
-        savepoint(db_, *batch.state, [&] {
+        // A database error takes back this operation only: SQLite takes back a failed
+        // statement by itself, so only an operation that writes more than one needs a
+        // savepoint (which would copy every page it touches once more).
+        heldStep(*batch.state, [&] {
             const TableShape& shape = tableShape(op.entityTable);
             std::string localId = op.entityId;
             std::optional<Row> row;
@@ -559,25 +594,22 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
             }
             if (!row) row = selectRow(db_, shape, op.entityId);
             if (!row) {
-                for (const auto& key : shape.naturalKeys) {
-                    std::string sql = "SELECT * FROM " + sqlName(op.entityTable) + " WHERE ";
+                for (std::size_t k = 0; k < shape.naturalKeys.size(); ++k) {
+                    const auto& key = shape.naturalKeys[k];
                     Params params;
                     bool complete = true;
                     for (std::size_t i = 0; i < key.size() && complete; ++i) {
                         auto it = op.payload.find(key[i]);
                         if (it == op.payload.end() || it->is_null()) complete = false;
-                        else {
-                            sql += (i ? " AND " : "") + sqlName(key[i]) + " = ?" + std::to_string(i + 1);
-                            params.push_back(bindValue(*it));
-                        }
+                        else params.push_back(bindValue(*it));
                     }
                     if (!complete) continue;
-                    auto rows = db_.select(sql + " LIMIT 2", params);
+                    auto rows = db_.select(shape.selectByKey[k], params);
                     if (rows.size() == 2) break;
                     if (rows.size() == 1) {
                         const std::string id = asText(rows[0].at("id"));
                         if (!id.empty()) {
-                            row = rows[0];
+                            row = std::move(rows[0]);
                             localId = id;
                             batch.state->write(aliasKey(op.entityTable, op.entityId), id);
                             batch.hasAliases[op.entityTable] = true;
@@ -586,26 +618,32 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                     }
                 }
             }
+            std::string applied = appliedKey(op.entityTable, op.entityId);
             const std::string keyRemote = op.entityTable + "|" + op.entityId;
             const std::string keyLocal = op.entityTable + "|" + localId;
             if (!retry && !batch.undecided.count(keyRemote) && !batch.undecided.count(keyLocal)) {
-                if (auto seen = batch.state->read(appliedKey(op.entityTable, op.entityId)))
+                if (auto seen = batch.state->read(applied))
                     if (auto v = parseStamp(*seen); v && v->device == op.deviceId && !(v->time < op.lamport))
                         return;
             }
 
             if (!row) {
-                // A row this device never had.
-                std::vector<std::pair<std::string, SqlValue>> values;
+                // A row this device never had. Values go by column, in the order named.
+                std::vector<SqlValue> values;
                 std::vector<std::size_t> at(shape.columns.size(), SIZE_MAX); // column -> values
-                auto set = [&](const std::string& name, SqlValue v) {
-                    auto c = shape.columnIndex.find(name);
-                    if (c == shape.columnIndex.end()) return;
-                    if (std::size_t& i = at[c->second]; i != SIZE_MAX) values[i].second = std::move(v);
+                std::vector<std::size_t> named;                                // values -> column
+                values.reserve(shape.columns.size());
+                named.reserve(shape.columns.size());
+                auto setAt = [&](std::size_t column, SqlValue v) {
+                    if (std::size_t& i = at[column]; i != SIZE_MAX) values[i] = std::move(v);
                     else {
                         i = values.size();
-                        values.emplace_back(name, std::move(v));
+                        values.push_back(std::move(v));
+                        named.push_back(column);
                     }
+                };
+                auto set = [&](const std::string& name, SqlValue v) {
+                    if (auto c = shape.columnIndex.find(name); c != shape.columnIndex.end()) setAt(c->second, std::move(v));
                 };
                 set("id", op.entityId);
                 set("created_at", op.createdAt);
@@ -614,12 +652,22 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                 set("rev", std::int64_t(1));
                 if (op.op == "delete") set("deleted_at", deletionTime(op));
                 for (const auto& [name, value] : op.payload.items())
-                    if (!isMeta(name)) set(name, bindValue(value));
+                    if (auto c = shape.columnIndex.find(name); c != shape.columnIndex.end() && !shape.columns[c->second].meta)
+                        setAt(c->second, bindValue(value));
+                // Only the columns the operation named carry its stamp; the defaults it left
+                // out must not beat another device's write of them.
+                std::vector<std::size_t> stamped;
+                for (std::size_t column : named)
+                    if (!shape.columns[column].meta) stamped.push_back(column);
                 std::vector<std::string> missing;
                 for (std::size_t i = 0; i < shape.columns.size(); ++i) {
                     const TableColumn& c = shape.columns[i];
                     if (at[i] != SIZE_MAX) continue;
-                    if (c.clientDefault) values.emplace_back(c.name, *c.clientDefault);
+                    if (c.clientDefault) {
+                        values.push_back(*c.clientDefault);
+                        named.push_back(i);
+                        if (c.name == "deleted_at") stamped.push_back(i);
+                    }
                     else if (c.notNull && !c.defaultValue) missing.push_back(c.name);
                 }
                 if (!missing.empty()) {
@@ -627,23 +675,31 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                     out = {0, 1, 1, true};
                     return;
                 }
-                std::string names, marks;
-                Params params;
-                for (std::size_t i = 0; i < values.size(); ++i) {
-                    names += (i ? ", " : "") + sqlName(values[i].first);
-                    marks += (i ? ", ?" : "?") + std::to_string(i + 1);
-                    params.push_back(values[i].second);
+                auto [text, fresh] = shape.insertSql.try_emplace(std::move(named));
+                if (fresh) {
+                    std::string names, marks;
+                    for (std::size_t i = 0; i < text->first.size(); ++i) {
+                        names += (i ? ", " : "") + sqlName(shape.columns[text->first[i]].name);
+                        marks += (i ? ", ?" : "?") + std::to_string(i + 1);
+                    }
+                    text->second = "INSERT INTO " + sqlName(op.entityTable) + " (" + names + ") VALUES (" + marks +
+                                   ") ON CONFLICT(id) DO NOTHING";
                 }
-                if (db_.execute("INSERT INTO " + sqlName(op.entityTable) + " (" + names + ") VALUES (" + marks +
-                                    ") ON CONFLICT(id) DO NOTHING",
-                                params) == 1) {
-                    // Only the columns the operation named carry its stamp; the defaults it
-                    // left out must not beat another device's write of them.
-                    SyncJson stamps = SyncJson::object();
-                    for (const auto& [name, value] : values)
-                        if (!isMeta(name) && (op.payload.contains(name) || name == "deleted_at"))
-                            stamps[name] = remote.encode();
-                    batch.state->write(fieldsKey(op.entityTable, op.entityId), encodeSyncJson(stamps));
+                if (db_.execute(text->second, values) == 1) {
+                    const std::string stamp = remote.encode();
+                    std::string stamps = "{";
+                    bool plain = isPlainJsonText(stamp);
+                    for (std::size_t column : stamped) {
+                        const std::string& name = shape.columns[column].name;
+                        if (plain && (plain = isPlainJsonText(name))) appendPlainMember(stamps, name, stamp);
+                    }
+                    if (plain) stamps += "}";
+                    else {
+                        SyncJson object = SyncJson::object();
+                        for (std::size_t column : stamped) object[shape.columns[column].name] = stamp;
+                        stamps = encodeSyncJson(object);
+                    }
+                    batch.state->write(fieldsKey(op.entityTable, op.entityId), std::move(stamps));
                     ++batch.inserted;
                     out.applied = 1;
                 } else {
@@ -657,12 +713,11 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                     fields.set(field, remote);
                     stampsChanged = true;
                 };
+                std::vector<ConflictEntry> conflicts;
                 auto conflict = [&](const std::string& field, const SqlValue& local, const std::string& remoteValue) {
-                    writeConflict(db_,
-                                  {batch.peerId, op.entityTable, localId, field, encodeValue(jsonOfSql(local)),
-                                   remoteValue, asInt(row->at("updated_at")), op.createdAt,
-                                   asText(row->at("origin_device_id")), op.deviceId},
-                                  batch.device);
+                    conflicts.push_back({batch.peerId, op.entityTable, localId, field, encodeValue(jsonOfSql(local)),
+                                         remoteValue, asInt(row->at("updated_at")), op.createdAt,
+                                         asText(row->at("origin_device_id")), op.deviceId});
                     ++out.conflicts;
                     conflicted = true;
                     // The conflict row has no room for the Lamport number that orders two
@@ -690,8 +745,12 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                     }
                 } else {
                     for (const auto& [name, value] : op.payload.items()) {
-                        if (isMeta(name) || !shape.hasColumn(name)) continue;
-                        const SqlValue& local = row->at(name);
+                        auto c = shape.columnIndex.find(name);
+                        if (c == shape.columnIndex.end() || shape.columns[c->second].meta) continue;
+                        // SELECT * names the columns in the shape's order.
+                        const SqlValue& local = c->second < row->size() && row->name(c->second) == name
+                                                    ? row->at(c->second)
+                                                    : row->at(name);
                         const SqlValue incoming = bindValue(value);
                         const bool later = fields.of(name) < remote;
                         if (synced::sameValue(local, incoming)) {
@@ -708,15 +767,20 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                     out.applied = static_cast<std::int64_t>(patch.size());
                     patch.emplace_back("updated_at", std::max(asInt(row->at("updated_at")), stampTime));
                     patch.emplace_back("origin_device_id", op.deviceId);
-                    updateRow(db_, shape, localId, std::move(patch));
                 }
-                if (stampsChanged) batch.state->write(fields.key, encodeSyncJson(fields.remote));
+                auto writeAll = [&] {
+                    for (const auto& c : conflicts) writeConflict(db_, c, batch.device);
+                    if (!patch.empty()) updateRow(db_, shape, localId, std::move(patch));
+                };
+                if (conflicts.size() + (patch.empty() ? 0 : 1) > 1) db_.transaction(writeAll);
+                else writeAll();
+                if (stampsChanged) batch.state->write(fields.key, encodeFieldStamps(fields.remote));
                 if (conflicted) {
                     batch.undecided.insert(keyRemote);
                     batch.undecided.insert(keyLocal);
                 }
             }
-            batch.state->write(appliedKey(op.entityTable, op.entityId), std::to_string(op.lamport) + "|" + op.deviceId);
+            batch.state->write(std::move(applied), std::to_string(op.lamport) + "|" + op.deviceId);
         });
     } catch (const SqliteException& e) {
         if (db_.transactionAborted()) throw;
@@ -743,7 +807,7 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
 void SyncEngine::retryDeadLetters(Batch& batch) {
     // Dead letters of any peer, most refused for a row that was not here yet; each pass may
     // insert what the next needs.
-    const std::string prefix = "sync_refused|";
+    const std::string& prefix = refusedRoot;
     for (int pass = 0; pass < 8; ++pass) {
         const std::int64_t before = batch.inserted;
         for (const std::string& key : batch.state->keysWithPrefix(prefix)) {
@@ -820,7 +884,7 @@ void SyncEngine::reweighConflicts(const std::string& peerId, const SyncCursor& p
                            {"origin_device_id", remote.device}});
             }
             fields.set(field, remote);
-            state.write(fields.key, encodeSyncJson(fields.remote));
+            state.write(fields.key, encodeFieldStamps(fields.remote));
         }
         state.flush();
     });

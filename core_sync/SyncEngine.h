@@ -107,6 +107,7 @@ public:
         bool notNull = false;
         std::optional<std::string> defaultValue;
         std::optional<SqlValue> clientDefault;
+        bool meta = false; // never taken from a payload
     };
     struct TableShape {
         std::string table;
@@ -114,6 +115,9 @@ public:
         std::vector<std::vector<std::string>> naturalKeys;
         std::unordered_map<std::string, std::size_t> columnIndex; // into columns
         std::string selectById;
+        std::vector<std::string> selectByKey; // per natural key
+        // Insert texts by the columns they name, in order, each built once.
+        mutable std::map<std::vector<std::size_t>, std::string> insertSql, updateSql;
         bool hasColumn(const std::string& name) const { return columnIndex.count(name) > 0; }
     };
 

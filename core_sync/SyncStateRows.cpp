@@ -4,6 +4,7 @@
 #include "core_domain/Clock.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace zp {
 
@@ -40,15 +41,15 @@ std::optional<std::string> SyncStateBuffer::read(const std::string& key) {
 
 void SyncStateBuffer::set(Held::iterator it, bool added, Entry next) {
     // Outside every savepoint nothing needs taking back: only the whole batch can fail then.
-    if (!marks_.empty()) undo_.emplace_back(it->first, added ? std::nullopt : std::optional<Entry>(std::move(it->second)));
+    if (!marks_.empty()) undo_.emplace_back(&*it, added ? std::nullopt : std::optional<Entry>(std::move(it->second)));
     it->second = std::move(next);
 }
 
-void SyncStateBuffer::write(const std::string& key, const std::string& value) {
+void SyncStateBuffer::write(std::string key, std::string value) {
     const std::int64_t now = nowMillis();
-    auto [it, added] = held_.try_emplace(key);
+    auto [it, added] = held_.try_emplace(std::move(key));
     const Entry& e = it->second;
-    set(it, added, Entry{value, e.dropStored, e.writes + 1, e.writes == 0 ? now : e.firstAt, now});
+    set(it, added, Entry{std::move(value), e.dropStored, e.writes + 1, e.writes == 0 ? now : e.firstAt, now});
 }
 
 void SyncStateBuffer::drop(const std::string& key) {
@@ -92,19 +93,32 @@ void SyncStateBuffer::commit() {
 
 void SyncStateBuffer::rollBack() {
     for (const std::size_t mark = marks_.back(); undo_.size() > mark; undo_.pop_back()) {
-        auto& [key, before] = undo_.back();
-        if (before) held_[key] = std::move(*before);
-        else held_.erase(key);
+        auto& [entry, before] = undo_.back();
+        if (before) entry->second = std::move(*before);
+        else held_.erase(held_.find(entry->first));
     }
     commit();
 }
 
 void SyncStateBuffer::flush() {
-    // In key order: neighbouring rows share pages.
-    std::vector<const Held::value_type*> rows;
-    rows.reserve(held_.size());
-    for (const auto& entry : held_) rows.push_back(&entry);
-    std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->first < b->first; });
+    // In key order: neighbouring rows share pages. The held rows go into the statements'
+    // values as they are, not copied.
+    std::vector<std::pair<std::string, Entry>> held;
+    held.reserve(held_.size());
+    while (!held_.empty()) {
+        auto node = held_.extract(held_.begin());
+        held.emplace_back(std::move(node.key()), std::move(node.mapped()));
+    }
+    undo_.clear();
+    marks_.clear();
+    // Sorted by views of the keys: one step less to each key's text.
+    std::vector<std::pair<std::string_view, std::pair<std::string, Entry>*>> order;
+    order.reserve(held.size());
+    for (auto& entry : held) order.emplace_back(entry.first, &entry);
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<std::string, Entry>*> rows;
+    rows.reserve(order.size());
+    for (const auto& [_, entry] : order) rows.push_back(entry);
     for (const auto* entry : rows)
         if (entry->second.dropStored) db_.execute("DELETE FROM sync_state WHERE id = ?1", {entry->first});
     std::erase_if(rows, [](auto* entry) { return !entry->second.value; });
@@ -122,25 +136,25 @@ void SyncStateBuffer::flush() {
     static const std::string one = std::string("INSERT INTO sync_state (id, key, value, created_at, updated_at, "
                                                "origin_device_id, rev) VALUES (?1, ?1, ?2, ?3, ?4, ?5, ?6)") +
                                    upsertTail;
-    std::size_t i = 0;
-    auto add = [&](Params& params, const Held::value_type& entry) {
-        const Entry& e = entry.second;
-        params.insert(params.end(), {entry.first, *e.value, e.firstAt, e.lastAt, device_, e.writes});
+    Params params;
+    params.reserve(perStatement * 6);
+    auto add = [&](std::pair<std::string, Entry>& entry) {
+        Entry& e = entry.second;
+        params.emplace_back(std::move(entry.first));
+        params.emplace_back(std::move(*e.value));
+        params.insert(params.end(), {e.firstAt, e.lastAt, device_, e.writes});
     };
+    std::size_t i = 0;
     for (; i + perStatement <= rows.size(); i += perStatement) {
-        Params params;
-        params.reserve(perStatement * 6);
-        for (std::size_t k = 0; k < perStatement; ++k) add(params, *rows[i + k]);
+        params.clear();
+        for (std::size_t k = 0; k < perStatement; ++k) add(*rows[i + k]);
         db_.execute(many, params);
     }
     for (; i < rows.size(); ++i) {
-        Params params;
-        add(params, *rows[i]);
+        params.clear();
+        add(*rows[i]);
         db_.execute(one, params);
     }
-    held_.clear();
-    undo_.clear();
-    marks_.clear();
 }
 
 } // namespace zp

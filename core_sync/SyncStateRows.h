@@ -25,7 +25,7 @@ public:
     SyncStateBuffer(Database& db, std::string device);
 
     std::optional<std::string> read(const std::string& key);
-    void write(const std::string& key, const std::string& value);
+    void write(std::string key, std::string value);
     // Deletes the row.
     void drop(const std::string& key);
     // The live keys from prefix up to prefix + "\x7f", held or stored, in order.
@@ -53,7 +53,9 @@ private:
     Database& db_;
     std::string device_;
     Held held_;
-    std::vector<std::pair<std::string, std::optional<Entry>>> undo_;
+    // By the held entry itself: an entry stays where it is until erased, and only taking
+    // back the write that added it erases it.
+    std::vector<std::pair<Held::value_type*, std::optional<Entry>>> undo_;
     std::vector<std::size_t> marks_;
 };
 

@@ -234,6 +234,31 @@ TEST_F(SyncEngineApplyTest, DatabaseErrorRollsBackOnlyThatOperation) {
     EXPECT_FALSE(state("sync_applied|todo|a"));
 }
 
+TEST_F(SyncEngineApplyTest, FailedWriteTakesBackOnlyItsOwnOperation) {
+    // One operation writes conflicts and then fails its update; the operations around it,
+    // on the same row and table, stay.
+    todoRow("t1", 100);
+    todoRow("t2", 100);
+    writer->recordUpsert("todo", "t1", {{"title", "mine"}});
+    db->executeScript("CREATE TRIGGER refuse BEFORE UPDATE ON todo WHEN NEW.est_minutes = 13 "
+                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    const auto result = engine.applyRemoteOps({op("todo", "t2", {{"est_minutes", 7}}, 2, "dev-b", 200),
+                                               op("todo", "t1", {{"title", "theirs"}, {"est_minutes", 13}}, 3, "dev-b", 200),
+                                               op("todo", "t1", {{"est_minutes", 8}}, 4, "dev-b", 300)},
+                                              "peer");
+    EXPECT_EQ(result.applied, 2);
+    EXPECT_EQ(result.skipped, 1);
+    EXPECT_EQ(result.heldCursor, std::nullopt);
+    EXPECT_EQ(todo("t2").integer("est_minutes"), 7);
+    EXPECT_EQ(todo("t1").integer("est_minutes"), 8);
+    EXPECT_EQ(todo("t1").text("title"), "old");
+    auto conflicts = engine.listConflicts();
+    ASSERT_EQ(conflicts.size(), 1u);
+    EXPECT_EQ(conflicts[0].fieldName, "__apply_failed__");
+    EXPECT_EQ(conflicts[0].entityId, "t1");
+    EXPECT_EQ(state("sync_applied|todo|t1"), "4|dev-b");
+}
+
 TEST_F(SyncEngineApplyTest, LamportCounterRisesToTheBatch) {
     writer->observeLamport(12);
     engine.applyRemoteOps({op("todo", "a", {{"title", "x"}}, 40, "dev-b", 400),
