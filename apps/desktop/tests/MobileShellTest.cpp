@@ -82,7 +82,7 @@ TEST(MobileShellHome, SixTabsInOrderKeptAliveWithTheirScrollAcrossSwitches) {
     QStackedWidget* tabs = f.home->tabs();
     ASSERT_EQ(tabs->count(), 6);
     const QStringList names{"mobile-today-tab", "mobile-habits-tab", "mobile-learning-tab",
-                            "mobile-todo-tab",  "mobile-sync-page",  "mobile-more-tab"};
+                            "mobile-todo-tab",  "mobile-sync-tab",   "mobile-more-tab"};
     std::vector<QWidget*> made;
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(tabs->widget(i)->objectName(), names[i]);

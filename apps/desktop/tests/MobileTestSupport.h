@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/mobile/MobileSyncTab.h"
 #include "apps/desktop/src/mobile/state/MobileProviders.h"
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
 #include "apps/desktop/tests/HabitsTestSupport.h"
@@ -31,6 +32,12 @@ struct MobileFixture : HabitFixture {
                            const AppLocalizations& l10n = AppLocalizations::en())
         : HabitFixture(millis), window(l10n, false, {390, 844}) {
         container.override(dialogsProvider, std::shared_ptr<Dialogs>(sheets));
+        // A sync tab made by the shell answers probes on loopback only, on a port of its own.
+        DiscoveryNetwork loopback;
+        loopback.bindAddress = QHostAddress(QHostAddress::LocalHost);
+        loopback.discoveryPort = 0;
+        loopback.broadcastTarget = QHostAddress(QHostAddress::LocalHost);
+        container.override(mobileSyncDiscoveryProvider, std::optional<DiscoveryNetwork>(loopback));
         OverlayHost::of(&window.window);
     }
     ScriptedDialogs& script() { return *sheets; }

@@ -2,6 +2,7 @@
 #include "core_data/repositories/ZenPlotRepositories.h"
 
 #include "apps/desktop/src/mobile/MobileShellHome.h"
+#include "apps/desktop/src/mobile/MobileSyncTab.h"
 
 #include "apps/desktop/src/app/StartupLog.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
@@ -116,12 +117,6 @@ QFuture<QString> probeMobileReadyLine(const std::function<QFuture<void>()>& chec
     });
 }
 
-QWidget* createMobileSyncScreen(ProviderContainer&, QWidget* parent) {
-    auto* page = new QWidget(parent);
-    page->setObjectName(QStringLiteral("mobile-sync-page"));
-    return page;
-}
-
 MobileShellHome::MobileShellHome(ProviderContainer& container, QString dataDirPath, QWidget* parent)
     : QWidget(parent), container_(container), dataDirPath_(std::move(dataDirPath)) {
     setObjectName(QStringLiteral("mobile-shell-home"));
@@ -142,7 +137,7 @@ MobileShellHome::MobileShellHome(ProviderContainer& container, QString dataDirPa
     tabs_->addWidget(new MobileHabitsTab(container, tabs_));
     tabs_->addWidget(new MobileLearningTab(container, tabs_));
     tabs_->addWidget(new MobileTodoTab(container, tabs_));
-    tabs_->addWidget(createMobileSyncScreen(container, tabs_));
+    tabs_->addWidget(new MobileSyncTab(container, tabs_));
     QPointer<MobileShellHome> self(this);
     tabs_->addWidget(new MobileMoreTab(
         container,

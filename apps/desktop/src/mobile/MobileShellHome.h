@@ -23,9 +23,6 @@ QString mobileReadyLine(bool databaseOk, int screens);
 // its future fails.
 QFuture<QString> probeMobileReadyLine(const std::function<QFuture<void>()>& check, int screens);
 
-// The fifth tab's screen.
-QWidget* createMobileSyncScreen(ProviderContainer& container, QWidget* parent);
-
 // The phone's home screen: the brand bar, the six tabs (all made at once and kept, so each keeps
 // its scroll and typed text), the bottom bar, the habits tab's add button while Habits is
 // current, and a stack for the pages the More tab opens. Once after it is first shown it checks

@@ -66,9 +66,8 @@ template <class T, class F> QFuture<T> started(F&& call) {
 MobilePairFailure pairFailureOf(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
-    } catch (const SyncTransportException& e) {
-        // A reply came: the desktop was reached and said no.
-        return e.status() ? MobilePairFailure::other : MobilePairFailure::offline;
+    } catch (const SyncTransportException&) {
+        return MobilePairFailure::offline;
     } catch (const SyncTimeoutException&) {
         return MobilePairFailure::offline;
     } catch (const std::system_error&) {
@@ -265,8 +264,20 @@ QString mobileSyncClock(const QDateTime& at) {
     return QStringLiteral("%1:%2").arg(t.hour(), 2, 10, QLatin1Char('0')).arg(t.minute(), 2, 10, QLatin1Char('0'));
 }
 
+const StateProvider<std::optional<DiscoveryNetwork>> mobileSyncDiscoveryProvider{
+    "mobileSyncDiscoveryProvider", [](Ref&) { return std::optional<DiscoveryNetwork>(); }};
+
+namespace {
+
+MobileSyncOptions withDiscoveryOf(ProviderContainer& container, MobileSyncOptions options) {
+    if (!options.discovery) options.discovery = container.read(mobileSyncDiscoveryProvider);
+    return options;
+}
+
+} // namespace
+
 MobileSyncTabState::MobileSyncTabState(ProviderContainer& container, MobileSyncOptions options, QObject* parent)
-    : QObject(parent), container_(container), options_(std::move(options)),
+    : QObject(parent), container_(container), options_(withDiscoveryOf(container, std::move(options))),
       messenger_(options_.messenger ? *options_.messenger : container.read(mobilePlatformMessengerProvider)) {
     // Asked before listening: the host answers on the same channel that then carries our handler.
     try {
@@ -572,18 +583,8 @@ MobileSyncTab::MobileSyncTab(ProviderContainer& container, QWidget* parent, Mobi
     setObjectName(QStringLiteral("mobile-sync-tab"));
     state_->setDialogContext(this);
     const ThemeTokens& t = ThemeTokens::of(parent);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("mobile-sync-page"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(16, 16, 16, 24);
-    column->setSpacing(10);
+    QVBoxLayout* column = mobile_ui::tabColumn(this, QStringLiteral("mobile-sync-page"), 10);
+    QWidget* content = column->parentWidget();
 
     auto textLabel = [&](Text text, double size, const QColor& color, const QString& key) {
         auto* l = mobile_ui::label({}, size, color, content, key);
@@ -688,7 +689,6 @@ MobileSyncTab::MobileSyncTab(ProviderContainer& container, QWidget* parent, Mobi
     webDavNotice_ = mobile_ui::label({}, 12, t.ink, content, QStringLiteral("mobile-sync-webdav-notice"));
     column->addWidget(webDavNotice_);
     column->addStretch();
-    scroll->setWidget(content);
 
     connect(state_, &MobileSyncTabState::changed, this, [this] { render(); });
     connect(state_, &MobileSyncTabState::passwordsCleared, this, [this] {

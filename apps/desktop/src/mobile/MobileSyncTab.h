@@ -35,6 +35,10 @@ struct MobileSyncOptions {
     std::optional<embedding::BinaryMessenger*> messenger;
 };
 
+// Where the shell's sync tab finds and answers devices; none: the real port and network. Tests
+// of the shell point it at loopback.
+extern const StateProvider<std::optional<DiscoveryNetwork>> mobileSyncDiscoveryProvider;
+
 // Letters and digits only, upper case.
 QString normalizeMobileMachineCode(const QString& text);
 // Sixteen characters of the machine codes' base32 alphabet once normalized.
