@@ -336,8 +336,15 @@ QAbstractButton* mobileHabitsFab(ProviderContainer& container, QWidget* context,
     fab->setToolTip(l.mobileHabitNew());
     fab->setFixedSize(56, 56);
     fab->setFont(fontOf(sansFamilies(), 24, QFont::DemiBold));
-    QObject::connect(fab, &QToolButton::clicked, context,
-                     [&container, context] { showMobileHabitCreateSheet(container, context); });
+    const ThemeTokens& t = ThemeTokens::of(context);
+    fab->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border: none; border-radius: 16px; }"
+                                      "QToolButton:pressed { background: %3; }")
+                           .arg(t.accentInk.name(), t.paper.name(), t.accentInk.darker(115).name()));
+    QObject::connect(fab, &QToolButton::clicked, context, [&container, context] {
+        GuardedAction("mobile-habits-fab-new").run(context, [&container, context] {
+            showMobileHabitCreateSheet(container, context);
+        });
+    });
     return fab;
 }
 
