@@ -74,3 +74,27 @@ TEST(MobileSheetPaletteTest, AFullPageWindowTakesThePaper) {
     AppTheme::install(&f.window.window, day);
     expectThemePalette(edit, day, day.tokens.paper, "page after the switch");
 }
+
+// A bottom sheet: no window frame, the phone window's width, standing on its bottom edge.
+TEST(MobileSheetPlacementTest, StandsOnTheWindowsBottomEdgeAtItsWidth) {
+    MobileFixture f;
+    f.window.show();
+    settle();
+    const QWidget* phone = f.window.body->window();
+    const QRect inside(phone->mapToGlobal(QPoint(0, 0)), phone->size());
+    for (int rows : {1, 12}) {
+        SCOPED_TRACE(rows);
+        auto* sheet = new MobileSheet(QStringLiteral("placed-sheet"), QStringLiteral("Sheet"), f.window.body);
+        for (int i = 0; i < rows; ++i) sheet->body()->addWidget(new QLineEdit(sheet));
+        openMobileSheet(f.container, f.window.body, sheet);
+        settle();
+        EXPECT_TRUE(sheet->windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_EQ(sheet->geometry().left(), inside.left());
+        EXPECT_EQ(sheet->width(), inside.width());
+        EXPECT_EQ(sheet->geometry().bottom(), inside.bottom());
+        EXPECT_LE(sheet->height(), inside.height());
+        if (rows == 1) EXPECT_LT(sheet->height(), inside.height() / 2);
+        sheet->close();
+        settle();
+    }
+}

@@ -7,10 +7,13 @@
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 
 #include <QEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zp {
 
@@ -61,6 +64,7 @@ MobileSheet::MobileSheet(const QString& key, const QString& title, QWidget* pare
     setObjectName(key);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     const ThemeTokens& t = ThemeTokens::of(parent);
     followThemePalette(this, QPalette::Base);
     setAutoFillBackground(true);
@@ -102,6 +106,17 @@ void MobileSheet::paintEvent(QPaintEvent* event) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(ThemeTokens::of(this).lineStrong);
     painter.drawRoundedRect(QRectF((width() - 36) / 2.0, 8, 36, 4), 2, 2);
+}
+
+void MobileSheet::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    QWidget* host = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!host) return;
+    // At most the window's height, so a tall sheet scrolls or clips inside it rather than
+    // standing out above the phone.
+    const int height = std::min(std::max(sizeHint().height(), minimumSizeHint().height()), host->height());
+    const QPoint origin = host->mapToGlobal(QPoint(0, 0));
+    setGeometry(origin.x(), origin.y() + host->height() - height, host->width(), height);
 }
 
 void openMobileSheet(ProviderContainer& container, QWidget* context, QDialog* sheet) {

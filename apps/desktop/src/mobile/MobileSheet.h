@@ -20,7 +20,8 @@ struct MobileSheetFoot {
     QPushButton* cancel;
 };
 
-// A bottom sheet: a modal dialog with a drawn drag handle (36 × 4) above its title.
+// A bottom sheet: a modal dialog with a drawn drag handle (36 × 4) above its title, without a
+// window frame, as wide as the phone window and standing on its bottom edge.
 class MobileSheet : public QDialog {
     Q_OBJECT
 public:
@@ -31,6 +32,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // Adds the foot an editing sheet ends with: an error line, hidden while empty, then Cancel,
     // which closes the sheet, and a default Save running onSave. Keys: keyPrefix + "-error",
     // "-save" and "-cancel".
