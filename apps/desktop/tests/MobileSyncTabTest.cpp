@@ -294,6 +294,7 @@ TEST(MobileSyncTab, PairingLinksFromTheHost) {
     EXPECT_EQ(asked.confirmLabel, "Pair now");
     EXPECT_EQ(asked.cancelLabel, "Cancel");
     EXPECT_EQ(asked.confirmKey, "mobile-sync-qr-confirm-ok");
+    EXPECT_EQ(asked.dialogKey, "mobile-sync-qr-confirm");
     EXPECT_EQ(asked.cancelKey, "mobile-sync-qr-cancel");
     EXPECT_TRUE(phone.state().peers().empty());
     EXPECT_FALSE(phone.state().syncing());

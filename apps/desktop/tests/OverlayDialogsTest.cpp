@@ -134,6 +134,9 @@ TEST(ConfirmDialogTest, EnglishLabelsAndTheStrictTableLookup) {
     ConfirmDialog dialog(w.body, {"Delete?", "Delete", std::nullopt, std::nullopt});
     EXPECT_EQ(dialog.findChild<DialogButton*>("confirm-dialog-cancel")->text(), "Cancel");
     EXPECT_EQ(dialog.findChild<DialogButton*>("confirm-dialog-confirm")->text(), "Delete");
+    EXPECT_EQ(dialog.objectName(), "confirm-dialog");
+    ConfirmDialog keyed(w.body, {.message = "Pair?", .title = "Pair", .dialogKey = QString("pair-confirm")});
+    EXPECT_EQ(keyed.objectName(), "pair-confirm");
     QWidget outside;
     EXPECT_THROW(ConfirmDialog(&outside, {"m", "t", std::nullopt, std::nullopt}), ProgrammingError);
 }

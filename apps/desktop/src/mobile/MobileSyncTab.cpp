@@ -470,7 +470,8 @@ void MobileSyncTabState::handleDeepLinkUri(const std::string& link) {
                        .confirmLabel = l.mobileSyncQrConfirmOk(),
                        .cancelLabel = l.mobileSyncQrCancel(),
                        .confirmKey = QStringLiteral("mobile-sync-qr-confirm-ok"),
-                       .cancelKey = QStringLiteral("mobile-sync-qr-cancel")};
+                       .cancelKey = QStringLiteral("mobile-sync-qr-cancel"),
+                       .dialogKey = QStringLiteral("mobile-sync-qr-confirm")};
     QPointer<MobileSyncTabState> self(this);
     const bool yes = container_.read(dialogsProvider)->confirm(dialogContext_, ask);
     if (!self || !yes) return;

@@ -12,7 +12,7 @@ namespace zp {
 
 ConfirmDialog::ConfirmDialog(QWidget* context, const ConfirmRequest& request) : ScrimDialog(context) {
     const AppLocalizations& l10n = L10nScope::of(context);
-    setObjectName(QStringLiteral("confirm-dialog"));
+    setObjectName(request.dialogKey.value_or(QStringLiteral("confirm-dialog")));
     setWindowTitle(request.title);
     const ThemeTokens& t = ThemeTokens::of(context);
 

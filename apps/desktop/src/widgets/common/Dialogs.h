@@ -33,6 +33,8 @@ struct ConfirmRequest {
     // None: "confirm-dialog-confirm" and "confirm-dialog-cancel".
     std::optional<QString> confirmKey;
     std::optional<QString> cancelKey;
+    // None: "confirm-dialog".
+    std::optional<QString> dialogKey;
 };
 
 // What the date picker sheet closed with.
