@@ -59,7 +59,10 @@ public:
             return;
         }
         if (action >= 2) {
-            d.write(t.name, pick(live), patchOf(t.name));
+            // Drawn one after the other: the order of a call's arguments is the compiler's,
+            // and a seed must make the same writes everywhere.
+            SyncJson patch = patchOf(t.name);
+            d.write(t.name, pick(live), std::move(patch));
             return;
         }
         SyncJson fields;
