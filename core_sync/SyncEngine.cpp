@@ -19,13 +19,23 @@ namespace zp {
 
 namespace {
 
-// A write's stamp: later time wins, then the device id that sorts later; two writes of one
-// device in the same millisecond are told apart by that device's Lamport number.
+// A write's stamp: later time wins, then the higher Lamport number, then the device id that
+// sorts later. The Lamport number comes before the device: a write made after taking another
+// one in the same millisecond has the higher number, and must win on every device, or the
+// device that made it keeps its value while the others keep the one it overwrote. A row's
+// insert whose writes are unknown has no number to weigh; it goes by the device first.
 struct Stamp {
+    static constexpr std::int64_t unknownLamport = std::numeric_limits<std::int64_t>::max();
     std::int64_t time = 0;
     std::string device;
     std::int64_t lamport = 0;
-    auto operator<=>(const Stamp&) const = default;
+    std::strong_ordering operator<=>(const Stamp& o) const {
+        if (auto c = time <=> o.time; c != 0) return c;
+        if (lamport == unknownLamport || o.lamport == unknownLamport)
+            return std::tie(device, lamport) <=> std::tie(o.device, o.lamport);
+        return std::tie(lamport, device) <=> std::tie(o.lamport, o.device);
+    }
+    bool operator==(const Stamp&) const = default;
     std::string encode() const { return std::to_string(time) + "|" + device + "|" + std::to_string(lamport); }
 };
 
@@ -249,7 +259,7 @@ FieldStamps loadFieldStamps(Database& db, SyncStateBuffer& state, const std::str
                             const std::string& otherId, const Row& row, const std::string& device,
                             const SyncCursor& pendingAfter) {
     FieldStamps fields;
-    fields.inserted = {asInt(row.at("created_at")), device, std::numeric_limits<std::int64_t>::max()};
+    fields.inserted = {asInt(row.at("created_at")), device, Stamp::unknownLamport};
     Params ids{table, localId};
     std::string idSql = "entity_id = ?2";
     if (!otherId.empty() && otherId != localId) {
@@ -715,11 +725,16 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                 };
                 std::vector<ConflictEntry> conflicts;
                 auto conflict = [&](const std::string& field, const SqlValue& local, const std::string& remoteValue) {
+                    ++out.conflicts;
+                    conflicted = true;
+                    // A refused operation retried late must not replace the conflict of the
+                    // peer's later write of the field, which is what the conflict is weighed by.
+                    if (auto kept = fields.remote.find(conflictStampKey(batch.peerId, field));
+                        kept != fields.remote.end() && kept->is_string())
+                        if (auto s = parseStamp(kept->get<std::string>()); s && remote < *s) return;
                     conflicts.push_back({batch.peerId, op.entityTable, localId, field, encodeValue(jsonOfSql(local)),
                                          remoteValue, asInt(row->at("updated_at")), op.createdAt,
                                          asText(row->at("origin_device_id")), op.deviceId});
-                    ++out.conflicts;
-                    conflicted = true;
                     // The conflict row has no room for the Lamport number that orders two
                     // writes of one device in one millisecond.
                     fields.set(conflictStampKey(batch.peerId, field), remote);

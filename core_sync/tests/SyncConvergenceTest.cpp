@@ -59,7 +59,10 @@ public:
             return;
         }
         if (action >= 2) {
-            d.write(t.name, pick(live), patchOf(t.name));
+            // Drawn one after the other: the order of a call's arguments is the compiler's,
+            // and a seed must make the same writes everywhere.
+            SyncJson patch = patchOf(t.name);
+            d.write(t.name, pick(live), std::move(patch));
             return;
         }
         SyncJson fields;
@@ -165,7 +168,10 @@ public:
 TEST(SyncConvergenceTest, ThreeDevicesEndWithTheSameRows) {
     int seeds = 20;
     if (const char* env = std::getenv("ZENPLOT_SYNC_SEEDS")) seeds = std::max(1, std::atoi(env));
-    for (int seed = 1; seed <= seeds; ++seed) {
+    // A failing seed is rerun alone by starting there: ZENPLOT_SYNC_SEED_FROM=347 ZENPLOT_SYNC_SEEDS=1.
+    int firstSeed = 1;
+    if (const char* env = std::getenv("ZENPLOT_SYNC_SEED_FROM")) firstSeed = std::max(1, std::atoi(env));
+    for (int seed = firstSeed; seed < firstSeed + seeds; ++seed) {
         Scenario s(static_cast<unsigned>(seed));
         for (int epoch = 0; epoch < 4; ++epoch) {
             for (int i = 0; i < 25; ++i) s.randomWrite();

@@ -302,6 +302,44 @@ TEST_F(SyncEngineRunTest, OneFieldEditedOnBothEndsWithTheLaterStampOnBoth) {
     EXPECT_EQ(text(a, "todo", "t1", "rev") + text(b, "todo", "t1", "rev"), before);
 }
 
+// A overwrites B's value in the millisecond B wrote it, after taking it: the overwrite comes
+// later, though B's device id sorts after A's.
+TEST_F(SyncEngineRunTest, OverwriteInTheSameMillisecondAfterTakingTheValueWinsOnBoth) {
+    write(a, "todo", "t1", {{"title", "base"}});
+    a.syncWith(b);
+    write(b, "todo", "t1", {{"title", "by b"}});
+    a.syncWith(b);
+    ASSERT_EQ(text(a, "todo", "t1", "title"), "by b");
+    a.write("todo", "t1", {{"title", "by a"}}); // same millisecond
+    a.syncWith(b);
+    b.syncWith(a);
+    for (SyncDevice* d : {&a, &b}) EXPECT_EQ(text(*d, "todo", "t1", "title"), "by a") << d->id;
+}
+
+// C's first change of the setting names no key, so A refuses it until some later insert
+// retries it; by then C's later write of the value is A's conflict and must stay so. A's own
+// write lies between C's two.
+TEST_F(SyncEngineRunTest, RetriedOlderChangeLeavesThePeersLaterConflict) {
+    write(b, "settings", "s-b", {{"key", "lang"}, {"value", "omega"}});
+    b.syncWith(c);
+    write(c, "settings", "s-b", {{"value", "gamma"}});
+    write(a, "settings", "s-a", {{"key", "lang"}, {"value", "alpha"}});
+    write(c, "settings", "s-b", {{"key", "lang"}, {"value", "beta"}});
+    // C loses both replies, so A's write stays unsent to C while A takes C's changes.
+    net.dropReply = true;
+    EXPECT_THROW(c.syncWith(a), SyncRunException);
+    ASSERT_TRUE(a.db->selectFirst("SELECT id FROM sync_state WHERE id LIKE 'sync_refused|%'"));
+    write(c, "todo", "t1", {{"title", "retries the refused change"}});
+    EXPECT_THROW(c.syncWith(a), SyncRunException);
+    net.dropReply = false;
+    for (int i = 0; i < 2; ++i) {
+        a.syncWith(c);
+        c.syncWith(a);
+    }
+    EXPECT_EQ(text(a, "settings", "s-a", "value"), "beta");
+    EXPECT_EQ(text(c, "settings", "s-b", "value"), "beta");
+}
+
 TEST_F(SyncEngineRunTest, SecondPeerReceivesWhatTheFirstTook) {
     write(a, "todo", "t1", {{"title", "for everyone"}});
     EXPECT_EQ(a.syncWith(b).pushed, 1);
