@@ -4,6 +4,7 @@
 #include "apps/desktop/src/widgets/common/OutlineButton.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
+#include "apps/desktop/tests/SettingsTestSupport.h"
 #include "tests/support/LocalHttpServer.h"
 
 #include <QClipboard>
@@ -18,24 +19,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Records the addresses handed to the browser.
-class RecordingIntegration : public SystemIntegration {
-public:
-    std::vector<QString> opened;
-    QFuture<std::optional<QString>> readLaunchOnBoot() override { return QtFuture::makeReadyFuture(std::optional<QString>()); }
-    QFuture<bool> setLaunchOnBoot(bool) override { return QtFuture::makeReadyFuture(false); }
-    QFuture<bool> createDesktopShortcut() override { return QtFuture::makeReadyFuture(false); }
-    QFuture<bool> openUrl(const QString& url) override {
-        opened.push_back(url);
-        return QtFuture::makeReadyFuture(true);
-    }
-};
+std::shared_ptr<FakeSystemIntegration> opening() {
+    auto integration = std::make_shared<FakeSystemIntegration>();
+    integration->openSucceeds = true;
+    return integration;
+}
 
 // The page in a short scroll area, its release check asking the loopback server.
 struct AboutFixture {
     StateFixture f;
     LocalHttpServer server;
-    std::shared_ptr<RecordingIntegration> integration = std::make_shared<RecordingIntegration>();
+    std::shared_ptr<FakeSystemIntegration> integration = opening();
     std::unique_ptr<ControlWindow> window;
     QScrollArea* area = nullptr;
     AboutPage* page = nullptr;

@@ -4,6 +4,7 @@
 
 #include <QFuture>
 #include <QPromise>
+#include <QString>
 
 #include <optional>
 #include <vector>
@@ -19,11 +20,14 @@ template <class T> QFuture<T> readyFuture(T value) {
 }
 
 // Answers as told; with holdSet the start-at-login answer waits until the test releases it.
+// Records the addresses handed to the browser, which never opens.
 class FakeSystemIntegration : public SystemIntegration {
 public:
     std::optional<QString> bootEntry;
     bool setSucceeds = true;
     bool shortcutSucceeds = true;
+    bool openSucceeds = false;
+    std::vector<QString> opened;
     bool holdSet = false;
     std::vector<bool> setCalls;
     int shortcutCalls = 0;
@@ -41,7 +45,10 @@ public:
         ++shortcutCalls;
         return readyFuture(shortcutSucceeds);
     }
-    QFuture<bool> openUrl(const QString&) override { return readyFuture(false); }
+    QFuture<bool> openUrl(const QString& url) override {
+        opened.push_back(url);
+        return readyFuture(openSucceeds);
+    }
     void releaseSet(bool ok) {
         heldSet->addResult(ok);
         heldSet->finish();

@@ -59,7 +59,7 @@ TEST(SyncWebDavScreenshotChild, SavesTheCardsAndTheHelp) {
             for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
             ASSERT_TRUE(h.window->window.grab().toImage().save(out + "/" + shotName("webdav-cards", english, dark)));
 
-            SyncWebDavHelpDialog help(h.window->body, std::make_shared<RecordingSystem>());
+            SyncWebDavHelpDialog help(h.window->body, std::make_shared<FakeSystemIntegration>());
             shootDialog(help, out + "/" + shotName("webdav-help", english, dark));
             {
                 SyncWebDavCodeDialog code(h.window->body, QStringLiteral("qrst"));

@@ -355,7 +355,7 @@ TEST_F(SyncWebDavProbeTest, AResultForAPageNoLongerShownIsDropped) {
 TEST(SyncWebDavHelp, RelabelsOnALanguageSwitchAndOpensOnlyTheProviderHome) {
     ControlWindow w(AppLocalizations::zh());
     w.show();
-    auto system = std::make_shared<RecordingSystem>();
+    auto system = std::make_shared<FakeSystemIntegration>();
     SyncWebDavHelpDialog dialog(w.body, system);
     EXPECT_TRUE(dialog.hasPicture());
     auto text = [&](const char* key) { return dialog.findChild<ShellLabel*>(key)->text(); };

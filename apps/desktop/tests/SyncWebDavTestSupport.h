@@ -3,11 +3,11 @@
 // The sync page's WebDAV cards alone in a small host window, over a database of their own.
 
 #include "apps/desktop/src/pages/sync/SyncWebDavSection.h"
-#include "apps/desktop/src/services/SystemIntegration.h"
 #include "apps/desktop/src/state/SyncProviders.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
+#include "apps/desktop/tests/SettingsTestSupport.h"
 #include "apps/desktop/tests/StateFixture.h"
 #include "core_sync/SyncCrypto.h"
 
@@ -25,19 +25,6 @@ namespace zp::test {
 inline std::string machineCodeOf(const std::string& deviceId) {
     return generateMachineCode(deviceId, Bytes(deviceId.begin(), deviceId.end()));
 }
-
-// Records the addresses handed to the browser, which never opens.
-class RecordingSystem : public SystemIntegration {
-public:
-    std::vector<QString> opened;
-    QFuture<std::optional<QString>> readLaunchOnBoot() override { return QtFuture::makeReadyFuture(std::optional<QString>()); }
-    QFuture<bool> setLaunchOnBoot(bool) override { return QtFuture::makeReadyFuture(false); }
-    QFuture<bool> createDesktopShortcut() override { return QtFuture::makeReadyFuture(false); }
-    QFuture<bool> openUrl(const QString& url) override {
-        opened.push_back(url);
-        return QtFuture::makeReadyFuture(false);
-    }
-};
 
 struct WebDavHost {
     StateFixture f;
