@@ -244,11 +244,7 @@ MobileShellOffline::MobileShellOffline(QString dataDirPath, QWidget* parent) : Q
     column->setSpacing(0);
     column->addWidget(appBar(this));
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("mobile-offline-list"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scroll = mobile_ui::scrollList(QStringLiteral("mobile-offline-list"), this);
     auto* content = new QWidget(scroll);
     content->setAutoFillBackground(false);
     auto* list = new QVBoxLayout(content);
