@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -100,12 +101,17 @@ Took rawInsert(const fs::path& file, const std::vector<SyncOp>& ops) {
     return took;
 }
 
+// The middle of the values.
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 10000;
     const fs::path engineFile = freshDatabase("engine.db");
-    const fs::path rawFile = freshDatabase("raw.db");
 
     std::vector<SyncOp> ops;
     {
@@ -129,24 +135,34 @@ int main(int argc, char** argv) {
     }
     std::printf("operations: %zu (%d field updates) over %zu tables\n", ops.size(), updates, inserts.size());
 
-    Took engineTime;
+    // Rounds of both, each into a fresh file, taking turns: the first round of either would
+    // find the process's memory unused, which the other then reuses, and the machine's speed
+    // drifts. The medians are compared.
+    const int rounds = 5;
+    std::vector<double> engineWall, engineCpu, rawWall, rawCpu;
     RemoteApplyResult result;
-    {
-        Engine e(engineFile);
-        e.db->select("SELECT 1");
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = cpuSeconds();
-        result = e.engine.applyRemoteOps(ops, "peer");
-        engineTime = {seconds(std::chrono::steady_clock::now() - start), cpuSeconds() - cpuStart};
-        for (const auto& c : e.engine.listConflicts()) // a refused operation skews the comparison
-            std::printf("refused %s: %s\n", c.toString().c_str(), c.localValue.value_or("").c_str());
+    for (int round = 0; round < rounds; ++round) {
+        {
+            Engine e(freshDatabase("engine.db"));
+            e.db->select("SELECT 1");
+            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = cpuSeconds();
+            result = e.engine.applyRemoteOps(ops, "peer");
+            engineWall.push_back(seconds(std::chrono::steady_clock::now() - start));
+            engineCpu.push_back(cpuSeconds() - cpuStart);
+            if (round == 0)
+                for (const auto& c : e.engine.listConflicts()) // a refused operation skews the comparison
+                    std::printf("refused %s: %s\n", c.toString().c_str(), c.localValue.value_or("").c_str());
+        }
+        const Took raw = rawInsert(freshDatabase("raw.db"), insertOps);
+        rawWall.push_back(raw.wall);
+        rawCpu.push_back(raw.cpu);
     }
-    const Took rawTime = rawInsert(rawFile, insertOps);
-    std::printf("applyRemoteOps: %.3f s, processor %.3f s (%s)\n", engineTime.wall, engineTime.cpu,
+    std::printf("applyRemoteOps: %.3f s, processor %.3f s (%s)\n", median(engineWall), median(engineCpu),
                 result.toString().c_str());
-    std::printf("raw inserts:    %.3f s, processor %.3f s\n", rawTime.wall, rawTime.cpu);
-    std::printf("speed ratio engine/raw: %.3f, by processor time %.3f (target >= 0.25, goal 0.5)\n",
-                rawTime.wall / engineTime.wall, rawTime.cpu / engineTime.cpu);
+    std::printf("raw inserts:    %.3f s, processor %.3f s\n", median(rawWall), median(rawCpu));
+    std::printf("speed ratio engine/raw (medians of %d rounds): %.3f, by processor time %.3f (target >= 0.25, goal 0.5)\n",
+                rounds, median(rawWall) / median(engineWall), median(rawCpu) / median(engineCpu));
 
     if (argc > 2) { // the comparison only
         fs::remove_all(workDir());

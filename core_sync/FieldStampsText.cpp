@@ -16,20 +16,38 @@ void appendPlainMember(std::string& out, std::string_view key, std::string_view 
     out += '"';
 }
 
-std::string encodeFieldStamps(const SyncJson& stamps) {
-    if (!stamps.is_object()) return encodeSyncJson(stamps);
-    std::string out = "{";
-    for (const auto& [key, value] : stamps.items()) {
-        if (!value.is_string() || !isPlainJsonText(key) || !isPlainJsonText(value.get_ref<const std::string&>()))
-            return encodeSyncJson(stamps);
-        appendPlainMember(out, key, value.get_ref<const std::string&>());
+std::string encodeFieldStamps(const FieldStampList& stamps) {
+    std::string out;
+    std::size_t size = 2;
+    for (const auto& [key, value] : stamps) size += key.size() + value.size() + 6;
+    out.reserve(size);
+    out += '{';
+    for (const auto& [key, value] : stamps) {
+        if (!isPlainJsonText(key) || !isPlainJsonText(value)) {
+            SyncJson object = SyncJson::object();
+            for (const auto& [k, v] : stamps) object[k] = v;
+            return encodeSyncJson(object);
+        }
+        appendPlainMember(out, key, value);
     }
     return out + "}";
 }
 
-SyncJson parseFieldStamps(std::string_view text) {
-    SyncJson out = SyncJson::object();
-    if (text.size() < 2 || text.front() != '{' || text.back() != '}') return parseSyncJson(text);
+namespace {
+
+FieldStampList textMembers(const SyncJson& parsed) {
+    FieldStampList out;
+    if (!parsed.is_object()) return out;
+    for (const auto& [key, value] : parsed.items())
+        if (value.is_string()) out.emplace_back(key, value.get<std::string>());
+    return out;
+}
+
+} // namespace
+
+FieldStampList parseFieldStamps(std::string_view text) {
+    FieldStampList out;
+    if (text.size() < 2 || text.front() != '{' || text.back() != '}') return textMembers(parseSyncJson(text));
     std::size_t at = 1;
     auto quoted = [&](std::string_view& into) {
         if (at >= text.size() || text[at] != '"') return false;
@@ -41,11 +59,12 @@ SyncJson parseFieldStamps(std::string_view text) {
     };
     while (at < text.size() - 1) {
         std::string_view key, value;
-        if (!quoted(key) || at >= text.size() || text[at++] != ':' || !quoted(value) || out.contains(key))
-            return parseSyncJson(text);
-        out.emplace(std::string(key), std::string(value));
-        if (at < text.size() - 1 && text[at++] != ',') return parseSyncJson(text);
-        if (at == text.size() - 1 && text[at - 1] == ',') return parseSyncJson(text);
+        if (!quoted(key) || at >= text.size() || text[at++] != ':' || !quoted(value) ||
+            std::any_of(out.begin(), out.end(), [&](const auto& m) { return m.first == key; }))
+            return textMembers(parseSyncJson(text));
+        out.emplace_back(std::string(key), std::string(value));
+        if (at < text.size() - 1 && text[at++] != ',') return textMembers(parseSyncJson(text));
+        if (at == text.size() - 1 && text[at - 1] == ',') return textMembers(parseSyncJson(text));
     }
     return out;
 }

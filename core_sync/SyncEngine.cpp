@@ -14,6 +14,7 @@
 #include <limits>
 #include <set>
 #include <tuple>
+#include <unordered_set>
 
 namespace zp {
 
@@ -36,7 +37,15 @@ struct Stamp {
         return std::tie(lamport, device) <=> std::tie(o.lamport, o.device);
     }
     bool operator==(const Stamp&) const = default;
-    std::string encode() const { return std::to_string(time) + "|" + device + "|" + std::to_string(lamport); }
+    std::string encode() const {
+        char t[24], l[24];
+        char* const tEnd = std::to_chars(t, t + sizeof t, time).ptr;
+        char* const lEnd = std::to_chars(l, l + sizeof l, lamport).ptr;
+        std::string out;
+        out.reserve(static_cast<std::size_t>(tEnd - t) + device.size() + static_cast<std::size_t>(lEnd - l) + 2);
+        out.append(t, tEnd).append(1, '|').append(device).append(1, '|').append(l, lEnd);
+        return out;
+    }
 };
 
 std::optional<std::int64_t> parseInt(std::string_view s) {
@@ -219,9 +228,16 @@ SyncJson readDeadLetters(SyncStateBuffer& state, const std::string& key) {
     return letters;
 }
 
-std::string appliedKey(const std::string& table, const std::string& id) { return "sync_applied|" + table + "|" + id; }
-std::string fieldsKey(const std::string& table, const std::string& id) { return "sync_fields|" + table + "|" + id; }
-std::string aliasKey(const std::string& table, const std::string& id) { return "sync_alias|" + table + "|" + id; }
+// "<root><table>|<id>", built in one allocation: a few of these are made for every operation.
+std::string stateKey(std::string_view root, std::string_view table, std::string_view id) {
+    std::string key;
+    key.reserve(root.size() + table.size() + 1 + id.size());
+    key.append(root).append(table).append(1, '|').append(id);
+    return key;
+}
+std::string appliedKey(const std::string& table, const std::string& id) { return stateKey("sync_applied|", table, id); }
+std::string fieldsKey(const std::string& table, const std::string& id) { return stateKey("sync_fields|", table, id); }
+std::string aliasKey(const std::string& table, const std::string& id) { return stateKey("sync_alias|", table, id); }
 const std::string refusedRoot = "sync_refused|";
 std::string refusedPrefix(const std::string& peer) { return refusedRoot + peer + "|"; }
 std::string deliveredKey(const std::string& peer) { return "sync_delivered|" + peer; }
@@ -229,8 +245,8 @@ std::string deliveredKey(const std::string& peer) { return "sync_delivered|" + p
 // What this device knows of one local row's fields: the stamp of each field's last write and
 // which fields the peer has not taken yet.
 struct FieldStamps {
-    std::map<std::string, Stamp> logged;  // from this device's op-log rows
-    SyncJson remote = SyncJson::object(); // remote writes kept: field -> "time|device"
+    std::map<std::string, Stamp> logged; // from this device's op-log rows
+    FieldStampList remote;               // remote writes kept: field -> "time|device|lamport"
     std::set<std::string> pending;
     Stamp inserted;
     std::string key;
@@ -243,21 +259,34 @@ struct FieldStamps {
             if (!best || *best < s) best = s;
         };
         if (auto it = logged.find(field); it != logged.end()) take(it->second);
-        for (const char* name : {field.c_str(), "*"}) {
-            auto it = remote.find(name);
-            if (it != remote.end() && it->is_string())
-                if (auto s = parseStamp(it->get<std::string>())) take(*s);
-        }
+        for (std::string_view name : {std::string_view(field), std::string_view("*")})
+            if (const std::string* text = kept(name))
+                if (auto s = parseStamp(*text)) take(*s);
         if (best) return *best;
         return logged.empty() && remote.empty() ? inserted : Stamp{};
     }
 
-    void set(const std::string& field, const Stamp& stamp) { remote[field] = stamp.encode(); }
+    const std::string* kept(std::string_view field) const {
+        for (const auto& [name, text] : remote)
+            if (name == field) return &text;
+        return nullptr;
+    }
+
+    void set(const std::string& field, const Stamp& stamp) {
+        for (auto& [name, text] : remote)
+            if (name == field) {
+                text = stamp.encode();
+                return;
+            }
+        remote.emplace_back(field, stamp.encode());
+    }
 };
 
+// logged: whether this device's op-log may name the row; stored: whether its stamps may be
+// stored rather than only held.
 FieldStamps loadFieldStamps(Database& db, SyncStateBuffer& state, const std::string& table, const std::string& localId,
                             const std::string& otherId, const Row& row, const std::string& device,
-                            const SyncCursor& pendingAfter) {
+                            const SyncCursor& pendingAfter, bool logged = true, bool stored = true) {
     FieldStamps fields;
     fields.inserted = {asInt(row.at("created_at")), device, Stamp::unknownLamport};
     Params ids{table, localId};
@@ -266,9 +295,11 @@ FieldStamps loadFieldStamps(Database& db, SyncStateBuffer& state, const std::str
         ids.push_back(otherId);
         idSql = "entity_id IN (?2, ?3)";
     }
-    for (const auto& log :
-         db.select("SELECT payload, lamport, device_id, created_at FROM oplog WHERE entity_table = ?1 AND " + idSql,
-                   ids)) {
+    const std::vector<Row> logs =
+        logged ? db.select("SELECT payload, lamport, device_id, created_at FROM oplog WHERE entity_table = ?1 AND " + idSql,
+                           ids)
+               : std::vector<Row>{};
+    for (const auto& log : logs) {
         const Stamp at{asInt(log.at("created_at")), asText(log.at("device_id")), asInt(log.at("lamport"))};
         const bool pending = isBefore(pendingAfter, {at.lamport, at.device});
         SyncJson payload;
@@ -285,10 +316,9 @@ FieldStamps loadFieldStamps(Database& db, SyncStateBuffer& state, const std::str
         }
     }
     fields.key = fieldsKey(table, localId);
-    if (auto kept = state.read(fields.key)) {
+    if (auto kept = stored ? state.read(fields.key) : state.readHeld(fields.key)) {
         try {
-            auto parsed = parseFieldStamps(*kept);
-            if (parsed.is_object()) fields.remote = std::move(parsed);
+            fields.remote = parseFieldStamps(*kept);
         } catch (const SyncJsonFormatError&) {
         }
     }
@@ -356,7 +386,8 @@ const SyncEngine::TableShape& SyncEngine::tableShape(const std::string& table) {
     for (const auto& row : db_.select("PRAGMA table_info(" + sqlName(table) + ")")) {
         std::string name = asText(row.at("name"));
         if (name.empty()) continue;
-        TableColumn column{name, asInt(row.at("notnull")) != 0, std::nullopt, std::nullopt, isMeta(name)};
+        TableColumn column{name, asInt(row.at("notnull")) != 0, std::nullopt, std::nullopt, isMeta(name),
+                           isPlainJsonText(name)};
         if (auto d = std::get_if<std::string>(&row.at("dflt_value"))) column.defaultValue = *d;
         if (declared)
             if (const ColumnSchema* c = declared->schema().column(name)) column.clientDefault = c->clientDefault;
@@ -364,6 +395,8 @@ const SyncEngine::TableShape& SyncEngine::tableShape(const std::string& table) {
         shape.columns.push_back(std::move(column));
     }
     shape.selectById = "SELECT * FROM " + sqlName(table) + " WHERE id = ?1";
+    for (const char* name : {"created_at", "updated_at", "origin_device_id", "deleted_at"})
+        if (auto c = shape.columnIndex.find(name); c != shape.columnIndex.end()) shape.stampColumns.push_back(c->second);
     for (const auto& index : db_.select("PRAGMA index_list(" + sqlName(table) + ")")) {
         const std::string name = asText(index.at("name"));
         const SqlValue* partial = index.find("partial");
@@ -407,13 +440,26 @@ template <class F> void savepoint(Database& db, SyncStateBuffer& state, F&& acti
 
 } // namespace
 
+// What one table holds at the start of a batch, looked up once: a first sync writes into tables
+// with nothing in them, where no operation needs to look for its row or its bookkeeping.
+struct SyncEngine::BatchTable {
+    bool aliases = false;      // any alias stored or written
+    bool rows = false;         // any row before the batch
+    bool applied = false;      // any applied version stored
+    bool fields = false;       // any field stamps stored
+    bool logged = false;       // any op-log row of this device
+    std::unordered_set<std::string> inserted; // rows the batch inserted into a table that had none
+
+    bool mayHold(const std::string& id) const { return rows || inserted.count(id) > 0; }
+};
+
 struct SyncEngine::Batch {
     std::string peerId;
     SyncCursor pendingAfter;
     std::string device;
     SyncStateBuffer* state;
     std::set<std::string> undecided;
-    std::map<std::string, bool> hasAliases; // per table, looked up once per batch
+    std::map<std::string, BatchTable> tables;
     RemoteApplyResult result;
     std::int64_t inserted = 0;
     bool deadLetters = false; // any refused operation stored or refused in this batch
@@ -457,6 +503,25 @@ void writeConflict(Database& db, const ConflictEntry& e, const std::string& devi
 
 std::optional<Row> selectRow(Database& db, const SyncEngine::TableShape& shape, const std::string& id) {
     return db.selectFirst(shape.selectById, {id});
+}
+
+// Only the columns an operation reads of its row: the row's stamp and those its payload
+// names. A wide row costs for each of its columns.
+std::optional<Row> selectForOp(Database& db, const SyncEngine::TableShape& shape, const SyncOp& op,
+                               const std::string& id) {
+    std::vector<std::size_t> columns = shape.stampColumns;
+    for (const auto& [name, _] : op.payload.items())
+        if (auto c = shape.columnIndex.find(name); c != shape.columnIndex.end() && !shape.columns[c->second].meta)
+            columns.push_back(c->second);
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    auto [text, fresh] = shape.selectSql.try_emplace(std::move(columns));
+    if (fresh) {
+        std::string names;
+        for (std::size_t c : text->first) names += (names.empty() ? "" : ", ") + sqlName(shape.columns[c].name);
+        text->second = "SELECT " + names + " FROM " + sqlName(shape.table) + " WHERE id = ?1";
+    }
+    return db.selectFirst(text->second, {id});
 }
 
 std::int64_t deletionTime(const SyncOp& op) {
@@ -527,6 +592,19 @@ private:
 
 } // namespace
 
+SyncEngine::BatchTable& SyncEngine::batchTable(Batch& batch, const std::string& name) {
+    auto [it, fresh] = batch.tables.try_emplace(name);
+    BatchTable& table = it->second;
+    if (!fresh) return table;
+    auto stored = [&](const std::string& prefix) { return batch.state->anyKeyWithPrefix(prefix); };
+    table.aliases = stored(aliasKey(name, ""));
+    table.applied = stored(appliedKey(name, ""));
+    table.fields = stored(fieldsKey(name, ""));
+    table.rows = db_.selectFirst("SELECT 1 FROM " + sqlName(name) + " LIMIT 1").has_value();
+    table.logged = db_.selectFirst("SELECT 1 FROM oplog WHERE entity_table = ?1 LIMIT 1", {name}).has_value();
+    return table;
+}
+
 RemoteApplyResult SyncEngine::applyRemoteOps(const std::vector<SyncOp>& ops, const std::string& peerId) {
     return applyBatch(ops, peerId, deliveredTo(peerId));
 }
@@ -592,18 +670,14 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
             const TableShape& shape = tableShape(op.entityTable);
             std::string localId = op.entityId;
             std::optional<Row> row;
-            auto [known, inserted] = batch.hasAliases.try_emplace(op.entityTable, false);
-            if (inserted) {
-                const std::string prefix = aliasKey(op.entityTable, "");
-                known->second = batch.state->anyKeyWithPrefix(prefix);
-            }
-            if (!known->second) {
+            BatchTable& table = batchTable(batch, op.entityTable);
+            if (!table.aliases) {
             } else if (auto alias = batch.state->read(aliasKey(op.entityTable, op.entityId))) {
                 row = selectRow(db_, shape, *alias);
                 if (row) localId = *alias;
             }
-            if (!row) row = selectRow(db_, shape, op.entityId);
-            if (!row) {
+            if (!row && table.mayHold(op.entityId)) row = selectForOp(db_, shape, op, op.entityId);
+            if (!row && (table.rows || !table.inserted.empty())) {
                 for (std::size_t k = 0; k < shape.naturalKeys.size(); ++k) {
                     const auto& key = shape.naturalKeys[k];
                     Params params;
@@ -622,17 +696,17 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                             row = std::move(rows[0]);
                             localId = id;
                             batch.state->write(aliasKey(op.entityTable, op.entityId), id);
-                            batch.hasAliases[op.entityTable] = true;
+                            table.aliases = true;
                         }
                         break;
                     }
                 }
             }
             std::string applied = appliedKey(op.entityTable, op.entityId);
-            const std::string keyRemote = op.entityTable + "|" + op.entityId;
-            const std::string keyLocal = op.entityTable + "|" + localId;
+            const std::string keyRemote = stateKey("", op.entityTable, op.entityId);
+            const std::string keyLocal = stateKey("", op.entityTable, localId);
             if (!retry && !batch.undecided.count(keyRemote) && !batch.undecided.count(keyLocal)) {
-                if (auto seen = batch.state->read(applied))
+                if (auto seen = table.applied ? batch.state->read(applied) : batch.state->readHeld(applied))
                     if (auto v = parseStamp(*seen); v && v->device == op.deviceId && !(v->time < op.lamport))
                         return;
             }
@@ -697,27 +771,29 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                 }
                 if (db_.execute(text->second, values) == 1) {
                     const std::string stamp = remote.encode();
-                    std::string stamps = "{";
-                    bool plain = isPlainJsonText(stamp);
-                    for (std::size_t column : stamped) {
-                        const std::string& name = shape.columns[column].name;
-                        if (plain && (plain = isPlainJsonText(name))) appendPlainMember(stamps, name, stamp);
-                    }
-                    if (plain) stamps += "}";
-                    else {
-                        SyncJson object = SyncJson::object();
-                        for (std::size_t column : stamped) object[shape.columns[column].name] = stamp;
-                        stamps = encodeSyncJson(object);
+                    std::string stamps;
+                    if (isPlainJsonText(stamp) && std::all_of(stamped.begin(), stamped.end(), [&](std::size_t c) {
+                            return shape.columns[c].plainName;
+                        })) {
+                        stamps.reserve(2 + stamped.size() * (stamp.size() + 24));
+                        stamps += '{';
+                        for (std::size_t column : stamped) appendPlainMember(stamps, shape.columns[column].name, stamp);
+                        stamps += '}';
+                    } else {
+                        FieldStampList list;
+                        for (std::size_t column : stamped) list.emplace_back(shape.columns[column].name, stamp);
+                        stamps = encodeFieldStamps(list);
                     }
                     batch.state->write(fieldsKey(op.entityTable, op.entityId), std::move(stamps));
+                    if (!table.rows) table.inserted.insert(op.entityId);
                     ++batch.inserted;
                     out.applied = 1;
                 } else {
                     out.skipped = 1;
                 }
             } else {
-                FieldStamps fields = loadFieldStamps(db_, *batch.state, op.entityTable, localId, op.entityId, *row, batch.device,
-                                                     batch.pendingAfter);
+                FieldStamps fields = loadFieldStamps(db_, *batch.state, op.entityTable, localId, op.entityId, *row,
+                                                     batch.device, batch.pendingAfter, table.logged, table.fields);
                 bool stampsChanged = false;
                 auto raiseStamp = [&](const std::string& field) {
                     fields.set(field, remote);
@@ -729,9 +805,8 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                     conflicted = true;
                     // A refused operation retried late must not replace the conflict of the
                     // peer's later write of the field, which is what the conflict is weighed by.
-                    if (auto kept = fields.remote.find(conflictStampKey(batch.peerId, field));
-                        kept != fields.remote.end() && kept->is_string())
-                        if (auto s = parseStamp(kept->get<std::string>()); s && remote < *s) return;
+                    if (const std::string* kept = fields.kept(conflictStampKey(batch.peerId, field)))
+                        if (auto s = parseStamp(*kept); s && remote < *s) return;
                     conflicts.push_back({batch.peerId, op.entityTable, localId, field, encodeValue(jsonOfSql(local)),
                                          remoteValue, asInt(row->at("updated_at")), op.createdAt,
                                          asText(row->at("origin_device_id")), op.deviceId});
@@ -762,7 +837,6 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                     for (const auto& [name, value] : op.payload.items()) {
                         auto c = shape.columnIndex.find(name);
                         if (c == shape.columnIndex.end() || shape.columns[c->second].meta) continue;
-                        // SELECT * names the columns in the shape's order.
                         const SqlValue& local = c->second < row->size() && row->name(c->second) == name
                                                     ? row->at(c->second)
                                                     : row->at(name);
@@ -886,9 +960,8 @@ void SyncEngine::reweighConflicts(const std::string& peerId, const SyncCursor& p
             Stamp remote{asInt(c.at(4)), asText(c.at(5))};
             FieldStamps fields = loadFieldStamps(db_, state, table, id, "", *row, device, pendingAfter);
             if (fields.pending.count(field)) continue;
-            if (auto kept = fields.remote.find(conflictStampKey(peerId, field));
-                kept != fields.remote.end() && kept->is_string())
-                if (auto s = parseStamp(kept->get<std::string>()); s && s->time == remote.time && s->device == remote.device)
+            if (const std::string* kept = fields.kept(conflictStampKey(peerId, field)))
+                if (auto s = parseStamp(*kept); s && s->time == remote.time && s->device == remote.device)
                     remote = *s;
             if (!(fields.of(field) < remote)) continue;
             const SqlValue incoming = bindValue(value);

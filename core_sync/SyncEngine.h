@@ -108,6 +108,7 @@ public:
         std::optional<std::string> defaultValue;
         std::optional<SqlValue> clientDefault;
         bool meta = false; // never taken from a payload
+        bool plainName = true; // written into JSON text as it is
     };
     struct TableShape {
         std::string table;
@@ -116,13 +117,16 @@ public:
         std::unordered_map<std::string, std::size_t> columnIndex; // into columns
         std::string selectById;
         std::vector<std::string> selectByKey; // per natural key
-        // Insert texts by the columns they name, in order, each built once.
-        mutable std::map<std::vector<std::size_t>, std::string> insertSql, updateSql;
+        std::vector<std::size_t> stampColumns; // created_at, updated_at, origin_device_id, deleted_at
+        // Statement texts by the columns they name, in order, each built once.
+        mutable std::map<std::vector<std::size_t>, std::string> insertSql, updateSql, selectSql;
         bool hasColumn(const std::string& name) const { return columnIndex.count(name) > 0; }
     };
 
 private:
     struct Batch;
+    struct BatchTable;
+    BatchTable& batchTable(Batch& batch, const std::string& name);
     RemoteApplyResult applyBatch(const std::vector<SyncOp>& ops, const std::string& peerId,
                                  const SyncCursor& pendingAfter);
     SyncRunResult finishRun(const SyncPeerRow& peer, const SyncCursor& delivered, std::int64_t pushed,

@@ -39,6 +39,11 @@ std::optional<std::string> SyncStateBuffer::read(const std::string& key) {
     return readSyncState(db_, key);
 }
 
+std::optional<std::string> SyncStateBuffer::readHeld(const std::string& key) const {
+    if (auto it = held_.find(key); it != held_.end()) return it->second.value;
+    return std::nullopt;
+}
+
 void SyncStateBuffer::set(Held::iterator it, bool added, Entry next) {
     // Outside every savepoint nothing needs taking back: only the whole batch can fail then.
     if (!marks_.empty()) undo_.emplace_back(&*it, added ? std::nullopt : std::optional<Entry>(std::move(it->second)));

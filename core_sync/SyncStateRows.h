@@ -25,6 +25,9 @@ public:
     SyncStateBuffer(Database& db, std::string device);
 
     std::optional<std::string> read(const std::string& key);
+    // What is held for the key, not looking in the table: for keys under a prefix that has
+    // nothing stored.
+    std::optional<std::string> readHeld(const std::string& key) const;
     void write(std::string key, std::string value);
     // Deletes the row.
     void drop(const std::string& key);

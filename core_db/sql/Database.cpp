@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zp {
@@ -91,6 +92,7 @@ void Database::ensureOpen() {
     if (schemaError_) std::rethrow_exception(schemaError_);
     if (db_) return;
 
+
     if (path_.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(path_.parent_path(), ec);
@@ -136,30 +138,49 @@ sqlite3* Database::handle() {
     return db_;
 }
 
-sqlite3_stmt* Database::prepare(std::string_view sql, bool& cached) {
-    std::string key(sql);
-    auto it = cache_.find(key);
-    if (it != cache_.end() && !sqlite3_stmt_busy(it->second)) {
-        cached = true;
-        return it->second;
+sqlite3_stmt* Database::prepare(std::string_view sql, CachedStatement*& cached) {
+    // Looked up by the text as given: most statements run many times, and a copy of a long
+    // text for each lookup shows.
+    auto it = cache_.find(sql);
+    if (it != cache_.end() && !sqlite3_stmt_busy(it->second.statement)) {
+        cached = &it->second;
+        return it->second.statement;
     }
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
     if (rc != SQLITE_OK) fail(db_, rc, sql);
     if (!st) throw ZenPlotException("empty statement");
     if (it == cache_.end()) {
-        cache_.emplace(std::move(key), st);
-        cached = true;
+        cached = &cache_.emplace(std::string(sql), CachedStatement{st, nullptr}).first->second;
     } else {
-        cached = false;
+        cached = nullptr; // the cached one is running further up (a listener's query, say)
     }
     return st;
 }
 
+namespace {
+
+// The names of the statement's columns, shared by its rows; kept from the last run while
+// they still match (a schema change re-prepares the statement, and "SELECT *" may change).
+std::shared_ptr<const std::vector<std::string>> columnNames(sqlite3_stmt* st,
+                                                            std::shared_ptr<const std::vector<std::string>>& kept) {
+    const int n = sqlite3_column_count(st);
+    bool same = kept && kept->size() == static_cast<std::size_t>(n);
+    for (int i = 0; same && i < n; ++i) same = (*kept)[i] == sqlite3_column_name(st, i);
+    if (same) return kept;
+    auto names = std::make_shared<std::vector<std::string>>();
+    names->reserve(n);
+    for (int i = 0; i < n; ++i) names->emplace_back(sqlite3_column_name(st, i));
+    kept = names;
+    return names;
+}
+
+} // namespace
+
 std::vector<Row> Database::run(std::string_view sql, const Params& params, bool wantRows) {
     ensureOpen();
     throwIfAborted();
-    bool cached = false;
+    CachedStatement* cached = nullptr;
     sqlite3_stmt* st = prepare(sql, cached);
     struct Reset {
         sqlite3_stmt* st;
@@ -172,21 +193,19 @@ std::vector<Row> Database::run(std::string_view sql, const Params& params, bool 
                 sqlite3_finalize(st);
             }
         }
-    } reset{st, cached};
+    } reset{st, cached != nullptr};
 
     bind(db_, st, params, sql);
     std::vector<Row> rows;
-    std::shared_ptr<std::vector<std::string>> names;
+    std::shared_ptr<const std::vector<std::string>> names;
+    std::shared_ptr<const std::vector<std::string>> uncachedNames;
     while (true) {
         int rc = sqlite3_step(st);
         if (rc == SQLITE_DONE) break;
         if (rc != SQLITE_ROW) failStatement(rc, sql);
         if (!wantRows) continue;
-        int n = sqlite3_column_count(st);
-        if (!names) {
-            names = std::make_shared<std::vector<std::string>>();
-            for (int i = 0; i < n; ++i) names->emplace_back(sqlite3_column_name(st, i));
-        }
+        if (!names) names = columnNames(st, cached ? cached->names : uncachedNames);
+        const int n = static_cast<int>(names->size());
         std::vector<SqlValue> values;
         values.reserve(n);
         for (int i = 0; i < n; ++i) values.push_back(columnValue(st, i));
@@ -308,8 +327,10 @@ void Database::rollback() {
 }
 
 void Database::noteChange(const char* table, bool isDelete) {
-    std::string name(table);
-    pending_.insert(name);
+    // Called for every row written; the few tables already noted are found without a copy.
+    const std::string_view name(table);
+    if (std::none_of(pending_.begin(), pending_.end(), [&](const std::string& t) { return t == name; }))
+        pending_.emplace(name);
     if (!isDelete) return;
     for (const auto& rule : propagation_)
         if (rule.onTable == name) pending_.insert(rule.target);
@@ -344,7 +365,7 @@ WatchHandle Database::watch(std::string sql, Params params, TableSet tables,
 void Database::close() {
     if (closed_) return;
     closed_ = true;
-    for (auto& [sql, st] : cache_) sqlite3_finalize(st);
+    for (auto& [sql, entry] : cache_) sqlite3_finalize(entry.statement);
     cache_.clear();
     if (db_) {
         sqlite3_close_v2(db_);

@@ -98,9 +98,17 @@ protected:
     void setDeletePropagation(std::vector<DeletePropagation> rules) { propagation_ = std::move(rules); }
 
 private:
-    struct CachedStatement;
+    // A prepared statement kept for its text, with the column names its rows share.
+    struct CachedStatement {
+        sqlite3_stmt* statement = nullptr;
+        std::shared_ptr<const std::vector<std::string>> names;
+    };
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
     void ensureOpen();
-    sqlite3_stmt* prepare(std::string_view sql, bool& cached);
+    sqlite3_stmt* prepare(std::string_view sql, CachedStatement*& cached);
     std::vector<Row> run(std::string_view sql, const Params& params, bool wantRows);
     void begin();
     void commit();
@@ -122,7 +130,7 @@ private:
     int depth_ = 0;
     TableSet pending_;
     std::vector<TableSet> savepointMarks_;
-    std::unordered_map<std::string, sqlite3_stmt*> cache_;
+    std::unordered_map<std::string, CachedStatement, TextHash, std::equal_to<>> cache_;
     std::vector<DeletePropagation> propagation_;
     ChangeHub hub_;
     DiagnosticSink diagnostics_;

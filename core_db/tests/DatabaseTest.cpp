@@ -211,6 +211,23 @@ TEST(Watch, DeliversNewRowsAfterCommit) {
     EXPECT_EQ(sizes, (std::vector<std::size_t>{0, 2}));
 }
 
+// A statement is kept with its rows' column names; they must follow a changed table.
+TEST(Statements, KeptColumnNamesFollowAChangedTable) {
+    test::TempDir dir;
+    ScratchDatabase db(dir.file("x.db"));
+    db.execute("INSERT INTO parent VALUES ('a')");
+    auto first = db.select("SELECT * FROM parent");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].size(), 1u);
+    db.executeScript("ALTER TABLE parent ADD COLUMN label TEXT NOT NULL DEFAULT 'x';");
+    auto second = db.select("SELECT * FROM parent");
+    ASSERT_EQ(second[0].size(), 2u);
+    EXPECT_EQ(second[0].text("label"), "x");
+    db.executeScript("ALTER TABLE parent RENAME COLUMN label TO tag;");
+    EXPECT_EQ(db.select("SELECT * FROM parent")[0].text("tag"), "x");
+    EXPECT_EQ(first[0].name(0), "id"); // rows taken before keep their names
+}
+
 TEST(Binding, EmptyBytesStayABlobNotNull) {
     test::TempDir dir;
     ScratchDatabase db(dir.file("x.db"));

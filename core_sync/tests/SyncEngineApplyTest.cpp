@@ -285,6 +285,36 @@ TEST_F(SyncEngineApplyTest, RemoteDeleteFollowsTheFieldStamp) {
     EXPECT_EQ(todo("t2").integer("deleted_at"), 150);
 }
 
+// A first sync writes into tables with nothing in them, where operations skip looking for
+// their rows and bookkeeping: what the batch itself wrote must still be found, and what is
+// stored still counts.
+TEST_F(SyncEngineApplyTest, EmptyTablesStillFindWhatTheBatchWroteAndWhatIsStored) {
+    auto count = [&](const std::string& table) {
+        return db->selectFirst("SELECT count(*) FROM " + table)->integer("count(*)");
+    };
+    ASSERT_EQ(count("todo"), 0);
+    ASSERT_EQ(count("settings"), 0);
+    const auto result = engine.applyRemoteOps({op("todo", "t1", {{"title", "a"}}, 1, "dev-b", 100),
+                                               op("todo", "t1", {{"title", "b"}}, 2, "dev-b", 200),
+                                               op("todo", "t1", {{"title", "a"}}, 1, "dev-b", 100),
+                                               op("settings", "s1", {{"key", "k"}, {"value", "1"}}, 3, "dev-b", 300),
+                                               op("settings", "s2", {{"key", "k"}, {"value", "2"}}, 4, "dev-c", 400)},
+                                              "peer");
+    EXPECT_EQ(result, (RemoteApplyResult{4, 0, 0, std::nullopt}));
+    EXPECT_EQ(todo("t1").text("title"), "b");
+    EXPECT_EQ(todo("t1").integer("rev"), 2);
+    ASSERT_EQ(count("settings"), 1);
+    EXPECT_EQ(db->settings().select({}).front().id, "s1");
+    EXPECT_EQ(db->settings().select({}).front().value, "2");
+    EXPECT_EQ(state("sync_alias|settings|s2"), "s1");
+
+    // The row is gone, its applied version stays: the table is empty, the old write stays out.
+    db->execute("DELETE FROM todo");
+    EXPECT_EQ(engine.applyRemoteOps({op("todo", "t1", {{"title", "b"}}, 2, "dev-b", 200)}, "peer"),
+              (RemoteApplyResult{}));
+    EXPECT_EQ(count("todo"), 0);
+}
+
 // ---- op-log reads ----
 
 TEST_F(SyncEngineApplyTest, OplogReadsAndMarksAroundACursor) {
