@@ -8,6 +8,7 @@
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
 #include <QCalendarWidget>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -56,6 +57,31 @@ TEST(OverlayHostTest, IsTheWindowsFailureNotice) {
     auto* line = w.window.findChild<QWidget*>("failure-notice");
     ASSERT_TRUE(line);
     EXPECT_TRUE(line->accessibleName().contains("disk full"));
+}
+
+// A message line is as wide as its text while the window has room: whole pixels rounded to the
+// nearest were up to half a pixel short, and the line cut its last letters off.
+TEST(OverlayHostTest, MessageAndNoticeLinesHoldTheirWholeText) {
+    FakeUiTimers timers;
+    ControlWindow w;
+    w.show();
+    const QStringList texts = {"已保存：Morning stretch", "Saved: Evening walk", "Saved: Stretch", "已删除",
+                               "Could not save the settings — try again.", "写入失败：disk full", "Saved: Poems",
+                               "Saved: Read 20 pages", "Deleted: Water the plants"};
+    auto holdsAll = [](QWidget* line, const QString& text) {
+        return line->width() - 32 >= QFontMetricsF(line->font()).horizontalAdvance(text);
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        OverlayHost::of(w.body).showMessage("message", text);
+        auto* line = w.window.findChild<QWidget*>("message");
+        ASSERT_TRUE(line);
+        EXPECT_TRUE(holdsAll(line, text)) << line->width();
+        WindowFailureNotice::instance().show(&w.window, text);
+        auto* notice = w.window.findChild<QWidget*>("failure-notice");
+        ASSERT_TRUE(notice);
+        EXPECT_TRUE(holdsAll(notice, text)) << notice->width();
+    }
 }
 
 TEST(OverlayHostTest, AnchoredOverlayFollowsScrollsAndHidesWithItsAnchor) {

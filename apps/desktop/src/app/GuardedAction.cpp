@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
+#include "apps/desktop/src/widgets/common/TextFit.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 
 #include <QDebug>
@@ -60,13 +61,13 @@ protected:
         p.setPen(t.paper);
         p.setFont(font());
         p.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                   fontMetrics().elidedText(text_, Qt::ElideRight, width() - 32));
+                   fittedText(font(), text_, width() - 32));
     }
 
 private:
     void place() {
         auto* window = parentWidget();
-        const int w = std::min(window->width() - 32, fontMetrics().horizontalAdvance(text_) + 32);
+        const int w = std::min(window->width() - 32, fullTextWidth(font(), text_) + 32);
         const int h = fontMetrics().height() + 20;
         setGeometry((window->width() - w) / 2, window->height() - h - 24, std::max(0, w), h);
     }

@@ -1,6 +1,7 @@
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
 
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/widgets/common/TextFit.h"
 #include "apps/desktop/src/widgets/common/UiTimer.h"
 
 #include <QEvent>
@@ -25,7 +26,7 @@ public:
     QString text() const { return text_; }
     void place() {
         auto* window = parentWidget();
-        const int w = std::min(window->width() - 32, fontMetrics().horizontalAdvance(text_) + 32);
+        const int w = std::min(window->width() - 32, fullTextWidth(font(), text_) + 32);
         const int h = fontMetrics().height() + 20;
         setGeometry((window->width() - w) / 2, window->height() - h - 24, std::max(0, w), h);
     }
@@ -40,7 +41,7 @@ protected:
         p.fillPath(box, t.ink);
         p.setPen(t.paper);
         p.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                   fontMetrics().elidedText(text_, Qt::ElideRight, width() - 32));
+                   fittedText(font(), text_, width() - 32));
     }
 
 private:
