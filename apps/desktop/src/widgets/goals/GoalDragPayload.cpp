@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
+#include "apps/desktop/src/widgets/common/TextFit.h"
 
 #include <QCoreApplication>
 #include <QDrag>
@@ -48,7 +49,7 @@ void startGoalDrag(QWidget* source, const GoalRow& goal) {
     const QString title = QString::fromStdString(goal.title);
     const QFont font = fontOf(sansFamilies(), 13);
     const QFontMetrics fm(font);
-    const QSize size(std::min(fm.horizontalAdvance(title), 320) + 20, fm.height() + 12);
+    const QSize size(std::min(fullTextWidth(font, title), 320) + 20, fm.height() + 12);
     const qreal dpr = source->devicePixelRatioF();
     QPixmap pixmap(size * dpr);
     pixmap.setDevicePixelRatio(dpr);
@@ -62,7 +63,7 @@ void startGoalDrag(QWidget* source, const GoalRow& goal) {
         p.setFont(font);
         p.setPen(t.ink);
         p.drawText(QRect(10, 0, size.width() - 20, size.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   fm.elidedText(title, Qt::ElideRight, size.width() - 20));
+                   fittedText(font, title, size.width() - 20));
     }
     auto* drag = new QDrag(source);
     drag->setMimeData(goalDragMimeData(QString::fromStdString(goal.id)).release());
