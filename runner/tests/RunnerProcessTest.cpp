@@ -60,6 +60,17 @@ QString programWindow(int minW, int maxW, int minH, int maxH) {
 
 const char* const kTrayChildVariable = "ZENPLOT_TRAY_CHILD";
 
+// The phone program answers device discovery on every interface from its start: it runs in a
+// network of its own, where nothing on the machine's networks can reach it or be answered.
+bool ownNetworkAvailable() {
+    static const bool available = [] {
+        QProcess p;
+        p.start(QStringLiteral("unshare"), {"-rn", "true"});
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    }();
+    return available;
+}
+
 // Starts the phone program offscreen on the folder and ends it once its ready line is in the
 // start-up log or the deadline has passed; the log as it was then.
 QString phoneStartupLog(const QString& data) {
@@ -68,7 +79,8 @@ QString phoneStartupLog(const QString& data) {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(ZENPLOT_PHONE_EXECUTABLE, {"--data-dir", data});
+    // unshare runs the program in its own place, so ending the process ends the program.
+    p.start(QStringLiteral("unshare"), {"-rn", ZENPLOT_PHONE_EXECUTABLE, "--data-dir", data});
     const QString log = data + "/zenplot_startup.log";
     QTest::qWaitFor([&] { return readAll(log).contains("b58.mobile.ready=") || p.state() == QProcess::NotRunning; },
                     30000);
@@ -156,6 +168,8 @@ TEST(RunnerTrayChild, QuitFromTheTrayMenu) {
 }
 
 TEST(RunnerProcessTest, PhoneProgramLogsItsReadyLineAndABrokenDatabase) {
+    if (!ownNetworkAvailable())
+        GTEST_SKIP() << "needs a network namespace of its own (unshare -rn, package util-linux)";
     zp::test::TempDir dir;
     const QString root = QString::fromStdString(dir.path().string());
     const QString good = phoneStartupLog(root + "/good");
