@@ -92,7 +92,6 @@ void Database::ensureOpen() {
     if (schemaError_) std::rethrow_exception(schemaError_);
     if (db_) return;
 
-
     if (path_.has_parent_path()) {
         std::error_code ec;
         std::filesystem::create_directories(path_.parent_path(), ec);
@@ -166,11 +165,16 @@ std::shared_ptr<const std::vector<std::string>> columnNames(sqlite3_stmt* st,
                                                             std::shared_ptr<const std::vector<std::string>>& kept) {
     const int n = sqlite3_column_count(st);
     bool same = kept && kept->size() == static_cast<std::size_t>(n);
-    for (int i = 0; same && i < n; ++i) same = (*kept)[i] == sqlite3_column_name(st, i);
+    // No name (SQLite out of memory) reads as empty.
+    auto nameOf = [&](int i) {
+        const char* name = sqlite3_column_name(st, i);
+        return std::string_view(name ? name : "");
+    };
+    for (int i = 0; same && i < n; ++i) same = (*kept)[i] == nameOf(i);
     if (same) return kept;
     auto names = std::make_shared<std::vector<std::string>>();
     names->reserve(n);
-    for (int i = 0; i < n; ++i) names->emplace_back(sqlite3_column_name(st, i));
+    for (int i = 0; i < n; ++i) names->emplace_back(nameOf(i));
     kept = names;
     return names;
 }
