@@ -130,6 +130,24 @@ TEST(SyncWebDavCards, FieldsFollowAThemeSwitch) {
     EXPECT_TRUE(h.get<QLineEdit>("sync-webdav-password")->styleSheet().contains("lineedit-password-character: 8226"));
 }
 
+// At a narrow width the wrapped notes take more lines: the cards grow, the fields keep their
+// height (they were squeezed until their text was cut through).
+TEST(SyncWebDavCards, NarrowCardsGrowRatherThanSqueezeTheFields) {
+    WebDavHost h("dev-a", AppLocalizations::en(), false);
+    h.type("sync-webdav-endpoint", "https://dav.example.com/dav/");
+    h.press("sync-webdav-save");
+    for (int width : {760, 480, 400}) {
+        h.window->window.resize(width, 1100);
+        settle();
+        for (const char* key : {"sync-webdav-endpoint", "sync-webdav-user", "sync-webdav-password",
+                                "sync-webdav-peer-code", "sync-webdav-pair-password"}) {
+            SCOPED_TRACE(std::to_string(width) + " " + key);
+            auto* field = h.get<QLineEdit>(key);
+            EXPECT_GE(field->height(), field->sizeHint().height());
+        }
+    }
+}
+
 TEST(SyncWebDavSave, RefusedInputChangesOnlyTheNotice) {
     WebDavHost h;
     const struct {

@@ -23,7 +23,8 @@ QWidget* cardBody(QVBoxLayout*& column) {
     column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Not aligned to the top: an aligned layout keeps the height it wants at its widest, and at
+    // a narrow width its wrapped lines squeezed the fields. A stretch at the end takes the rest.
     return body;
 }
 
@@ -103,6 +104,7 @@ SyncWebDavSection::SyncWebDavSection(ProviderContainer& container, SyncWebDavCon
     serverColumn->addLayout(buttonLine({save_, test_, help_}));
     serverColumn->addWidget(settingsNotice_);
     serverColumn->addWidget(testNotice_);
+    serverColumn->addStretch();
 
     QVBoxLayout* devicesColumn = nullptr;
     QWidget* devicesBody = cardBody(devicesColumn);
@@ -131,6 +133,7 @@ SyncWebDavSection::SyncWebDavSection(ProviderContainer& container, SyncWebDavCon
     devicesColumn->addWidget(pairNotice_);
     devicesColumn->addWidget(scanNotice_);
     devicesColumn->addWidget(found_);
+    devicesColumn->addStretch();
 
     SyncWebDavState* s = state_.get();
     connect(root_, &QLineEdit::textChanged, this, [s](const QString& t) { s->setRootUrl(t); });
