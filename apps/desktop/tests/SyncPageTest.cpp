@@ -258,6 +258,42 @@ TEST(SyncPage, QrPictureDecodesToTheServersLink) {
     EXPECT_EQ(QColor(shown.pixel(SyncQrCodeView::margin / 2, shown.height() / 2)), QColor(Qt::white));
 }
 
+// The page's own fields look like the WebDAV cards' and follow a theme switch.
+TEST(SyncPage, FieldsTakeTheThemesLookAndFollowASwitch) {
+    SyncDevice d;
+    d.open();
+    auto expectLook = [&](const AppTheme& theme, const char* when) {
+        for (const char* key : {"sync-display-name", "sync-password", "sync-server-port"}) {
+            SCOPED_TRACE(std::string(when) + " " + key);
+            auto* field = d.find<QLineEdit>(key);
+            ASSERT_TRUE(field);
+            const QImage shot = field->grab().toImage();
+            EXPECT_EQ(QColor(shot.pixel(shot.width() - 4, shot.height() / 2)), theme.tokens.sunken);
+            EXPECT_EQ(field->palette().color(QPalette::Text), theme.tokens.ink);
+        }
+    };
+    expectLook(AppTheme::buildLight(DensityProfile::comfortable, AppAccent::ink), "light");
+    const AppTheme dark = AppTheme::buildDark(DensityProfile::comfortable, AppAccent::ink);
+    AppTheme::install(&d.window->window, dark);
+    settle();
+    expectLook(dark, "dark");
+    // Narrow, the wrapped notes take more lines; the fields keep their height.
+    d.window->window.resize(400, 1600);
+    settle();
+    for (const char* key : {"sync-display-name", "sync-password", "sync-server-port"}) {
+        auto* field = d.find<QLineEdit>(key);
+        EXPECT_GE(field->height(), field->sizeHint().height()) << key;
+    }
+    d.state().setChannel(SyncChannelView::webDav);
+    settle();
+    for (const char* key : {"sync-webdav-endpoint", "sync-webdav-user", "sync-webdav-password", "sync-webdav-peer-code",
+                            "sync-webdav-pair-password"}) {
+        auto* field = d.find<QLineEdit>(key);
+        ASSERT_TRUE(field && field->isVisible()) << key;
+        EXPECT_GE(field->height(), field->sizeHint().height()) << key;
+    }
+}
+
 TEST(SyncPage, LeavingThePageStopsTheServer) {
     SyncDevice d;
     d.open();

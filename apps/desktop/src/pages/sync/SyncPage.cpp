@@ -31,11 +31,13 @@ const QString kDash = QStringLiteral("—");
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
+// Not aligned to the top (the page's stretch at the end keeps everything there): an aligned
+// layout keeps the height it wants at its widest and squeezes what a narrow width wraps.
 QVBoxLayout* columnOf(QWidget* w, int spacing) {
     auto* column = new QVBoxLayout(w);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(spacing);
-    column->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    column->setAlignment(Qt::AlignLeft);
     return column;
 }
 
@@ -288,6 +290,7 @@ SyncPage::SyncPage(ProviderContainer& container, SyncPageNetwork network, QWidge
     onGuardedPress(showQr_, this, "sync.pair-qr", [this, s] { s->openPairQr(this); });
     connect(s, &SyncPageState::changed, this, [this] { render(); });
 
+    restyleFields();
     render();
     QPointer<SyncPage> self(this);
     QMetaObject::invokeMethod(
@@ -308,13 +311,21 @@ SectionCard* SyncPage::card(QWidget* body) { return syncCard(body, content_); }
 
 void SyncPage::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) render();
+    else if (event->type() == QEvent::PaletteChange) restyleFields();
     QWidget::changeEvent(event);
 }
 
 bool SyncPage::event(QEvent* event) {
-    // Built before it was placed: the string table is the new parent's.
-    if (event->type() == QEvent::ParentChange) render();
+    // Built before it was placed: the string table and the theme are the new parent's.
+    if (event->type() == QEvent::ParentChange) {
+        restyleFields();
+        render();
+    }
     return QWidget::event(event);
+}
+
+void SyncPage::restyleFields() {
+    for (QLineEdit* field : {nameField_, passwordField_, portField_}) decorateSyncField(field, {});
 }
 
 void SyncPage::render() {

@@ -43,6 +43,7 @@ protected:
 
 private:
     void render();
+    void restyleFields();
     void renderPeers();
     void renderDiscovered();
     SectionCard* card(QWidget* body);

@@ -3,8 +3,6 @@
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/pages/sync/SyncCard.h"
 #include "apps/desktop/src/pages/sync/SyncWebDav.h"
-#include "apps/desktop/src/theme/AppTheme.h"
-#include "apps/desktop/src/widgets/common/DialogChrome.h"
 #include "apps/desktop/src/widgets/common/OutlineButton.h"
 #include "apps/desktop/src/widgets/common/SectionCard.h"
 #include "apps/desktop/src/widgets/review/ReviewStyle.h"
@@ -37,21 +35,6 @@ QLineEdit* field(const QString& key, bool obscured, QWidget* parent) {
         edit->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText);
     }
     return edit;
-}
-
-void decorate(QLineEdit* edit, const QString& hint) {
-    applyFieldDecoration(edit, hint);
-    // The obscuring dot is "•" on every platform.
-    if (edit->echoMode() == QLineEdit::Password)
-        edit->setStyleSheet(edit->styleSheet() + QStringLiteral(" QLineEdit { lineedit-password-character: 8226; }"));
-    // A style sheet set again puts back the palette and font it first took over (the font as the
-    // application's default), so the theme's ink and text face go on last.
-    const ThemeTokens& t = ThemeTokens::of(edit);
-    QPalette p = edit->palette();
-    p.setColor(QPalette::PlaceholderText, t.faint);
-    p.setColor(QPalette::Text, t.ink);
-    edit->setPalette(p);
-    if (const AppTheme* theme = AppTheme::of(edit)) edit->setFont(theme->text.bodyMedium.font);
 }
 
 void showNotice(ShellLabel* label, const std::optional<QString>& text) {
@@ -174,7 +157,7 @@ bool SyncWebDavSection::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SyncWebDavSection::restyle() {
-    for (QLineEdit* edit : {root_, user_, password_, peer_, pairPassword_}) decorate(edit, edit->placeholderText());
+    for (QLineEdit* edit : {root_, user_, password_, peer_, pairPassword_}) decorateSyncField(edit, edit->placeholderText());
 }
 
 void SyncWebDavSection::relabel() {
@@ -182,21 +165,21 @@ void SyncWebDavSection::relabel() {
     if (auto* card = dynamic_cast<SectionCard*>(server_.data())) card->setTexts(l.syncWebDavServerTitle(), {});
     if (auto* card = dynamic_cast<SectionCard*>(devices_.data())) card->setTexts(l.syncWebDavDevicesTitle(), {});
     rootLabel_->setText(l.syncWebDavRootUrl());
-    decorate(root_, QString::fromLatin1(kWebDavRootExample));
+    decorateSyncField(root_, QString::fromLatin1(kWebDavRootExample));
     userLabel_->setText(l.syncWebDavUser());
-    decorate(user_, l.syncWebDavUser());
+    decorateSyncField(user_, l.syncWebDavUser());
     passwordLabel_->setText(l.syncWebDavPassword());
-    decorate(password_, l.syncWebDavPassword());
+    decorateSyncField(password_, l.syncWebDavPassword());
     passwordHint_->setText(l.syncWebDavPasswordHint());
     save_->setText(l.syncWebDavSave());
     test_->setText(l.syncWebDavTest());
     help_->setText(l.syncWebDavHelp());
     peerLabel_->setText(l.syncWebDavPeerCode());
-    decorate(peer_, QStringLiteral("ABCD-EFGH-IJKL-MNOP"));
+    decorateSyncField(peer_, QStringLiteral("ABCD-EFGH-IJKL-MNOP"));
     scan_->setText(l.syncWebDavScan());
     manual_->setText(l.syncWebDavManual());
     pairPasswordLabel_->setText(l.syncWebDavPairPassword());
-    decorate(pairPassword_, l.syncWebDavPairPassword());
+    decorateSyncField(pairPassword_, l.syncWebDavPairPassword());
     pairPasswordHint_->setText(l.syncWebDavPairPasswordHint());
     pair_->setText(l.syncWebDavPair());
     for (QAbstractButton* use : useButtons_) use->setText(l.syncWebDavUse());
