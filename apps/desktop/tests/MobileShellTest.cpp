@@ -3,17 +3,21 @@
 #include "apps/desktop/src/mobile/MobileBrandHead.h"
 #include "apps/desktop/src/mobile/MobileMoreTab.h"
 #include "apps/desktop/src/mobile/MobileShellHome.h"
+#include "apps/desktop/src/mobile/MobileUi.h"
 #include "apps/desktop/src/preferences/PreferencesStore.h"
 #include "apps/desktop/src/state/AppProviders.h"
+#include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QLabel>
 #include <QPromise>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <cmath>
 #include <limits>
@@ -284,6 +288,32 @@ TEST(MobileShellApp, FollowsTheThemeOfThePreferences) {
     f.container.read(preferencesStoreProvider)->setThemeMode(ThemeMode::dark);
     settle();
     EXPECT_EQ(head->tileAsset(), "assets/brand_tile.png");
+}
+
+// Labels given a theme colour take the new theme's when it switches (they kept the old one, dark
+// text on the dark ground); a colour of their own stays.
+TEST(MobileShellApp, LabelColoursFollowAThemeSwitch) {
+    HomeFixture f;
+    f.container.read(preferencesStoreProvider)->setThemeMode(ThemeMode::light);
+    MobileShellApp app(&f.container, AppLanguage::zh, 1.0, f.dataPath);
+    app.show();
+    settle();
+    auto* value = app.findChild<QLabel*>("mobile-today-stat-entries-value");
+    ASSERT_TRUE(value);
+    auto* own = mobile_ui::label(QStringLiteral("own"), 12, QColor(1, 2, 3), value->parentWidget());
+    own->show();
+    const ThemeTokens light = ThemeTokens::of(value);
+    EXPECT_EQ(value->palette().color(QPalette::WindowText), light.ink);
+    f.container.read(preferencesStoreProvider)->setThemeMode(ThemeMode::dark);
+    const QColor darkInk = AppTheme::buildDark(DensityProfile::comfortable, AppAccent::ink).tokens.ink;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            value->repaint();
+            return value->palette().color(QPalette::WindowText) == darkInk;
+        },
+        3000));
+    own->repaint();
+    EXPECT_EQ(own->palette().color(QPalette::WindowText), QColor(1, 2, 3));
 }
 
 TEST(MobileShellApp, WithoutAContainerTheOfflineScreenShowsTheDataFolder) {

@@ -156,12 +156,62 @@ void followLanguage(QWidget* widget, std::function<QString(const AppLocalization
     new Relabel(widget, std::move(text));
 }
 
-void setTextColor(QWidget* widget, const QColor& color) {
+namespace {
+
+void paintTextIn(QWidget* widget, const QColor& color) {
     QPalette p = widget->palette();
     p.setColor(QPalette::WindowText, color);
     p.setColor(QPalette::Text, color);
     p.setColor(QPalette::ButtonText, color);
     widget->setPalette(p);
+}
+
+// The theme's colour the given one is, in the widget's theme; none when it is no theme colour.
+std::optional<QColor ThemeTokens::*> tokenOf(const QWidget* widget, const QColor& color) {
+    const ThemeTokens& t = ThemeTokens::of(widget);
+#define ZP_TOKEN_MATCH(name) \
+    if (t.name == color) return &ThemeTokens::name;
+    ZP_THEME_TOKENS(ZP_TOKEN_MATCH)
+#undef ZP_TOKEN_MATCH
+    return std::nullopt;
+}
+
+// A text colour set from the theme stays the theme's through a switch: a widget's own palette
+// does not take the new one, so the colour is taken again whenever the widget paints.
+class TextColorFollower : public QObject {
+public:
+    TextColorFollower(QWidget* widget, QColor ThemeTokens::*token) : QObject(widget), token_(token) {
+        setObjectName(QStringLiteral("mobile-text-colour"));
+        widget->installEventFilter(this);
+    }
+    void follow(QColor ThemeTokens::*token) { token_ = token; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            auto* widget = static_cast<QWidget*>(watched);
+            const QColor color = ThemeTokens::of(widget).*token_;
+            if (widget->palette().color(QPalette::WindowText) != color) paintTextIn(widget, color);
+        }
+        return false;
+    }
+
+private:
+    QColor ThemeTokens::*token_;
+};
+
+} // namespace
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    paintTextIn(widget, color);
+    auto* follower = widget->findChild<TextColorFollower*>(QStringLiteral("mobile-text-colour"), Qt::FindDirectChildrenOnly);
+    const auto token = tokenOf(widget, color);
+    if (!token) {
+        delete follower; // a colour of its own: kept as set
+        return;
+    }
+    if (follower) follower->follow(*token);
+    else new TextColorFollower(widget, *token);
 }
 
 QLabel* label(const QString& text, double pixelSize, const QColor& color, QWidget* parent, const QString& key) {
