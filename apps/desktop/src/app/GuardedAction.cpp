@@ -1,14 +1,11 @@
 #include "apps/desktop/src/app/GuardedAction.h"
 
 #include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/theme/ThemeTokens.h"
-#include "apps/desktop/src/widgets/common/TextFit.h"
+#include "apps/desktop/src/widgets/common/InkLine.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 
 #include <QDebug>
 #include <QEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QTimer>
 
 namespace zp {
@@ -23,7 +20,7 @@ public:
     FailureNotice* notice;
 };
 
-// The window notice's line: ink on paper turned round, so it reads over any page.
+// The window notice's line.
 class NoticeLine : public QWidget {
     Q_OBJECT
 public:
@@ -51,26 +48,10 @@ protected:
         if (watched == parent() && event->type() == QEvent::Resize && isVisible()) place();
         return false;
     }
-    void paintEvent(QPaintEvent*) override {
-        const ThemeTokens& t = ThemeTokens::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), 4, 4);
-        p.fillPath(box, t.ink);
-        p.setPen(t.paper);
-        p.setFont(font());
-        p.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                   fittedText(font(), text_, width() - 32));
-    }
+    void paintEvent(QPaintEvent*) override { paintInkLine(this, text_); }
 
 private:
-    void place() {
-        auto* window = parentWidget();
-        const int w = std::min(window->width() - 32, fullTextWidth(font(), text_) + 32);
-        const int h = fontMetrics().height() + 20;
-        setGeometry((window->width() - w) / 2, window->height() - h - 24, std::max(0, w), h);
-    }
+    void place() { placeInkLine(this, text_); }
 
     QTimer* timer_;
     QString text_;

@@ -1,12 +1,10 @@
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
 
 #include "apps/desktop/src/theme/AppTheme.h"
-#include "apps/desktop/src/widgets/common/TextFit.h"
+#include "apps/desktop/src/widgets/common/InkLine.h"
 #include "apps/desktop/src/widgets/common/UiTimer.h"
 
 #include <QEvent>
-#include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 
@@ -14,7 +12,7 @@ namespace zp {
 
 namespace {
 
-// A transient message: ink on paper turned round, so it reads over any page.
+// A transient message.
 class MessageLine : public QWidget {
 public:
     MessageLine(QWidget* window, const QString& key, const QString& text) : QWidget(window), text_(text) {
@@ -24,25 +22,10 @@ public:
         setFont(fontOf(sansFamilies(), 13));
     }
     QString text() const { return text_; }
-    void place() {
-        auto* window = parentWidget();
-        const int w = std::min(window->width() - 32, fullTextWidth(font(), text_) + 32);
-        const int h = fontMetrics().height() + 20;
-        setGeometry((window->width() - w) / 2, window->height() - h - 24, std::max(0, w), h);
-    }
+    void place() { placeInkLine(this, text_); }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeTokens& t = ThemeTokens::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), 4, 4);
-        p.fillPath(box, t.ink);
-        p.setPen(t.paper);
-        p.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                   fittedText(font(), text_, width() - 32));
-    }
+    void paintEvent(QPaintEvent*) override { paintInkLine(this, text_); }
 
 private:
     QString text_;
