@@ -63,6 +63,10 @@ std::optional<Reminder> ReminderRepository::upsertForPlanItem(const std::string&
         });
         record.notifyPc = flag(notifyPc);
         record.notifyMobile = flag(notifyMobile);
+        // Made for a minute that is already over (a learning plan laying out the earlier days
+        // of its week, a recurring task made up for a past date): nothing to remind of any more,
+        // so it is stored as fired. A reminder missed while the program was closed still fires.
+        if (remindAt < now - now % 60'000) record.lastFiredAt = now;
         synced::insert(writer_, db_.reminder(), record, now,
                        {.leading = {"target_type", "target_id", "remind_at", "repeat_rule", "repeat_detail",
                                      "enabled", "notify_pc", "notify_mobile", "created_at", "updated_at",

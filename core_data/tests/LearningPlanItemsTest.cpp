@@ -83,6 +83,21 @@ TEST_F(LearningItems, EnsureWeekLaysTheSessionsIntoTheDayPlanOnceWithReminders) 
     EXPECT_EQ(dump(), before);
 }
 
+// A plan made late in the week lays out the week's earlier sessions too; their reminders
+// must not all fire at once for times long gone.
+TEST_F(LearningItems, SessionsAlreadyOverWhenThePlanIsMadeRemindOfNothing) {
+    Material m = material({15, 15, 15, 15, 15, 15});
+    clock.setMillis(at(wednesday, 600));
+    remindedPlan(m.id, 21, 30, 480);
+    learning.ensureWeek(monday);
+    std::vector<std::string> due;
+    for (const auto& r : repos.reminder.dueAt(at("2025-06-20", 1439))) {
+        const auto item = db->planItem().findById(r.targetId);
+        due.push_back(item->date.substr(5) + " " + std::to_string(*item->plannedStart));
+    }
+    EXPECT_EQ(due, (Lines{"06-20 480", "06-20 495"}));
+}
+
 TEST_F(LearningItems, AMovedItemKeepsItsPlaceAndItsReminderFollowsAndFiresAgain) {
     Material m = material({15, 15, 15});
     remindedPlan(m.id, 1, 30, 480, true, true); // s3 waits for next week, so the plan stays active

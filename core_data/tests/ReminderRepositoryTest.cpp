@@ -1,5 +1,7 @@
 #include "core_data/tests/RepositoryFixture.h"
 
+#include <algorithm>
+
 using namespace zp;
 
 namespace {
@@ -51,6 +53,30 @@ TEST_F(Reminders, FiresOnceAtItsTimeAndAgainOnceMoved) {
     EXPECT_EQ(entries[3].second,
               R"({"remind_at":1750004200000,"notify_pc":1,"notify_mobile":0,"updated_at":1750000000000,"rev":3,)"
               R"("last_fired_at":null})");
+}
+
+// Only a reminder whose minute is already over when it is made is stored as fired; one missed
+// later, while the program was closed, still fires.
+TEST_F(Reminders, OneMadeForAMinuteAlreadyOverIsStoredAsFired) {
+    const std::int64_t minute = start - start % 60'000;
+    struct Case {
+        std::int64_t remindAt;
+        bool fired;
+    } cases[] = {{minute - 60'000, true}, {minute - 1, true}, {minute, false}, {start, false}, {t, false}};
+    for (const Case& c : cases) {
+        const std::string planItem = repos.planItem.create(day, "Case " + std::to_string(c.remindAt));
+        auto made = reminders.upsertForPlanItem(planItem, c.remindAt, true, false);
+        ASSERT_TRUE(made);
+        const auto due = dueIds(t + 86'400'000);
+        EXPECT_EQ(std::count(due.begin(), due.end(), made->id), c.fired ? 0 : 1) << c.remindAt;
+        EXPECT_EQ(row(made->id).lastFiredAt, c.fired ? std::optional<std::int64_t>(start) : std::nullopt)
+            << c.remindAt;
+    }
+    // The mark travels with the insert, so other devices do not fire it either.
+    const auto entries = logEntries();
+    EXPECT_EQ(std::count_if(entries.begin(), entries.end(),
+                            [](const auto& e) { return e.second.find(R"("last_fired_at":1750000000000)") != std::string::npos; }),
+              2);
 }
 
 TEST_F(Reminders, UpsertKeepsOneLiveReminderPerItem) {

@@ -78,10 +78,19 @@ protected:
                                                    std::move(fake));
     }
 
-    // A plan item with a desktop reminder at the given local time of 2025-06-01.
+    // A plan item with a desktop reminder at the given local time of 2025-06-01, set the evening
+    // before: a reminder made for a time already over is stored as fired.
     std::string planReminder(const std::string& title, int hour, int minute, bool pc = true, bool mobile = false) {
         const std::string item = ui.planItem.create("2025-06-01", title);
-        return ui.reminder.upsertForPlanItem(item, test::localMillis(2025, 6, 1, hour, minute), pc, mobile)->id;
+        return remindOf(item, hour, minute, pc, mobile);
+    }
+    std::string remindOf(const std::string& item, int hour, int minute, bool pc = true, bool mobile = false) {
+        const std::int64_t now = clock.millis();
+        clock.setMillis(test::localMillis(2025, 5, 31, 20, 0));
+        const std::string id =
+            ui.reminder.upsertForPlanItem(item, test::localMillis(2025, 6, 1, hour, minute), pc, mobile)->id;
+        clock.setMillis(now);
+        return id;
     }
 
     std::string contactEvent(const std::string& name, const std::string& type, std::optional<int> minute,
@@ -145,7 +154,7 @@ TEST_F(ReminderSchedulerTest, ADueReminderIsShownOnceWithItsOwnTimeAndMarkedFire
 TEST_F(ReminderSchedulerTest, RemindersThatAreNotForTheDesktopOrWhoseItemIsGoneAreNotShown) {
     const std::string phoneOnly = planReminder("Phone only", 8, 0, false, true);
     const std::string item = ui.planItem.create("2025-06-01", "Deleted");
-    ui.reminder.upsertForPlanItem(item, test::localMillis(2025, 6, 1, 7, 0), true, false);
+    remindOf(item, 7, 0);
     ui.planItem.softDelete(item);
 
     scheduler->start();
