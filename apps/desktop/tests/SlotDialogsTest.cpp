@@ -11,6 +11,8 @@
 #include "apps/desktop/src/widgets/timeline/TodoPlanDialog.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
+#include <QApplication>
+#include <QWheelEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -112,6 +114,36 @@ TEST(TimeFieldTest, PicksHourThenMinuteAndClears) {
     QTest::mouseClick(field->clearButton(), Qt::LeftButton);
     EXPECT_EQ(reported.size(), count);
     EXPECT_EQ(field->hourBox()->currentText(), "09");
+}
+
+// Scrolling a dialog past a time box must not change the time; a focused box takes the wheel.
+TEST(TimeFieldTest, TheWheelChangesOnlyAFocusedBox) {
+    ControlWindow w;
+    std::vector<std::optional<int>> reported;
+    auto* field = w.add(new TimeField(630, [&](std::optional<int> v) { reported.push_back(v); }));
+    auto* other = w.add(new QLineEdit);
+    w.show();
+    w.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    other->setFocus();
+    auto wheel = [](QWidget* box) {
+        const QPointF at(box->width() / 2.0, box->height() / 2.0);
+        QWheelEvent event(at, box->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &event);
+    };
+    for (QComboBox* box : {field->hourBox(), field->minuteBox()}) {
+        wheel(box);
+        EXPECT_FALSE(box->hasFocus()) << box->objectName().toStdString();
+    }
+    EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(field->hourBox()->currentText(), "10");
+    EXPECT_EQ(field->minuteBox()->currentText(), "30");
+
+    field->minuteBox()->setFocus();
+    wheel(field->minuteBox());
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported.back(), 631);
 }
 
 TEST(EstUnitPickerTest, KeysLabelsAndTaps) {

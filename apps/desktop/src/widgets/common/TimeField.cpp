@@ -20,6 +20,8 @@ QString twoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char
 QComboBox* column(QWidget* parent, const QString& key, int count) {
     auto* box = new QComboBox(parent);
     box->setObjectName(key);
+    // The wheel must not give the box focus: a dialog scrolled past it would change the time.
+    box->setFocusPolicy(Qt::StrongFocus);
     box->setFont(fontOf(sansFamilies(), 13));
     for (int i = 0; i < count; ++i) box->addItem(twoDigits(i), i);
     return box;
@@ -53,6 +55,7 @@ TimeField::TimeField(std::optional<int> value, Changed onChanged, QWidget* paren
     addColumn(minuteCaption_, minute_);
     row->addWidget(clear_, 0, Qt::AlignBottom);
 
+    for (QComboBox* box : {hour_, minute_}) box->installEventFilter(this);
     connect(hour_, &QComboBox::activated, this, [this](int index) { picked(true, index); });
     connect(minute_, &QComboBox::activated, this, [this](int index) { picked(false, index); });
     connect(clear_, &QToolButton::clicked, this, [this] {
@@ -60,6 +63,16 @@ TimeField::TimeField(std::optional<int> value, Changed onChanged, QWidget* paren
     });
     relabel();
     show();
+}
+
+bool TimeField::eventFilter(QObject* watched, QEvent* event) {
+    // An unfocused box lets the wheel pass on to what scrolls around it.
+    if (event->type() == QEvent::Wheel && (watched == hour_ || watched == minute_) &&
+        !static_cast<QWidget*>(watched)->hasFocus()) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TimeField::setValue(std::optional<int> value) {
