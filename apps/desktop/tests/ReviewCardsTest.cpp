@@ -212,6 +212,29 @@ TEST(DayLogCards, ALanguageSwitchRelabelsWithoutTouchingTheValues) {
     (void)review;
 }
 
+// Screen readers get each text area's caption and a painted line's text, in the language shown.
+TEST(DayLogCards, TextAreasAndPaintedLinesAreNamedForScreenReaders) {
+    CardFixture f;
+    f.window->add(new MoodSection(*f.container, f.window->body));
+    f.window->add(new ReviewSection(*f.container, f.window->body));
+    f.window->show();
+    for (const AppLocalizations* l : {&AppLocalizations::zh(), &AppLocalizations::en()}) {
+        f.window->scope->setLocalizations(*l);
+        const std::pair<const char*, QString> fields[] = {
+            {"review-learning", l->reviewLearningLabel()}, {"review-good", l->reviewGoodLabel()},
+            {"review-improve", l->reviewImproveLabel()},   {"mood-note", l->moodNoteLabel()},
+            {"mood-next-action", l->moodNextActionLabel()},
+        };
+        for (const auto& [key, caption] : fields) {
+            ASSERT_FALSE(caption.isEmpty());
+            EXPECT_EQ(f.find<QPlainTextEdit>(key)->accessibleName(), caption) << key;
+        }
+        auto* count = f.find<ShellLabel>("mood-rated-count");
+        EXPECT_FALSE(count->text().isEmpty());
+        EXPECT_EQ(count->accessibleName(), count->text());
+    }
+}
+
 TEST(MoodCard, AFailedTimedSaveShowsInTheCardAndKeepsTheValues) {
     CardFixture f;
     f.card<MoodSection>();

@@ -197,8 +197,10 @@ void MoodSection::relabel() {
     clearAll_->setText(l10n.moodClearAll());
     markFailed_->setLabel(l10n.moodMarkFailed());
     nextActionLabel_->setText(l10n.moodNextActionLabel());
+    nextAction_->setAccessibleName(l10n.moodNextActionLabel());
     nextAction_->setPlaceholderText(l10n.moodNextActionHint());
     noteLabel_->setText(l10n.moodNoteLabel());
+    note_->setAccessibleName(l10n.moodNoteLabel());
     note_->setPlaceholderText(l10n.moodNoteHint());
     refreshEditor();
 }

@@ -249,10 +249,13 @@ void ReviewSection::relabel() {
     card_->setTexts(l10n.reviewTitle(), l10n.reviewSubtitle());
     noRow_->setText(l10n.reviewNoDayLog());
     learning_.label->setText(l10n.reviewLearningLabel());
+    learning_.edit->setAccessibleName(l10n.reviewLearningLabel());
     learning_.edit->setPlaceholderText(l10n.reviewLearningHint());
     good_.label->setText(l10n.reviewGoodLabel());
+    good_.edit->setAccessibleName(l10n.reviewGoodLabel());
     good_.edit->setPlaceholderText(l10n.reviewGoodHint());
     improve_.label->setText(l10n.reviewImproveLabel());
+    improve_.edit->setAccessibleName(l10n.reviewImproveLabel());
     improve_.edit->setPlaceholderText(l10n.reviewImproveHint());
     saveToDay_->setText(l10n.reviewSaveToDay());
     saveCaption_->setText(l10n.reviewSaveToDayCaption());

@@ -78,11 +78,14 @@ QFont shellFont(const QWidget* context, ShellFace face, double size, int weight,
 ShellLabel::ShellLabel(const QString& text, TokenRole colour, QWidget* parent)
     : QWidget(parent), text_(text), colour_(colour) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Painted, so a screen reader learns the text only from here.
+    setAccessibleName(text);
 }
 
 void ShellLabel::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
+    setAccessibleName(text);
     updateGeometry();
     update();
 }
