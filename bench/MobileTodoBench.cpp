@@ -1,19 +1,20 @@
 // The phone's to-do tab over 2,000 open to-dos: its build and first paint at 390 x 844, a repaint
-// of the shown frame, and the turns of the event loop that build the rest of the list. Times are
-// printed, not checked.
+// of the shown frame, a scroll frame and a change to one to-do. Times are printed, not checked.
 #include "bench/PageBench.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/mobile/MobileTodoTab.h"
+#include "apps/desktop/src/mobile/state/MobileProviders.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "core_db/ZenPlotDatabase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <cstdio>
 
 using namespace zp;
@@ -56,25 +57,22 @@ int main(int argc, char** argv) {
     (void)phone.window.grab();
     std::printf("repaint of the shown frame: %.2f ms (goal < 16)\n", millisOf(timer));
 
-    // The rest of the list comes from the event loop; no turn should hold a frame for long.
-    QElapsedTimer all, turn;
-    all.start();
-    double longest = 0;
-    int turns = 0;
-    while (tab->shownCards() < static_cast<std::size_t>(kTodos) && turns < 1000) {
-        turn.start();
-        QApplication::processEvents();
-        longest = std::max(longest, millisOf(turn));
-        ++turns;
-    }
-    std::printf("rest of the list: %zu cards after %d turns, %.2f ms, longest turn %.2f ms\n", tab->shownCards(),
-                turns, millisOf(all), longest);
-
-    // The last slice's layout first, so that what follows is a repaint alone.
-    QApplication::processEvents();
+    // One scroll step to the middle of the pool: what a frame of scrolling costs.
+    auto* scroll = tab->findChild<QScrollArea*>(QStringLiteral("mobile-todo-list"));
     timer.restart();
-    (void)phone.window.grab();
-    std::printf("repaint with every card built: %.2f ms (goal < 16)\n", millisOf(timer));
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+    scroll->viewport()->repaint();
+    std::printf("one scroll frame, middle of the pool: %.2f ms (goal < 16), %zu cards painted\n", millisOf(timer),
+                tab->list()->paintedRows());
+
+    // A change to one to-do: the list read again, one card measured again.
+    const Todo first = repos->todo.listOpen().front();
+    timer.restart();
+    repos->todo.setTitle(first.id, "Renamed");
+    container.invalidate(mobileTodosProvider);
+    QApplication::processEvents();
+    tab->repaint();
+    std::printf("one to-do renamed, list read and repainted: %.2f ms (goal < 16)\n", millisOf(timer));
 
     // What the screen does for one frame, without the grab's walk over the widget tree.
     timer.restart();
