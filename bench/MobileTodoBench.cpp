@@ -1,5 +1,6 @@
-// The phone's to-do tab over 2,000 open to-dos: its build and first paint at 390 x 844, a repaint
+// The phone's to-do tab over 2,000 open to-dos (or five years of use at the scale given): its build and first paint at 390 x 844, a repaint
 // of the shown frame, a scroll frame and a change to one to-do. Times are printed, not checked.
+#include "bench/FiveYearData.h"
 #include "bench/PageBench.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/mobile/MobileTodoTab.h"
@@ -15,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace zp;
 
@@ -33,17 +36,33 @@ QByteArray loadAverage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // With a scale: five years of use at that scale instead of the 2,000 open to-dos alone.
+    const int scale = argc > 1 ? std::max(1, std::atoi(argv[1])) : 0;
     bench::OffscreenPageBench bench(argc, argv);
     auto& db = bench.db;
     ProviderContainer& container = bench.container;
     auto repos = container.read(repositoriesProvider);
-    const char* quadrants[] = {"Q1", "Q2", "Q3", "Q4"};
-    db->transaction([&] {
-        for (int i = 0; i < kTodos; ++i)
-            repos->todo.create("To-do " + std::to_string(i), std::nullopt, 5 + i % 120, std::string(quadrants[i % 4]));
-    });
+    if (scale > 0) {
+        const auto counts = bench::fillFiveYears(*db, scale);
+        std::printf("five years at %dx: %lld to-dos, %lld open\n", scale, static_cast<long long>(counts.todos),
+                    static_cast<long long>(counts.openTodos));
+    } else {
+        const char* quadrants[] = {"Q1", "Q2", "Q3", "Q4"};
+        db->transaction([&] {
+            for (int i = 0; i < kTodos; ++i)
+                repos->todo.create("To-do " + std::to_string(i), std::nullopt, 5 + i % 120,
+                                   std::string(quadrants[i % 4]));
+        });
+    }
+    const int open = static_cast<int>(repos->todo.listOpen().size());
     std::printf("load average: %s\n", loadAverage().constData());
 
+    {
+        QElapsedTimer read;
+        read.start();
+        (void)repos->todo.listOpen();
+        std::printf("the open to-dos read alone: %.2f ms\n", millisOf(read));
+    }
     bench::PhoneWindow phone;
     QElapsedTimer timer;
     timer.start();
@@ -51,7 +70,7 @@ int main(int argc, char** argv) {
     phone.show(tab);
     QApplication::processEvents();
     (void)phone.window.grab();
-    std::printf("to-do tab, %d open to-dos, build and first paint: %.2f ms (goal < 300)\n", kTodos, millisOf(timer));
+    std::printf("to-do tab, %d open to-dos, build and first paint: %.2f ms (goal < 300)\n", open, millisOf(timer));
 
     timer.restart();
     (void)phone.window.grab();
@@ -78,5 +97,13 @@ int main(int argc, char** argv) {
     timer.restart();
     tab->repaint();
     std::printf("on-screen repaint of the tab: %.2f ms (goal < 16)\n", millisOf(timer));
+
+    // "Show completed": every done to-do of the years joins the list.
+    timer.restart();
+    container.set(mobileTodoShowDoneProvider, true);
+    QApplication::processEvents();
+    tab->repaint();
+    std::printf("show completed, %zu to-dos listed and painted: %.2f ms (goal < 300)\n", tab->list()->rowCount(),
+                millisOf(timer));
     return 0;
 }

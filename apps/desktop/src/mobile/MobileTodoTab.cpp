@@ -11,6 +11,7 @@
 
 #include <QContextMenuEvent>
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QPaintEvent>
 #include <QToolTip>
@@ -27,6 +28,8 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace zp {
@@ -100,8 +103,29 @@ const QFont& metaFont() {
 
 int textWidthOf(int cardWidth) { return std::max(1, cardWidth - kLeft - kButtonSize - 2 * kTextGap - kButtonSize - kRight); }
 
+// The advance of text as the sum of its characters' advances, each measured once per font;
+// none for text whose shaping joins or reorders characters, or that holds a line break.
+std::optional<double> summedAdvance(const QString& text, const QFont& font) {
+    static std::unordered_map<const QFont*, std::unordered_map<char16_t, double>> tables;
+    auto& table = tables[&font];
+    const QFontMetricsF metrics(font);
+    double sum = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        // Latin, Greek, Cyrillic and the CJK blocks: one glyph per character, left to right.
+        const bool simple = (u >= 0x20 && u < 0x0300) || (u >= 0x0370 && u < 0x0530) || (u >= 0x2000 && u < 0x2070) ||
+                            (u >= 0x3000 && u < 0xA000) || (u >= 0xFF00 && u < 0xFFF0);
+        if (!simple) return std::nullopt;
+        auto it = table.find(u);
+        if (it == table.end()) it = table.emplace(u, metrics.horizontalAdvance(c)).first;
+        sum += it->second;
+    }
+    return sum;
+}
+
 // Plain text in at most maxLines lines, the last cut with an ellipsis. Measured once per text:
-// a line that fits is known from its advance, and the few wrapped texts keep their last widths.
+// a text clearly shorter or longer than the line is known from its characters' advances, and
+// only one near the line's end is shaped; the few wrapped texts keep their last widths.
 class ClampedText {
 public:
     ClampedText(const QFont& font, int maxLines) : font_(&font), maxLines_(maxLines) {}
@@ -109,21 +133,34 @@ public:
     const QString& text() const { return text_; }
     // True when the text changed.
     bool set(const QString& text) {
-        if (text == text_ && advance_ >= 0) return false;
+        if (text == text_ && measured()) return false;
         text_ = text;
+        summed_ = -1;
         advance_ = -1;
         cache_.fill({-1, 0});
         return true;
     }
-    bool measured() const { return advance_ >= 0; }
-    int height(int width) const { return lineCount(width) * QFontMetrics(*font_).lineSpacing(); }
+    bool measured() const { return summed_ >= 0 || advance_ >= 0; }
+    int height(int width) const {
+        static const std::unordered_map<const QFont*, int> spacing = {
+            {&titleFont(), QFontMetrics(titleFont()).lineSpacing()}, {&metaFont(), QFontMetrics(metaFont()).lineSpacing()}};
+        const auto it = spacing.find(font_);
+        return lineCount(width) * (it != spacing.end() ? it->second : QFontMetrics(*font_).lineSpacing());
+    }
     void paint(QPainter& p, QPoint at, int width) const { layOut(width, &p, at); }
 
 private:
     int lineCount(int width) const {
+        if (!measured()) {
+            const auto sum = summedAdvance(text_, *font_);
+            summed_ = sum ? *sum : 0;
+            if (!sum) advance_ = exactAdvance();
+        }
         if (advance_ < 0) {
-            advance_ = text_.contains(QLatin1Char('\n')) ? std::numeric_limits<int>::max()
-                                                         : QFontMetrics(*font_).horizontalAdvance(text_);
+            // Kerning moves a line by a few percent at most.
+            if (summed_ * 1.05 + 2 < width) return 1;
+            if (summed_ > width * 1.05 + 2 && maxLines_ == 2) return 2;
+            advance_ = exactAdvance();
         }
         if (advance_ <= width) return 1;
         for (const auto& [w, lines] : cache_)
@@ -131,6 +168,10 @@ private:
         const int lines = layOut(width, nullptr, {});
         cache_[next_++ % cache_.size()] = {width, lines};
         return lines;
+    }
+    int exactAdvance() const {
+        return text_.contains(QLatin1Char('\n')) ? std::numeric_limits<int>::max()
+                                                  : QFontMetrics(*font_).horizontalAdvance(text_);
     }
     // Lays the text out in the width; paints it when a painter is given. Answers the line count.
     int layOut(int width, QPainter* p, QPoint at) const {
@@ -170,6 +211,7 @@ private:
     const QFont* font_;
     int maxLines_;
     QString text_;
+    mutable double summed_ = -1;
     mutable int advance_ = -1;
     mutable std::array<std::pair<int, int>, 4> cache_{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}};
     mutable std::size_t next_ = 0;
