@@ -380,3 +380,34 @@ TEST_F(MobileTodoTest, KeptCardsFollowALanguageChange) {
     EXPECT_EQ(list()->moreToolTip(id(todo)), "打开详情");
     EXPECT_EQ(textOf(tab, "mobile-todo-summary"), "1 条未完成 · 0 条已完成");
 }
+
+TEST_F(MobileTodoTest, TheKeyboardPicksTicksAndOpensCards) {
+    const auto a = f->repos().todo.create("A");
+    const auto b = f->repos().todo.create("B");
+    open();
+    list()->setFocus();
+    settle();
+    ASSERT_EQ(list()->currentRow(), 0);
+    const std::string first = list()->cardRect(id(a)).top() == 0 ? a : b;
+    const std::string second = first == a ? b : a;
+    QTest::keyClick(list(), Qt::Key_Down);
+    QTest::keyClick(list(), Qt::Key_Down); // stays on the last card
+    EXPECT_EQ(list()->currentRow(), 1);
+    QTest::keyClick(list(), Qt::Key_Space);
+    settle();
+    ASSERT_FALSE(listed(second));
+    for (const auto& todo : pool()) EXPECT_EQ(todo.status, todo.id == second ? TodoStatus::done : TodoStatus::open);
+    // The ticked card left: the keyboard is on the one now in its place.
+    EXPECT_EQ(list()->currentRow(), 0);
+    QTest::keyClick(list(), Qt::Key_Return);
+    settle();
+    auto* detail = f->sheet("mobile-todo-detail-sheet");
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(textOf(detail, "mobile-todo-detail-title"), QString::fromStdString(first == a ? "A" : "B"));
+    detail->close();
+    settle();
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Menu);
+    settle();
+    EXPECT_TRUE(f->sheet("mobile-todo-action-sheet"));
+}

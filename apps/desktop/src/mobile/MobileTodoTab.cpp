@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QToolTip>
 #include <QHBoxLayout>
@@ -288,10 +289,11 @@ MobileTodoList::MobileTodoList(QWidget* parent) : QWidget(parent) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    setMouseTracking(false);
+    setFocusPolicy(Qt::TabFocus);
     longPress_ = new mobile_ui::LongPress(this, [this] {
-        if (pressRow_ >= 0 && static_cast<std::size_t>(pressRow_) < rows_.size())
-            Q_EMIT longPressed(rows_[pressRow_]->todo);
+        // The card held, or for the menu key the keyboard's card.
+        const int row = pressRow_ >= 0 ? pressRow_ : current_;
+        if (row >= 0 && static_cast<std::size_t>(row) < rows_.size()) Q_EMIT longPressed(rows_[row]->todo);
     });
     // Filters run last installed first: the row under a context-menu event is known before the
     // long press answers it.
@@ -302,6 +304,9 @@ MobileTodoList::~MobileTodoList() = default;
 
 void MobileTodoList::setTodos(const std::vector<Todo>& todos, bool force) {
     const AppLocalizations& l = L10nScope::of(this);
+    const std::string currentId = current_ >= 0 && static_cast<std::size_t>(current_) < rows_.size()
+                                      ? rows_[current_]->todo.id
+                                      : std::string();
     std::unordered_map<std::string, std::unique_ptr<Row>> old;
     for (auto& row : rows_) old.emplace(row->todo.id, std::move(row));
     rows_.clear();
@@ -317,6 +322,12 @@ void MobileTodoList::setTodos(const std::vector<Todo>& todos, bool force) {
         rows_.push_back(std::move(row));
     }
     pressRow_ = -1;
+    if (current_ >= 0) {
+        // The same to-do where it is still listed, else the card now in its place.
+        const auto it = index_.find(currentId);
+        current_ = it != index_.end() ? static_cast<int>(it->second)
+                                      : std::min(current_, static_cast<int>(rows_.size()) - 1);
+    }
     placedWidth_ = -1;
     totals_.fill({-1, 0});
     updateGeometry();
@@ -437,8 +448,13 @@ void MobileTodoList::paintEvent(QPaintEvent* event) {
         p.setPen(QPen(t.line, 1));
         p.setBrush(t.card);
         p.drawRoundedRect(QRectF(0, top, w, h).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-        paintGlyph(p, row.todo.status == TodoStatus::done ? Glyph::done : Glyph::open,
-                   QRectF(kLeft, top + kTop, kButtonSize, kButtonSize), t);
+        const QRectF check(kLeft, top + kTop, kButtonSize, kButtonSize);
+        if (hasFocus() && static_cast<int>(i) == current_) {
+            p.setPen(QPen(t.accentLine, 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(check.center(), 16, 16);
+        }
+        paintGlyph(p, row.todo.status == TodoStatus::done ? Glyph::done : Glyph::open, check, t);
         paintGlyph(p, Glyph::more, QRectF(w - kRight - kButtonSize, top + kTop, kButtonSize, kButtonSize), t);
         const int titleHeight = row.title.height(textWidth);
         const int metaHeight = row.meta.height(textWidth);
@@ -479,6 +495,7 @@ void MobileTodoList::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     event->accept();
     pressPart_ = partAt(event->position().toPoint(), &pressRow_);
+    if (pressRow_ >= 0) current_ = pressRow_;
 }
 
 void MobileTodoList::mouseReleaseEvent(QMouseEvent* event) {
@@ -493,6 +510,52 @@ void MobileTodoList::mouseReleaseEvent(QMouseEvent* event) {
     if (part == Part::check) Q_EMIT toggleRequested(todo);
     else if (part == Part::more) Q_EMIT moreRequested(todo);
     else Q_EMIT tapped(todo);
+}
+
+void MobileTodoList::focusInEvent(QFocusEvent* event) {
+    if (current_ < 0 && !rows_.empty()) current_ = 0;
+    pressRow_ = current_;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void MobileTodoList::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void MobileTodoList::keyPressEvent(QKeyEvent* event) {
+    const int count = static_cast<int>(rows_.size());
+    if (count == 0 || current_ < 0) return QWidget::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        current_ = std::clamp(current_ + (event->key() == Qt::Key_Up ? -1 : 1), 0, count - 1);
+        pressRow_ = current_;
+        place();
+        // The card comes into view inside the enclosing list.
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                const QPoint at = mapTo(area->widget(), QPoint(0, tops_[current_]));
+                area->ensureVisible(0, at.y() + (tops_[current_ + 1] - tops_[current_]) / 2, 0,
+                                    (tops_[current_ + 1] - tops_[current_]) / 2 + kCardSpacing);
+                break;
+            }
+        }
+        update();
+        return;
+    }
+    case Qt::Key_Space:
+        if (event->isAutoRepeat()) return;
+        Q_EMIT toggleRequested(rows_[current_]->todo);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->isAutoRepeat()) return;
+        Q_EMIT tapped(rows_[current_]->todo);
+        return;
+    default: QWidget::keyPressEvent(event);
+    }
 }
 
 MobileTodoTab::MobileTodoTab(ProviderContainer& container, QWidget* parent) : QWidget(parent), container_(container) {

@@ -59,6 +59,8 @@ public:
     QString metaText(const QString& id) const;
     QString checkToolTip(const QString& id) const;
     QString moreToolTip(const QString& id) const;
+    // The card the keyboard acts on, or -1.
+    int currentRow() const { return current_; }
     // Rows whose texts were measured since the list was made, and rows drawn by the last paint.
     std::size_t measuredRows() const { return measured_; }
     std::size_t paintedRows() const { return painted_; }
@@ -81,6 +83,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The keyboard's way through the cards: up and down pick a card, Space ticks it, Enter opens
+    // its details, the menu key its actions.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     struct Row;
@@ -99,6 +106,7 @@ private:
     mutable std::size_t measured_ = 0;
     std::size_t painted_ = 0;
     int pressRow_ = -1;
+    int current_ = -1;
     Part pressPart_ = Part::none;
     mobile_ui::LongPress* longPress_;
 };
