@@ -509,20 +509,24 @@ void LearningMarkdownView::watchScrollArea() {
     if (area == scrollArea_) return;
     if (scrollArea_) scrollArea_->verticalScrollBar()->disconnect(this);
     scrollArea_ = area;
-    if (area) connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &LearningMarkdownView::settle);
+    if (area) connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { settle(); });
 }
 
-void LearningMarkdownView::settle() {
+void LearningMarkdownView::settle(bool wide) {
     if (settling_ || width_ <= 0) return;
     settling_ = true;
+    bool any = false;
     // A few rounds: keeping the block at the top in place scrolls, which can bring new blocks near.
     for (int round = 0; round < 4; ++round) {
         const QRect seen = visibleRect();
         if (seen.isEmpty()) break;
         const std::size_t anchor = blockAt(seen.top());
         const int anchorTop = tops_[anchor];
-        // A screen ahead and behind, so a scroll step finds its blocks ready.
-        if (!layOutRange(seen.top() - seen.height(), seen.bottom() + 1 + seen.height())) break;
+        // The frame itself needs only what it shows; a screen ahead and behind follows after it,
+        // so the next scroll step finds its blocks ready.
+        const int margin = wide ? seen.height() : seen.height() / 4;
+        if (!layOutRange(seen.top() - margin, seen.bottom() + 1 + margin)) break;
+        any = true;
         updateGeometry();
         update();
         const int delta = tops_[anchor] - anchorTop;
@@ -533,6 +537,7 @@ void LearningMarkdownView::settle() {
         bar->setValue(bar->value() + delta);
     }
     settling_ = false;
+    if (!wide && (any || !visibleRect().isEmpty())) scheduleSettle();
 }
 
 void LearningMarkdownView::scheduleSettle() {
@@ -544,7 +549,7 @@ void LearningMarkdownView::scheduleSettle() {
         [self] {
             if (!self) return;
             self->settlePending_ = false;
-            self->settle();
+            self->settle(true);
         },
         Qt::QueuedConnection);
 }

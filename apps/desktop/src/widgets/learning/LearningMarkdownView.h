@@ -55,7 +55,8 @@ protected:
 
 private:
     struct Item;
-    void settle();
+    // Lays out what is on screen and a little around it, or with wide a screen ahead and behind.
+    void settle(bool wide = false);
     void scheduleSettle();
     void watchScrollArea();
     QRect visibleRect() const;
