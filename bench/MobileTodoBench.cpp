@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
         read.start();
         (void)repos->todo.listOpen();
         std::printf("the open to-dos read alone: %.2f ms\n", millisOf(read));
+        read.restart();
+        (void)repos->todo.listWithDone();
+        std::printf("open and done to-dos read alone: %.2f ms\n", millisOf(read));
     }
     bench::PhoneWindow phone;
     QElapsedTimer timer;
