@@ -1,6 +1,6 @@
 // A generated 1 MB handout in one section (about 8,000 mixed blocks): cutting and parsing it,
-// building and laying out the view at 900 px, and one scroll frame. Times are printed, not
-// checked.
+// building and laying out the view at 900 px, a jump to the middle and wheel steps from there.
+// Times are printed, not checked.
 #include "bench/GeneratedHandout.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/learning/LearningHandout.h"
@@ -11,6 +11,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace zp;
@@ -52,6 +53,19 @@ int main(int argc, char** argv) {
     timer.restart();
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
     scroll->viewport()->repaint();
-    std::printf("one scroll frame: %.2f ms (goal 16 ms)\n", millisOf(timer));
+    std::printf("one scroll frame, a jump to the middle: %.2f ms (goal 16 ms)\n", millisOf(timer));
+    QApplication::processEvents();
+
+    // Scrolling on from there, a wheel step (120 px) at a time, with the event loop's turn between
+    // frames: the longest frame.
+    double longest = 0;
+    for (int step = 0; step < 40; ++step) {
+        timer.restart();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->value() + 120);
+        scroll->viewport()->repaint();
+        longest = std::max(longest, millisOf(timer));
+        QApplication::processEvents();
+    }
+    std::printf("longest of 40 wheel-step frames: %.2f ms (goal 16 ms)\n", longest);
     return 0;
 }

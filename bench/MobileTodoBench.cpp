@@ -1,20 +1,24 @@
-// The phone's to-do tab over 2,000 open to-dos: its build and first paint at 390 x 844, a repaint
-// of the shown frame, and the turns of the event loop that build the rest of the list. Times are
-// printed, not checked.
+// The phone's to-do tab over 2,000 open to-dos (or five years of use at the scale given): its build and first paint at 390 x 844, a repaint
+// of the shown frame, a scroll frame and a change to one to-do. Times are printed, not checked.
+#include "bench/FiveYearData.h"
 #include "bench/PageBench.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/mobile/MobileTodoTab.h"
+#include "apps/desktop/src/mobile/state/MobileProviders.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "core_db/ZenPlotDatabase.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace zp;
 
@@ -32,17 +36,36 @@ QByteArray loadAverage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // With a scale: five years of use at that scale instead of the 2,000 open to-dos alone.
+    const int scale = argc > 1 ? std::max(1, std::atoi(argv[1])) : 0;
     bench::OffscreenPageBench bench(argc, argv);
     auto& db = bench.db;
     ProviderContainer& container = bench.container;
     auto repos = container.read(repositoriesProvider);
-    const char* quadrants[] = {"Q1", "Q2", "Q3", "Q4"};
-    db->transaction([&] {
-        for (int i = 0; i < kTodos; ++i)
-            repos->todo.create("To-do " + std::to_string(i), std::nullopt, 5 + i % 120, std::string(quadrants[i % 4]));
-    });
+    if (scale > 0) {
+        const auto counts = bench::fillFiveYears(*db, scale);
+        std::printf("five years at %dx: %lld to-dos, %lld open\n", scale, static_cast<long long>(counts.todos),
+                    static_cast<long long>(counts.openTodos));
+    } else {
+        const char* quadrants[] = {"Q1", "Q2", "Q3", "Q4"};
+        db->transaction([&] {
+            for (int i = 0; i < kTodos; ++i)
+                repos->todo.create("To-do " + std::to_string(i), std::nullopt, 5 + i % 120,
+                                   std::string(quadrants[i % 4]));
+        });
+    }
+    const int open = static_cast<int>(repos->todo.listOpen().size());
     std::printf("load average: %s\n", loadAverage().constData());
 
+    {
+        QElapsedTimer read;
+        read.start();
+        (void)repos->todo.listOpen();
+        std::printf("the open to-dos read alone: %.2f ms\n", millisOf(read));
+        read.restart();
+        (void)repos->todo.listWithDone();
+        std::printf("open and done to-dos read alone: %.2f ms\n", millisOf(read));
+    }
     bench::PhoneWindow phone;
     QElapsedTimer timer;
     timer.start();
@@ -50,35 +73,40 @@ int main(int argc, char** argv) {
     phone.show(tab);
     QApplication::processEvents();
     (void)phone.window.grab();
-    std::printf("to-do tab, %d open to-dos, build and first paint: %.2f ms (goal < 300)\n", kTodos, millisOf(timer));
+    std::printf("to-do tab, %d open to-dos, build and first paint: %.2f ms (goal < 300)\n", open, millisOf(timer));
 
     timer.restart();
     (void)phone.window.grab();
     std::printf("repaint of the shown frame: %.2f ms (goal < 16)\n", millisOf(timer));
 
-    // The rest of the list comes from the event loop; no turn should hold a frame for long.
-    QElapsedTimer all, turn;
-    all.start();
-    double longest = 0;
-    int turns = 0;
-    while (tab->shownCards() < static_cast<std::size_t>(kTodos) && turns < 1000) {
-        turn.start();
-        QApplication::processEvents();
-        longest = std::max(longest, millisOf(turn));
-        ++turns;
-    }
-    std::printf("rest of the list: %zu cards after %d turns, %.2f ms, longest turn %.2f ms\n", tab->shownCards(),
-                turns, millisOf(all), longest);
-
-    // The last slice's layout first, so that what follows is a repaint alone.
-    QApplication::processEvents();
+    // One scroll step to the middle of the pool: what a frame of scrolling costs.
+    auto* scroll = tab->findChild<QScrollArea*>(QStringLiteral("mobile-todo-list"));
     timer.restart();
-    (void)phone.window.grab();
-    std::printf("repaint with every card built: %.2f ms (goal < 16)\n", millisOf(timer));
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum() / 2);
+    scroll->viewport()->repaint();
+    std::printf("one scroll frame, middle of the pool: %.2f ms (goal < 16), %zu cards painted\n", millisOf(timer),
+                tab->list()->paintedRows());
+
+    // A change to one to-do: the list read again, one card measured again.
+    const Todo first = repos->todo.listOpen().front();
+    timer.restart();
+    repos->todo.setTitle(first.id, "Renamed");
+    container.invalidate(mobileTodosProvider);
+    QApplication::processEvents();
+    tab->repaint();
+    std::printf("one to-do renamed, list read and repainted: %.2f ms (goal < 16)\n", millisOf(timer));
 
     // What the screen does for one frame, without the grab's walk over the widget tree.
     timer.restart();
     tab->repaint();
     std::printf("on-screen repaint of the tab: %.2f ms (goal < 16)\n", millisOf(timer));
+
+    // "Show completed": every done to-do of the years joins the list.
+    timer.restart();
+    container.set(mobileTodoShowDoneProvider, true);
+    QApplication::processEvents();
+    tab->repaint();
+    std::printf("show completed, %zu to-dos listed and painted: %.2f ms (goal < 300)\n", tab->list()->rowCount(),
+                millisOf(timer));
     return 0;
 }

@@ -12,6 +12,8 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QPromise>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QFuture>
 
@@ -142,11 +144,58 @@ TEST(LearningMarkdownViewTest, KeysBlocksAndSpacesThemOut) {
     scope.setChild(view);
     scope.resize(900, 800);
     scope.show();
-    for (std::size_t i = 0; i < blocks.size(); ++i)
-        EXPECT_TRUE(view->findChild<QWidget*>(QStringLiteral("md-block-%1").arg(i))) << i;
-    const int y1 = view->findChild<QWidget*>("md-block-1")->geometry().top();
-    const int bottom0 = view->findChild<QWidget*>("md-block-0")->geometry().bottom();
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        EXPECT_EQ(view->blockIndexOf(QStringLiteral("md-block-%1").arg(i)), static_cast<int>(i));
+        EXPECT_GT(view->blockRect(i).height(), 0) << i;
+    }
+    EXPECT_EQ(view->blockIndexOf(QStringLiteral("md-block-%1").arg(blocks.size())), -1);
+    EXPECT_EQ(view->blockIndexOf("md-block-01"), -1);
+    const int y1 = view->blockRect(1).top();
+    const int bottom0 = view->blockRect(0).bottom();
     EXPECT_EQ(y1 - bottom0 - 1, 12);
+    EXPECT_EQ(view->height(), view->blockRect(blocks.size() - 1).bottom() + 1);
+}
+
+TEST(LearningMarkdownViewTest, LaysOutOnlyNearTheScreenAndKeepsTheReaderInPlace) {
+    // Wide characters and inline markers make the rough heights of far blocks wrong on purpose.
+    QString text;
+    for (int i = 0; i < 600; ++i) {
+        text += i % 7 == 0 ? QStringLiteral("## Part %1\n").arg(i) : QString();
+        text += QStringLiteral("**粗体** `code` 词语 ").repeated(1 + i % 9) + QStringLiteral("\n\n");
+    }
+    const auto blocks = parseLearningMarkdown(text);
+    L10nScope scope;
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    auto* view = new LearningMarkdownView(blocks, {});
+    scroll->setWidget(view);
+    scope.setChild(scroll);
+    scope.resize(600, 400);
+    scope.show();
+    QApplication::processEvents();
+    ASSERT_GT(blocks.size(), 600u);
+    EXPECT_GT(view->laidOutBlocks(), 0u);
+    EXPECT_LT(view->laidOutBlocks(), 80u);
+
+    QScrollBar* bar = scroll->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    QApplication::processEvents();
+    const int heightBefore = view->height();
+    const std::size_t anchor = view->blockIndexAt(bar->value()) + 1;
+    const int offset = view->blockRect(anchor).top() - bar->value();
+    // Upwards into blocks only estimated so far: they are laid out, and the block that was at the
+    // top moves down by the scroll step alone.
+    for (int step = 1; step <= 3; ++step) {
+        bar->setValue(bar->value() - 150);
+        QApplication::processEvents();
+        EXPECT_EQ(view->blockRect(anchor).top() - bar->value(), offset + 150 * step) << step;
+    }
+    EXPECT_NE(view->height(), heightBefore);
+    EXPECT_LT(view->laidOutBlocks(), 150u);
+    // The scroll area is as tall as the blocks are, once every one of them is laid out.
+    for (std::size_t i = 0; i < blocks.size(); ++i) view->blockRect(i);
+    QApplication::processEvents();
+    EXPECT_EQ(view->height(), view->blockRect(blocks.size() - 1).bottom() + 1);
 }
 
 TEST(LearningMarkdownViewTest, ImagesOnlyFromPublicHttpsHosts) {
@@ -188,7 +237,7 @@ TEST(LearningMarkdownViewTest, ImagesOnlyFromPublicHttpsHosts) {
             QApplication::processEvents();
             // The picture scaled down to the room beside the indent, never up; else the label.
             const int pictureHeight = width == 56 ? 15 : 20;
-            EXPECT_EQ(view->findChild<QWidget*>("md-block-0")->height() == pictureHeight, shown) << url.toStdString();
+            EXPECT_EQ(view->blockRect(0).height() == pictureHeight, shown) << url.toStdString();
             EXPECT_EQ(requested.size(), shown ? 1u : 0u) << url.toStdString();
         }
     }

@@ -241,3 +241,26 @@ TEST(MobileHabitsFab, OnlyTheHabitsTabHasOneAndItOpensTheAddSheet) {
     // A new habit is due at once.
     EXPECT_TRUE(t.box(made.id));
 }
+
+TEST(MobileHabitsTab, ACheckInTouchesItsOwnRowAndKeepsTheOthersInOrder) {
+    HabitsTab t;
+    const auto read = t.f->habit("Read");
+    const auto run = t.f->habit("Run");
+    t.open();
+    const QPointer<QCheckBox> readBox = t.box(read), runBox = t.box(run);
+    ASSERT_TRUE(readBox && runBox);
+    const bool readFirst = readBox->mapTo(t.tab, QPoint()).y() < runBox->mapTo(t.tab, QPoint()).y();
+    t.tick(run);
+    EXPECT_EQ(t.box(read), readBox.data());
+    EXPECT_EQ(t.box(run), runBox.data());
+    EXPECT_TRUE(runBox->isChecked());
+    EXPECT_FALSE(readBox->isChecked());
+    EXPECT_EQ(readBox->mapTo(t.tab, QPoint()).y() < runBox->mapTo(t.tab, QPoint()).y(), readFirst);
+    // A habit that leaves the list takes its row along; the rest stay.
+    t.f->habits().archive(run);
+    t.f->container.invalidate(mobileHabitsProvider);
+    settle();
+    EXPECT_FALSE(runBox);
+    EXPECT_EQ(t.box(read), readBox.data());
+    EXPECT_EQ(textOf(t.tab, "mobile-habits-summary"), "0 of 1 checked in");
+}

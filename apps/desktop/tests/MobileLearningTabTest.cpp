@@ -308,3 +308,28 @@ TEST(MobileLearningSectionsSheetTest, BusyWhileATransferRunsAndAFailedWriteStays
     EXPECT_EQ(f.learning.findMaterial(material)->favorite, 0);
     EXPECT_TRUE(sheet.findChild<QPushButton*>("mobile-learning-favorite")->isEnabled());
 }
+
+TEST(MobileLearningTabTest, ListsAreBuiltAgainOnlyWhenWhatTheyShowChanged) {
+    LearningTabFixture f;
+    std::string material;
+    const std::string plan = f.plan("Verbs", {{"Intro", 25}}, &material);
+    f.tab();
+    const QString key = QString::fromStdString("mobile-learning-plan-" + plan);
+    const QPointer<QWidget> card = f.find(key);
+    ASSERT_TRUE(card);
+    // Read again, unchanged: the same card.
+    f.container.invalidate(learningMaterialsProvider);
+    f.container.invalidate(learningActivePlansProvider);
+    settle();
+    EXPECT_EQ(f.find(key), card.data());
+    // A change the lists show: built again, the material now among the favourites.
+    f.learning.setFavorite(material, true);
+    f.container.invalidate(learningMaterialsProvider);
+    settle();
+    EXPECT_TRUE(f.find(QString::fromStdString("mobile-learning-favorite-" + material)));
+    // Another language: every text again.
+    f.window.scope->setLocalizations(AppLocalizations::zh());
+    settle();
+    EXPECT_TRUE(f.find(QString::fromStdString("mobile-learning-favorite-" + material)));
+    EXPECT_EQ(f.text("mobile-learning-stat-week-value"), AppLocalizations::zh().mobileLearningMinutesValue(0));
+}

@@ -38,6 +38,16 @@ struct MobileTodoTest : ::testing::Test {
         press("mobile-todo-save");
     }
     std::vector<Todo> pool() { return f->repos().todo.listWithDone(); }
+    MobileTodoList* list() { return tab->list(); }
+    bool listed(const std::string& todo) { return list()->todoOf(id(todo)) != nullptr; }
+    // A click in the middle of a part of a card, as a finger would give it.
+    void click(const QRect& area) {
+        ASSERT_FALSE(area.isNull());
+        QTest::mouseClick(list(), Qt::LeftButton, {}, area.center());
+        settle();
+    }
+    void pressCheck(const std::string& todo) { click(list()->checkRect(id(todo))); }
+    void pressMore(const std::string& todo) { click(list()->moreRect(id(todo))); }
 };
 
 } // namespace
@@ -101,7 +111,7 @@ TEST_F(MobileTodoTest, ChosenChipIsStoredAndPressingItAgainKeepsIt) {
     create("Plan the week", "30", "2025-03-09", false);
     ASSERT_EQ(pool().size(), 1u);
     EXPECT_EQ(pool()[0].quadrant, Quadrant::q2);
-    EXPECT_EQ(textOf(tab, "mobile-todo-meta-" + id(pool()[0].id)),
+    EXPECT_EQ(list()->metaText(id(pool()[0].id)),
               "Open · Q2 Important, not urgent · 2025-03-09 · 30 min");
 }
 
@@ -140,18 +150,18 @@ TEST_F(MobileTodoTest, AFailedPullIsRepeatedAloneOnTheNextSave) {
 TEST_F(MobileTodoTest, TickingDoneLeavesTheListUnlessCompletedAreShown) {
     const auto todo = f->repos().todo.create("Read");
     open();
-    ASSERT_TRUE(f->find<QWidget>("mobile-todo-card-" + id(todo)));
+    ASSERT_TRUE(listed(todo));
     EXPECT_EQ(textOf(tab, "mobile-todo-summary"), "1 open · 0 done");
-    press("mobile-todo-check-" + id(todo));
+    pressCheck(todo);
     EXPECT_EQ(pool().at(0).status, TodoStatus::done);
-    EXPECT_FALSE(f->find<QWidget>("mobile-todo-card-" + id(todo)));
+    EXPECT_FALSE(listed(todo));
     EXPECT_EQ(textOf(tab, "mobile-todo-summary"), "0 open · 0 done");
     press("mobile-todo-show-done");
     EXPECT_TRUE(f->container.read(mobileTodoShowDoneProvider));
     EXPECT_EQ(textOf(tab, "mobile-todo-summary"), "0 open · 1 done");
-    EXPECT_EQ(textOf(tab, "mobile-todo-meta-" + id(todo)), "Done");
-    EXPECT_EQ(button("mobile-todo-check-" + id(todo))->toolTip(), "Mark not done");
-    press("mobile-todo-check-" + id(todo));
+    EXPECT_EQ(list()->metaText(id(todo)), "Done");
+    EXPECT_EQ(list()->checkToolTip(id(todo)), "Mark not done");
+    pressCheck(todo);
     EXPECT_EQ(pool().at(0).status, TodoStatus::open);
     EXPECT_EQ(textOf(tab, "mobile-todo-summary"), "1 open · 0 done");
 }
@@ -161,7 +171,7 @@ TEST_F(MobileTodoTest, ADoneToDoCannotBePulledFromEitherSheet) {
     f->repos().todo.markDone(todo);
     f->container.set(mobileTodoShowDoneProvider, true);
     open();
-    press("mobile-todo-more-" + id(todo));
+    pressMore(todo);
     ASSERT_TRUE(f->sheet("mobile-todo-action-sheet"));
     EXPECT_FALSE(button("mobile-todo-action-plan")->isEnabled());
     EXPECT_EQ(button("mobile-todo-action-toggle")->text(), "Mark not done");
@@ -178,7 +188,7 @@ TEST_F(MobileTodoTest, ADoneToDoCannotBePulledFromEitherSheet) {
 TEST_F(MobileTodoTest, PullFromTheActionSheetPlansTodayAndReportsTheDate) {
     const auto todo = f->repos().todo.create("Call");
     open();
-    press("mobile-todo-more-" + id(todo));
+    pressMore(todo);
     press("mobile-todo-action-plan");
     EXPECT_EQ(f->message(), "Pulled into 2025-03-04");
     ASSERT_EQ(f->planOf().size(), 1u);
@@ -189,7 +199,7 @@ TEST_F(MobileTodoTest, DeleteAsksAndADismissedDialogDeletesNothing) {
     const auto todo = f->repos().todo.create("Keep me");
     open();
     f->script().confirms.push_back(false);
-    press("mobile-todo-more-" + id(todo));
+    pressMore(todo);
     press("mobile-todo-action-delete");
     ASSERT_EQ(f->script().confirmRequests.size(), 1u);
     EXPECT_EQ(f->script().confirmRequests[0].title, "Delete this to-do?");
@@ -197,11 +207,11 @@ TEST_F(MobileTodoTest, DeleteAsksAndADismissedDialogDeletesNothing) {
               "\"Keep me\" will be removed from the pool (soft delete).");
     EXPECT_EQ(pool().size(), 1u);
     f->script().confirms.push_back(true);
-    press("mobile-todo-more-" + id(todo));
+    pressMore(todo);
     press("mobile-todo-action-delete");
     EXPECT_TRUE(pool().empty());
     EXPECT_EQ(f->message(), "Deleted");
-    EXPECT_FALSE(f->find<QWidget>("mobile-todo-card-" + id(todo)));
+    EXPECT_FALSE(listed(todo));
 }
 
 TEST_F(MobileTodoTest, DetailSheetFollowsTheListAndKeepsATodoThatLeftIt) {
@@ -221,7 +231,7 @@ TEST_F(MobileTodoTest, DetailSheetFollowsTheListAndKeepsATodoThatLeftIt) {
     f->repos().todo.markDone(todo);
     f->container.invalidate(mobileTodosProvider);
     settle();
-    EXPECT_FALSE(f->find<QWidget>("mobile-todo-card-" + id(todo)));
+    EXPECT_FALSE(listed(todo));
     EXPECT_EQ(textOf(detail, "mobile-todo-detail-title"), "Draft");
     EXPECT_TRUE(f->sheet("mobile-todo-detail-sheet"));
 }
@@ -230,7 +240,7 @@ TEST_F(MobileTodoTest, FailedWritesShowTheirPrefixes) {
     const auto todo = f->repos().todo.create("Stuck");
     open();
     f->db->executeScript("CREATE TRIGGER refuse BEFORE UPDATE ON todo BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
-    press("mobile-todo-check-" + id(todo));
+    pressCheck(todo);
     EXPECT_TRUE(f->message().startsWith("Update failed: "));
     EXPECT_EQ(pool().at(0).status, TodoStatus::open);
     showMobileTodoDetailSheet(f->container, tab, pool()[0]);
@@ -249,10 +259,10 @@ TEST_F(MobileTodoTest, FailedWritesShowTheirPrefixes) {
 TEST_F(MobileTodoTest, HoldingACardOpensItsActionsAndATapItsDetails) {
     const auto todo = f->repos().todo.create("Hold me");
     open();
-    auto* card = f->find<QWidget>("mobile-todo-card-" + id(todo));
-    ASSERT_TRUE(card);
-    const QPoint middle = card->rect().center();
-    QTest::mousePress(card, Qt::LeftButton, {}, middle);
+    ASSERT_TRUE(listed(todo));
+    // The middle of the card is its text, between the two buttons.
+    const QPoint middle = list()->cardRect(id(todo)).center();
+    QTest::mousePress(list(), Qt::LeftButton, {}, middle);
     auto armed = f->timers.armed();
     ASSERT_EQ(armed.size(), 1u);
     EXPECT_EQ(*armed[0]->armed, std::chrono::milliseconds(500));
@@ -263,12 +273,12 @@ TEST_F(MobileTodoTest, HoldingACardOpensItsActionsAndATapItsDetails) {
     actions->close();
     settle();
     // The release that ends the hold is no tap.
-    QTest::mouseRelease(card, Qt::LeftButton, {}, middle);
+    QTest::mouseRelease(list(), Qt::LeftButton, {}, middle);
     settle();
     EXPECT_FALSE(f->sheet("mobile-todo-detail-sheet"));
     // Let go before the timer: a tap, and the timer is stopped.
-    QTest::mousePress(card, Qt::LeftButton, {}, middle);
-    QTest::mouseRelease(card, Qt::LeftButton, {}, middle);
+    QTest::mousePress(list(), Qt::LeftButton, {}, middle);
+    QTest::mouseRelease(list(), Qt::LeftButton, {}, middle);
     settle();
     EXPECT_TRUE(f->timers.armed().empty());
     EXPECT_FALSE(f->sheet("mobile-todo-action-sheet"));
@@ -277,79 +287,127 @@ TEST_F(MobileTodoTest, HoldingACardOpensItsActionsAndATapItsDetails) {
     detail->close();
     settle();
     // The context-menu key asks for the actions too.
-    QContextMenuEvent menu(QContextMenuEvent::Keyboard, middle, card->mapToGlobal(middle));
-    QApplication::sendEvent(card, &menu);
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, middle, list()->mapToGlobal(middle));
+    QApplication::sendEvent(list(), &menu);
     settle();
     EXPECT_TRUE(f->sheet("mobile-todo-action-sheet"));
 }
 
-TEST_F(MobileTodoTest, AChangeToOneToDoKeepsTheOtherCards) {
+TEST_F(MobileTodoTest, PressingOnOneCardAndLettingGoOnAnotherDoesNothing) {
+    const auto a = f->repos().todo.create("A");
+    const auto b = f->repos().todo.create("B");
+    open();
+    QTest::mousePress(list(), Qt::LeftButton, {}, list()->checkRect(id(a)).center());
+    QTest::mouseRelease(list(), Qt::LeftButton, {}, list()->checkRect(id(b)).center());
+    settle();
+    QTest::mousePress(list(), Qt::LeftButton, {}, list()->checkRect(id(a)).center());
+    QTest::mouseRelease(list(), Qt::LeftButton, {}, list()->cardRect(id(a)).center());
+    settle();
+    for (const auto& todo : pool()) EXPECT_EQ(todo.status, TodoStatus::open) << todo.title;
+    EXPECT_FALSE(f->sheet("mobile-todo-detail-sheet"));
+    // Between two cards is neither.
+    const QRect first = list()->cardRect(id(a));
+    QTest::mouseClick(list(), Qt::LeftButton, {}, QPoint(first.center().x(), first.bottom() + 3));
+    settle();
+    EXPECT_FALSE(f->sheet("mobile-todo-detail-sheet"));
+}
+
+TEST_F(MobileTodoTest, AChangeToOneToDoMeasuresOnlyItsCard) {
     const auto a = f->repos().todo.create("A");
     const auto b = f->repos().todo.create("B");
     const auto c = f->repos().todo.create("C");
     open();
-    auto cardOf = [&](const std::string& todo) { return f->find<QWidget>("mobile-todo-card-" + id(todo)); };
-    const QPointer<QWidget> cardA = cardOf(a), cardB = cardOf(b), cardC = cardOf(c);
-    ASSERT_TRUE(cardA && cardB && cardC);
+    ASSERT_TRUE(listed(a) && listed(b) && listed(c));
+    const std::size_t measured = list()->measuredRows();
+    EXPECT_EQ(measured, 3u);
     f->repos().todo.setTitle(b, "B, renamed");
     f->container.invalidate(mobileTodosProvider);
     settle();
-    EXPECT_EQ(cardOf(a), cardA.data());
-    EXPECT_EQ(cardOf(b), cardB.data());
-    EXPECT_EQ(cardOf(c), cardC.data());
-    EXPECT_EQ(textOf(tab, "mobile-todo-title-" + id(b)), "B, renamed");
-    press("mobile-todo-check-" + id(a));
-    EXPECT_FALSE(cardA);
-    EXPECT_EQ(cardOf(b), cardB.data());
-    EXPECT_EQ(cardOf(c), cardC.data());
+    EXPECT_EQ(list()->measuredRows(), measured + 1);
+    EXPECT_EQ(list()->titleText(id(b)), "B, renamed");
+    pressCheck(a);
+    EXPECT_FALSE(listed(a));
+    EXPECT_EQ(list()->measuredRows(), measured + 1);
     const auto d = f->repos().todo.create("D");
     f->container.invalidate(mobileTodosProvider);
     settle();
-    EXPECT_EQ(cardOf(b), cardB.data());
-    EXPECT_EQ(cardOf(c), cardC.data());
-    ASSERT_TRUE(cardOf(d));
+    EXPECT_EQ(list()->measuredRows(), measured + 2);
+    ASSERT_TRUE(listed(d));
     // Same creation time on the fake clock: the list goes by id, and the cards follow it.
     int lastY = -1;
     for (const auto& todo : pool()) {
         if (todo.status != TodoStatus::open) continue;
-        EXPECT_GT(cardOf(todo.id)->y(), lastY) << todo.title;
-        lastY = cardOf(todo.id)->y();
+        EXPECT_GT(list()->cardRect(id(todo.id)).top(), lastY) << todo.title;
+        lastY = list()->cardRect(id(todo.id)).top();
     }
     EXPECT_EQ(textOf(tab, "mobile-todo-summary"), "3 open · 0 done");
 }
 
-TEST_F(MobileTodoTest, ALongPoolShowsItsFirstCardsAtOnceAndTheRestInListOrder) {
-    constexpr int count = 2 * MobileTodoTab::laterCards + 10;
+TEST_F(MobileTodoTest, ALongPoolIsListedWholeAndPaintsWhatIsOnScreen) {
+    constexpr int count = 2000;
     f->db->transaction([&] {
         for (int i = 0; i < count; ++i) f->repos().todo.create("To-do " + std::to_string(i));
     });
-    tab = f->window.add(new MobileTodoTab(f->container, f->window.body));
-    EXPECT_EQ(tab->shownCards(), MobileTodoTab::firstCards);
-    // A write while the rest is still coming: the slices go on over the new list.
+    open();
+    ASSERT_EQ(list()->rowCount(), static_cast<std::size_t>(count));
     const auto first = f->repos().todo.listOpen().front();
-    press("mobile-todo-check-" + id(first.id));
-    EXPECT_FALSE(f->find<QWidget>("mobile-todo-card-" + id(first.id)));
-    f->window.show();
-    for (int turn = 0; turn < 10 && tab->shownCards() < count - 1; ++turn) QCoreApplication::processEvents();
-    ASSERT_EQ(tab->shownCards(), static_cast<std::size_t>(count - 1));
+    pressCheck(first.id);
+    EXPECT_FALSE(listed(first.id));
+    ASSERT_EQ(list()->rowCount(), static_cast<std::size_t>(count - 1));
     int lastY = -1;
     for (const auto& todo : f->repos().todo.listOpen()) {
-        auto* card = f->find<QWidget>("mobile-todo-card-" + id(todo.id));
-        ASSERT_TRUE(card && card->isVisible()) << todo.title;
-        EXPECT_GT(card->y(), lastY) << todo.title;
-        lastY = card->y();
+        const QRect card = list()->cardRect(id(todo.id));
+        ASSERT_FALSE(card.isNull()) << todo.title;
+        EXPECT_GT(card.top(), lastY) << todo.title;
+        lastY = card.top();
     }
+    EXPECT_GE(list()->height(), lastY);
     EXPECT_EQ(textOf(tab, "mobile-todo-summary"), QString::number(count - 1) + " open · 0 done");
+    // The screen shows a dozen cards or so; a repaint draws those, not the pool.
+    tab->repaint();
+    EXPECT_GT(list()->paintedRows(), 0u);
+    EXPECT_LT(list()->paintedRows(), 30u);
 }
 
 TEST_F(MobileTodoTest, KeptCardsFollowALanguageChange) {
     const auto todo = f->repos().todo.create("Read", std::nullopt, 20, std::string("Q1"));
     open();
-    const QPointer<QWidget> card = f->find<QWidget>("mobile-todo-card-" + id(todo));
     f->window.scope->setLocalizations(AppLocalizations::zh());
     settle();
-    EXPECT_EQ(f->find<QWidget>("mobile-todo-card-" + id(todo)), card.data());
-    EXPECT_EQ(textOf(tab, "mobile-todo-meta-" + id(todo)), "待办 · Q1 重要且紧急 · 20 分钟");
-    EXPECT_EQ(button("mobile-todo-check-" + id(todo))->toolTip(), "标记完成");
+    ASSERT_TRUE(listed(todo));
+    EXPECT_EQ(list()->metaText(id(todo)), "待办 · Q1 重要且紧急 · 20 分钟");
+    EXPECT_EQ(list()->checkToolTip(id(todo)), "标记完成");
+    EXPECT_EQ(list()->moreToolTip(id(todo)), "打开详情");
     EXPECT_EQ(textOf(tab, "mobile-todo-summary"), "1 条未完成 · 0 条已完成");
+}
+
+TEST_F(MobileTodoTest, TheKeyboardPicksTicksAndOpensCards) {
+    const auto a = f->repos().todo.create("A");
+    const auto b = f->repos().todo.create("B");
+    open();
+    list()->setFocus();
+    settle();
+    ASSERT_EQ(list()->currentRow(), 0);
+    const std::string first = list()->cardRect(id(a)).top() == 0 ? a : b;
+    const std::string second = first == a ? b : a;
+    QTest::keyClick(list(), Qt::Key_Down);
+    QTest::keyClick(list(), Qt::Key_Down); // stays on the last card
+    EXPECT_EQ(list()->currentRow(), 1);
+    QTest::keyClick(list(), Qt::Key_Space);
+    settle();
+    ASSERT_FALSE(listed(second));
+    for (const auto& todo : pool()) EXPECT_EQ(todo.status, todo.id == second ? TodoStatus::done : TodoStatus::open);
+    // The ticked card left: the keyboard is on the one now in its place.
+    EXPECT_EQ(list()->currentRow(), 0);
+    QTest::keyClick(list(), Qt::Key_Return);
+    settle();
+    auto* detail = f->sheet("mobile-todo-detail-sheet");
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(textOf(detail, "mobile-todo-detail-title"), QString::fromStdString(first == a ? "A" : "B"));
+    detail->close();
+    settle();
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Menu);
+    settle();
+    EXPECT_TRUE(f->sheet("mobile-todo-action-sheet"));
 }

@@ -73,24 +73,59 @@ void MobileHabitsTab::refresh() {
     container_.read(mobileHabitsProvider);
 }
 
+MobileHabitsTab::HabitRow MobileHabitsTab::makeRow(const std::string& habitId, QWidget* body) {
+    const ThemeTokens& t = ThemeTokens::of(this);
+    const QString id = QString::fromStdString(habitId);
+    HabitRow r;
+    r.row = new QWidget(body);
+    auto* row = new QHBoxLayout(r.row);
+    row->setContentsMargins(0, 0, 0, 0);
+    r.check = new QCheckBox(r.row);
+    r.check->setObjectName(QStringLiteral("mobile-habits-checkin-") + id);
+    connect(r.check, &QCheckBox::clicked, this, [this, habitId](bool v) {
+        QPointer<MobileHabitsTab> self(this);
+        // Unchanged data announces nothing: after a failure the box must show the stored state.
+        if (!mobileToggleHabitCheckin(container_, this, habitId, v) && self) rebuild();
+    });
+    row->addWidget(r.check, 0, Qt::AlignTop);
+    auto* text = new QVBoxLayout;
+    r.name = mobile_ui::label({}, 14, t.ink, r.row);
+    r.name->setMaximumHeight(r.name->fontMetrics().lineSpacing() * 2 + 2);
+    text->addWidget(r.name);
+    r.status = mobile_ui::label({}, 11, t.meta, r.row, QStringLiteral("mobile-habits-status-") + id);
+    text->addWidget(r.status);
+    row->addLayout(text, 1);
+    return r;
+}
+
 void MobileHabitsTab::rebuild() {
     const AppLocalizations& l = L10nScope::of(this);
     const ThemeTokens& t = ThemeTokens::of(this);
-    auto* body = mobile_ui::replaceBody(body_, bodyLayout_, this);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
     const auto habitsValue = container_.read(mobileHabitsProvider);
     const auto checkinsValue = container_.read(mobileCheckinsProvider);
-    if (habitsValue.hasError()) {
-        column->addWidget(mobile_ui::label(l.mobileLoadFailed(habitsValue.errorText()), 12, t.accentInk, body,
-                                           QStringLiteral("mobile-habits-error")));
+    if (habitsValue.hasError() || !habitsValue.valueOrPrevious()) {
+        auto* body = mobile_ui::replaceBody(body_, bodyLayout_, this);
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        listColumn_ = nullptr;
+        rows_.clear();
+        if (habitsValue.hasError())
+            column->addWidget(mobile_ui::label(l.mobileLoadFailed(habitsValue.errorText()), 12, t.accentInk, body,
+                                               QStringLiteral("mobile-habits-error")));
+        else column->addWidget(mobile_ui::label(l.mobileLoading(), 12, t.meta, body));
         return;
     }
-    if (!habitsValue.valueOrPrevious()) {
-        column->addWidget(mobile_ui::label(l.mobileLoading(), 12, t.meta, body));
-        return;
+    if (!listColumn_) {
+        auto* body = mobile_ui::replaceBody(body_, bodyLayout_, this);
+        listColumn_ = new QVBoxLayout(body);
+        listColumn_->setContentsMargins(0, 0, 0, 0);
+        summary_ = mobile_ui::label({}, 13, t.ink2, body, QStringLiteral("mobile-habits-summary"));
+        listColumn_->addWidget(summary_);
+        empty_ = mobile_ui::label({}, 12, t.meta, body, QStringLiteral("mobile-habits-empty"));
+        listColumn_->addWidget(empty_);
     }
-    const auto habits = *habitsValue.valueOrPrevious();
+    QWidget* body = body_;
+    const auto& habits = *habitsValue.valueOrPrevious();
     // A later row of the same habit replaces an earlier one.
     std::map<std::string, HabitCheckinData> byHabit;
     for (const auto& c : checkinsValue.valueOrPrevious().value_or(std::vector<HabitCheckinData>()))
@@ -98,40 +133,48 @@ void MobileHabitsTab::rebuild() {
     int ticked = 0;
     for (const auto& h : habits)
         if (byHabit.count(h.id) && byHabit[h.id].value > 0) ++ticked;
-    column->addWidget(mobile_ui::label(l.mobileHabitsSummary(ticked, static_cast<int>(habits.size())), 13, t.ink2,
-                                       body, QStringLiteral("mobile-habits-summary")));
-    if (habits.empty()) {
-        column->addWidget(mobile_ui::label(l.mobileHabitEmpty(), 12, t.meta, body, QStringLiteral("mobile-habits-empty")));
-        return;
-    }
+    mobile_ui::setTextColor(summary_, t.ink2);
+    summary_->setText(l.mobileHabitsSummary(ticked, static_cast<int>(habits.size())));
+    mobile_ui::setTextColor(empty_, t.meta);
+    empty_->setText(l.mobileHabitEmpty());
+    empty_->setVisible(habits.empty());
+    std::unordered_map<std::string, HabitRow> old;
+    old.swap(rows_);
+    int position = 2; // after the summary and the empty line
     for (const auto& habit : habits) {
-        const QString id = QString::fromStdString(habit.id);
+        HabitRow r;
+        if (auto it = old.find(habit.id); it != old.end()) {
+            r = it->second;
+            old.erase(it);
+        } else {
+            r = makeRow(habit.id, body);
+        }
+        rows_[habit.id] = r;
         const auto it = byHabit.find(habit.id);
         const double value = it == byHabit.end() ? 0.0 : it->second.value;
         const bool on = value > 0;
-        auto* row = new QHBoxLayout;
-        auto* check = new QCheckBox(body);
-        check->setObjectName(QStringLiteral("mobile-habits-checkin-") + id);
-        check->setChecked(on);
-        connect(check, &QCheckBox::clicked, this,
-                [this, habitId = habit.id](bool v) {
-                    QPointer<MobileHabitsTab> self(this);
-                    // Unchanged data announces nothing: after a failure the box must show the stored state.
-                    if (!mobileToggleHabitCheckin(container_, this, habitId, v) && self) rebuild();
-                });
-        row->addWidget(check, 0, Qt::AlignTop);
-        auto* text = new QVBoxLayout;
-        auto* name = mobile_ui::label(QString::fromStdString(habit.name), 14, t.ink, body);
-        name->setMaximumHeight(name->fontMetrics().lineSpacing() * 2 + 2);
-        text->addWidget(name);
+        r.check->setChecked(on);
+        const QString name = QString::fromStdString(habit.name);
+        if (r.name->text() != name) r.name->setText(name);
         QString status;
         if (habit.targetCount && *habit.targetCount > 0)
             status = l.mobileHabitsCountValue(mobileFormatNumber(on ? value : 0.0), mobileFormatNumber(*habit.targetCount),
                                               unitText(l, habit.targetUnit));
         else status = on ? l.mobileHabitsChecked() : l.mobileHabitsUnchecked();
-        text->addWidget(mobile_ui::label(status, 11, t.meta, body, QStringLiteral("mobile-habits-status-") + id));
-        row->addLayout(text, 1);
-        column->addLayout(row);
+        if (r.status->text() != status) r.status->setText(status);
+        mobile_ui::setTextColor(r.name, t.ink);
+        mobile_ui::setTextColor(r.status, t.meta);
+        if (listColumn_->indexOf(r.row) != position) {
+            listColumn_->removeWidget(r.row);
+            listColumn_->insertWidget(position, r.row);
+        }
+        ++position;
+    }
+    for (auto& [id, r] : old) {
+        // Later: its box may be what asked for this list.
+        r.row->hide();
+        listColumn_->removeWidget(r.row);
+        r.row->deleteLater();
     }
 }
 

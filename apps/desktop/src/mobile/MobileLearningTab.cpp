@@ -234,12 +234,19 @@ void MobileLearningTab::rebuild() {
     weekValue_->setText(l.mobileLearningMinutesValue(static_cast<int>(mobileLearningDoneMinutes(sessions))));
     todayValue_->setText(l.mobileLearningCountValue(mobileLearningDoneCount(sessions, today)));
 
+    const auto plans = container_.read(learningActivePlansProvider);
+    Shown now{sessions, materials, plans.valueOrPrevious().value_or(std::vector<LearningPlanData>{}), today,
+              plans.hasError() ? 2 : plans.valueOrPrevious() ? 0 : 1, plans.hasError() ? plans.errorText() : QString(),
+              &l};
+    // A change elsewhere (another day's session, a provider read again unchanged) leaves the rows be.
+    if (shown_ && *shown_ == now) return;
+    shown_ = std::move(now);
+
     auto* lists = mobile_ui::replaceBody(lists_, listsLayout_, listsLayout_->parentWidget());
     auto* column = new QVBoxLayout(lists);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     column->addWidget(mobile_ui::heading(&MobileStrings::mobileLearningPlansTitle, lists));
-    const auto plans = container_.read(learningActivePlansProvider);
     if (plans.hasError()) {
         column->addWidget(mobile_ui::label(l.mobileLoadFailed(plans.errorText()), 12, t.accentInk, lists,
                                            QStringLiteral("mobile-learning-plans-error")));

@@ -8,6 +8,8 @@
 #include <QWidget>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 class QLabel;
 class QVBoxLayout;
@@ -68,7 +70,20 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // What the lists were last built from: they are built again only when it changes.
+    struct Shown {
+        std::vector<LearningSessionData> sessions;
+        std::vector<LearningMaterialData> materials;
+        std::vector<LearningPlanData> plans;
+        std::string today;
+        int plansState = 0; // 0 loaded, 1 loading, 2 failed
+        QString plansError;
+        const void* language = nullptr;
+        bool operator==(const Shown&) const = default;
+    };
+
     ProviderContainer& container_;
+    std::optional<Shown> shown_;
     QLabel* weekValue_;
     QLabel* todayValue_;
     QVBoxLayout* listsLayout_;

@@ -9,7 +9,13 @@
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "core_domain/EnumTraits.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QToolTip>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -23,6 +29,8 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace zp {
@@ -33,8 +41,6 @@ void invalidateTodoViews(ProviderContainer& container) {
     container.invalidate(mobileTodosProvider);
     container.invalidate(mobileTodayEntriesProvider);
 }
-
-QString idOf(const Todo& todo) { return QString::fromStdString(todo.id); }
 
 } // namespace
 
@@ -96,64 +102,87 @@ const QFont& metaFont() {
     return f;
 }
 
-// Plain text in at most maxLines lines, the last cut with an ellipsis. Painted by hand and
-// measured once per width: word-wrapped labels measured by layouts are what made a long pool slow.
-class ClampedLabel : public QLabel {
-public:
-    ClampedLabel(const QFont& font, QColor ThemeTokens::*role, int maxLines, QWidget* parent)
-        : QLabel(parent), role_(role), maxLines_(maxLines) {
-        setFont(font);
-        lineSpacing_ = QFontMetrics(font).lineSpacing();
-        setTextFormat(Qt::PlainText);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
+int textWidthOf(int cardWidth) { return std::max(1, cardWidth - kLeft - kButtonSize - 2 * kTextGap - kButtonSize - kRight); }
+
+// The advance of text as the sum of its characters' advances, each measured once per font;
+// none for text whose shaping joins or reorders characters, or that holds a line break.
+std::optional<double> summedAdvance(const QString& text, const QFont& font) {
+    static std::unordered_map<const QFont*, std::unordered_map<char16_t, double>> tables;
+    auto& table = tables[&font];
+    const QFontMetricsF metrics(font);
+    double sum = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        // Latin, Greek, Cyrillic and the CJK blocks: one glyph per character, left to right.
+        const bool simple = (u >= 0x20 && u < 0x0300) || (u >= 0x0370 && u < 0x0530) || (u >= 0x2000 && u < 0x2070) ||
+                            (u >= 0x3000 && u < 0xA000) || (u >= 0xFF00 && u < 0xFFF0);
+        if (!simple) return std::nullopt;
+        auto it = table.find(u);
+        if (it == table.end()) it = table.emplace(u, metrics.horizontalAdvance(c)).first;
+        sum += it->second;
     }
-    void setClampedText(const QString& text) {
-        if (text == this->text()) return;
-        setText(text);
+    return sum;
+}
+
+// Plain text in at most maxLines lines, the last cut with an ellipsis. Measured once per text:
+// a text clearly shorter or longer than the line is known from its characters' advances, and
+// only one near the line's end is shaped; the few wrapped texts keep their last widths.
+class ClampedText {
+public:
+    ClampedText(const QFont& font, int maxLines) : font_(&font), maxLines_(maxLines) {}
+
+    const QString& text() const { return text_; }
+    // True when the text changed.
+    bool set(const QString& text) {
+        if (text == text_ && measured()) return false;
+        text_ = text;
+        summed_ = -1;
         advance_ = -1;
         cache_.fill({-1, 0});
-        update();
+        return true;
     }
-    bool hasHeightForWidth() const override { return true; }
-    // Layouts ask at several widths (with and without the scroll bar): a line that fits is known
-    // from one measurement, and the few wrapped texts keep their last widths.
-    int heightForWidth(int width) const override { return lineCount(width) * lineSpacing_; }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(text()), heightForWidth(width())}; }
-    QSize minimumSizeHint() const override { return {0, fontMetrics().lineSpacing()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setPen(ThemeTokens::of(this).*role_);
-        p.setFont(font());
-        layOut(width(), &p);
+    bool measured() const { return summed_ >= 0 || advance_ >= 0; }
+    int height(int width) const {
+        static const std::unordered_map<const QFont*, int> spacing = {
+            {&titleFont(), QFontMetrics(titleFont()).lineSpacing()}, {&metaFont(), QFontMetrics(metaFont()).lineSpacing()}};
+        const auto it = spacing.find(font_);
+        return lineCount(width) * (it != spacing.end() ? it->second : QFontMetrics(*font_).lineSpacing());
     }
+    void paint(QPainter& p, QPoint at, int width) const { layOut(width, &p, at); }
 
 private:
     int lineCount(int width) const {
+        if (!measured()) {
+            const auto sum = summedAdvance(text_, *font_);
+            summed_ = sum ? *sum : 0;
+            if (!sum) advance_ = exactAdvance();
+        }
         if (advance_ < 0) {
-            const QString t = text();
-            advance_ = t.contains(QLatin1Char('\n')) ? std::numeric_limits<int>::max()
-                                                      : fontMetrics().horizontalAdvance(t);
+            // Kerning moves a line by a few percent at most.
+            if (summed_ * 1.05 + 2 < width) return 1;
+            if (summed_ > width * 1.05 + 2 && maxLines_ == 2) return 2;
+            advance_ = exactAdvance();
         }
         if (advance_ <= width) return 1;
         for (const auto& [w, lines] : cache_)
             if (w == width) return lines;
-        const int lines = layOut(width, nullptr);
+        const int lines = layOut(width, nullptr, {});
         cache_[next_++ % cache_.size()] = {width, lines};
         return lines;
     }
+    int exactAdvance() const {
+        return text_.contains(QLatin1Char('\n')) ? std::numeric_limits<int>::max()
+                                                  : QFontMetrics(*font_).horizontalAdvance(text_);
+    }
     // Lays the text out in the width; paints it when a painter is given. Answers the line count.
-    int layOut(int width, QPainter* p) const {
-        const QString t = text();
-        const QFontMetrics fm = fontMetrics();
-        if (t.isEmpty()) return 1;
-        // Measuring (no painter) comes here only for text wider than the line.
+    int layOut(int width, QPainter* p, QPoint at) const {
+        const QFontMetrics fm(*font_);
+        if (text_.isEmpty()) return 1;
         if (p && lineCount(width) == 1) {
-            p->drawText(QPointF(0, fm.ascent()), t);
+            p->drawText(QPointF(at.x(), at.y() + fm.ascent()), text_);
             return 1;
         }
-        QTextLayout layout(t, font());
+        QTextLayout layout(text_, *font_);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
@@ -165,13 +194,13 @@ private:
             if (!line.isValid()) break;
             line.setLineWidth(width);
             ++count;
-            const bool last = count == maxLines_ && line.textStart() + line.textLength() < t.size();
+            const bool last = count == maxLines_ && line.textStart() + line.textLength() < text_.size();
             if (p) {
                 if (last) {
-                    const QString rest = t.mid(line.textStart()).simplified();
-                    p->drawText(QPointF(0, y + fm.ascent()), fm.elidedText(rest, Qt::ElideRight, width));
+                    const QString rest = text_.mid(line.textStart()).simplified();
+                    p->drawText(QPointF(at.x(), at.y() + y + fm.ascent()), fm.elidedText(rest, Qt::ElideRight, width));
                 } else {
-                    line.draw(p, QPointF(0, y));
+                    line.draw(p, QPointF(at.x(), at.y() + y));
                 }
             }
             y += fm.lineSpacing();
@@ -180,9 +209,10 @@ private:
         return std::max(count, 1);
     }
 
-    QColor ThemeTokens::*role_;
+    const QFont* font_;
     int maxLines_;
-    int lineSpacing_ = 0;
+    QString text_;
+    mutable double summed_ = -1;
     mutable int advance_ = -1;
     mutable std::array<std::pair<int, int>, 4> cache_{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}};
     mutable std::size_t next_ = 0;
@@ -190,210 +220,342 @@ private:
 
 enum class Glyph { open, done, more };
 
-// The card's round buttons, painted: an empty or filled check circle, or three dots.
-class GlyphButton : public QPushButton {
-public:
-    GlyphButton(Glyph glyph, QWidget* parent) : QPushButton(parent), glyph_(glyph) {
-        setFlat(true);
-        setFocusPolicy(Qt::TabFocus);
-    }
-    void setGlyph(Glyph glyph) {
-        if (glyph == glyph_) return;
-        glyph_ = glyph;
-        update();
-    }
-    QSize sizeHint() const override { return {kButtonSize, kButtonSize}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeTokens& t = ThemeTokens::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QPointF c = QRectF(rect()).center();
-        if (hasFocus()) {
-            p.setPen(QPen(t.accentLine, 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(c, 16, 16);
-        }
-        if (glyph_ == Glyph::more) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(t.meta);
-            for (int i = -1; i <= 1; ++i) p.drawEllipse(c + QPointF(0, 5 * i), 1.8, 1.8);
-            return;
-        }
-        if (glyph_ == Glyph::open) {
-            p.setPen(QPen(t.lineStrong, 1.6));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(c, 10, 10);
-            return;
-        }
+// The card's round buttons: an empty or filled check circle, or three dots, centred in box.
+void paintGlyph(QPainter& p, Glyph glyph, const QRectF& box, const ThemeTokens& t) {
+    const QPointF c = box.center();
+    if (glyph == Glyph::more) {
         p.setPen(Qt::NoPen);
-        p.setBrush(t.accentInk);
-        p.drawEllipse(c, 11, 11);
-        QPen tick(t.card, 2);
-        tick.setCapStyle(Qt::RoundCap);
-        tick.setJoinStyle(Qt::RoundJoin);
-        p.setPen(tick);
-        p.setBrush(Qt::NoBrush);
-        const QPointF points[] = {c + QPointF(-5, 0.5), c + QPointF(-1.5, 4), c + QPointF(5, -3.5)};
-        p.drawPolyline(points, 3);
+        p.setBrush(t.meta);
+        for (int i = -1; i <= 1; ++i) p.drawEllipse(c + QPointF(0, 5 * i), 1.8, 1.8);
+        return;
     }
-
-private:
-    Glyph glyph_;
-};
+    if (glyph == Glyph::open) {
+        p.setPen(QPen(t.lineStrong, 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(c, 10, 10);
+        return;
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(t.accentInk);
+    p.drawEllipse(c, 11, 11);
+    QPen tick(t.card, 2);
+    tick.setCapStyle(Qt::RoundCap);
+    tick.setJoinStyle(Qt::RoundJoin);
+    p.setPen(tick);
+    p.setBrush(Qt::NoBrush);
+    const QPointF points[] = {c + QPointF(-5, 0.5), c + QPointF(-1.5, 4), c + QPointF(5, -3.5)};
+    p.drawPolyline(points, 3);
+}
 
 } // namespace
 
-// Places its cards one under the other by hand: a box layout over thousands of cards walked every
-// card again for each card added.
-class MobileTodoCardColumn : public QWidget {
-public:
-    explicit MobileTodoCardColumn(QWidget* parent) : QWidget(parent) {
-        setObjectName(QStringLiteral("mobile-todo-cards"));
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-    const std::vector<MobileTodoCard*>& cards() const { return cards_; }
-    // resized: a card kept in place changed its height.
-    void setCards(std::vector<MobileTodoCard*> cards, bool resized) {
-        // Cards ahead of the first difference keep their places: a slice added at the end
-        // places only itself.
-        std::size_t same = 0;
-        while (same < cards.size() && same < cards_.size() && cards[same] == cards_[same]) ++same;
-        cards_ = std::move(cards);
-        heights_.fill({-1, 0});
-        updateGeometry();
-        place(resized ? 0 : same);
-        for (auto* card : cards_)
-            if (card->isHidden()) card->show();
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override {
-        for (const auto& [w, h] : heights_)
-            if (w == width) return h;
-        int h = 0;
-        for (auto* card : cards_) h += card->heightForWidth(width) + kCardSpacing;
-        h = cards_.empty() ? 0 : h - kCardSpacing;
-        heights_[next_++ % heights_.size()] = {width, h};
-        return h;
-    }
-    QSize sizeHint() const override { return {358, heightForWidth(width() > 0 ? width() : 358)}; }
+struct MobileTodoList::Row {
+    Todo todo;
+    ClampedText title{titleFont(), 2};
+    ClampedText meta{metaFont(), 2};
+    QString checkTip;
+    QString moreTip;
+    int heightWidth = -1;
+    int height = 0;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QWidget::resizeEvent(event);
-        // The column grows with every slice; only a new width moves the cards.
-        if (event->size().width() != event->oldSize().width()) place(0);
+    // Shows todo; false when nothing it shows changed.
+    bool present(const Todo& next, const AppLocalizations& l, bool force) {
+        if (!force && next == todo) return false;
+        todo = next;
+        const bool done = todo.status == TodoStatus::done;
+        checkTip = done ? l.mobileTodoActionUndone() : l.mobileEntryMarkDone();
+        moreTip = l.mobileTimelineActionDetail();
+        QStringList parts{l.mobileTodoStatusLabel(QString::fromLatin1(code(todo.status).data()))};
+        if (todo.quadrant) parts << l.mobileQuadrantLabel(QString::fromLatin1(code(*todo.quadrant).data()));
+        if (todo.dueDate) parts << QString::fromStdString(*todo.dueDate);
+        if (todo.estMinutes) parts << l.mobileTodoMinutes(static_cast<int>(*todo.estMinutes));
+        title.set(QString::fromStdString(todo.title));
+        meta.set(parts.join(QStringLiteral(" · ")));
+        heightWidth = -1;
+        return true;
     }
-
-private:
-    void place(std::size_t from) {
-        const int w = width();
-        tops_.resize(cards_.size() + 1);
-        if (from == 0) tops_[0] = 0;
-        from = std::min(from, cards_.size());
-        for (std::size_t i = from; i < cards_.size(); ++i) {
-            const int h = cards_[i]->heightForWidth(w);
-            cards_[i]->setGeometry(0, tops_[i], w, h);
-            tops_[i + 1] = tops_[i] + h + kCardSpacing;
-        }
+    int heightAt(int width, std::size_t* measured) {
+        if (width == heightWidth) return height;
+        const int textWidth = textWidthOf(width);
+        if (!title.measured() || !meta.measured()) ++*measured;
+        height = kTop + std::max(kButtonSize, title.height(textWidth) + kLineGap + meta.height(textWidth)) + kBottom;
+        heightWidth = width;
+        return height;
     }
-
-    std::vector<MobileTodoCard*> cards_;
-    std::vector<int> tops_{0};
-    mutable std::array<std::pair<int, int>, 4> heights_{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}};
-    mutable std::size_t next_ = 0;
 };
 
-MobileTodoCard::MobileTodoCard(const Todo& todo, QWidget* parent) : QWidget(parent) {
-    const QString id = idOf(todo);
-    setObjectName(QStringLiteral("mobile-todo-card-") + id);
-    check_ = new GlyphButton(Glyph::open, this);
-    check_->setObjectName(QStringLiteral("mobile-todo-check-") + id);
-    check_->setGeometry(kLeft, kTop, kButtonSize, kButtonSize);
-    connect(check_, &QPushButton::clicked, this, &MobileTodoCard::toggleRequested);
-    more_ = new GlyphButton(Glyph::more, this);
-    more_->setObjectName(QStringLiteral("mobile-todo-more-") + id);
-    connect(more_, &QPushButton::clicked, this, &MobileTodoCard::moreRequested);
-    title_ = new ClampedLabel(titleFont(), &ThemeTokens::ink, 2, this);
-    title_->setObjectName(QStringLiteral("mobile-todo-title-") + id);
-    meta_ = new ClampedLabel(metaFont(), &ThemeTokens::meta, 2, this);
-    meta_->setObjectName(QStringLiteral("mobile-todo-meta-") + id);
-    longPress_ = new mobile_ui::LongPress(this, [this] { Q_EMIT longPressed(); });
-    present(todo, true);
+MobileTodoList::MobileTodoList(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("mobile-todo-cards"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setFocusPolicy(Qt::TabFocus);
+    longPress_ = new mobile_ui::LongPress(this, [this] {
+        // The card held, or for the menu key the keyboard's card.
+        const int row = pressRow_ >= 0 ? pressRow_ : current_;
+        if (row >= 0 && static_cast<std::size_t>(row) < rows_.size()) Q_EMIT longPressed(rows_[row]->todo);
+    });
+    // Filters run last installed first: the row under a context-menu event is known before the
+    // long press answers it.
+    installEventFilter(this);
 }
 
-bool MobileTodoCard::present(const Todo& todo, bool force) {
-    if (!force && todo == todo_) return false;
-    todo_ = todo;
+MobileTodoList::~MobileTodoList() = default;
+
+void MobileTodoList::setTodos(const std::vector<Todo>& todos, bool force) {
     const AppLocalizations& l = L10nScope::of(this);
-    const bool done = todo.status == TodoStatus::done;
-    static_cast<GlyphButton*>(check_)->setGlyph(done ? Glyph::done : Glyph::open);
-    check_->setToolTip(done ? l.mobileTodoActionUndone() : l.mobileEntryMarkDone());
-    check_->setAccessibleName(check_->toolTip());
-    more_->setToolTip(l.mobileTimelineActionDetail());
-    more_->setAccessibleName(more_->toolTip());
-    QStringList parts{l.mobileTodoStatusLabel(QString::fromLatin1(code(todo.status).data()))};
-    if (todo.quadrant) parts << l.mobileQuadrantLabel(QString::fromLatin1(code(*todo.quadrant).data()));
-    if (todo.dueDate) parts << QString::fromStdString(*todo.dueDate);
-    if (todo.estMinutes) parts << l.mobileTodoMinutes(static_cast<int>(*todo.estMinutes));
-    static_cast<ClampedLabel*>(title_)->setClampedText(QString::fromStdString(todo.title));
-    static_cast<ClampedLabel*>(meta_)->setClampedText(parts.join(QStringLiteral(" · ")));
-    setAccessibleName(title_->text());
-    heightWidth_ = -1;
-    // Before the column gives it a width there is nothing to measure against.
-    if (testAttribute(Qt::WA_Resized)) place();
-    return true;
+    const std::string currentId = current_ >= 0 && static_cast<std::size_t>(current_) < rows_.size()
+                                      ? rows_[current_]->todo.id
+                                      : std::string();
+    std::unordered_map<std::string, std::unique_ptr<Row>> old;
+    for (auto& row : rows_) old.emplace(row->todo.id, std::move(row));
+    rows_.clear();
+    index_.clear();
+    rows_.reserve(todos.size());
+    for (const auto& todo : todos) {
+        std::unique_ptr<Row> row;
+        if (auto it = old.find(todo.id); it != old.end()) row = std::move(it->second);
+        const bool made = !row;
+        if (made) row = std::make_unique<Row>();
+        row->present(todo, l, force || made);
+        index_[todo.id] = rows_.size();
+        rows_.push_back(std::move(row));
+    }
+    pressRow_ = -1;
+    if (current_ >= 0) {
+        // The same to-do where it is still listed, else the card now in its place.
+        const auto it = index_.find(currentId);
+        current_ = it != index_.end() ? static_cast<int>(it->second)
+                                      : std::min(current_, static_cast<int>(rows_.size()) - 1);
+    }
+    placedWidth_ = -1;
+    totals_.fill({-1, 0});
+    updateGeometry();
+    update();
 }
 
-int MobileTodoCard::heightForWidth(int width) const {
-    if (width == heightWidth_) return height_;
-    const int textWidth = std::max(1, width - kLeft - kButtonSize - 2 * kTextGap - kButtonSize - kRight);
-    const int text = title_->heightForWidth(textWidth) + kLineGap + meta_->heightForWidth(textWidth);
-    heightWidth_ = width;
-    height_ = kTop + std::max(kButtonSize, text) + kBottom;
-    return height_;
+const MobileTodoList::Row* MobileTodoList::rowOf(const QString& id) const {
+    const auto it = index_.find(id.toStdString());
+    return it == index_.end() ? nullptr : rows_[it->second].get();
 }
 
-QSize MobileTodoCard::sizeHint() const { return {358, heightForWidth(358)}; }
+const Todo* MobileTodoList::todoOf(const QString& id) const {
+    const Row* row = rowOf(id);
+    return row ? &row->todo : nullptr;
+}
 
-void MobileTodoCard::place() {
+void MobileTodoList::place() const {
     const int w = width();
-    more_->setGeometry(w - kRight - kButtonSize, kTop, kButtonSize, kButtonSize);
-    const int x = kLeft + kButtonSize + kTextGap;
-    const int textWidth = std::max(1, w - x - kTextGap - kButtonSize - kRight);
-    const int titleHeight = title_->heightForWidth(textWidth);
-    const int metaHeight = meta_->heightForWidth(textWidth);
-    const int top = kTop + std::max(0, (kButtonSize - titleHeight - kLineGap - metaHeight) / 2);
-    title_->setGeometry(x, top, textWidth, titleHeight);
-    meta_->setGeometry(x, top + titleHeight + kLineGap, textWidth, metaHeight);
+    if (w == placedWidth_ && tops_.size() == rows_.size() + 1) return;
+    tops_.resize(rows_.size() + 1);
+    tops_[0] = 0;
+    for (std::size_t i = 0; i < rows_.size(); ++i) tops_[i + 1] = tops_[i] + rows_[i]->heightAt(w, &measured_) + kCardSpacing;
+    placedWidth_ = w;
 }
 
-void MobileTodoCard::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
+int MobileTodoList::heightForWidth(int width) const {
+    if (rows_.empty()) return 0;
+    // Layouts ask at a few widths (with and without the scroll bar) again and again.
+    for (const auto& [w, h] : totals_)
+        if (w == width) return h;
+    int h = 0;
+    for (const auto& row : rows_) h += row->heightAt(width, &measured_) + kCardSpacing;
+    h -= kCardSpacing;
+    totals_[nextTotal_++ % totals_.size()] = {width, h};
+    return h;
+}
+
+QSize MobileTodoList::sizeHint() const { return {358, heightForWidth(width() > 0 ? width() : 358)}; }
+
+int MobileTodoList::rowAt(int y) const {
     place();
+    if (rows_.empty() || y < 0) return -1;
+    const auto it = std::upper_bound(tops_.begin(), tops_.end(), y);
+    const int row = static_cast<int>(it - tops_.begin()) - 1;
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return -1;
+    // The spacing under a card belongs to none.
+    return y < tops_[row + 1] - kCardSpacing ? row : -1;
 }
 
-void MobileTodoCard::paintEvent(QPaintEvent*) {
+MobileTodoList::Part MobileTodoList::partAt(const QPoint& at, int* row) const {
+    *row = rowAt(at.y());
+    if (*row < 0 || at.x() < 0 || at.x() >= width()) return Part::none;
+    const int top = tops_[*row];
+    if (QRect(kLeft, top + kTop, kButtonSize, kButtonSize).contains(at)) return Part::check;
+    if (QRect(width() - kRight - kButtonSize, top + kTop, kButtonSize, kButtonSize).contains(at)) return Part::more;
+    return Part::card;
+}
+
+QRect MobileTodoList::cardRect(const QString& id) const {
+    const auto it = index_.find(id.toStdString());
+    if (it == index_.end()) return {};
+    place();
+    return {0, tops_[it->second], width(), tops_[it->second + 1] - tops_[it->second] - kCardSpacing};
+}
+
+QRect MobileTodoList::checkRect(const QString& id) const {
+    const QRect card = cardRect(id);
+    return card.isNull() ? QRect() : QRect(kLeft, card.top() + kTop, kButtonSize, kButtonSize);
+}
+
+QRect MobileTodoList::moreRect(const QString& id) const {
+    const QRect card = cardRect(id);
+    return card.isNull() ? QRect() : QRect(card.right() + 1 - kRight - kButtonSize, card.top() + kTop, kButtonSize, kButtonSize);
+}
+
+QString MobileTodoList::titleText(const QString& id) const {
+    const Row* row = rowOf(id);
+    return row ? row->title.text() : QString();
+}
+
+QString MobileTodoList::metaText(const QString& id) const {
+    const Row* row = rowOf(id);
+    return row ? row->meta.text() : QString();
+}
+
+QString MobileTodoList::checkToolTip(const QString& id) const {
+    const Row* row = rowOf(id);
+    return row ? row->checkTip : QString();
+}
+
+QString MobileTodoList::moreToolTip(const QString& id) const {
+    const Row* row = rowOf(id);
+    return row ? row->moreTip : QString();
+}
+
+void MobileTodoList::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placedWidth_ = -1;
+}
+
+void MobileTodoList::paintEvent(QPaintEvent* event) {
+    place();
     const ThemeTokens& t = ThemeTokens::of(this);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(t.line, 1));
-    p.setBrush(t.card);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    const QRect area = event->rect();
+    const int w = width();
+    const int textX = kLeft + kButtonSize + kTextGap;
+    const int textWidth = textWidthOf(w);
+    painted_ = 0;
+    auto first = std::upper_bound(tops_.begin(), tops_.end(), area.top());
+    for (std::size_t i = first == tops_.begin() ? 0 : static_cast<std::size_t>(first - tops_.begin()) - 1;
+         i < rows_.size() && tops_[i] <= area.bottom(); ++i) {
+        Row& row = *rows_[i];
+        const int top = tops_[i];
+        const int h = row.heightAt(w, &measured_);
+        ++painted_;
+        p.setPen(QPen(t.line, 1));
+        p.setBrush(t.card);
+        p.drawRoundedRect(QRectF(0, top, w, h).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        const QRectF check(kLeft, top + kTop, kButtonSize, kButtonSize);
+        if (hasFocus() && static_cast<int>(i) == current_) {
+            p.setPen(QPen(t.accentLine, 1.5));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(check.center(), 16, 16);
+        }
+        paintGlyph(p, row.todo.status == TodoStatus::done ? Glyph::done : Glyph::open, check, t);
+        paintGlyph(p, Glyph::more, QRectF(w - kRight - kButtonSize, top + kTop, kButtonSize, kButtonSize), t);
+        const int titleHeight = row.title.height(textWidth);
+        const int metaHeight = row.meta.height(textWidth);
+        const int textTop = top + kTop + std::max(0, (kButtonSize - titleHeight - kLineGap - metaHeight) / 2);
+        p.setFont(titleFont());
+        p.setPen(t.ink);
+        row.title.paint(p, {textX, textTop}, textWidth);
+        p.setFont(metaFont());
+        p.setPen(t.meta);
+        row.meta.paint(p, {textX, textTop + titleHeight + kLineGap}, textWidth);
+    }
 }
 
-void MobileTodoCard::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) event->accept();
-    else QWidget::mousePressEvent(event);
+bool MobileTodoList::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        int row = -1;
+        const Part part = partAt(help->pos(), &row);
+        if (part == Part::check) QToolTip::showText(help->globalPos(), rows_[row]->checkTip, this);
+        else if (part == Part::more) QToolTip::showText(help->globalPos(), rows_[row]->moreTip, this);
+        else QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
-void MobileTodoCard::mouseReleaseEvent(QMouseEvent* event) {
+bool MobileTodoList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == this && event->type() == QEvent::ContextMenu) {
+        auto* menu = static_cast<QContextMenuEvent*>(event);
+        int row = -1;
+        partAt(menu->pos(), &row);
+        pressRow_ = row;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MobileTodoList::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    event->accept();
+    pressPart_ = partAt(event->position().toPoint(), &pressRow_);
+    if (pressRow_ >= 0) current_ = pressRow_;
+}
+
+void MobileTodoList::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
     event->accept();
-    if (longPress_->takeTap() && rect().contains(event->position().toPoint())) Q_EMIT tapped();
+    const bool tap = longPress_->takeTap();
+    int row = -1;
+    const Part part = partAt(event->position().toPoint(), &row);
+    // A press and its release on the same part of the same card, like a button's click.
+    if (!tap || part == Part::none || row != pressRow_ || part != pressPart_) return;
+    const Todo todo = rows_[row]->todo;
+    if (part == Part::check) Q_EMIT toggleRequested(todo);
+    else if (part == Part::more) Q_EMIT moreRequested(todo);
+    else Q_EMIT tapped(todo);
+}
+
+void MobileTodoList::focusInEvent(QFocusEvent* event) {
+    if (current_ < 0 && !rows_.empty()) current_ = 0;
+    pressRow_ = current_;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void MobileTodoList::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+void MobileTodoList::keyPressEvent(QKeyEvent* event) {
+    const int count = static_cast<int>(rows_.size());
+    if (count == 0 || current_ < 0) return QWidget::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        current_ = std::clamp(current_ + (event->key() == Qt::Key_Up ? -1 : 1), 0, count - 1);
+        pressRow_ = current_;
+        place();
+        // The card comes into view inside the enclosing list.
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(w)) {
+                const QPoint at = mapTo(area->widget(), QPoint(0, tops_[current_]));
+                area->ensureVisible(0, at.y() + (tops_[current_ + 1] - tops_[current_]) / 2, 0,
+                                    (tops_[current_ + 1] - tops_[current_]) / 2 + kCardSpacing);
+                break;
+            }
+        }
+        update();
+        return;
+    }
+    case Qt::Key_Space:
+        if (event->isAutoRepeat()) return;
+        Q_EMIT toggleRequested(rows_[current_]->todo);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (event->isAutoRepeat()) return;
+        Q_EMIT tapped(rows_[current_]->todo);
+        return;
+    default: QWidget::keyPressEvent(event);
+    }
 }
 
 MobileTodoTab::MobileTodoTab(ProviderContainer& container, QWidget* parent) : QWidget(parent), container_(container) {
@@ -434,9 +596,21 @@ MobileTodoTab::MobileTodoTab(ProviderContainer& container, QWidget* parent) : QW
     column->addWidget(empty_);
     column->addWidget(error_);
     column->addWidget(loading_);
-    column_ = new MobileTodoCardColumn(content);
-    column->addWidget(column_);
+    list_ = new MobileTodoList(content);
+    column->addWidget(list_);
     column->addStretch();
+    // The row's own copy is what a press acts on: the list may be read again before it.
+    connect(list_, &MobileTodoList::toggleRequested, this, [this](const Todo& todo) {
+        GuardedAction(QStringLiteral("mobile-todo-toggle"),
+                      [](const AppLocalizations& al, const QString& e) { return al.mobileTodoToggleFailed(e); })
+            .run(this, [&] { mobileToggleTodoDone(container_, todo); });
+    });
+    connect(list_, &MobileTodoList::moreRequested, this,
+            [this](const Todo& todo) { showMobileTodoActions(container_, this, todo); });
+    connect(list_, &MobileTodoList::longPressed, this,
+            [this](const Todo& todo) { showMobileTodoActions(container_, this, todo); });
+    connect(list_, &MobileTodoList::tapped, this,
+            [this](const Todo& todo) { showMobileTodoDetailSheet(container_, this, todo); });
     mobile_ui::pullToRefresh(scroll, [this] { refresh(); });
     mobile_ui::refreshShortcut(this, [this] { refresh(); });
     container_.listen(mobileTodosProvider, this, [this] { rebuild(); });
@@ -448,7 +622,7 @@ MobileTodoTab::MobileTodoTab(ProviderContainer& container, QWidget* parent) : QW
 void MobileTodoTab::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         relabel();
-        // Every kept card shows its texts again, also those of a list that comes later.
+        // Every row shows its texts again, also those of a list that comes later.
         staleTexts_ = true;
         rebuild();
     }
@@ -470,14 +644,11 @@ void MobileTodoTab::refresh() {
     container_.read(mobileTodosProvider);
 }
 
-std::size_t MobileTodoTab::shownCards() const { return column_->cards().size(); }
-
 void MobileTodoTab::showState(QLabel* only) {
-    // Loading and failure show their line alone; the cards stay, hidden, for the next list.
-    listShown_ = !only;
+    // Loading and failure show their line alone; the rows stay, hidden, for the next list.
     for (QLabel* l : {error_, loading_}) l->setVisible(l == only);
     header_->setVisible(!only);
-    column_->setVisible(!only);
+    list_->setVisible(!only);
     if (only) empty_->hide();
 }
 
@@ -500,82 +671,15 @@ void MobileTodoTab::rebuild() {
         showState(loading_);
         return;
     }
-    listed_ = *value.valueOrPrevious();
+    const std::vector<Todo>& listed = *value.valueOrPrevious();
     showState(nullptr);
     showDone_->setChecked(container_.read(mobileTodoShowDoneProvider));
     int done = 0;
-    for (const auto& todo : listed_)
+    for (const auto& todo : listed)
         if (todo.status == TodoStatus::done) ++done;
-    summary_->setText(l.mobileTodoSummary(static_cast<int>(listed_.size()) - done, done));
-    empty_->setVisible(listed_.empty());
-    reconcile(cards_.empty() ? firstCards : laterCards);
-}
-
-MobileTodoCard* MobileTodoTab::makeCard(const Todo& todo) {
-    auto* card = new MobileTodoCard(todo, column_);
-    // The card's own copy is read at the press: a card outlives the list it was made from.
-    connect(card, &MobileTodoCard::toggleRequested, this, [this, card] {
-        const Todo todo = card->todo();
-        GuardedAction(QStringLiteral("mobile-todo-toggle"),
-                      [](const AppLocalizations& al, const QString& e) { return al.mobileTodoToggleFailed(e); })
-            .run(this, [&] { mobileToggleTodoDone(container_, todo); });
-    });
-    connect(card, &MobileTodoCard::moreRequested, this,
-            [this, card] { showMobileTodoActions(container_, this, card->todo()); });
-    connect(card, &MobileTodoCard::longPressed, this,
-            [this, card] { showMobileTodoActions(container_, this, card->todo()); });
-    connect(card, &MobileTodoCard::tapped, this,
-            [this, card] { showMobileTodoDetailSheet(container_, this, card->todo()); });
-    return card;
-}
-
-void MobileTodoTab::reconcile(std::size_t budget) {
-    // Cards of listed to-dos are kept and shown again only where their to-do changed; new ones are
-    // made up to the budget, in list order, and the list is shown up to the first one not made yet.
-    std::unordered_map<std::string, MobileTodoCard*> old;
-    old.swap(cards_);
-    std::vector<MobileTodoCard*> shown;
-    shown.reserve(listed_.size());
-    bool prefix = true;
-    bool resized = false;
-    const int width = column_->width();
-    const bool force = std::exchange(staleTexts_, false);
-    for (const auto& todo : listed_) {
-        MobileTodoCard* card = nullptr;
-        if (auto it = old.find(todo.id); it != old.end()) {
-            card = it->second;
-            old.erase(it);
-            const int before = card->heightForWidth(width);
-            if (card->present(todo, force) && card->heightForWidth(width) != before) resized = true;
-        } else if (prefix && budget > 0) {
-            card = makeCard(todo);
-            --budget;
-        }
-        if (!card) {
-            prefix = false;
-            continue;
-        }
-        cards_[todo.id] = card;
-        if (prefix) shown.push_back(card);
-        else card->hide();
-    }
-    for (auto& [id, card] : old) {
-        // Later: the card's own button may be what asked for this list.
-        card->hide();
-        card->deleteLater();
-    }
-    if (resized || shown != column_->cards()) column_->setCards(std::move(shown), resized);
-    if (prefix || slicePending_) return;
-    slicePending_ = true;
-    QPointer<MobileTodoTab> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (!self) return;
-            self->slicePending_ = false;
-            if (self->listShown_) self->reconcile(laterCards);
-        },
-        Qt::QueuedConnection);
+    summary_->setText(l.mobileTodoSummary(static_cast<int>(listed.size()) - done, done));
+    empty_->setVisible(listed.empty());
+    list_->setTodos(listed, std::exchange(staleTexts_, false));
 }
 
 } // namespace zp

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,66 +36,93 @@ void showMobileTodoCreateSheet(ProviderContainer& container, QWidget* context);
 void showMobileTodoDetailSheet(ProviderContainer& container, QWidget* context, const Todo& todo);
 void showMobileTodoActions(ProviderContainer& container, QWidget* context, const Todo& todo);
 
-// One card of the pool, painted: the title and the status line are clamped labels, the check
-// and the more button the only other children. A tap opens the details, a long press (500 ms,
-// or the context-menu key) the actions.
-class MobileTodoCard : public QWidget {
+// The pool's cards in one painted list: a card is a row of the list, drawn when it is on
+// screen, its texts measured once per text and width. The check and the more button are
+// areas of the card. A tap on the card opens the details, a long press (500 ms, or the
+// context-menu key) the actions.
+class MobileTodoList : public QWidget {
     Q_OBJECT
 public:
-    MobileTodoCard(const Todo& todo, QWidget* parent);
+    explicit MobileTodoList(QWidget* parent);
+    ~MobileTodoList() override;
 
-    const Todo& todo() const { return todo_; }
-    // Shows todo; does nothing and answers false when the card shows it already (unless forced,
-    // after a language change).
-    bool present(const Todo& todo, bool force = false);
+    // Shows todos in this order; rows of to-dos that did not change keep their measurements
+    // (all are measured again when force is set, after a language change).
+    void setTodos(const std::vector<Todo>& todos, bool force = false);
+    std::size_t rowCount() const { return rows_.size(); }
+    const Todo* todoOf(const QString& id) const;
+    // At the list's width; null when the to-do is not listed.
+    QRect cardRect(const QString& id) const;
+    QRect checkRect(const QString& id) const;
+    QRect moreRect(const QString& id) const;
+    QString titleText(const QString& id) const;
+    QString metaText(const QString& id) const;
+    QString checkToolTip(const QString& id) const;
+    QString moreToolTip(const QString& id) const;
+    // The card the keyboard acts on, or -1.
+    int currentRow() const { return current_; }
+    // Rows whose texts were measured since the list was made, and rows drawn by the last paint.
+    std::size_t measuredRows() const { return measured_; }
+    std::size_t paintedRows() const { return painted_; }
+    mobile_ui::LongPress* longPress() const { return longPress_; }
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
-    mobile_ui::LongPress* longPress() const { return longPress_; }
 
 Q_SIGNALS:
-    void tapped();
-    void longPressed();
-    void toggleRequested();
-    void moreRequested();
+    void tapped(const Todo& todo);
+    void longPressed(const Todo& todo);
+    void toggleRequested(const Todo& todo);
+    void moreRequested(const Todo& todo);
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The keyboard's way through the cards: up and down pick a card, Space ticks it, Enter opens
+    // its details, the menu key its actions.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void place();
+    struct Row;
+    enum class Part { none, card, check, more };
+    void place() const;
+    int rowAt(int y) const;
+    Part partAt(const QPoint& at, int* row) const;
+    const Row* rowOf(const QString& id) const;
 
-    Todo todo_;
-    QPushButton* check_;
-    QPushButton* more_;
-    QLabel* title_;
-    QLabel* meta_;
+    std::vector<std::unique_ptr<Row>> rows_;
+    std::unordered_map<std::string, std::size_t> index_;
+    mutable std::vector<int> tops_{0};
+    mutable int placedWidth_ = -1;
+    mutable std::array<std::pair<int, int>, 3> totals_{{{-1, 0}, {-1, 0}, {-1, 0}}};
+    mutable std::size_t nextTotal_ = 0;
+    mutable std::size_t measured_ = 0;
+    std::size_t painted_ = 0;
+    int pressRow_ = -1;
+    int current_ = -1;
+    Part pressPart_ = Part::none;
     mobile_ui::LongPress* longPress_;
-    mutable int heightWidth_ = -1;
-    mutable int height_ = 0;
 };
 
-class MobileTodoCardColumn;
-
-// The to-do pool tab: open to-dos (and on request the done ones), each as a card. Cards are kept
-// by id across reloads, so a change to one to-do touches one card; a long list is built in
-// slices from the event loop, so the first frame does not wait for it.
+// The to-do pool tab: open to-dos (and on request the done ones), each as a card of one
+// painted list. A change to one to-do measures its card alone; the list paints what is on
+// screen, however long it is.
 class MobileTodoTab : public QWidget {
     Q_OBJECT
 public:
-    static constexpr std::size_t firstCards = 16;
-    static constexpr std::size_t laterCards = 100;
-
     explicit MobileTodoTab(ProviderContainer& container, QWidget* parent = nullptr);
 
     // Pull to refresh (also F5).
     void refresh();
     void rebuild();
-    // Cards shown now, in list order; a long list grows turn by turn to the whole list.
-    std::size_t shownCards() const;
+    MobileTodoList* list() const { return list_; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -101,8 +130,6 @@ protected:
 private:
     void relabel();
     void showState(QLabel* only);
-    void reconcile(std::size_t budget);
-    MobileTodoCard* makeCard(const Todo& todo);
 
     ProviderContainer& container_;
     QWidget* header_;
@@ -114,11 +141,7 @@ private:
     QLabel* empty_;
     QLabel* error_;
     QLabel* loading_;
-    MobileTodoCardColumn* column_;
-    std::vector<Todo> listed_;
-    std::unordered_map<std::string, MobileTodoCard*> cards_;
-    bool listShown_ = false;
-    bool slicePending_ = false;
+    MobileTodoList* list_;
     bool staleTexts_ = false;
 };
 

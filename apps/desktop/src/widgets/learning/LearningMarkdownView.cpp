@@ -4,13 +4,17 @@
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/learning/LearningInlineSpans.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QPainter>
-#include <QPointer>
 #include <QTextLayout>
-#include <QVBoxLayout>
 
 #include <cmath>
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <map>
@@ -30,6 +34,8 @@ enum class Role { heading1, heading2, heading3, paragraph, listItem, listMarker,
 struct RoleStyles {
     LearningSpanStyle base, code, bold;
     Qt::Alignment alignment = Qt::AlignLeft;
+    // For estimates: one line's height, and the advance of a narrow and of a wide character.
+    double linePx = 20, narrowPx = 7, widePx = 14;
 };
 
 LearningSpanStyle span(const QStringList& families, double px, QFont::Weight weight, QColor color, double lineHeight,
@@ -72,6 +78,10 @@ RoleStyles stylesFor(Role role, const ThemeTokens& t) {
         break;
     case Role::imageLabel: s.base.color = t.meta; break;
     }
+    const QFontMetricsF metrics(s.base.font);
+    s.linePx = s.base.font.pointSizeF() * 96.0 / 72.0 * s.base.lineHeight;
+    s.narrowPx = metrics.averageCharWidth();
+    s.widePx = metrics.horizontalAdvance(QChar(0x8BCD));
     return s;
 }
 
@@ -154,12 +164,6 @@ public:
         p.setPen(color_);
         layout_.draw(&p, at);
     }
-    // A known height at that width, else one line: cheap, for size hints only.
-    int heightGuess(int width) const {
-        if (width == width_) return height_;
-        auto it = heights_.find(width);
-        return it != heights_.end() ? it->second : static_cast<int>(std::ceil(lineHeight_));
-    }
     const QString& text() const { return text_; }
 
 private:
@@ -189,188 +193,223 @@ private:
 
 Role headingRole(int level) { return level <= 1 ? Role::heading1 : level == 2 ? Role::heading2 : Role::heading3; }
 
-// One block: its texts placed by kind, drawn without child widgets so a long handout stays light.
-class MarkdownBlock : public QWidget {
-public:
-    MarkdownBlock(const LearningMarkdownBlock& block, const LearningImageFetch& fetch, const ThemeTokens& tokens,
-                  QWidget* parent)
-        : QWidget(parent), kind_(block.kind) {
-        // Not Fixed: a fixed policy caps the height at the size hint, which is only a guess.
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-        using K = LearningMarkdownBlockKind;
-        switch (kind_) {
-        case K::heading: pieces_.emplace_back(block.lines.value(0), headingRole(block.level), true); break;
-        case K::paragraph: pieces_.emplace_back(block.lines.join(QLatin1Char('\n')), Role::paragraph, true); break;
-        case K::quote: pieces_.emplace_back(block.lines.join(QLatin1Char('\n')), Role::quote, true); break;
+// The advances of a text's written lines, measured roughly by character class: enough to
+// place a block that is far from the screen, never used to draw one.
+std::vector<float> roughAdvances(const QString& text, Role role, const ThemeTokens& t) {
+    const RoleStyles& s = cachedStyles(role, t);
+    std::vector<float> out;
+    double line = 0;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n')) {
+            out.push_back(static_cast<float>(line));
+            line = 0;
+            continue;
+        }
+        line += c.unicode() >= 0x2E80 ? s.widePx : s.narrowPx;
+    }
+    out.push_back(static_cast<float>(line));
+    return out;
+}
+
+struct RoughText {
+    Role role;
+    std::vector<float> advances;
+
+    int heightAt(int width, const ThemeTokens& t) const {
+        const double room = std::max(1, width);
+        int lines = 0;
+        for (const float a : advances) lines += std::max(1, static_cast<int>(std::ceil(a / room)));
+        return static_cast<int>(std::ceil(lines * cachedStyles(role, t).linePx));
+    }
+};
+
+QString listMarker(LearningMarkdownBlockKind kind, const QString& item, QString* content) {
+    if (kind != LearningMarkdownBlockKind::orderedList) {
+        *content = item;
+        return QStringLiteral("·");
+    }
+    const qsizetype space = item.indexOf(QLatin1Char(' '));
+    *content = space < 0 ? QString() : item.mid(space + 1);
+    return space < 0 ? item : item.left(space);
+}
+
+QString imageWord(QWidget* context) {
+    return (L10nScope::find(context) ? L10nScope::of(context) : AppLocalizations::zh()).learningImageLabel();
+}
+
+} // namespace
+
+// One block: its texts placed by kind. Its text layouts are made only when it first comes
+// near the screen; until then a rough measure of its texts places it.
+struct LearningMarkdownView::Item {
+    using K = LearningMarkdownBlockKind;
+
+    Item(const LearningMarkdownBlock& block, const ThemeTokens& t) : kind(block.kind), level(block.level) {
+        switch (kind) {
+        case K::heading: rough.push_back({headingRole(level), roughAdvances(block.lines.value(0), headingRole(level), t)}); break;
+        case K::paragraph: rough.push_back({Role::paragraph, roughAdvances(block.lines.join(QLatin1Char('\n')), Role::paragraph, t)}); break;
+        case K::quote: rough.push_back({Role::quote, roughAdvances(block.lines.join(QLatin1Char('\n')), Role::quote, t)}); break;
         case K::bulletList:
         case K::orderedList:
-            for (const QString& item : block.lines) {
-                QString marker = QStringLiteral("·");
-                QString content = item;
-                if (kind_ == K::orderedList) {
-                    const qsizetype space = item.indexOf(QLatin1Char(' '));
-                    marker = space < 0 ? item : item.left(space);
-                    content = space < 0 ? QString() : item.mid(space + 1);
-                }
-                pieces_.emplace_back(marker, kind_ == K::orderedList ? Role::listMarker : Role::bulletMarker, false);
-                pieces_.emplace_back(content, Role::listItem, true);
+            for (const QString& line : block.lines) {
+                QString content;
+                listMarker(kind, line, &content);
+                rough.push_back({Role::listItem, roughAdvances(content, Role::listItem, t)});
             }
             break;
         case K::image: {
             const QString url = block.imageUrl.value_or(QString());
-            QString label = !block.alt.isEmpty() ? block.alt : url;
-            genericLabel_ = label.isEmpty();
-            if (genericLabel_) label = imageWord(parent);
-            pieces_.emplace_back(label, Role::imageLabel, false);
-            const QUrl address(url);
-            if (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https")) {
-                QPointer<MarkdownBlock> self(this);
-                loadLearningImage(address, fetch).then(this, [self](const std::optional<QImage>& image) {
-                    if (!self || !image) return;
-                    self->image_ = *image;
-                    self->updateGeometry();
-                    self->update();
-                });
-            }
+            genericLabel = block.alt.isEmpty() && url.isEmpty();
+            rough.push_back({Role::imageLabel, {0.0f}});
             break;
         }
         }
-        restyle(tokens);
     }
 
-    // Colours and faces of the theme; the view passes its tokens, so no block looks them up
-    // among its thousands of siblings.
-    void restyle(const ThemeTokens& tokens) {
-        if (styled_ && tokens == styledWith_) return;
-        styled_ = true;
-        styledWith_ = tokens;
-        for (auto& piece : pieces_) piece.restyle(tokens);
-        updateGeometry();
-        update();
+    void build(const LearningMarkdownBlock& block, const ThemeTokens& t, QWidget* context) {
+        pieces.clear();
+        switch (kind) {
+        case K::heading: pieces.emplace_back(block.lines.value(0), headingRole(level), true); break;
+        case K::paragraph: pieces.emplace_back(block.lines.join(QLatin1Char('\n')), Role::paragraph, true); break;
+        case K::quote: pieces.emplace_back(block.lines.join(QLatin1Char('\n')), Role::quote, true); break;
+        case K::bulletList:
+        case K::orderedList:
+            for (const QString& line : block.lines) {
+                QString content;
+                const QString marker = listMarker(kind, line, &content);
+                pieces.emplace_back(marker, kind == K::orderedList ? Role::listMarker : Role::bulletMarker, false);
+                pieces.emplace_back(content, Role::listItem, true);
+            }
+            break;
+        case K::image: {
+            const QString url = block.imageUrl.value_or(QString());
+            const QString label = !block.alt.isEmpty() ? block.alt : !url.isEmpty() ? url : imageWord(context);
+            pieces.emplace_back(label, Role::imageLabel, false);
+            break;
+        }
+        }
+        for (auto& piece : pieces) piece.restyle(t);
+        built = true;
     }
 
-    bool hasImage() const { return !image_.isNull(); }
-    QString label() const { return kind_ == LearningMarkdownBlockKind::image ? pieces_[0].text() : QString(); }
+    // Fitted inside the width, left-aligned, never scaled up.
+    QSize shown(int w) const {
+        if (image.width() <= w) return image.size();
+        return image.size().scaled(std::max(1, w), 1 << 20, Qt::KeepAspectRatio);
+    }
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override {
-        // Before the view is on screen it is laid out at passing widths (its default size, the
-        // window's); thousands of blocks would lay their text out for each. Until then a guess
-        // does, and the view lays itself out again once shown.
-        if (!parentWidget() || !parentWidget()->isVisible()) return pieces_.empty() ? 0 : pieces_[0].heightGuess(-1);
-        using K = LearningMarkdownBlockKind;
-        switch (kind_) {
+    int roughHeight(int w, const ThemeTokens& t) const {
+        switch (kind) {
         case K::heading:
-        case K::paragraph: return pieces_[0].heightAt(w - kIndent);
-        case K::quote: return pieces_[0].heightAt(w - 24 - 10) + 12;
+        case K::paragraph: return rough[0].heightAt(w - kIndent, t);
+        case K::quote: return rough[0].heightAt(w - 24 - 10, t) + 12;
         case K::bulletList:
         case K::orderedList: {
+            const RoleStyles& marker = cachedStyles(kind == K::orderedList ? Role::listMarker : Role::bulletMarker, t);
+            const int markerHeight = static_cast<int>(std::ceil(marker.linePx));
             int h = 0;
-            for (std::size_t i = 0; i + 1 < pieces_.size(); i += 2) {
+            for (std::size_t i = 0; i < rough.size(); ++i) {
                 if (i > 0) h += kItemGap;
-                h += std::max(pieces_[i].heightAt(kMarkerBox), pieces_[i + 1].heightAt(w - kMarkerBox - kMarkerGap));
+                h += std::max(markerHeight, rough[i].heightAt(w - kMarkerBox - kMarkerGap, t));
             }
             return h;
         }
-        case K::image: return image_.isNull() ? pieces_[0].heightAt(w - kIndent) : shown(w - kIndent).height();
+        case K::image: return image.isNull() ? rough[0].heightAt(w - kIndent, t) : shown(w - kIndent).height();
         }
         return 0;
     }
-    // Box layouts take the height from heightForWidth; the hint only needs to be plausible, so
-    // it never lays the text out at a width the block may never get.
-    QSize sizeHint() const override {
-        if (lastWidth_ > 0 && parentWidget() && parentWidget()->isVisible()) return {lastWidth_, heightForWidth(lastWidth_)};
-        return {kIndent * 4, pieces_.empty() ? 0 : pieces_[0].heightGuess(-1)};
-    }
-    QSize minimumSizeHint() const override { return {0, 0}; }
 
-protected:
-    void resizeEvent(QResizeEvent*) override { lastWidth_ = width(); }
-    void changeEvent(QEvent* e) override {
-        if (e->type() == QEvent::LanguageChange && genericLabel_) {
-            pieces_[0].setText(imageWord(this), styledWith_);
-            updateGeometry();
-            update();
-        }
-        QWidget::changeEvent(e);
-    }
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const int w = width();
-        using K = LearningMarkdownBlockKind;
-        switch (kind_) {
+    int exactHeight(int w) const {
+        switch (kind) {
         case K::heading:
-        case K::paragraph: pieces_[0].draw(p, {double(kIndent), 0}, w - kIndent); break;
-        case K::quote: {
-            const ThemeTokens& t = styledWith_;
-            p.fillRect(rect(), t.card);
-            p.fillRect(QRect(0, 0, 2, height()), t.line);
-            pieces_[0].draw(p, {24, 6}, w - 34);
-            break;
+        case K::paragraph: return pieces[0].heightAt(w - kIndent);
+        case K::quote: return pieces[0].heightAt(w - 24 - 10) + 12;
+        case K::bulletList:
+        case K::orderedList: {
+            int h = 0;
+            for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) {
+                if (i > 0) h += kItemGap;
+                h += std::max(pieces[i].heightAt(kMarkerBox), pieces[i + 1].heightAt(w - kMarkerBox - kMarkerGap));
+            }
+            return h;
         }
+        case K::image: return image.isNull() ? pieces[0].heightAt(w - kIndent) : shown(w - kIndent).height();
+        }
+        return 0;
+    }
+
+    // At the current height; h is the block's box.
+    void draw(QPainter& p, int w, int h, const ThemeTokens& t) const {
+        switch (kind) {
+        case K::heading:
+        case K::paragraph: pieces[0].draw(p, {double(kIndent), 0}, w - kIndent); break;
+        case K::quote:
+            p.fillRect(QRect(0, 0, w, h), t.card);
+            p.fillRect(QRect(0, 0, 2, h), t.line);
+            pieces[0].draw(p, {24, 6}, w - 34);
+            break;
         case K::bulletList:
         case K::orderedList: {
             double y = 0;
-            for (std::size_t i = 0; i + 1 < pieces_.size(); i += 2) {
-                pieces_[i].draw(p, {0, y}, kMarkerBox);
-                pieces_[i + 1].draw(p, {double(kMarkerBox + kMarkerGap), y}, w - kMarkerBox - kMarkerGap);
-                y += std::max(pieces_[i].heightAt(kMarkerBox), pieces_[i + 1].heightAt(w - kMarkerBox - kMarkerGap)) +
+            for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) {
+                pieces[i].draw(p, {0, y}, kMarkerBox);
+                pieces[i + 1].draw(p, {double(kMarkerBox + kMarkerGap), y}, w - kMarkerBox - kMarkerGap);
+                y += std::max(pieces[i].heightAt(kMarkerBox), pieces[i + 1].heightAt(w - kMarkerBox - kMarkerGap)) +
                      kItemGap;
             }
             break;
         }
         case K::image:
-            if (image_.isNull()) {
-                pieces_[0].draw(p, {double(kIndent), 0}, w - kIndent);
+            if (image.isNull()) {
+                pieces[0].draw(p, {double(kIndent), 0}, w - kIndent);
             } else {
                 p.setRenderHint(QPainter::SmoothPixmapTransform);
-                p.drawImage(QRect(QPoint(kIndent, 0), shown(w - kIndent)), image_);
+                p.drawImage(QRect(QPoint(kIndent, 0), shown(w - kIndent)), image);
             }
             break;
         }
     }
 
-private:
-    static QString imageWord(QWidget* context) {
-        return (L10nScope::find(context) ? L10nScope::of(context) : AppLocalizations::zh()).learningImageLabel();
-    }
-    // Fitted inside the width, left-aligned, never scaled up.
-    QSize shown(int w) const {
-        if (image_.width() <= w) return image_.size();
-        return image_.size().scaled(std::max(1, w), 1 << 20, Qt::KeepAspectRatio);
-    }
-
-    LearningMarkdownBlockKind kind_;
-    bool genericLabel_ = false; // "Image" in the current language
-    int lastWidth_ = 0;
-    std::deque<TextPiece> pieces_; // QTextLayout does not move
-    QImage image_;
-    ThemeTokens styledWith_;
-    bool styled_ = false;
+    K kind;
+    int level;
+    bool genericLabel = false; // "Image" in the current language
+    bool built = false;
+    bool imageRequested = false;
+    std::uint64_t styledGeneration = 0;
+    std::vector<RoughText> rough;
+    std::deque<TextPiece> pieces; // QTextLayout does not move
+    QImage image;
+    int exactWidth = -1; // the width exactHeight_ was laid out for
+    int exactHeight_ = 0;
 };
 
-} // namespace
-
-void LearningMarkdownView::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!laidOutShown_) {
-        laidOutShown_ = true;
-        for (QWidget* block : blockViews_) block->updateGeometry();
-        // Each enclosing layout keeps the heights it was given; they all ask again.
-        for (QWidget* w = this; w && !w->isWindow(); w = w->parentWidget()) w->updateGeometry();
-    }
+LearningMarkdownView::LearningMarkdownView(std::vector<LearningMarkdownBlock> blocks, LearningImageFetch fetch,
+                                           QWidget* parent)
+    : QWidget(parent), blocks_(std::move(blocks)), fetch_(std::move(fetch)), tokens_(ThemeTokens::of(parent)) {
+    // Never taller than its blocks: extra room in the page belongs to the page.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    items_.reserve(blocks_.size());
+    for (const auto& block : blocks_) items_.push_back(std::make_unique<Item>(block, tokens_));
+    tops_.assign(blocks_.size() + 1, 0);
+    heights_.assign(blocks_.size(), 0);
 }
 
-void LearningMarkdownView::changeEvent(QEvent* event) {
-    // A theme change reaches every block as a palette change; the view answers it once.
-    if (event->type() == QEvent::PaletteChange) {
-        const ThemeTokens& tokens = ThemeTokens::of(parentWidget());
-        for (QWidget* block : blockViews_) static_cast<MarkdownBlock*>(block)->restyle(tokens);
-    }
-    QWidget::changeEvent(event);
+LearningMarkdownView::~LearningMarkdownView() = default;
+
+QString LearningMarkdownView::blockKey(std::size_t index) { return QStringLiteral("md-block-") + QString::number(index); }
+
+int LearningMarkdownView::blockIndexOf(const QString& key) const {
+    if (!key.startsWith(QLatin1String("md-block-"))) return -1;
+    bool ok = false;
+    const int index = key.mid(9).toInt(&ok);
+    return ok && index >= 0 && static_cast<std::size_t>(index) < items_.size() && blockKey(index) == key ? index : -1;
+}
+
+std::size_t LearningMarkdownView::laidOutBlocks() const {
+    return static_cast<std::size_t>(std::count_if(items_.begin(), items_.end(),
+                                                  [this](const auto& item) { return item->exactWidth == width_; }));
 }
 
 int LearningMarkdownView::gapAbove(const std::vector<LearningMarkdownBlock>& blocks, std::size_t index) {
@@ -383,23 +422,242 @@ int LearningMarkdownView::gapAbove(const std::vector<LearningMarkdownBlock>& blo
     return gap;
 }
 
-LearningMarkdownView::LearningMarkdownView(std::vector<LearningMarkdownBlock> blocks, LearningImageFetch fetch,
-                                           QWidget* parent)
-    : QWidget(parent), blocks_(std::move(blocks)) {
-    // Never taller than its blocks: extra room in the page belongs to the page.
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    const ThemeTokens& tokens = ThemeTokens::of(parent);
-    for (std::size_t i = 0; i < blocks_.size(); ++i) {
-        auto* w = new MarkdownBlock(blocks_[i], fetch, tokens, this);
-        blockViews_.push_back(w);
-        w->setObjectName(QStringLiteral("md-block-") + QString::number(i));
-        if (const int gap = gapAbove(blocks_, i); gap > 0) column->addSpacing(gap);
-        column->addWidget(w);
+int LearningMarkdownView::heightForWidth(int width) const {
+    if (width == width_) return tops_.back();
+    // A width the view may never get (a layout trying sizes): known heights where there are
+    // any, rough ones for the rest, nothing laid out for it.
+    int h = 0;
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& item = *items_[i];
+        h += gapAbove(blocks_, i) + (item.exactWidth == width ? item.exactHeight_ : item.roughHeight(width, tokens_));
+    }
+    return h;
+}
+
+QSize LearningMarkdownView::sizeHint() const {
+    const int w = width_ > 0 ? width_ : 640;
+    return {w, heightForWidth(w)};
+}
+
+void LearningMarkdownView::placeFrom(std::size_t index) {
+    for (std::size_t i = index; i < items_.size(); ++i)
+        tops_[i] = (i == 0 ? 0 : tops_[i - 1] + heights_[i - 1]) + gapAbove(blocks_, i);
+    tops_.back() = items_.empty() ? 0 : tops_[items_.size() - 1] + heights_.back();
+}
+
+std::size_t LearningMarkdownView::blockAt(int y) const {
+    if (items_.empty()) return 0;
+    // The last block starting at or above y.
+    const auto it = std::upper_bound(tops_.begin(), tops_.end() - 1, y);
+    return it == tops_.begin() ? 0 : static_cast<std::size_t>(it - tops_.begin()) - 1;
+}
+
+bool LearningMarkdownView::layOutBlock(std::size_t index) {
+    Item& item = *items_[index];
+    if (width_ <= 0 || item.exactWidth == width_) return false;
+    if (!item.built) {
+        item.build(blocks_[index], tokens_, this);
+        item.styledGeneration = styleGeneration_;
+    }
+    if (item.styledGeneration != styleGeneration_) {
+        for (auto& piece : item.pieces) piece.restyle(tokens_);
+        item.styledGeneration = styleGeneration_;
+    }
+    if (item.kind == LearningMarkdownBlockKind::image && !item.imageRequested) {
+        item.imageRequested = true;
+        const QUrl address(blocks_[index].imageUrl.value_or(QString()));
+        if (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https")) {
+            QPointer<LearningMarkdownView> self(this);
+            loadLearningImage(address, fetch_).then(this, [self, index](const std::optional<QImage>& image) {
+                if (self && image) self->imageArrived(index, *image);
+            });
+        }
+    }
+    item.exactWidth = width_;
+    item.exactHeight_ = item.exactHeight(width_);
+    const bool changed = item.exactHeight_ != heights_[index];
+    heights_[index] = item.exactHeight_;
+    return changed;
+}
+
+bool LearningMarkdownView::layOutRange(int top, int bottom) {
+    if (width_ <= 0 || items_.empty()) return false;
+    bool changed = false;
+    for (std::size_t i = blockAt(top); i < items_.size() && tops_[i] < bottom; ++i) {
+        if (layOutBlock(i)) {
+            placeFrom(i);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+QRect LearningMarkdownView::visibleRect() const {
+    if (!isVisible()) return {};
+    QRect r = rect();
+    QPoint origin; // of each ancestor in turn, in this view's coordinates
+    for (const QWidget* w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+        origin -= w->pos();
+        r &= QRect(origin, w->parentWidget()->size());
+    }
+    return r;
+}
+
+void LearningMarkdownView::watchScrollArea() {
+    QAbstractScrollArea* area = nullptr;
+    for (QWidget* w = parentWidget(); w && !area; w = w->parentWidget()) area = qobject_cast<QAbstractScrollArea*>(w);
+    if (area == scrollArea_) return;
+    if (scrollArea_) scrollArea_->verticalScrollBar()->disconnect(this);
+    scrollArea_ = area;
+    if (area) connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { settle(); });
+}
+
+void LearningMarkdownView::settle(bool wide) {
+    if (settling_ || width_ <= 0) return;
+    settling_ = true;
+    bool any = false;
+    // A few rounds: keeping the block at the top in place scrolls, which can bring new blocks near.
+    for (int round = 0; round < 4; ++round) {
+        const QRect seen = visibleRect();
+        if (seen.isEmpty()) break;
+        const std::size_t anchor = blockAt(seen.top());
+        const int anchorTop = tops_[anchor];
+        // The frame itself needs only what it shows; a screen ahead and behind follows after it,
+        // so the next scroll step finds its blocks ready.
+        const int margin = wide ? seen.height() : seen.height() / 4;
+        if (!layOutRange(seen.top() - margin, seen.bottom() + 1 + margin)) break;
+        any = true;
+        updateGeometry();
+        update();
+        const int delta = tops_[anchor] - anchorTop;
+        if (delta == 0 || !scrollArea_ || !scrollArea_->isAncestorOf(this)) continue;
+        // The enclosing layouts take the new height first, so the scroll range has room for the move.
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QScrollBar* bar = scrollArea_->verticalScrollBar();
+        bar->setValue(bar->value() + delta);
+    }
+    settling_ = false;
+    if (!wide && (any || !visibleRect().isEmpty())) scheduleSettle();
+}
+
+void LearningMarkdownView::scheduleSettle() {
+    if (settlePending_) return;
+    settlePending_ = true;
+    QPointer<LearningMarkdownView> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (!self) return;
+            self->settlePending_ = false;
+            self->settle(true);
+        },
+        Qt::QueuedConnection);
+}
+
+void LearningMarkdownView::imageArrived(std::size_t index, const QImage& image) {
+    if (index >= items_.size()) return;
+    const QRect seen = visibleRect();
+    const std::size_t anchor = seen.isEmpty() ? 0 : blockAt(seen.top());
+    const int anchorTop = tops_.empty() ? 0 : tops_[anchor];
+    items_[index]->image = image;
+    items_[index]->exactWidth = -1;
+    if (width_ > 0 && layOutBlock(index)) placeFrom(index);
+    else if (width_ <= 0) heights_[index] = items_[index]->roughHeight(std::max(1, width()), tokens_);
+    updateGeometry();
+    update();
+    if (index < anchor && scrollArea_ && !seen.isEmpty()) {
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QScrollBar* bar = scrollArea_->verticalScrollBar();
+        bar->setValue(bar->value() + tops_[anchor] - anchorTop);
+    }
+}
+
+QRect LearningMarkdownView::blockRect(std::size_t index) {
+    if (index >= items_.size()) return {};
+    if (width_ <= 0) {
+        width_ = std::max(1, width());
+        for (std::size_t i = 0; i < items_.size(); ++i) heights_[i] = items_[i]->roughHeight(width_, tokens_);
+        placeFrom(0);
+    }
+    if (layOutBlock(index)) {
+        placeFrom(index);
+        updateGeometry();
+        update();
+    }
+    return {0, tops_[index], width_, heights_[index]};
+}
+
+void LearningMarkdownView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (width() == width_) return;
+    width_ = width();
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const Item& item = *items_[i];
+        heights_[i] = item.exactWidth == width_ ? item.exactHeight_ : item.roughHeight(width_, tokens_);
+    }
+    placeFrom(0);
+    updateGeometry();
+    if (isVisible()) scheduleSettle();
+}
+
+void LearningMarkdownView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    watchScrollArea();
+    settle();
+}
+
+bool LearningMarkdownView::event(QEvent* event) {
+    if (event->type() == QEvent::ParentChange && isVisible()) watchScrollArea();
+    return QWidget::event(event);
+}
+
+void LearningMarkdownView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        // Only the generic image label depends on the language; built labels are made again.
+        bool any = false;
+        for (auto& item : items_) {
+            if (!item->genericLabel || !item->built) continue;
+            item->built = false;
+            item->exactWidth = -1;
+            any = true;
+        }
+        if (any) {
+            update();
+            if (isVisible()) scheduleSettle();
+        }
+    }
+    if (event->type() == QEvent::PaletteChange) update();
+    QWidget::changeEvent(event);
+}
+
+void LearningMarkdownView::paintEvent(QPaintEvent* event) {
+    // Colours of the theme at paint time; only blocks drawn from now on take them again.
+    const ThemeTokens& now = ThemeTokens::of(this);
+    if (!(now == tokens_)) {
+        tokens_ = now;
+        ++styleGeneration_;
+    }
+    if (width_ <= 0) return;
+    const QRect area = event->rect();
+    // What is painted must be laid out; heights that turn out different settle afterwards.
+    if (layOutRange(area.top(), area.bottom() + 1)) {
+        updateGeometry();
+        scheduleSettle();
+    }
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (std::size_t i = blockAt(area.top()); i < items_.size() && tops_[i] <= area.bottom(); ++i) {
+        Item& item = *items_[i];
+        if (tops_[i] + heights_[i] < area.top()) continue;
+        if (!item.built) continue;
+        if (item.styledGeneration != styleGeneration_) {
+            for (auto& piece : item.pieces) piece.restyle(tokens_);
+            item.styledGeneration = styleGeneration_;
+        }
+        p.save();
+        p.translate(0, tops_[i]);
+        item.draw(p, width_, heights_[i], tokens_);
+        p.restore();
     }
 }
 
