@@ -776,15 +776,22 @@ namespace {
 
 // A large batch dirties more pages than SQLite's 2 MB cache holds, which would write them out
 // to the log and read them back inside the transaction; the cache is wider for the batch only.
+// A batch also writes about as many pages as the log holds before SQLite copies it back into
+// the file (each copy syncs the disk twice): a first sync in batches of 500 would pay that on
+// nearly every batch. While a peer sends full batches more follow, so the log may grow for a
+// while; a batch that is not full ends the run and copies the log back at once.
 class BatchStorage {
 public:
-    explicit BatchStorage(Database& db) : db_(db) {
+    BatchStorage(Database& db, bool lastOfRun) : db_(db), lastOfRun_(lastOfRun) {
         cacheSize_ = db_.selectFirst("PRAGMA cache_size")->at(0);
-        db_.executeScript("PRAGMA cache_size = -32768;");
+        checkpointPages_ = db_.selectFirst("PRAGMA wal_autocheckpoint")->at(0);
+        db_.executeScript("PRAGMA cache_size = -32768; PRAGMA wal_autocheckpoint = 8192;");
     }
     ~BatchStorage() {
         try {
-            db_.executeScript("PRAGMA cache_size = " + std::to_string(asInt(cacheSize_)) + ";");
+            db_.executeScript("PRAGMA cache_size = " + std::to_string(asInt(cacheSize_)) +
+                              "; PRAGMA wal_autocheckpoint = " + std::to_string(asInt(checkpointPages_)) + ";");
+            if (lastOfRun_ && !db_.inTransaction()) db_.executeScript("PRAGMA wal_checkpoint(PASSIVE);");
         } catch (...) {
         }
     }
@@ -793,7 +800,8 @@ public:
 
 private:
     Database& db_;
-    SqlValue cacheSize_;
+    bool lastOfRun_;
+    SqlValue cacheSize_, checkpointPages_;
 };
 
 } // namespace
@@ -827,7 +835,7 @@ RemoteApplyResult SyncEngine::applyBatch(const std::vector<SyncOp>& input, const
     ops.reserve(input.size());
     for (const auto& op : input) ops.push_back(&op);
     std::stable_sort(ops.begin(), ops.end(), [](const SyncOp* a, const SyncOp* b) { return compareOpOrder(*a, *b); });
-    BatchStorage storage(db_);
+    BatchStorage storage(db_, input.size() < std::size_t(batchLimit));
     return writer_->writeLocal([&] {
         SyncStateBuffer state(db_, localDeviceId());
         Batch batch{peerId, pendingAfter, localDeviceId(), &state, {}, {}, {}, 0};
