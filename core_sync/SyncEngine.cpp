@@ -649,8 +649,15 @@ struct SyncEngine::BatchTable {
     bool fields = false;       // any field stamps stored
     bool logged = false;       // any op-log row of this device
     std::unordered_set<std::string> inserted; // rows the batch inserted into a table that had none
+    // The batch's ids that have a row, looked up for the whole batch at once: most operations
+    // of a first sync in batches bring rows this device does not have.
+    bool prefetched = false;
+    std::unordered_set<std::string> present;
 
-    bool mayHold(const std::string& id) const { return rows || inserted.count(id) > 0; }
+    bool mayHold(const std::string& id) const {
+        if (prefetched) return present.count(id) > 0 || inserted.count(id) > 0;
+        return rows || inserted.count(id) > 0;
+    }
 };
 
 struct SyncEngine::Batch {
@@ -775,23 +782,32 @@ void updateRow(Database& db, const SyncEngine::TableShape& shape, const std::str
 namespace {
 
 // A large batch dirties more pages than SQLite's 2 MB cache holds, which would write them out
-// to the log and read them back inside the transaction; the cache is wider for the batch only.
+// to the log and read them back inside the transaction; the cache is wider while a peer sends
+// full batches, since more follow that read the same pages, and back to its size after the
+// batch that is not full, which ends the run.
 // A batch also writes about as many pages as the log holds before SQLite copies it back into
 // the file (each copy syncs the disk twice): a first sync in batches of 500 would pay that on
-// nearly every batch. While a peer sends full batches more follow, so the log may grow for a
-// while; a batch that is not full ends the run and copies the log back at once.
+// nearly every batch. So the log may grow further while full batches come; the last batch
+// copies it back at once.
 class BatchStorage {
 public:
-    BatchStorage(Database& db, bool lastOfRun) : db_(db), lastOfRun_(lastOfRun) {
-        cacheSize_ = db_.selectFirst("PRAGMA cache_size")->at(0);
-        checkpointPages_ = db_.selectFirst("PRAGMA wal_autocheckpoint")->at(0);
-        db_.executeScript("PRAGMA cache_size = -32768; PRAGMA wal_autocheckpoint = 8192;");
+    static constexpr std::int64_t wideCache = -32768, longLog = 8192;
+
+    BatchStorage(Database& db, bool lastOfRun, std::optional<std::pair<SqlValue, SqlValue>>& held)
+        : db_(db), lastOfRun_(lastOfRun), held_(held) {
+        if (!held_)
+            held_.emplace(db_.selectFirst("PRAGMA cache_size")->at(0),
+                          db_.selectFirst("PRAGMA wal_autocheckpoint")->at(0));
+        db_.executeScript("PRAGMA cache_size = " + std::to_string(wideCache) +
+                          "; PRAGMA wal_autocheckpoint = " + std::to_string(longLog) + ";");
     }
     ~BatchStorage() {
+        if (!lastOfRun_) return;
         try {
-            db_.executeScript("PRAGMA cache_size = " + std::to_string(asInt(cacheSize_)) +
-                              "; PRAGMA wal_autocheckpoint = " + std::to_string(asInt(checkpointPages_)) + ";");
-            if (lastOfRun_ && !db_.inTransaction()) db_.executeScript("PRAGMA wal_checkpoint(PASSIVE);");
+            db_.executeScript("PRAGMA cache_size = " + std::to_string(asInt(held_->first)) +
+                              "; PRAGMA wal_autocheckpoint = " + std::to_string(asInt(held_->second)) + ";");
+            held_.reset();
+            if (!db_.inTransaction()) db_.executeScript("PRAGMA wal_checkpoint(PASSIVE);");
         } catch (...) {
         }
     }
@@ -801,7 +817,7 @@ public:
 private:
     Database& db_;
     bool lastOfRun_;
-    SqlValue cacheSize_, checkpointPages_;
+    std::optional<std::pair<SqlValue, SqlValue>>& held_;
 };
 
 } // namespace
@@ -817,6 +833,34 @@ SyncEngine::BatchTable& SyncEngine::batchTable(Batch& batch, const std::string& 
     table.rows = db_.selectFirst("SELECT 1 FROM " + sqlName(name) + " LIMIT 1").has_value();
     table.logged = db_.selectFirst("SELECT 1 FROM oplog WHERE entity_table = ?1 LIMIT 1", {name}).has_value();
     return table;
+}
+
+void SyncEngine::prefetch(Batch& batch, const std::vector<const SyncOp*>& ops) {
+    std::map<std::string, SyncJson> idsOf;
+    std::vector<std::string> keys; // only where the table has bookkeeping stored at all
+    for (const SyncOp* op : ops) {
+        if (!OplogWriter::isSyncedTable(op->entityTable) || op->entityId.empty()) continue;
+        auto [ids, fresh] = idsOf.try_emplace(op->entityTable, SyncJson::array());
+        ids->second.push_back(op->entityId);
+        const BatchTable& table = batchTable(batch, op->entityTable);
+        if (table.applied) keys.push_back(appliedKey(op->entityTable, op->entityId));
+        if (table.fields) keys.push_back(fieldsKey(op->entityTable, op->entityId));
+    }
+    if (!keys.empty()) batch.state->preload(keys);
+    for (auto& [name, ids] : idsOf) {
+        BatchTable& table = batchTable(batch, name);
+        if (!table.rows) continue;
+        std::string list;
+        try {
+            list = ids.dump(); // throws on text that is not UTF-8: then each operation looks for itself
+        } catch (const SyncJson::exception&) {
+            continue;
+        }
+        for (const auto& row : db_.select("SELECT id FROM " + sqlName(name) + " WHERE id IN (SELECT value FROM json_each(?1))",
+                                          {list}))
+            if (auto id = std::get_if<std::string>(&row.at(0))) table.present.insert(*id);
+        table.prefetched = true;
+    }
 }
 
 RemoteApplyResult SyncEngine::applyRemoteOps(const std::vector<SyncOp>& ops, const std::string& peerId) {
@@ -835,7 +879,7 @@ RemoteApplyResult SyncEngine::applyBatch(const std::vector<SyncOp>& input, const
     ops.reserve(input.size());
     for (const auto& op : input) ops.push_back(&op);
     std::stable_sort(ops.begin(), ops.end(), [](const SyncOp* a, const SyncOp* b) { return compareOpOrder(*a, *b); });
-    BatchStorage storage(db_, input.size() < std::size_t(batchLimit));
+    BatchStorage storage(db_, input.size() < std::size_t(batchLimit), heldStorage_);
     return writer_->writeLocal([&] {
         SyncStateBuffer state(db_, localDeviceId());
         Batch batch{peerId, pendingAfter, localDeviceId(), &state, {}, {}, {}, 0};
@@ -846,6 +890,7 @@ RemoteApplyResult SyncEngine::applyBatch(const std::vector<SyncOp>& input, const
                                               "AND resolved = 0",
                                               {peerId}))
                 batch.undecided.insert(asText(row.at(0)) + "|" + asText(row.at(1)));
+        prefetch(batch, ops);
         std::int64_t highest = 0;
         for (const SyncOp* op : ops) {
             if (plausibleLamport(op->lamport, lamportCeiling)) highest = std::max(highest, op->lamport);
@@ -1030,7 +1075,7 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                         stamps = encodeFieldStamps(list);
                     }
                     batch.state->write(fieldsKey(op.entityTable, op.entityId), std::move(stamps));
-                    if (!table.rows) table.inserted.insert(op.entityId);
+                    if (!table.rows || table.prefetched) table.inserted.insert(op.entityId);
                     ++batch.inserted;
                     out.applied = 1;
                 } else {

@@ -143,6 +143,7 @@ private:
     struct Batch;
     struct BatchTable;
     BatchTable& batchTable(Batch& batch, const std::string& name);
+    void prefetch(Batch& batch, const std::vector<const SyncOp*>& ops);
     RemoteApplyResult applyBatch(const std::vector<SyncOp>& ops, const std::string& peerId,
                                  const SyncCursor& pendingAfter, std::int64_t lamportCeiling);
     // The highest Lamport number a remote operation may carry now.
@@ -162,6 +163,8 @@ private:
     SyncTransportFactory transports_;
     SessionKeySource sessionKeys_;
     std::map<std::string, TableShape> shapes_;
+    // The connection's cache size and checkpoint interval while full batches keep coming.
+    std::optional<std::pair<SqlValue, SqlValue>> heldStorage_;
 };
 
 } // namespace zp
