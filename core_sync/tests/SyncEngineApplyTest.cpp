@@ -409,6 +409,27 @@ TEST_F(SyncEngineApplyTest, ImplausibleLamportNumbersAreRefused) {
     EXPECT_EQ(writer->currentLamport(), limit);
 }
 
+// A first sync in full batches: each batch finds the rows it inserted itself among those the
+// table had, and the connection gets its cache and log settings back after the run's last batch.
+TEST_F(SyncEngineApplyTest, FullBatchesFindTheirOwnRowsAndTheLastRestoresTheConnection) {
+    auto pragma = [&](const char* name) { return db->selectFirst(std::string("PRAGMA ") + name)->at(0); };
+    const SqlValue cache = pragma("cache_size"), interval = pragma("wal_autocheckpoint");
+    todoRow("before", 100);
+    std::vector<SyncOp> full;
+    const int half = SyncEngine::batchLimit / 2;
+    for (int i = 0; i < half; ++i) full.push_back(op("todo", "t" + std::to_string(i), {{"title", "a"}}, i + 1, "dev-b", 400));
+    for (int i = 0; i < half; ++i)
+        full.push_back(op("todo", "t" + std::to_string(i), {{"title", "b"}}, half + i + 1, "dev-b", 500));
+    EXPECT_EQ(engine.applyRemoteOps(full, "peer"), (RemoteApplyResult{SyncEngine::batchLimit, 0, 0, std::nullopt}));
+    EXPECT_EQ(db->selectFirst("SELECT count(*) FROM todo WHERE title = 'b'")->integer("count(*)"), half);
+    EXPECT_EQ(todo("t7").integer("rev"), 2);
+    EXPECT_NE(pragma("cache_size"), cache);
+
+    EXPECT_EQ(engine.applyRemoteOps({op("todo", "t1", {{"title", "c"}}, 900, "dev-b", 600)}, "peer").applied, 1);
+    EXPECT_EQ(pragma("cache_size"), cache);
+    EXPECT_EQ(pragma("wal_autocheckpoint"), interval);
+}
+
 // ---- op-log reads ----
 
 TEST_F(SyncEngineApplyTest, OplogReadsAndMarksAroundACursor) {
