@@ -874,7 +874,11 @@ std::int64_t SyncEngine::lamportCeiling() {
 
 RemoteApplyResult SyncEngine::applyBatch(const std::vector<SyncOp>& input, const std::string& peerId,
                                          const SyncCursor& pendingAfter, std::int64_t lamportCeiling) {
-    if (input.empty()) return {};
+    if (input.empty()) {
+        // A run after full batches that brings nothing ends them all the same.
+        if (heldStorage_) BatchStorage(db_, true, heldStorage_);
+        return {};
+    }
     std::vector<const SyncOp*> ops;
     ops.reserve(input.size());
     for (const auto& op : input) ops.push_back(&op);

@@ -428,6 +428,10 @@ TEST_F(SyncEngineApplyTest, FullBatchesFindTheirOwnRowsAndTheLastRestoresTheConn
     EXPECT_EQ(engine.applyRemoteOps({op("todo", "t1", {{"title", "c"}}, 900, "dev-b", 600)}, "peer").applied, 1);
     EXPECT_EQ(pragma("cache_size"), cache);
     EXPECT_EQ(pragma("wal_autocheckpoint"), interval);
+    // A run that brings nothing after a full batch ends it too.
+    engine.applyRemoteOps(full, "peer");
+    EXPECT_EQ(engine.applyRemoteOps({}, "peer"), RemoteApplyResult{});
+    EXPECT_EQ(pragma("cache_size"), cache);
 }
 
 // ---- op-log reads ----
