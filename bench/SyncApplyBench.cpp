@@ -1,12 +1,15 @@
 // Applying remote operations: 10,000 operations (70 % inserts over the synced tables, 30 %
-// field updates of rows inserted before) in one applyRemoteOps, against the same rows inserted
-// raw with prepared statements in one transaction; then the peak memory of a 100,000-operation
-// first sync taken in batches of 500.
+// field updates of rows inserted before) in one applyRemoteOps, against the same writes made
+// raw with prepared statements in one transaction (rows, updates and bookkeeping rows); then a
+// 100,000-operation first sync taken in batches of 500 (with its peak memory) against the same
+// operations in one batch.
 // Run by hand: build/bench/zenplot_sync_apply_bench [operations [comparison-only]]
 #include "core_sync/SyncEngine.h"
 
 #include "bench/BenchFiles.h"
 #include "bench/SyncOps.h"
+#include "core_sync/FieldStampsText.h"
+#include "core_domain/Clock.h"
 #include "core_data/repositories/SyncedWrites.h"
 
 #include <sqlite3.h>
@@ -19,6 +22,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <sys/resource.h>
@@ -59,46 +63,111 @@ struct Took {
     double wall = 0, cpu = 0;
 };
 
-// The inserted rows written with prepared statements in one transaction, meta columns included.
-Took rawInsert(const fs::path& file, const std::vector<SyncOp>& ops) {
+// The writes the engine makes, with prepared statements in one transaction: each row inserted
+// with its meta columns, each later change of a row as an update of its field with the row's
+// stamp and rev + 1, and the bookkeeping rows the engine keeps per row (applied version and
+// field stamps), written once each at the end, in key order, as the engine writes them.
+Took rawApply(const fs::path& file, const std::vector<SyncOp>& ops) {
     sqlite3* raw = nullptr;
     sqlite3_open(file.string().c_str(), &raw);
-    sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
+    sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+                 nullptr);
     std::map<std::string, sqlite3_stmt*> prepared;
+    auto statement = [&](const std::string& key, const std::string& sql) {
+        sqlite3_stmt*& stmt = prepared[key];
+        if (!stmt) sqlite3_prepare_v2(raw, sql.c_str(), -1, &stmt, nullptr);
+        sqlite3_reset(stmt);
+        return stmt;
+    };
+    auto bindJson = [](sqlite3_stmt* stmt, int at, const SyncJson& v) {
+        if (v.is_number_integer()) sqlite3_bind_int64(stmt, at, v.get<std::int64_t>());
+        else if (v.is_number_float()) sqlite3_bind_double(stmt, at, v.get<double>());
+        else sqlite3_bind_text(stmt, at, v.get<std::string>().c_str(), -1, SQLITE_TRANSIENT);
+    };
+    struct Book {
+        std::string value;
+        std::int64_t writes = 0;
+    };
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = cpuSeconds();
     sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     int failed = 0;
+    std::unordered_map<std::string, Book> books;
+    std::unordered_map<std::string, FieldStampList> stampsOf;
     for (const auto& op : ops) {
-        std::string names = "id, created_at, updated_at, origin_device_id, rev", marks = "?, ?, ?, ?, 1", key = op.entityTable;
-        for (const auto& [name, _] : op.payload.items()) {
-            names += ", \"" + name + "\"";
-            marks += ", ?";
-            key += "|" + name;
-        }
-        sqlite3_stmt*& stmt = prepared[key];
-        if (!stmt)
-            sqlite3_prepare_v2(raw, ("INSERT INTO \"" + op.entityTable + "\" (" + names + ") VALUES (" + marks + ")").c_str(),
-                               -1, &stmt, nullptr);
-        sqlite3_reset(stmt);
+        const std::string row = op.entityTable + "|" + op.entityId;
+        const std::string stamp =
+            std::to_string(op.createdAt) + "|" + op.deviceId + "|" + std::to_string(op.lamport);
+        auto [stamps, fresh] = stampsOf.try_emplace(row);
+        sqlite3_stmt* stmt = nullptr;
         int at = 1;
-        sqlite3_bind_text(stmt, at++, op.entityId.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int64(stmt, at++, op.createdAt);
-        sqlite3_bind_int64(stmt, at++, op.createdAt);
-        sqlite3_bind_text(stmt, at++, op.deviceId.c_str(), -1, SQLITE_TRANSIENT);
-        for (const auto& [_, v] : op.payload.items()) {
-            if (v.is_number_integer()) sqlite3_bind_int64(stmt, at++, v.get<std::int64_t>());
-            else if (v.is_number_float()) sqlite3_bind_double(stmt, at++, v.get<double>());
-            else sqlite3_bind_text(stmt, at++, v.get<std::string>().c_str(), -1, SQLITE_TRANSIENT);
+        if (fresh) {
+            std::string names = "id, created_at, updated_at, origin_device_id, rev", marks = "?, ?, ?, ?, 1",
+                        key = "insert|" + op.entityTable;
+            for (const auto& [name, _] : op.payload.items()) {
+                names += ", \"" + name + "\"";
+                marks += ", ?";
+                key += "|" + name;
+            }
+            stmt = statement(key, "INSERT INTO \"" + op.entityTable + "\" (" + names + ") VALUES (" + marks + ")");
+            sqlite3_bind_text(stmt, at++, op.entityId.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int64(stmt, at++, op.createdAt);
+            sqlite3_bind_int64(stmt, at++, op.createdAt);
+            sqlite3_bind_text(stmt, at++, op.deviceId.c_str(), -1, SQLITE_TRANSIENT);
+            for (const auto& [_, v] : op.payload.items()) bindJson(stmt, at++, v);
+        } else {
+            std::string sets, key = "update|" + op.entityTable;
+            for (const auto& [name, _] : op.payload.items()) {
+                sets += "\"" + name + "\" = ?, ";
+                key += "|" + name;
+            }
+            stmt = statement(key, "UPDATE \"" + op.entityTable + "\" SET " + sets +
+                                      "updated_at = ?, origin_device_id = ?, rev = rev + 1 WHERE id = ?");
+            for (const auto& [_, v] : op.payload.items()) bindJson(stmt, at++, v);
+            sqlite3_bind_int64(stmt, at++, op.createdAt);
+            sqlite3_bind_text(stmt, at++, op.deviceId.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(stmt, at++, op.entityId.c_str(), -1, SQLITE_TRANSIENT);
         }
+        if (sqlite3_step(stmt) != SQLITE_DONE) ++failed;
+        for (const auto& [name, _] : op.payload.items()) {
+            auto it = std::find_if(stamps->second.begin(), stamps->second.end(),
+                                   [&](const auto& s) { return s.first == name; });
+            if (it == stamps->second.end()) stamps->second.emplace_back(name, stamp);
+            else it->second = stamp;
+        }
+        Book& applied = books["sync_applied|" + row];
+        applied.value = std::to_string(op.lamport) + "|" + op.deviceId;
+        ++applied.writes;
+        Book& fields = books["sync_fields|" + row];
+        fields.value = encodeFieldStamps(stamps->second);
+        ++fields.writes;
+    }
+    std::vector<std::pair<const std::string, Book>*> order;
+    for (auto& book : books) order.push_back(&book);
+    std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->first < b->first; });
+    const std::int64_t now = nowMillis();
+    for (auto* book : order) {
+        sqlite3_stmt* stmt = statement("book", "INSERT INTO sync_state (id, key, value, created_at, updated_at, "
+                                               "origin_device_id, rev) VALUES (?1, ?1, ?2, ?3, ?3, ?4, ?5)");
+        sqlite3_bind_text(stmt, 1, book->first.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(stmt, 2, book->second.value.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(stmt, 3, now);
+        sqlite3_bind_text(stmt, 4, "dev-bench", -1, SQLITE_STATIC);
+        sqlite3_bind_int64(stmt, 5, book->second.writes);
         if (sqlite3_step(stmt) != SQLITE_DONE) ++failed;
     }
     sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
     const Took took{seconds(std::chrono::steady_clock::now() - start), cpuSeconds() - cpuStart};
     for (auto& [_, stmt] : prepared) sqlite3_finalize(stmt);
     sqlite3_close(raw);
-    if (failed) std::printf("raw inserts refused: %d\n", failed);
+    if (failed) std::printf("raw writes refused: %d\n", failed);
     return took;
+}
+
+// What the bookkeeping rows hold, to tell that both sides wrote the same.
+std::string bookkeeping(ZenPlotDatabase& db) {
+    const Row row = *db.selectFirst("SELECT count(*), sum(length(value)), sum(rev) FROM sync_state WHERE id LIKE 'sync_%'");
+    return describe(row.at(0)) + " rows, " + describe(row.at(1)) + " bytes, " + describe(row.at(2)) + " writes";
 }
 
 // The middle of the values.
@@ -120,16 +189,12 @@ int main(int argc, char** argv) {
         for (int i = 0; i < count; ++i) ops.push_back(gen.next());
     }
     std::map<std::string, int> inserts;
-    std::vector<SyncOp> insertOps; // the raw side writes each row once
     int updates = 0;
     {
         std::map<std::string, bool> seen;
         for (const auto& op : ops) {
             if (seen[op.entityTable + "|" + op.entityId]) ++updates;
-            else {
-                ++inserts[op.entityTable];
-                insertOps.push_back(op);
-            }
+            else ++inserts[op.entityTable];
             seen[op.entityTable + "|" + op.entityId] = true;
         }
     }
@@ -141,6 +206,7 @@ int main(int argc, char** argv) {
     const int rounds = 5;
     std::vector<double> engineWall, engineCpu, rawWall, rawCpu;
     RemoteApplyResult result;
+    std::string engineBooks;
     for (int round = 0; round < rounds; ++round) {
         {
             Engine e(freshDatabase("engine.db"));
@@ -150,43 +216,76 @@ int main(int argc, char** argv) {
             result = e.engine.applyRemoteOps(ops, "peer");
             engineWall.push_back(seconds(std::chrono::steady_clock::now() - start));
             engineCpu.push_back(cpuSeconds() - cpuStart);
-            if (round == 0)
+            if (round == 0) {
                 for (const auto& c : e.engine.listConflicts()) // a refused operation skews the comparison
                     std::printf("refused %s: %s\n", c.toString().c_str(), c.localValue.value_or("").c_str());
+                engineBooks = bookkeeping(*e.db);
+            }
         }
-        const Took raw = rawInsert(freshDatabase("raw.db"), insertOps);
+        const fs::path rawFile = freshDatabase("raw.db");
+        const Took raw = rawApply(rawFile, ops);
+        if (round == 0) {
+            auto db = openZenPlotDatabase(rawFile);
+            if (bookkeeping(*db) != engineBooks)
+                std::printf("the raw side's bookkeeping differs: %s against the engine's %s\n", bookkeeping(*db).c_str(),
+                            engineBooks.c_str());
+        }
         rawWall.push_back(raw.wall);
         rawCpu.push_back(raw.cpu);
     }
     std::printf("applyRemoteOps: %.3f s, processor %.3f s (%s)\n", median(engineWall), median(engineCpu),
                 result.toString().c_str());
-    std::printf("raw inserts:    %.3f s, processor %.3f s\n", median(rawWall), median(rawCpu));
-    std::printf("speed ratio engine/raw (medians of %d rounds): %.3f, by processor time %.3f (target >= 0.25, goal 0.5)\n",
+    std::printf("raw writes:     %.3f s, processor %.3f s\n", median(rawWall), median(rawCpu));
+    std::printf("fair apply ratio raw/engine (medians of %d rounds): %.3f, by processor time %.3f (goal >= 0.5)\n",
                 rounds, median(rawWall) / median(engineWall), median(rawCpu) / median(engineCpu));
 
     if (argc > 2) { // the comparison only
         fs::remove_all(workDir());
         return 0;
     }
-    // A first sync of 100,000 operations in batches of 500.
-    const fs::path bigFile = freshDatabase("first-sync.db");
-    Engine e(bigFile);
-    OpGenerator gen(*e.db, 11);
-    const long before = peakRssKb();
-    long afterTen = 0;
+    // A first sync of 100,000 operations in batches of 500, then the same operations in one batch.
     const int batches = 200;
-    const auto start = std::chrono::steady_clock::now();
-    for (int b = 0; b < batches; ++b) {
-        std::vector<SyncOp> batch;
-        batch.reserve(SyncEngine::batchLimit);
-        for (int i = 0; i < SyncEngine::batchLimit; ++i) batch.push_back(gen.next());
-        e.engine.applyRemoteOps(batch, "peer");
-        gen.forgetRows();
-        if (b == 9) afterTen = peakRssKb();
+    Took batched, single;
+    {
+        Engine e(freshDatabase("first-sync.db"));
+        OpGenerator gen(*e.db, 11);
+        const long before = peakRssKb();
+        long afterTen = 0;
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = cpuSeconds();
+        for (int b = 0; b < batches; ++b) {
+            std::vector<SyncOp> batch;
+            batch.reserve(SyncEngine::batchLimit);
+            for (int i = 0; i < SyncEngine::batchLimit; ++i) batch.push_back(gen.next());
+            e.engine.applyRemoteOps(batch, "peer");
+            gen.forgetRows();
+            if (b == 9) afterTen = peakRssKb();
+        }
+        batched = {seconds(std::chrono::steady_clock::now() - start), cpuSeconds() - cpuStart};
+        std::printf("first sync of %d operations in batches of %d: %.2f s, processor %.2f s; peak RSS %ld kB before, "
+                    "%ld kB after 10 batches, %ld kB at the end\n",
+                    batches * SyncEngine::batchLimit, SyncEngine::batchLimit, batched.wall, batched.cpu, before,
+                    afterTen, peakRssKb());
     }
-    std::printf("first sync of %d operations: %.2f s; peak RSS %ld kB before, %ld kB after 10 batches, %ld kB at the end\n",
-                batches * SyncEngine::batchLimit, seconds(std::chrono::steady_clock::now() - start), before, afterTen,
-                peakRssKb());
+    {
+        Engine e(freshDatabase("first-sync-single.db"));
+        std::vector<SyncOp> all;
+        {
+            OpGenerator gen(*e.db, 11);
+            all.reserve(std::size_t(batches) * SyncEngine::batchLimit);
+            for (int b = 0; b < batches; ++b) {
+                for (int i = 0; i < SyncEngine::batchLimit; ++i) all.push_back(gen.next());
+                gen.forgetRows();
+            }
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = cpuSeconds();
+        e.engine.applyRemoteOps(all, "peer");
+        single = {seconds(std::chrono::steady_clock::now() - start), cpuSeconds() - cpuStart};
+        std::printf("the same operations in one batch: %.2f s, processor %.2f s\n", single.wall, single.cpu);
+    }
+    std::printf("batch ratio batched/single: %.2f, by processor time %.2f (goal <= 1.5)\n", batched.wall / single.wall,
+                batched.cpu / single.cpu);
     fs::remove_all(workDir());
     return 0;
 }

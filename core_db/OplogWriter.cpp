@@ -149,6 +149,11 @@ std::int64_t OplogWriter::nextLamport() {
     return next;
 }
 
+std::int64_t OplogWriter::currentLamport() {
+    std::optional<SyncStateData> row;
+    return storedLamport(row);
+}
+
 void OplogWriter::observeLamport(std::int64_t seen) {
     std::optional<SyncStateData> row;
     if (storedLamport(row) < seen) storeLamport(row, seen);

@@ -40,6 +40,8 @@ public:
 
     std::string resolveDeviceId();
     std::int64_t nextLamport();
+    // The last Lamport number used or seen; 0 before any.
+    std::int64_t currentLamport();
     // Raises the stored counter to a number seen from another device, when that is higher.
     void observeLamport(std::int64_t seen);
 

@@ -10,7 +10,10 @@
 #include "core_domain/Clock.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <cmath>
+#include <functional>
 #include <limits>
 #include <set>
 #include <tuple>
@@ -74,9 +77,14 @@ bool isBefore(const SyncCursor& a, const SyncCursor& b) {
     return std::tie(a.lamport, a.deviceId) < std::tie(b.lamport, b.deviceId);
 }
 
-SyncCursor newestCursor(SyncCursor start, const std::vector<SyncOp>& ops) {
+bool plausibleLamport(std::int64_t lamport, std::int64_t ceiling) { return lamport <= ceiling; }
+
+// Refused operations with an implausible Lamport number move no cursor: one that did would
+// pass over every later operation of the peer.
+SyncCursor newestCursor(SyncCursor start, const std::vector<SyncOp>& ops, std::int64_t ceiling) {
     for (const auto& op : ops)
-        if (isBefore(start, {op.lamport, op.deviceId})) start = {op.lamport, op.deviceId};
+        if (plausibleLamport(op.lamport, ceiling) && isBefore(start, {op.lamport, op.deviceId}))
+            start = {op.lamport, op.deviceId};
     return start;
 }
 
@@ -151,6 +159,176 @@ bool compareOpOrder(const SyncOp& a, const SyncOp& b) {
 
 const std::string missingColumnsField = "__missing_columns__";
 const std::string applyFailedField = "__apply_failed__";
+const std::string refusedField = "__refused__";
+
+// An operation that can never be applied here, with the reason; it is counted and set aside.
+struct Refusal {
+    std::string reason;
+};
+
+// A value as a reason quotes it: short, whatever the peer sent.
+std::string quoted(const SyncJson& v) {
+    std::string text = encodeSyncJson(v);
+    if (text.size() > 80) text = text.substr(0, 77) + "...";
+    return text;
+}
+
+bool integerText(std::string_view s) {
+    if (!s.empty() && (s.front() == '+' || s.front() == '-')) s.remove_prefix(1);
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    std::int64_t v = 0;
+    const std::string_view digits = s;
+    return std::from_chars(digits.data(), digits.data() + digits.size(), v).ec == std::errc();
+}
+
+bool realText(std::string_view s) {
+    if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s.front())) || s.front() == '-' || s.front() == '+' ||
+                       s.front() == '.'))
+        return false;
+    if (s.front() == '+') s.remove_prefix(1);
+    double v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && end == s.data() + s.size() && std::isfinite(v);
+}
+
+// Whether the typed reads of the table can read back what SQLite stores for the value (after
+// its column affinity). A value they cannot read makes every read of the table fail.
+bool fitsColumn(const SyncEngine::TableColumn& c, const SyncJson& v) {
+    if (!c.type) return true;
+    if (v.is_null()) return c.nullable;
+    // It would be bound wrapped round.
+    if (v.is_number_unsigned() && v.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+        return false;
+    switch (*c.type) {
+    case SqlType::INTEGER:
+        if (v.is_boolean() || v.is_number_integer()) return true;
+        if (v.is_number_float()) {
+            const double d = v.get<double>();
+            return std::isfinite(d) && std::floor(d) == d && d >= -9223372036854775808.0 && d < 9223372036854775808.0;
+        }
+        return v.is_string() && integerText(v.get_ref<const std::string&>());
+    case SqlType::REAL:
+        if (v.is_boolean() || v.is_number()) return true;
+        return v.is_string() && realText(v.get_ref<const std::string&>());
+    case SqlType::TEXT:
+        return true; // numbers become their text, lists and objects their JSON text
+    case SqlType::BLOB:
+        return v.is_string() || v.is_array() || v.is_object();
+    }
+    return true;
+}
+
+const char* typeWord(SqlType t) {
+    switch (t) {
+    case SqlType::INTEGER: return "an integer";
+    case SqlType::REAL: return "a number";
+    case SqlType::TEXT: return "text";
+    case SqlType::BLOB: return "bytes";
+    }
+    return "a value";
+}
+
+void checkFits(const SyncEngine::TableShape& shape, const SyncOp& op) {
+    for (const auto& [name, value] : op.payload.items()) {
+        auto c = shape.columnIndex.find(name);
+        if (c == shape.columnIndex.end()) continue;
+        const SyncEngine::TableColumn& column = shape.columns[c->second];
+        if (column.meta || fitsColumn(column, value)) continue;
+        throw Refusal{"column " + name + " of " + shape.table + " takes " +
+                      (value.is_null() ? std::string("no null") : typeWord(*column.type)) + ", not " + quoted(value)};
+    }
+}
+
+// The CHECK rules of the declared table, each with the columns it names: a rule naming
+// anything else (a column this file lacks) cannot be weighed here and is left to SQLite.
+std::vector<SyncEngine::TableRule> declaredRules(const TableSchema& schema,
+                                                 const std::unordered_map<std::string, std::size_t>& columns) {
+    static const std::set<std::string, std::less<>> words = {"AND", "OR", "NOT", "IN", "IS", "NULL", "BETWEEN",
+                                                             "LIKE", "GLOB", "CASE", "WHEN", "THEN", "ELSE", "END"};
+    std::vector<SyncEngine::TableRule> out;
+    for (const std::string& clause : schema.constraints) {
+        const std::size_t check = clause.find("CHECK");
+        const std::size_t open = check == std::string::npos ? check : clause.find('(', check);
+        if (open == std::string::npos) continue;
+        SyncEngine::TableRule rule;
+        if (clause.rfind("CONSTRAINT ", 0) == 0) rule.name = clause.substr(11, clause.find(' ', 11) - 11);
+        int depth = 0;
+        bool quote = false, usable = true;
+        std::size_t end = std::string::npos;
+        for (std::size_t i = open; i < clause.size() && end == std::string::npos; ++i) {
+            const char ch = clause[i];
+            if (quote) {
+                quote = ch != '\'';
+            } else if (ch == '\'') {
+                quote = true;
+            } else if (ch == '(') {
+                ++depth;
+            } else if (ch == ')') {
+                if (--depth == 0) end = i;
+            } else if (std::isalpha(static_cast<unsigned char>(ch)) || ch == '_') {
+                std::size_t j = i;
+                while (j < clause.size() && (std::isalnum(static_cast<unsigned char>(clause[j])) || clause[j] == '_')) ++j;
+                const std::string word = clause.substr(i, j - i);
+                std::string upper = word;
+                for (char& u : upper) u = static_cast<char>(std::toupper(static_cast<unsigned char>(u)));
+                if (!words.count(upper)) {
+                    if (auto c = columns.find(word); c != columns.end()) rule.columns.push_back(c->second);
+                    else usable = false;
+                }
+                i = j - 1;
+            }
+        }
+        if (end == std::string::npos || !usable || rule.columns.empty()) continue;
+        rule.expression = clause.substr(open + 1, end - open - 1);
+        std::sort(rule.columns.begin(), rule.columns.end());
+        rule.columns.erase(std::unique(rule.columns.begin(), rule.columns.end()), rule.columns.end());
+        out.push_back(std::move(rule));
+    }
+    return out;
+}
+
+// Weighs the rules that name a touched column against the row as it would be written, the
+// way SQLite would: a rule fails only when it comes out as 0.
+void checkRules(Database& db, const SyncEngine::TableShape& shape, const std::vector<std::size_t>& touched,
+                const std::function<SqlValue(std::size_t)>& valueOf) {
+    if (shape.rules.empty()) return;
+    std::vector<std::size_t> rules;
+    for (std::size_t column : touched)
+        if (column < shape.rulesOf.size())
+            rules.insert(rules.end(), shape.rulesOf[column].begin(), shape.rulesOf[column].end());
+    if (rules.empty()) return;
+    std::sort(rules.begin(), rules.end());
+    rules.erase(std::unique(rules.begin(), rules.end()), rules.end());
+    std::vector<std::size_t> columns;
+    for (std::size_t r : rules) columns.insert(columns.end(), shape.rules[r].columns.begin(), shape.rules[r].columns.end());
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    auto [text, fresh] = shape.ruleSql.try_emplace(rules);
+    if (fresh) {
+        std::string sql = "SELECT ";
+        for (std::size_t i = 0; i < rules.size(); ++i)
+            sql += (i ? ", ((" : "((") + shape.rules[rules[i]].expression + ") IS NOT 0)";
+        sql += " FROM (SELECT ";
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const auto& c = shape.columns[columns[i]];
+            // As the column's affinity would store the value.
+            const std::string mark = "?" + std::to_string(i + 1);
+            std::string value = mark;
+            if (c.type == SqlType::INTEGER) value = "CAST(" + mark + " AS INTEGER)";
+            else if (c.type == SqlType::REAL) value = "CAST(" + mark + " AS REAL)";
+            else if (c.type == SqlType::TEXT) value = "CAST(" + mark + " AS TEXT)";
+            sql += (i ? ", " : "") + value + " AS " + quoteIdentifier(c.name);
+        }
+        text->second = sql + ")";
+    }
+    Params params;
+    params.reserve(columns.size());
+    for (std::size_t c : columns) params.push_back(valueOf(c));
+    const auto result = db.selectFirst(text->second, params);
+    for (std::size_t i = 0; result && i < rules.size(); ++i)
+        if (const auto* ok = std::get_if<std::int64_t>(&result->at(i)); ok && *ok == 0)
+            throw Refusal{"breaks the rule " + shape.rules[rules[i]].name + " of " + shape.table};
+}
 
 } // namespace
 
@@ -390,9 +568,31 @@ const SyncEngine::TableShape& SyncEngine::tableShape(const std::string& table) {
                            isPlainJsonText(name)};
         if (auto d = std::get_if<std::string>(&row.at("dflt_value"))) column.defaultValue = *d;
         if (declared)
-            if (const ColumnSchema* c = declared->schema().column(name)) column.clientDefault = c->clientDefault;
+            if (const ColumnSchema* c = declared->schema().column(name)) {
+                column.clientDefault = c->clientDefault;
+                column.type = c->type;
+                column.nullable = c->nullable;
+            }
         shape.columnIndex.emplace(name, shape.columns.size());
         shape.columns.push_back(std::move(column));
+    }
+    if (declared) {
+        shape.rules = declaredRules(declared->schema(), shape.columnIndex);
+        shape.rulesOf.resize(shape.columns.size());
+        for (std::size_t r = 0; r < shape.rules.size(); ++r)
+            for (std::size_t c : shape.rules[r].columns) {
+                shape.rulesOf[c].push_back(r);
+                TableColumn& column = shape.columns[c];
+                if (column.ruleDefault) continue;
+                if (column.clientDefault) column.ruleDefault = column.clientDefault;
+                else if (column.defaultValue) {
+                    try {
+                        column.ruleDefault = db_.selectFirst("SELECT " + *column.defaultValue)->at(0);
+                    } catch (const SqliteException&) {
+                    }
+                }
+                if (!column.ruleDefault) column.ruleDefault = SqlValue();
+            }
     }
     shape.selectById = "SELECT * FROM " + sqlName(table) + " WHERE id = ?1";
     for (const char* name : {"created_at", "updated_at", "origin_device_id", "deleted_at"})
@@ -449,8 +649,15 @@ struct SyncEngine::BatchTable {
     bool fields = false;       // any field stamps stored
     bool logged = false;       // any op-log row of this device
     std::unordered_set<std::string> inserted; // rows the batch inserted into a table that had none
+    // The batch's ids that have a row, looked up for the whole batch at once: most operations
+    // of a first sync in batches bring rows this device does not have.
+    bool prefetched = false;
+    std::unordered_set<std::string> present;
 
-    bool mayHold(const std::string& id) const { return rows || inserted.count(id) > 0; }
+    bool mayHold(const std::string& id) const {
+        if (prefetched) return present.count(id) > 0 || inserted.count(id) > 0;
+        return rows || inserted.count(id) > 0;
+    }
 };
 
 struct SyncEngine::Batch {
@@ -463,6 +670,7 @@ struct SyncEngine::Batch {
     RemoteApplyResult result;
     std::int64_t inserted = 0;
     bool deadLetters = false; // any refused operation stored or refused in this batch
+    std::int64_t lamportCeiling = 0;
 };
 
 namespace {
@@ -511,8 +719,13 @@ std::optional<Row> selectForOp(Database& db, const SyncEngine::TableShape& shape
                                const std::string& id) {
     std::vector<std::size_t> columns = shape.stampColumns;
     for (const auto& [name, _] : op.payload.items())
-        if (auto c = shape.columnIndex.find(name); c != shape.columnIndex.end() && !shape.columns[c->second].meta)
+        if (auto c = shape.columnIndex.find(name); c != shape.columnIndex.end() && !shape.columns[c->second].meta) {
             columns.push_back(c->second);
+            // The rules a change of it is weighed by read the row's other columns.
+            if (c->second < shape.rulesOf.size())
+                for (std::size_t r : shape.rulesOf[c->second])
+                    columns.insert(columns.end(), shape.rules[r].columns.begin(), shape.rules[r].columns.end());
+        }
     std::sort(columns.begin(), columns.end());
     columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
     auto [text, fresh] = shape.selectSql.try_emplace(std::move(columns));
@@ -569,16 +782,32 @@ void updateRow(Database& db, const SyncEngine::TableShape& shape, const std::str
 namespace {
 
 // A large batch dirties more pages than SQLite's 2 MB cache holds, which would write them out
-// to the log and read them back inside the transaction; the cache is wider for the batch only.
+// to the log and read them back inside the transaction; the cache is wider while a peer sends
+// full batches, since more follow that read the same pages, and back to its size after the
+// batch that is not full, which ends the run.
+// A batch also writes about as many pages as the log holds before SQLite copies it back into
+// the file (each copy syncs the disk twice): a first sync in batches of 500 would pay that on
+// nearly every batch. So the log may grow further while full batches come; the last batch
+// copies it back at once.
 class BatchStorage {
 public:
-    explicit BatchStorage(Database& db) : db_(db) {
-        cacheSize_ = db_.selectFirst("PRAGMA cache_size")->at(0);
-        db_.executeScript("PRAGMA cache_size = -32768;");
+    static constexpr std::int64_t wideCache = -32768, longLog = 8192;
+
+    BatchStorage(Database& db, bool lastOfRun, std::optional<std::pair<SqlValue, SqlValue>>& held)
+        : db_(db), lastOfRun_(lastOfRun), held_(held) {
+        if (!held_)
+            held_.emplace(db_.selectFirst("PRAGMA cache_size")->at(0),
+                          db_.selectFirst("PRAGMA wal_autocheckpoint")->at(0));
+        db_.executeScript("PRAGMA cache_size = " + std::to_string(wideCache) +
+                          "; PRAGMA wal_autocheckpoint = " + std::to_string(longLog) + ";");
     }
     ~BatchStorage() {
+        if (!lastOfRun_) return;
         try {
-            db_.executeScript("PRAGMA cache_size = " + std::to_string(asInt(cacheSize_)) + ";");
+            db_.executeScript("PRAGMA cache_size = " + std::to_string(asInt(held_->first)) +
+                              "; PRAGMA wal_autocheckpoint = " + std::to_string(asInt(held_->second)) + ";");
+            held_.reset();
+            if (!db_.inTransaction()) db_.executeScript("PRAGMA wal_checkpoint(PASSIVE);");
         } catch (...) {
         }
     }
@@ -587,7 +816,8 @@ public:
 
 private:
     Database& db_;
-    SqlValue cacheSize_;
+    bool lastOfRun_;
+    std::optional<std::pair<SqlValue, SqlValue>>& held_;
 };
 
 } // namespace
@@ -605,30 +835,69 @@ SyncEngine::BatchTable& SyncEngine::batchTable(Batch& batch, const std::string& 
     return table;
 }
 
+void SyncEngine::prefetch(Batch& batch, const std::vector<const SyncOp*>& ops) {
+    std::map<std::string, SyncJson> idsOf;
+    std::vector<std::string> keys; // only where the table has bookkeeping stored at all
+    for (const SyncOp* op : ops) {
+        if (!OplogWriter::isSyncedTable(op->entityTable) || op->entityId.empty()) continue;
+        auto [ids, fresh] = idsOf.try_emplace(op->entityTable, SyncJson::array());
+        ids->second.push_back(op->entityId);
+        const BatchTable& table = batchTable(batch, op->entityTable);
+        if (table.applied) keys.push_back(appliedKey(op->entityTable, op->entityId));
+        if (table.fields) keys.push_back(fieldsKey(op->entityTable, op->entityId));
+    }
+    if (!keys.empty()) batch.state->preload(keys);
+    for (auto& [name, ids] : idsOf) {
+        BatchTable& table = batchTable(batch, name);
+        if (!table.rows) continue;
+        std::string list;
+        try {
+            list = ids.dump(); // throws on text that is not UTF-8: then each operation looks for itself
+        } catch (const SyncJson::exception&) {
+            continue;
+        }
+        for (const auto& row : db_.select("SELECT id FROM " + sqlName(name) + " WHERE id IN (SELECT value FROM json_each(?1))",
+                                          {list}))
+            if (auto id = std::get_if<std::string>(&row.at(0))) table.present.insert(*id);
+        table.prefetched = true;
+    }
+}
+
 RemoteApplyResult SyncEngine::applyRemoteOps(const std::vector<SyncOp>& ops, const std::string& peerId) {
-    return applyBatch(ops, peerId, deliveredTo(peerId));
+    return applyBatch(ops, peerId, deliveredTo(peerId), lamportCeiling());
+}
+
+std::int64_t SyncEngine::lamportCeiling() {
+    const std::int64_t current = writer_->currentLamport();
+    return current >= lamportLimit - lamportLead ? lamportLimit : std::max<std::int64_t>(current, 0) + lamportLead;
 }
 
 RemoteApplyResult SyncEngine::applyBatch(const std::vector<SyncOp>& input, const std::string& peerId,
-                                         const SyncCursor& pendingAfter) {
-    if (input.empty()) return {};
+                                         const SyncCursor& pendingAfter, std::int64_t lamportCeiling) {
+    if (input.empty()) {
+        // A run after full batches that brings nothing ends them all the same.
+        if (heldStorage_) BatchStorage(db_, true, heldStorage_);
+        return {};
+    }
     std::vector<const SyncOp*> ops;
     ops.reserve(input.size());
     for (const auto& op : input) ops.push_back(&op);
     std::stable_sort(ops.begin(), ops.end(), [](const SyncOp* a, const SyncOp* b) { return compareOpOrder(*a, *b); });
-    BatchStorage storage(db_);
+    BatchStorage storage(db_, input.size() < std::size_t(batchLimit), heldStorage_);
     return writer_->writeLocal([&] {
         SyncStateBuffer state(db_, localDeviceId());
         Batch batch{peerId, pendingAfter, localDeviceId(), &state, {}, {}, {}, 0};
+        batch.lamportCeiling = lamportCeiling;
         batch.deadLetters = state.anyKeyWithPrefix(refusedRoot);
         if (!peerId.empty())
             for (const auto& row : db_.select("SELECT entity_table, entity_id FROM sync_conflict WHERE peer_id = ?1 "
                                               "AND resolved = 0",
                                               {peerId}))
                 batch.undecided.insert(asText(row.at(0)) + "|" + asText(row.at(1)));
+        prefetch(batch, ops);
         std::int64_t highest = 0;
         for (const SyncOp* op : ops) {
-            highest = std::max(highest, op->lamport);
+            if (plausibleLamport(op->lamport, lamportCeiling)) highest = std::max(highest, op->lamport);
             applyOne(batch, *op, false);
         }
         if (batch.inserted > 0 && batch.deadLetters) retryDeadLetters(batch);
@@ -646,6 +915,21 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
         return;
     }
     const Stamp remote{op.createdAt, op.deviceId, op.lamport};
+    // Nothing to retry: the operation can never be applied here.
+    auto setAside = [&](const std::string& reason) {
+        writeConflict(db_,
+                      {batch.peerId, op.entityTable, op.entityId, refusedField, reason, encodeSyncJson(op.payload), 0,
+                       op.createdAt, "", op.deviceId},
+                      batch.device);
+    };
+    if (!plausibleLamport(op.lamport, batch.lamportCeiling)) {
+        setAside("Lamport number " + std::to_string(op.lamport) + " is implausible");
+        if (!retry) {
+            ++batch.result.conflicts;
+            ++batch.result.skipped;
+        }
+        return;
+    }
     auto deadLetter = [&](const std::string& field, const std::string& localValue, std::int64_t localTime,
                           const std::string& localDevice, const std::string& remoteValue) {
         writeConflict(db_,
@@ -668,6 +952,7 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
         // savepoint (which would copy every page it touches once more).
         heldStep(*batch.state, [&] {
             const TableShape& shape = tableShape(op.entityTable);
+            checkFits(shape, op);
             std::string localId = op.entityId;
             std::optional<Row> row;
             BatchTable& table = batchTable(batch, op.entityTable);
@@ -759,6 +1044,15 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                     out = {0, 1, 1, true};
                     return;
                 }
+                if (!shape.rules.empty()) {
+                    std::vector<std::size_t> given;
+                    for (const auto& [name, _] : op.payload.items())
+                        if (auto c = shape.columnIndex.find(name); c != shape.columnIndex.end()) given.push_back(c->second);
+                    checkRules(db_, shape, given, [&](std::size_t column) -> SqlValue {
+                        if (at[column] != SIZE_MAX) return values[at[column]];
+                        return shape.columns[column].ruleDefault.value_or(SqlValue());
+                    });
+                }
                 auto [text, fresh] = shape.insertSql.try_emplace(std::move(named));
                 if (fresh) {
                     std::string names, marks;
@@ -785,7 +1079,7 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                         stamps = encodeFieldStamps(list);
                     }
                     batch.state->write(fieldsKey(op.entityTable, op.entityId), std::move(stamps));
-                    if (!table.rows) table.inserted.insert(op.entityId);
+                    if (!table.rows || table.prefetched) table.inserted.insert(op.entityId);
                     ++batch.inserted;
                     out.applied = 1;
                 } else {
@@ -852,6 +1146,16 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                         }
                     }
                 }
+                if (!patch.empty() && !shape.rules.empty()) {
+                    std::vector<std::size_t> changed;
+                    for (const auto& [name, _] : patch) changed.push_back(shape.columnIndex.at(name));
+                    checkRules(db_, shape, changed, [&](std::size_t column) -> SqlValue {
+                        const std::string& name = shape.columns[column].name;
+                        for (const auto& [patched, value] : patch)
+                            if (patched == name) return value;
+                        return row->at(name);
+                    });
+                }
                 if (!patch.empty()) {
                     out.applied = static_cast<std::int64_t>(patch.size());
                     patch.emplace_back("updated_at", std::max(asInt(row->at("updated_at")), stampTime));
@@ -877,6 +1181,10 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
         conflicted = false;
         deadLetter(applyFailedField, e.sqliteMessage(), 0, "", encodeSyncJson(op.payload));
         out = {0, 1, 1, true};
+    } catch (const Refusal& refusal) {
+        conflicted = false;
+        setAside(refusal.reason);
+        out = {0, 1, 1, false};
     }
     if (conflicted) {
         SyncCursor before = op.deviceId.empty() ? SyncCursor{std::max<std::int64_t>(op.lamport - 1, 0), ""}
@@ -910,6 +1218,7 @@ void SyncEngine::retryDeadLetters(Batch& batch) {
                     continue;
                 }
                 Batch own{peer, batch.pendingAfter, batch.device, batch.state, {}, {}, {}, 0};
+                own.lamportCeiling = batch.lamportCeiling;
                 try {
                     savepoint(db_, *batch.state, [&] { applyOne(own, op, true); });
                 } catch (const SqliteException&) {
@@ -1044,8 +1353,9 @@ SyncRunResult SyncEngine::finishRun(const SyncPeerRow& peer, const SyncCursor& d
     if (!reply.ok)
         throw SyncRunException(reply.error.value_or("internal_error"), "peer \"" + peer.id + "\" rejected the batch");
 
-    const RemoteApplyResult applied = applyBatch(reply.ops, peer.id, delivered);
-    SyncCursor pull = newestCursor(peer.pullCursor(), reply.ops);
+    const std::int64_t ceiling = lamportCeiling();
+    const RemoteApplyResult applied = applyBatch(reply.ops, peer.id, delivered, ceiling);
+    SyncCursor pull = newestCursor(peer.pullCursor(), reply.ops, ceiling);
     if (reply.pullLimit && isBefore(*reply.pullLimit, pull))
         pull = isBefore(*reply.pullLimit, peer.pullCursor()) ? peer.pullCursor() : *reply.pullLimit;
     if (pull != peer.pullCursor()) peers_.savePullCursor(peer.id, pull);
@@ -1066,11 +1376,12 @@ SyncResponse SyncEngine::handleIncoming(const SyncRequest& request, const std::s
         pendingAfter = deliveredTo(callerId);
         reweighConflicts(callerId, pendingAfter);
     }
-    const RemoteApplyResult applied = applyBatch(request.ops, callerId, pendingAfter);
-    SyncCursor reply = newestCursor({}, request.ops);
+    const std::int64_t ceiling = lamportCeiling();
+    const RemoteApplyResult applied = applyBatch(request.ops, callerId, pendingAfter, ceiling);
+    SyncCursor reply = newestCursor({}, request.ops, ceiling);
     if (!callerId.empty())
         if (auto peer = peers_.findById(callerId); peer && peer->isLive()) {
-            reply = newestCursor(peer->pullCursor(), request.ops);
+            reply = newestCursor(peer->pullCursor(), request.ops, ceiling);
             if (reply != peer->pullCursor()) peers_.savePullCursor(callerId, reply);
         }
     SyncResponse response;

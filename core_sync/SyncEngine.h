@@ -76,6 +76,11 @@ using SessionKeySource = std::function<Bytes(const SyncPeerRow& peer)>;
 class SyncEngine {
 public:
     static constexpr int batchLimit = 500;
+    // No honest device gets near these: its Lamport number grows by one per write. An
+    // operation above them is refused, so that it cannot raise this device's counter to where
+    // no local write gets a number any more.
+    static constexpr std::int64_t lamportLimit = std::int64_t(1) << 53;
+    static constexpr std::int64_t lamportLead = std::int64_t(1) << 32; // above this device's counter
 
     SyncEngine(ZenPlotDatabase& db, std::function<std::string()> machineCode, std::shared_ptr<OplogWriter> writer,
                PeerStore& peers, SyncTransportFactory transports, SessionKeySource sessionKeys);
@@ -109,6 +114,15 @@ public:
         std::optional<SqlValue> clientDefault;
         bool meta = false; // never taken from a payload
         bool plainName = true; // written into JSON text as it is
+        std::optional<SqlType> type; // as the table is declared; none: not declared
+        bool nullable = true;
+        std::optional<SqlValue> ruleDefault; // what an insert that leaves it out holds, for the rules
+    };
+    // A CHECK rule of the declared table, with the columns it names.
+    struct TableRule {
+        std::string name;
+        std::string expression;
+        std::vector<std::size_t> columns;
     };
     struct TableShape {
         std::string table;
@@ -118,8 +132,10 @@ public:
         std::string selectById;
         std::vector<std::string> selectByKey; // per natural key
         std::vector<std::size_t> stampColumns; // created_at, updated_at, origin_device_id, deleted_at
+        std::vector<TableRule> rules;
+        std::vector<std::vector<std::size_t>> rulesOf; // column -> rules naming it
         // Statement texts by the columns they name, in order, each built once.
-        mutable std::map<std::vector<std::size_t>, std::string> insertSql, updateSql, selectSql;
+        mutable std::map<std::vector<std::size_t>, std::string> insertSql, updateSql, selectSql, ruleSql;
         bool hasColumn(const std::string& name) const { return columnIndex.count(name) > 0; }
     };
 
@@ -127,8 +143,11 @@ private:
     struct Batch;
     struct BatchTable;
     BatchTable& batchTable(Batch& batch, const std::string& name);
+    void prefetch(Batch& batch, const std::vector<const SyncOp*>& ops);
     RemoteApplyResult applyBatch(const std::vector<SyncOp>& ops, const std::string& peerId,
-                                 const SyncCursor& pendingAfter);
+                                 const SyncCursor& pendingAfter, std::int64_t lamportCeiling);
+    // The highest Lamport number a remote operation may carry now.
+    std::int64_t lamportCeiling();
     SyncRunResult finishRun(const SyncPeerRow& peer, const SyncCursor& delivered, std::int64_t pushed,
                             const SyncResult& reply);
     void applyOne(Batch& batch, const SyncOp& op, bool retry);
@@ -144,6 +163,8 @@ private:
     SyncTransportFactory transports_;
     SessionKeySource sessionKeys_;
     std::map<std::string, TableShape> shapes_;
+    // The connection's cache size and checkpoint interval while full batches keep coming.
+    std::optional<std::pair<SqlValue, SqlValue>> heldStorage_;
 };
 
 } // namespace zp

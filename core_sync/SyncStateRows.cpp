@@ -3,6 +3,8 @@
 #include "core_db/sql/Database.h"
 #include "core_domain/Clock.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <string_view>
 
@@ -36,7 +38,28 @@ SyncStateBuffer::SyncStateBuffer(Database& db, std::string device) : db_(db), de
 
 std::optional<std::string> SyncStateBuffer::read(const std::string& key) {
     if (auto it = held_.find(key); it != held_.end()) return it->second.value;
+    if (auto it = stored_.find(key); it != stored_.end()) return it->second;
     return readSyncState(db_, key);
+}
+
+void SyncStateBuffer::preload(const std::vector<std::string>& keys) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const auto& key : keys) list.push_back(key);
+    std::string text;
+    try {
+        text = list.dump();
+    } catch (const nlohmann::ordered_json::exception&) {
+        return; // a key that is not UTF-8: each read looks for itself
+    }
+    for (const auto& key : keys) stored_.emplace(key, std::nullopt);
+    for (const auto& row : db_.select("SELECT id, value FROM sync_state WHERE id IN (SELECT value FROM json_each(?1)) "
+                                      "AND deleted_at IS NULL",
+                                      {text})) {
+        auto id = std::get_if<std::string>(&row.at(0));
+        if (!id) continue;
+        auto value = std::get_if<std::string>(&row.at(1));
+        stored_[*id] = value ? *value : std::string();
+    }
 }
 
 std::optional<std::string> SyncStateBuffer::readHeld(const std::string& key) const {

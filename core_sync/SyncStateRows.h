@@ -25,6 +25,9 @@ public:
     SyncStateBuffer(Database& db, std::string device);
 
     std::optional<std::string> read(const std::string& key);
+    // Reads the stored rows of these keys at once; later reads of them look no further. Only
+    // where nothing else writes sync_state while the buffer lives.
+    void preload(const std::vector<std::string>& keys);
     // What is held for the key, not looking in the table: for keys under a prefix that has
     // nothing stored.
     std::optional<std::string> readHeld(const std::string& key) const;
@@ -51,6 +54,7 @@ private:
         std::int64_t firstAt = 0, lastAt = 0;
     };
     using Held = std::unordered_map<std::string, Entry>;
+    std::unordered_map<std::string, std::optional<std::string>> stored_; // preloaded
     void set(Held::iterator it, bool added, Entry next);
 
     Database& db_;

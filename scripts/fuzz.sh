@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one fuzz harness for a bounded time:
 #   ./scripts/fuzz.sh SURFACE SECONDS [LIBFUZZER-FLAG...]
-# SURFACE is one of: codec dates preferences learning_split db_open snapshot_restore sync_wire.
+# SURFACE is one of: codec dates preferences learning_split db_open snapshot_restore sync_wire sync_apply.
 # Builds with clang and libFuzzer in build-fuzz (FUZZ_BUILD_DIR to change it). The corpus
 # grows in build-fuzz/tests/fuzz/corpus/SURFACE; a failing input lands in
 # build-fuzz/tests/fuzz/findings/SURFACE/. Turn a finding into a regression input by adding
@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-SURFACES="codec dates preferences learning_split db_open snapshot_restore sync_wire"
+SURFACES="codec dates preferences learning_split db_open snapshot_restore sync_wire sync_apply"
 if [ $# -lt 2 ] || ! [[ " $SURFACES " == *" $1 "* ]] || ! [[ "$2" =~ ^[0-9]+$ ]]; then
   echo "usage: $0 SURFACE SECONDS [LIBFUZZER-FLAG...]   (SURFACE: $SURFACES)" >&2
   exit 2

@@ -315,6 +315,125 @@ TEST_F(SyncEngineApplyTest, EmptyTablesStillFindWhatTheBatchWroteAndWhatIsStored
     EXPECT_EQ(count("todo"), 0);
 }
 
+// A value the column's declared type cannot read back would make every typed read of the
+// table fail; a value against a rule of the table would never apply. Both are set aside.
+TEST_F(SyncEngineApplyTest, ValuesThatDoNotFitTheTableAreRefused) {
+    struct Case {
+        const char* what;
+        SyncJson month;
+        bool fits;
+    };
+    const std::vector<Case> cases = {
+        {"whole number", 12, true},
+        {"whole real", 7.0, true},
+        {"integer text", "3", true},
+        {"boolean", true, true},
+        {"text", "May", false},
+        {"fraction", 3.5, false},
+        {"beyond 64 bits", 3.7e49, false},
+        {"unsigned beyond 64 bits", std::uint64_t(18446744073709551615ull), false},
+        {"object", {{"m", 5}}, false},
+        {"list", {5}, false},
+        {"null in a non-null column", nullptr, false},
+        {"real text", "3.5", false},
+    };
+    std::int64_t lamport = 10;
+    for (const auto& c : cases) {
+        const std::string id = std::string("c-") + c.what;
+        const SyncJson payload = {{"contact_key", id}, {"contact_name", "Li"}, {"event_type", "birthday"},
+                                  {"month", c.month}, {"day", 3}};
+        const auto result = engine.applyRemoteOps({op("contact_event", id, payload, ++lamport, "dev-b", 400)}, "peer");
+        EXPECT_EQ(result, (c.fits ? RemoteApplyResult{1, 0, 0, std::nullopt} : RemoteApplyResult{0, 1, 1, std::nullopt}))
+            << c.what << ": " << result.toString();
+        // A change of a row already here is weighed the same way.
+        const auto change = engine.applyRemoteOps(
+            {op("contact_event", "c-whole number", {{"month", c.month}}, ++lamport, "dev-b", 400 + lamport)}, "peer");
+        EXPECT_EQ(change.skipped, c.fits ? 0 : 1) << c.what;
+        EXPECT_NO_THROW(db->contactEvent().select()) << c.what;
+    }
+    EXPECT_EQ(db->contactEvent().count(), 4);
+
+    // Rules of the table, also one that weighs the row's other columns.
+    db->execute("INSERT INTO goal (id, kind, title, status, archived_at, created_at, updated_at, origin_device_id, "
+                "rev) VALUES ('g1', 'yearly', 'Run', 'done', 500, 100, 100, 'dev-a', 1)");
+    const auto ruled = engine.applyRemoteOps(
+        {op("todo", "t-status", {{"title", "x"}, {"status", "someday"}}, ++lamport, "dev-b", 400),
+         op("goal", "g2", {{"kind", "yearly"}, {"title", "y"}, {"horizon", 9}}, ++lamport, "dev-b", 400),
+         op("goal", "g1", {{"status", "active"}}, ++lamport, "dev-b", 400),
+         op("goal", "g3", {{"kind", "weekly"}, {"title", "z"}, {"horizon", 2}}, ++lamport, "dev-b", 400)},
+        "peer");
+    EXPECT_EQ(ruled, (RemoteApplyResult{1, 3, 3, std::nullopt}));
+    EXPECT_EQ(db->goal().findById("g1")->status, "done");
+    EXPECT_FALSE(db->selectFirst("SELECT id FROM todo WHERE id = 't-status'"));
+
+    std::map<std::string, std::string> reasons;
+    for (const auto& row : db->select("SELECT entity_id, field_name, local_value FROM sync_conflict"))
+        reasons[row.text("entity_id")] = row.text("field_name") + ": " + row.text("local_value");
+    EXPECT_EQ(reasons["c-text"], "__refused__: column month of contact_event takes an integer, not \"May\"");
+    EXPECT_EQ(reasons["c-null in a non-null column"], "__refused__: column month of contact_event takes no null, not null");
+    EXPECT_EQ(reasons["g1"], "__refused__: breaks the rule goal_archived_at_check of goal");
+    EXPECT_EQ(reasons["g2"], "__refused__: breaks the rule goal_horizon_check of goal");
+    // Set aside for good: nothing is kept to be tried again.
+    EXPECT_FALSE(db->selectFirst("SELECT id FROM sync_state WHERE id LIKE 'sync_refused|%'"));
+}
+
+// An operation whose Lamport number no honest device reaches would raise the counter to where
+// no local write gets a number any more.
+TEST_F(SyncEngineApplyTest, ImplausibleLamportNumbersAreRefused) {
+    writer->observeLamport(1000);
+    const std::int64_t limit = SyncEngine::lamportLimit;
+    struct Case {
+        std::int64_t lamport;
+        bool plausible;
+    };
+    const std::vector<Case> cases = {
+        {std::numeric_limits<std::int64_t>::max(), false},
+        {limit + 1, false},
+        {1000 + SyncEngine::lamportLead + 1, false},
+        {1000 + SyncEngine::lamportLead, true},
+        {5, true},
+    };
+    for (const auto& c : cases) {
+        const std::string id = "t" + std::to_string(c.lamport);
+        const auto result = engine.applyRemoteOps({op("todo", id, {{"title", "x"}}, c.lamport, "dev-b", 400)}, "peer");
+        EXPECT_EQ(result, (c.plausible ? RemoteApplyResult{1, 0, 0, std::nullopt} : RemoteApplyResult{0, 1, 1, std::nullopt}))
+            << c.lamport << ": " << result.toString();
+        EXPECT_EQ(db->selectFirst("SELECT id FROM todo WHERE id = ?1", {id}).has_value(), c.plausible) << c.lamport;
+    }
+    EXPECT_EQ(writer->currentLamport(), 1000 + SyncEngine::lamportLead);
+    EXPECT_NO_THROW(writer->recordUpsert("todo", "mine", {{"title", "still writable"}}));
+    // Near the limit the lead no longer counts; the limit does.
+    writer->observeLamport(limit - 10);
+    EXPECT_EQ(engine.applyRemoteOps({op("todo", "near", {{"title", "x"}}, limit, "dev-b", 400)}, "peer").applied, 1);
+    EXPECT_EQ(engine.applyRemoteOps({op("todo", "over", {{"title", "x"}}, limit + 1, "dev-b", 400)}, "peer").skipped, 1);
+    EXPECT_EQ(writer->currentLamport(), limit);
+}
+
+// A first sync in full batches: each batch finds the rows it inserted itself among those the
+// table had, and the connection gets its cache and log settings back after the run's last batch.
+TEST_F(SyncEngineApplyTest, FullBatchesFindTheirOwnRowsAndTheLastRestoresTheConnection) {
+    auto pragma = [&](const char* name) { return db->selectFirst(std::string("PRAGMA ") + name)->at(0); };
+    const SqlValue cache = pragma("cache_size"), interval = pragma("wal_autocheckpoint");
+    todoRow("before", 100);
+    std::vector<SyncOp> full;
+    const int half = SyncEngine::batchLimit / 2;
+    for (int i = 0; i < half; ++i) full.push_back(op("todo", "t" + std::to_string(i), {{"title", "a"}}, i + 1, "dev-b", 400));
+    for (int i = 0; i < half; ++i)
+        full.push_back(op("todo", "t" + std::to_string(i), {{"title", "b"}}, half + i + 1, "dev-b", 500));
+    EXPECT_EQ(engine.applyRemoteOps(full, "peer"), (RemoteApplyResult{SyncEngine::batchLimit, 0, 0, std::nullopt}));
+    EXPECT_EQ(db->selectFirst("SELECT count(*) FROM todo WHERE title = 'b'")->integer("count(*)"), half);
+    EXPECT_EQ(todo("t7").integer("rev"), 2);
+    EXPECT_NE(pragma("cache_size"), cache);
+
+    EXPECT_EQ(engine.applyRemoteOps({op("todo", "t1", {{"title", "c"}}, 900, "dev-b", 600)}, "peer").applied, 1);
+    EXPECT_EQ(pragma("cache_size"), cache);
+    EXPECT_EQ(pragma("wal_autocheckpoint"), interval);
+    // A run that brings nothing after a full batch ends it too.
+    engine.applyRemoteOps(full, "peer");
+    EXPECT_EQ(engine.applyRemoteOps({}, "peer"), RemoteApplyResult{});
+    EXPECT_EQ(pragma("cache_size"), cache);
+}
+
 // ---- op-log reads ----
 
 TEST_F(SyncEngineApplyTest, OplogReadsAndMarksAroundACursor) {

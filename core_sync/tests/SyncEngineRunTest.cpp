@@ -348,5 +348,34 @@ TEST_F(SyncEngineRunTest, SecondPeerReceivesWhatTheFirstTook) {
     EXPECT_EQ(a.syncWith(b).pushed, 0);
 }
 
+// A faulty peer's operation with the largest Lamport number: refused, it neither stops this
+// device's writes nor moves a cursor past the peer's later operations, on either side.
+TEST_F(SyncEngineRunTest, ImplausibleLamportNeitherStopsWritesNorSkipsLaterOperations) {
+    write(b, "todo", "t1", {{"title", "first"}});
+    b.db->execute("INSERT INTO oplog (entity_table, entity_id, op, payload, lamport, device_id, created_at) "
+                  "VALUES ('todo', 'bad', 'upsert', '{\"title\":\"bad\"}', ?1, 'dev-b', ?2)",
+                  {std::numeric_limits<std::int64_t>::max(), start + 5});
+    const SyncRunResult first = a.syncWith(b);
+    EXPECT_EQ(first.pulled, 2);
+    EXPECT_EQ(first.applied, 1);
+    EXPECT_EQ(first.skipped, 1);
+    EXPECT_EQ(text(a, "todo", "bad", "title"), "<none>");
+    EXPECT_EQ(a.peers.findById("dev-b")->pullCursor().lamport, 1);
+    EXPECT_NO_THROW(write(a, "todo", "mine", {{"title", "a writes on"}}));
+    EXPECT_LT(a.writer->currentLamport(), SyncEngine::lamportLimit);
+
+    write(b, "todo", "t2", {{"title", "later"}});
+    a.syncWith(b);
+    EXPECT_EQ(text(a, "todo", "t2", "title"), "later");
+
+    // The same operation sent to a server.
+    const SyncOp bad{"todo", "bad2", "upsert", {{"title", "bad"}}, std::numeric_limits<std::int64_t>::max(), "dev-a",
+                     start + 9};
+    const SyncResponse reply = c.engine.handleIncoming({1, {}, {bad}}, "dev-a");
+    EXPECT_EQ(reply.cursor, SyncCursor{});
+    EXPECT_EQ(c.peers.findById("dev-a")->pullCursor(), SyncCursor{});
+    EXPECT_NO_THROW(write(c, "todo", "own", {{"title", "c writes on"}}));
+}
+
 } // namespace
 } // namespace zp

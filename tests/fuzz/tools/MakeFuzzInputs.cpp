@@ -113,6 +113,32 @@ void seeds(const fs::path& dir) {
     write(dir / "sync_wire/envelope", R"({"iv":"AAAAAAAAAAAAAAAA","ct":"tYU2H3dRFg==","mac":"D1+rh+nMhCmUz0NybmUneg=="})");
     write(dir / "sync_wire/discovery", R"({"v":1,"deviceId":"d","machineCode":"m","displayName":"PC",)"
                                        R"("httpPort":41338,"protocolVersion":1,"lamport":7.9})");
+
+    // One batch per line: inserts, merges into seeded rows, a conflict with a local change,
+    // a check-in before its habit, refused and wrongly typed values.
+    write(dir / "sync_apply/inserts",
+          R"([{"entityTable":"todo","entityId":"t9","op":"upsert","payload":{"title":"new","est_minutes":3},)"
+          R"("lamport":3,"deviceId":"dev-b","createdAt":1000},{"entityTable":"habit","entityId":"h9","op":"upsert",)"
+          R"("payload":{"name":"Walk","start_date":"2025-06-01"},"lamport":4,"deviceId":"dev-b","createdAt":1000}])");
+    write(dir / "sync_apply/merges",
+          R"([{"entityTable":"todo","entityId":"t1","op":"upsert","payload":{"title":"theirs","est_minutes":9},)"
+          R"("lamport":5,"deviceId":"dev-b","createdAt":2000},{"entityTable":"settings","entityId":"s9","op":"upsert",)"
+          R"("payload":{"key":"theme","value":"dark"},"lamport":6,"deviceId":"dev-b","createdAt":2000},)"
+          R"({"entityTable":"goal","entityId":"g1","op":"delete","payload":{"deleted_at":3000},"lamport":7,)"
+          R"("deviceId":"dev-b","createdAt":3000}])");
+    write(dir / "sync_apply/waiting",
+          R"([{"entityTable":"habit_checkin","entityId":"k9","op":"upsert","payload":{"habit_id":"h8",)"
+          R"("date":"2025-06-17"},"lamport":2,"deviceId":"dev-c","createdAt":500}])"
+          "\n"
+          R"([{"entityTable":"habit","entityId":"h8","op":"upsert","payload":{"name":"Swim","start_date":)"
+          R"("2025-06-01"},"lamport":3,"deviceId":"dev-c","createdAt":400}])");
+    write(dir / "sync_apply/refused",
+          R"([{"entityTable":"contact_event","entityId":"c9","op":"upsert","payload":{"contact_key":"wu",)"
+          R"("contact_name":"Wu","event_type":"birthday","month":"May","day":3.5},"lamport":8,"deviceId":"dev-b",)"
+          R"("createdAt":100},{"entityTable":"todo","entityId":"t8","op":"upsert","payload":{"title":"x",)"
+          R"("status":"someday"},"lamport":9223372036854775807,"deviceId":"dev-b","createdAt":100},)"
+          R"({"entityTable":"oplog","entityId":"1","op":"upsert","payload":{},"lamport":9,"deviceId":"dev-b",)"
+          R"("createdAt":100}])");
 }
 
 void regressions(const fs::path& dir) {
