@@ -371,9 +371,13 @@ TEST_F(WebDavRequestTest, OversizedRepliesAreCutOffUnread) {
         ASSERT_TRUE(run.result().ok) << chunked;
         EXPECT_TRUE(run.result().ops.empty());
         EXPECT_EQ(run.result().pullLimit, pulled) << "the cursor holds before the batch set aside";
-        EXPECT_LT(server.generatedBytesSent() - sentBefore, 32ull << 20) << "read on past the limit, chunked " << chunked;
+        const std::uint64_t served = server.generatedBytesSent() - sentBefore;
+        EXPECT_LT(served, 32ull << 20) << "read on past the limit, chunked " << chunked;
+        const std::string framing = chunked ? "chunked" : "declared";
+        RecordProperty("served_bytes_" + framing, std::to_string(served));
         if (const auto growth = memory.growthBytes()) {
-            EXPECT_LT(*growth, 32ll << 20) << "chunked " << chunked;
+            EXPECT_LT(*growth, 32ll << 20) << framing;
+            RecordProperty("peak_growth_bytes_" + framing, std::to_string(*growth));
         }
         const auto requests = server.requests();
         for (std::size_t i = requestsBefore; i < requests.size(); ++i)
