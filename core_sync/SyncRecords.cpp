@@ -99,6 +99,24 @@ SyncJson opsJson(const std::vector<SyncOp>& ops) {
 } // namespace
 
 SyncJson parseSyncJson(std::string_view text) {
+    // The parser and the value it builds recurse once per level, so a deep enough text from a
+    // peer would exhaust the stack; counting the brackets first costs one pass.
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > syncJsonDepthLimit)
+                throw SyncJsonFormatError("nested deeper than " + std::to_string(syncJsonDepthLimit) + " levels");
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
     try {
         return SyncJson::parse(text);
     } catch (const SyncJson::exception& e) {

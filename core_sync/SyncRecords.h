@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,7 +29,10 @@ public:
     explicit SyncJsonFormatError(const std::string& text) : ZenPlotException(text) {}
 };
 
-// Throws SyncJsonFormatError for anything that is not JSON.
+// Far above what any message holds; deeper text is refused before it is parsed.
+inline constexpr std::size_t syncJsonDepthLimit = 256;
+
+// Throws SyncJsonFormatError for anything that is not JSON, or nested deeper than the limit.
 SyncJson parseSyncJson(std::string_view text);
 
 // The JSON text of a message, compact, as UTF-8; a string that is not valid UTF-8 has its bad

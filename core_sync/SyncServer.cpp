@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -119,6 +120,15 @@ struct SyncServerCallbacks {
         if (context && *context) static_cast<SyncServer*>(cls)->onCompleted(*context);
         if (context) *context = nullptr;
     }
+    static void connection(void* cls, MHD_Connection* connection, void**, MHD_ConnectionNotificationCode code) {
+        auto* server = static_cast<SyncServer*>(cls);
+        if (code == MHD_CONNECTION_NOTIFY_CLOSED) {
+            server->awaitingHead_.erase(connection);
+            return;
+        }
+        const MHD_ConnectionInfo* info = MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+        if (info) server->awaitingHead_[connection] = info->connect_fd;
+    }
 };
 
 SyncServer::SyncServer(SyncServerConfig config, QObject* parent)
@@ -143,7 +153,8 @@ void SyncServer::start() {
         MHD_USE_EPOLL | MHD_ALLOW_SUSPEND_RESUME, 0, nullptr, nullptr, &SyncServerCallbacks::request, this,
         MHD_OPTION_LISTEN_SOCKET, static_cast<MHD_socket>(fd), MHD_OPTION_CONNECTION_LIMIT, connectionLimit,
         MHD_OPTION_PER_IP_CONNECTION_LIMIT, connectionsPerAddress, MHD_OPTION_CONNECTION_TIMEOUT, idleSeconds,
-        MHD_OPTION_NOTIFY_COMPLETED, &SyncServerCallbacks::completed, this, MHD_OPTION_END);
+        MHD_OPTION_NOTIFY_COMPLETED, &SyncServerCallbacks::completed, this, MHD_OPTION_NOTIFY_CONNECTION,
+        &SyncServerCallbacks::connection, this, MHD_OPTION_END);
     if (!daemon_) {
         ::close(fd);
         throw SyncServerBindError("could not start the HTTP server on port " + std::to_string(bound));
@@ -177,6 +188,7 @@ void SyncServer::stop() {
     // Closes the listener and every connection; each one's completion frees its exchange.
     MHD_stop_daemon(daemon_);
     daemon_ = nullptr;
+    awaitingHead_.clear();
     port_ = 0;
     activeKey_.reset();
     nonces_.clear();
@@ -190,10 +202,54 @@ std::chrono::milliseconds SyncServer::pairingDelay(const std::string& address) c
     return std::chrono::milliseconds(1000LL << std::min(it->second - 1, 4));
 }
 
+unsigned SyncServer::connectionCount() const {
+    if (!daemon_) return 0;
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_CURRENT_CONNECTIONS);
+    return info ? info->num_connections : 0;
+}
+
+// libmicrohttpd watches its connections edge-triggered and takes a read shorter than its buffer
+// as all there is, so a client that sent part of a request and closed before it was accepted
+// leaves an end of stream that raises no further event: the connection would hold its place
+// until the idle limit. Such a client can never finish its request, so its connection is shut
+// down here, which wakes the event loop and lets the library close it.
+bool SyncServer::dropClosedBeforeTheirRequest() {
+    if (awaitingHead_.empty()) return false;
+    std::vector<pollfd> watched;
+    watched.reserve(awaitingHead_.size());
+    for (const auto& [connection, fd] : awaitingHead_) watched.push_back({fd, POLLRDHUP, 0});
+    if (::poll(watched.data(), watched.size(), 0) <= 0) return false;
+    bool dropped = false;
+    for (const pollfd& p : watched)
+        if (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) {
+            ::shutdown(p.fd, SHUT_RDWR);
+            dropped = true;
+        }
+    if (dropped)
+        std::erase_if(awaitingHead_, [&](const auto& entry) {
+            return std::any_of(watched.begin(), watched.end(), [&](const pollfd& p) {
+                return p.fd == entry.second && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
+            });
+        });
+    return dropped;
+}
+
 void SyncServer::pump() {
     if (!daemon_) return;
+    const unsigned before = connectionCount();
     MHD_run(daemon_);
     if (!daemon_) return;
+    // At the connection limit the listener leaves the epoll set, and only a run after the
+    // count fell puts it back, so connections waiting in the backlog would never wake the
+    // event loop again; connections shut down here close only in a later run too.
+    if (dropClosedBeforeTheirRequest() || connectionCount() < before) {
+        const std::weak_ptr<int> generation = generation_;
+        QMetaObject::invokeMethod(
+            this, [this, generation] {
+                if (!generation.expired()) pump();
+            },
+            Qt::QueuedConnection);
+    }
     MHD_UNSIGNED_LONG_LONG wait = 0;
     if (MHD_get_timeout(daemon_, &wait) == MHD_YES)
         mhdTimer_->start(static_cast<int>(std::min<MHD_UNSIGNED_LONG_LONG>(wait, 60'000)));
@@ -203,6 +259,7 @@ void SyncServer::pump() {
 int SyncServer::onRequest(MHD_Connection* connection, const char* url, const char* method, const char* uploadData,
                           std::size_t* uploadSize, void** context) {
     if (!*context) {
+        awaitingHead_.erase(connection);
         auto exchange = std::make_shared<Exchange>();
         exchange->connection = connection;
         exchange->method = method ? method : "";
@@ -301,8 +358,10 @@ void SyncServer::answerSync(const std::shared_ptr<Exchange>& exchange) {
     if (request.v != 1) return refuse(400, "bad_version");
     if (auto caller = json.find("deviceId"); caller != json.end() && caller->is_string())
         request.callerId = caller->get<std::string>();
-    // A device the user removed keeps its key but is refused.
-    if (!request.callerId.empty() && config_.callerRemoved && config_.callerRemoved(request.callerId))
+    // A device the user removed keeps the shared key, so a request must name its device and
+    // that device must not be a removed one. Naming another device still gets through: only a
+    // new pairing password locks a device out.
+    if (request.callerId.empty() || (config_.callerRemoved && config_.callerRemoved(request.callerId)))
         return refuse(401, "bad_signature");
     nonces_.push_back(exchange->nonce);
     while (nonces_.size() > nonceMemory) nonces_.pop_front();

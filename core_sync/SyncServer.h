@@ -73,6 +73,9 @@ public:
     // The port bound, 0 while stopped.
     int port() const { return port_; }
 
+    // Connections open now, 0 while stopped.
+    unsigned connectionCount() const;
+
     // The wait before the next pairing answer to that address.
     std::chrono::milliseconds pairingDelay(const std::string& address) const;
 
@@ -93,6 +96,7 @@ private:
     void respondLater(const std::shared_ptr<Exchange>& exchange, int status, const SyncJson& body);
     void suspend(const std::shared_ptr<Exchange>& exchange);
     void pump();
+    bool dropClosedBeforeTheirRequest();
 
     SyncServerConfig config_;
     MHD_Daemon* daemon_ = nullptr;
@@ -107,6 +111,8 @@ private:
     bool deriving_ = false;
     std::map<std::string, int> wrongPasswords_;
     std::map<Exchange*, std::unique_ptr<SyncTimer>> waits_;
+    // Open connections whose request head has not arrived yet, with their sockets.
+    std::map<MHD_Connection*, int> awaitingHead_;
     // Lets continuations that outlive a stop (or the server) see that their exchange is gone.
     std::shared_ptr<int> generation_;
 };

@@ -14,6 +14,10 @@ namespace zp {
 
 namespace {
 
+constexpr qint64 replyLimit = 64 << 10;
+// Room in the read buffer past the limit, so that a reply over it shows as over it.
+constexpr qint64 readSlack = 256 << 10;
+
 [[noreturn]] void statusFailed(const WebDavPairClient::Reply& reply) {
     SyncErrorKind kind = SyncErrorKind::protocol;
     if (reply.status == 401) kind = SyncErrorKind::unauthorized;
@@ -29,9 +33,7 @@ WebDavPairClient::WebDavPairClient(const std::string& rootUri, std::string user,
                                    int timeoutMs)
     : user_(std::move(user)), password_(std::move(password)), timeoutMs_(timeoutMs),
       manager_(std::make_unique<QNetworkAccessManager>()) {
-    QString text = QString::fromStdString(rootUri);
-    if (!text.endsWith('/')) text += '/';
-    root_ = QUrl(text);
+    root_ = webDavFolder(QUrl(QString::fromStdString(rootUri)));
     manager_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
@@ -75,6 +77,23 @@ QFuture<WebDavPairClient::Reply> WebDavPairClient::send(const QByteArray& method
     if (!contentType.isEmpty()) request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     if (!body.isEmpty() || method == "PUT") request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
     QNetworkReply* reply = manager_->sendCustomRequest(request, method, body);
+    // Pair files are a few hundred bytes; anything past the limit is cut off unread.
+    reply->setReadBufferSize(replyLimit + readSlack);
+    auto tooLarge = std::make_shared<bool>(false);
+    const auto cutOff = [reply, tooLarge] {
+        if (*tooLarge) return;
+        *tooLarge = true;
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, cutOff] {
+        bool known = false;
+        const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && declared > replyLimit) cutOff();
+    });
+    // Progress signals are thinned out; every arrival of data raises readyRead.
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, cutOff] {
+        if (reply->bytesAvailable() > replyLimit) cutOff();
+    });
 
     // Opening, the reply head and every pause in the body each get the time limit.
     auto* deadline = new QTimer(reply);
@@ -89,10 +108,14 @@ QFuture<WebDavPairClient::Reply> WebDavPairClient::send(const QByteArray& method
     QObject::connect(reply, &QNetworkReply::downloadProgress, deadline, progress);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, deadline, progress);
     deadline->start(timeoutMs_);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, address, timedOut] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, address, timedOut, tooLarge] {
         const QNetworkReply::NetworkError error = reply->error();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (*timedOut || error == QNetworkReply::TimeoutError) {
+        if (*tooLarge) {
+            promise->setException(std::make_exception_ptr(SyncChannelException(
+                SyncErrorKind::protocol, "服务器的响应超过 " + std::to_string(replyLimit) + " 字节上限，已中止读取",
+                status.isValid() ? std::optional<int>(status.toInt()) : std::nullopt, address.toStdString())));
+        } else if (*timedOut || error == QNetworkReply::TimeoutError) {
             promise->setException(std::make_exception_ptr(SyncChannelException(
                 SyncErrorKind::timeout, webDavKindText(SyncErrorKind::timeout), std::nullopt, address.toStdString())));
         } else if (!status.isValid()) {

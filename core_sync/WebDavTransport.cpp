@@ -66,7 +66,17 @@ struct Reply {
     int status = 0;
     QUrl url;
     QByteArray body;
+    // The body went past what the request may carry and was cut off unread.
+    bool tooLarge = false;
 };
+
+// What each kind of reply may carry: a batch up to its own limit, a listing of a very full
+// folder, a device file, and the few bytes that answer a write.
+constexpr qint64 listingReplyLimit = 16 << 20;
+constexpr qint64 smallReplyLimit = 64 << 10;
+// Room in the read buffer past a limit, so that a reply over it shows as over it instead of
+// stalling at a full buffer.
+constexpr qint64 readSlack = 256 << 10;
 
 // Waits for one reply; each phase (opening and writing the request, the reply head, the body)
 // gets the limit anew.
@@ -222,9 +232,17 @@ SyncCursor readDevicePullCursor(const SyncJson& value) {
     return {*lamport, s.substr(bar + 1)};
 }
 
+QUrl webDavFolder(const QUrl& root) {
+    // A query or fragment never belongs to the folder: appending "/" to the whole text would
+    // put it into the query, and resolving against that drops the last path segment.
+    QUrl base = root.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    const QString path = base.path(QUrl::FullyEncoded);
+    if (!path.endsWith('/')) base.setPath(path + '/', QUrl::StrictMode);
+    return base;
+}
+
 QUrl webDavAddress(const QUrl& root, const std::string& path, bool collection) {
-    const QString rootText = root.toString(QUrl::FullyEncoded);
-    const QUrl base = rootText.endsWith('/') ? root : QUrl(rootText + "/", QUrl::StrictMode);
+    const QUrl base = webDavFolder(root);
     const QString trimmed = QString::fromStdString(path).trimmed();
     if (trimmed.isEmpty()) return base;
     QStringList encoded;
@@ -301,7 +319,8 @@ struct WebDavTransport::Impl {
         return *manager;
     }
 
-    Task<Reply> send(QByteArray method, QUrl url, Headers headers = {}, std::optional<QByteArray> body = {}) {
+    Task<Reply> send(QByteArray method, QUrl url, Headers headers = {}, std::optional<QByteArray> body = {},
+                     qint64 replyLimit = smallReplyLimit) {
         if (closed) throw protocolError("传输已关闭", std::nullopt, text(url));
         const std::optional<WebDavCredentials> creds = held ? *held : (credentials ? credentials() : std::nullopt);
         QNetworkRequest request(url);
@@ -318,14 +337,34 @@ struct WebDavTransport::Impl {
         else if (body) reply = network().sendCustomRequest(request, method, *body);
         else reply = network().sendCustomRequest(request, method);
         pending = reply;
+        // Qt stops reading once its buffer is full, so even a reply that outruns the checks
+        // below never holds much more than the limit in memory.
+        reply->setReadBufferSize(replyLimit + readSlack);
+        auto tooLarge = std::make_shared<bool>(false);
+        const auto cutOff = [reply, tooLarge] {
+            if (*tooLarge) return;
+            *tooLarge = true;
+            reply->abort();
+        };
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, replyLimit, cutOff] {
+            bool known = false;
+            const qint64 declared = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            if (known && declared > replyLimit) cutOff();
+        });
+        // Progress signals are thinned out; every arrival of data raises readyRead.
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, replyLimit, cutOff] {
+            if (reply->bytesAvailable() > replyLimit) cutOff();
+        });
         ReplyWait wait{reply, limit};
         co_await wait;
         pending.clear();
         reply->deleteLater();
         const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        Reply result{statusAttribute.isValid() ? statusAttribute.toInt() : 0, url, reply->isOpen() ? reply->readAll() : QByteArray()};
+        Reply result{statusAttribute.isValid() ? statusAttribute.toInt() : 0, url, QByteArray(), *tooLarge};
+        if (!result.tooLarge && reply->isOpen()) result.body = reply->readAll();
         if (wait.timedOut) throw SyncChannelException(SyncErrorKind::timeout, "服务器响应太慢", std::nullopt, text(url));
         if (closed) throw protocolError("传输已关闭", std::nullopt, text(url));
+        if (result.tooLarge) co_return result;
         // A socket or HTTP failure loses the answer even after its status came: a cut-off body
         // must never pass as a whole one.
         const QNetworkReply::NetworkError error = reply->error();
@@ -343,6 +382,7 @@ struct WebDavTransport::Impl {
     static std::string label(const char* method, const QUrl& url) { return std::string(method) + " " + text(url.path()); }
 
     static void expect(const Reply& reply, std::initializer_list<int> accepted, const std::string& label) {
+        refuseTooLarge(reply, smallReplyLimit, label);
         if (std::find(accepted.begin(), accepted.end(), reply.status) != accepted.end()) return;
         const SyncErrorKind kind = kindOfStatus(reply.status);
         throw SyncChannelException(kind,
@@ -351,15 +391,32 @@ struct WebDavTransport::Impl {
                                    reply.status, text(reply.url));
     }
 
-    Task<QByteArray> get(std::string path) {
-        Reply reply = co_await send(QByteArray("GET"), address(path, false));
+    static void refuseTooLarge(const Reply& reply, qint64 replyLimit, const std::string& label) {
+        if (!reply.tooLarge) return;
+        throw protocolError(label + " 的响应超过 " + std::to_string(replyLimit) + " 字节上限，已中止读取",
+                            reply.status == 0 ? std::nullopt : std::optional<int>(reply.status), text(reply.url));
+    }
+
+    Task<QByteArray> get(std::string path, qint64 replyLimit = smallReplyLimit) {
+        Reply reply = co_await send(QByteArray("GET"), address(path, false), {}, {}, replyLimit);
+        refuseTooLarge(reply, replyLimit, label("GET", reply.url));
         expect(reply, {200}, label("GET", reply.url));
         co_return reply.body;
     }
 
-    Task<std::optional<QByteArray>> getOrNone(std::string path) {
-        Reply reply = co_await send(QByteArray("GET"), address(path, false));
+    Task<std::optional<QByteArray>> getOrNone(std::string path, qint64 replyLimit = smallReplyLimit) {
+        Reply reply = co_await send(QByteArray("GET"), address(path, false), {}, {}, replyLimit);
+        refuseTooLarge(reply, replyLimit, label("GET", reply.url));
         if (reply.status == 404) co_return std::nullopt;
+        expect(reply, {200}, label("GET", reply.url));
+        co_return reply.body;
+    }
+
+    // A batch file; none when it holds more than any batch may, so the caller sets it aside
+    // without having read it.
+    Task<std::optional<QByteArray>> getBatch(std::string path) {
+        Reply reply = co_await send(QByteArray("GET"), address(path, false), {}, {}, batchByteLimit);
+        if (reply.tooLarge) co_return std::nullopt;
         expect(reply, {200}, label("GET", reply.url));
         co_return reply.body;
     }
@@ -382,7 +439,9 @@ struct WebDavTransport::Impl {
         Headers headers;
         headers.emplace_back(QByteArray("Depth"), QByteArray("1"));
         headers.emplace_back(QByteArray("Content-Type"), QByteArray("application/xml; charset=utf-8"));
-        Reply reply = co_await send(QByteArray("PROPFIND"), address(path, true), std::move(headers), QByteArray(propfindBody));
+        Reply reply = co_await send(QByteArray("PROPFIND"), address(path, true), std::move(headers), QByteArray(propfindBody),
+                                    listingReplyLimit);
+        refuseTooLarge(reply, listingReplyLimit, label("PROPFIND", reply.url));
         if (reply.status == 404 && missingIsEmpty) co_return std::vector<WebDavListingEntry>{};
         if (reply.status == 405 || reply.status == 501)
             throw protocolError("服务器不支持 PROPFIND，无法列举目录", reply.status, text(reply.url));
@@ -507,7 +566,7 @@ struct WebDavTransport::Impl {
 
     Task<Unit> resolveExisting(std::string finalPath, std::string temporary, QByteArray bytes) {
         const std::string name = finalPath.substr(finalPath.rfind('/') + 1);
-        std::optional<QByteArray> existing = co_await getOrNone(finalPath);
+        std::optional<QByteArray> existing = co_await getOrNone(finalPath, batchByteLimit);
         if (!existing)
             throw protocolError("批次 " + name + " 报冲突，但回读不到目标文件，无法确认是否已写入", 412,
                                 text(address(finalPath, false)));
@@ -535,9 +594,11 @@ struct WebDavTransport::Impl {
         co_return Unit{};
     }
 
-    Task<Unit> copyPeerBatches() {
+    // Returns the names of the batches too large to copy, which the run sets aside.
+    Task<std::set<std::string>> copyPeerBatches() {
+        std::set<std::string> tooLarge;
         std::vector<WebDavListingEntry> offered = co_await propfind(peerOutbox(), true);
-        if (offered.empty()) co_return Unit{};
+        if (offered.empty()) co_return tooLarge;
         std::vector<WebDavListingEntry> present = co_await propfind(inbox(), false);
         std::set<std::string> have;
         for (const auto& entry : present) have.insert(entry.name);
@@ -547,13 +608,20 @@ struct WebDavTransport::Impl {
         std::sort(names.begin(), names.end());
         for (const std::string& name : names) {
             if (have.count(name)) continue;
-            QByteArray bytes = co_await get(peerOutbox() + "/" + name);
-            co_await putBatch(inbox() + "/" + name, std::move(bytes));
+            // Set aside on an earlier run: not fetched again.
+            if (state && state->read(quarantineKey(name))) continue;
+            std::optional<QByteArray> bytes = co_await getBatch(peerOutbox() + "/" + name);
+            if (!bytes) {
+                tooLarge.insert(name);
+                continue;
+            }
+            co_await putBatch(inbox() + "/" + name, std::move(*bytes));
         }
-        co_return Unit{};
+        co_return tooLarge;
     }
 
     std::string stateKey(const std::string& what) const { return what + "|" + state->peerId; }
+    std::string quarantineKey(const std::string& name) const { return stateKey("sync_quarantine") + "|" + name; }
 
     // Reads one batch; none when it cannot be opened, so the caller sets it aside.
     std::optional<SyncRequest> openBatch(const QByteArray& bytes, std::string& why) const {
@@ -588,12 +656,15 @@ struct WebDavTransport::Impl {
         std::vector<SyncOp> ops;
     };
 
-    Task<PullOutcome> readInbox(SyncCursor pullCursor) {
+    Task<PullOutcome> readInbox(SyncCursor pullCursor, std::set<std::string> notCopied) {
         std::vector<WebDavListingEntry> entries = co_await propfind(inbox(), false);
         std::map<std::int64_t, std::string> batches;
         for (const auto& entry : entries)
             if (!entry.collection)
                 if (auto n = webDavBatchNumber(entry.name)) batches[*n] = entry.name;
+        // Left in the peer's outbox, but in the order of the inbox, so the cursor holds before them.
+        for (const std::string& name : notCopied)
+            if (auto n = webDavBatchNumber(name)) batches[*n] = name;
         std::int64_t readTo = 0;
         if (state)
             if (auto mark = state->read(stateKey("sync_inbox"))) readTo = parseInt(*mark).value_or(0);
@@ -601,12 +672,15 @@ struct WebDavTransport::Impl {
         std::optional<std::int64_t> lastRead;
         for (const auto& [number, name] : batches) {
             if (number <= readTo) continue;
-            const std::string quarantineKey = state ? stateKey("sync_quarantine") + "|" + name : "";
+            const std::string quarantineKey = state ? this->quarantineKey(name) : "";
             if (state && state->read(quarantineKey)) continue;
             const std::string path = inbox() + "/" + name;
-            QByteArray bytes = co_await get(path);
             std::string why;
-            std::optional<SyncRequest> batch = openBatch(bytes, why);
+            std::optional<SyncRequest> batch;
+            std::optional<QByteArray> bytes;
+            if (!notCopied.count(name)) bytes = co_await getBatch(path);
+            if (bytes) batch = openBatch(*bytes, why);
+            else why = "批次超过 " + std::to_string(batchByteLimit) + " 字节上限，未读取";
             if (!batch) {
                 // Set aside rather than stopping every run; the peer sends its operations again
                 // because no cursor passes the point reached before it.
@@ -638,8 +712,8 @@ struct WebDavTransport::Impl {
         co_await makeCollection(outbox());
         co_await makeCollection(inbox());
         co_await push(pullCursor, ops);
-        co_await copyPeerBatches();
-        PullOutcome pulled = co_await readInbox(pullCursor);
+        std::set<std::string> notCopied = co_await copyPeerBatches();
+        PullOutcome pulled = co_await readInbox(pullCursor, std::move(notCopied));
         co_await publishDeviceFile(pulled.publish, false);
         const SyncCursor peerCursor = co_await readPeerCursor();
         SyncResult result;

@@ -48,6 +48,8 @@ std::string webDavKindText(SyncErrorKind kind);
 std::vector<WebDavListingEntry> parseWebDavListing(const QByteArray& body);
 // A device file's "pullCursor"; anything unusable reads as the zero cursor.
 SyncCursor readDevicePullCursor(const SyncJson& value);
+// The root as a folder: its path ending in "/", without query or fragment.
+QUrl webDavFolder(const QUrl& root);
 // The address of a path under the root (ending in "/" when it names a folder); a "." or ".."
 // segment or one with a backslash fails with kind protocol before anything is sent.
 QUrl webDavAddress(const QUrl& root, const std::string& path, bool collection);

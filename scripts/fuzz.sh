@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-SURFACES="codec dates preferences learning_split db_open snapshot_restore sync_wire sync_apply"
+SURFACES="codec dates preferences learning_split db_open snapshot_restore sync_wire sync_apply lan_request webdav_files pair_link"
 if [ $# -lt 2 ] || ! [[ " $SURFACES " == *" $1 "* ]] || ! [[ "$2" =~ ^[0-9]+$ ]]; then
   echo "usage: $0 SURFACE SECONDS [LIBFUZZER-FLAG...]   (SURFACE: $SURFACES)" >&2
   exit 2

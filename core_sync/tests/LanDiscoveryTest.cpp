@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QNetworkDatagram>
+#include <QProcess>
 #include <QPromise>
 #include <QTimer>
 #include <QUdpSocket>
@@ -194,6 +195,60 @@ TEST(DiscoveryScanTest, BroadcastFailuresAreReportedAfterTheLoopbackProbeAndRele
         EXPECT_EQ(log.sent, (std::vector<std::string>{"255.255.255.255:41337", "127.0.0.1:41337"}));
         EXPECT_TRUE(log.closed);
     }
+}
+
+// A real socket that reports each datagram it takes, so a scan can end at the first answer.
+class ReceivingSocket : public DiscoverySocket {
+public:
+    explicit ReceivingSocket(std::shared_ptr<int> received) : inner_(makeUdpDiscoverySocket()), received_(std::move(received)) {}
+    bool bind(const QHostAddress& a, quint16 p) override { return inner_->bind(a, p); }
+    bool enableBroadcast() override { return inner_->enableBroadcast(); }
+    bool send(const QByteArray& d, const QHostAddress& to, quint16 p) override { return inner_->send(d, to, p); }
+    void setReadHandler(ReadHandler h) override {
+        if (!h) return inner_->setReadHandler(nullptr);
+        inner_->setReadHandler([h, received = received_](const QByteArray& d, const QHostAddress& from, quint16 p) {
+            h(d, from, p);
+            ++*received;
+        });
+    }
+    void drain() override { inner_->drain(); }
+    quint16 localPort() const override { return inner_->localPort(); }
+    std::string errorString() const override { return inner_->errorString(); }
+    void close() override { inner_->close(); }
+
+private:
+    std::unique_ptr<DiscoverySocket> inner_;
+    std::shared_ptr<int> received_;
+};
+
+TEST(DiscoveryScanTest, FindsAResponderInAnotherProcess) {
+    test::ensureEventLoopApp();
+    QProcess child;
+    std::string output;
+    QObject::connect(&child, &QProcess::readyReadStandardOutput,
+                     [&] { output += child.readAllStandardOutput().toStdString(); });
+    child.start(ZENPLOT_LAN_SYNC_PEER, {"discover", "dev-child", "45123"});
+    ASSERT_TRUE(runUntil([&] { return output.find('\n') != std::string::npos; }))
+        << child.readAllStandardError().toStdString();
+    const auto port = static_cast<quint16>(std::atoi(output.c_str() + output.find("port ") + 5));
+    ASSERT_NE(port, 0);
+
+    auto received = std::make_shared<int>(0);
+    DiscoveryNetwork net = loopbackNetwork(port);
+    net.sockets = [received] { return std::make_unique<ReceivingSocket>(received); };
+    net.wait = windowUntil([received] { return *received > 0; });
+    auto scan = discoverLanDevices(std::chrono::milliseconds(5000), net);
+    ASSERT_TRUE(runUntil([&] { return scan.isFinished(); }, 10000));
+    const std::vector<DiscoveredDevice> found = scan.result();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].deviceId, "dev-child");
+    EXPECT_EQ(found[0].machineCode, "CODE-dev-child");
+    EXPECT_EQ(found[0].httpPort, 45123);
+    EXPECT_EQ(found[0].address, "127.0.0.1");
+
+    child.closeWriteChannel();
+    EXPECT_TRUE(child.waitForFinished(5000));
+    EXPECT_EQ(child.exitCode(), 0);
 }
 
 } // namespace

@@ -136,5 +136,21 @@ TEST(SyncRecords, MachineCodesCompareNormalised) {
     EXPECT_TRUE(isValidMachineCode("ßßßß-ßßßß"));
 }
 
+TEST(SyncRecords, NestingPastTheLimitIsRefusedBeforeParsing) {
+    const auto nested = [](std::size_t depth, char open, char close) {
+        return std::string(depth, open) + std::string(depth, close);
+    };
+    const std::size_t limit = syncJsonDepthLimit;
+    EXPECT_NO_THROW(parseSyncJson(nested(limit, '[', ']')));
+    std::string objects;
+    for (std::size_t i = 0; i < limit; ++i) objects += R"({"a":)";
+    EXPECT_NO_THROW(parseSyncJson(objects + "1" + std::string(limit, '}')));
+    // Brackets inside strings, escaped quotes among them, are text and not levels.
+    EXPECT_NO_THROW(parseSyncJson(R"({"t":")" + nested(100'000, '[', '{') + R"(\"[[[","u":[1]})"));
+    for (const std::string& deep : {nested(limit + 1, '[', ']'), "[" + nested(limit, '{', '}') + "]",
+                                    std::string(1'000'000, '['), R"({"v":1,"x":)" + nested(100'000, '[', ']') + "}"})
+        EXPECT_THROW(parseSyncJson(deep), SyncJsonFormatError) << deep.size();
+}
+
 } // namespace
 } // namespace zp

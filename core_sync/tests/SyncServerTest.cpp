@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace zp {
 namespace {
 
@@ -25,6 +30,41 @@ const Bytes& credentialKey() {
 }
 
 SyncJson json(const std::string& text) { return parseSyncJson(text); }
+
+// Connections from one loopback address that start a request and never finish it; closed
+// when the flood goes away.
+class UnfinishedRequests {
+public:
+    ~UnfinishedRequests() { closeAll(); }
+    // False when the system refused a socket, so the test stops instead of testing less.
+    bool open(const std::string& from, int port, int count) {
+        for (int i = 0; i < count; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0) return false;
+            fds_.push_back(fd);
+            sockaddr_in source{};
+            source.sin_family = AF_INET;
+            ::inet_pton(AF_INET, from.c_str(), &source.sin_addr);
+            sockaddr_in target{};
+            target.sin_family = AF_INET;
+            target.sin_port = htons(static_cast<std::uint16_t>(port));
+            target.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) return false;
+            // Completes in the kernel's backlog even while the server accepts nothing.
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&target), sizeof target) != 0) return false;
+            const std::string head = "GET /zenplot/hello HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+            if (::send(fd, head.data(), head.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(head.size())) return false;
+        }
+        return true;
+    }
+    void closeAll() {
+        for (int fd : fds_) ::close(fd);
+        fds_.clear();
+    }
+
+private:
+    std::vector<int> fds_;
+};
 
 class SyncServerTest : public ::testing::Test {
 protected:
@@ -67,7 +107,8 @@ protected:
         return http.send("POST", server->port(), "/zenplot/pair", encodeSyncJson(body));
     }
     static std::string batch(std::int64_t v = 1) {
-        return encodeSyncJson(SyncJson{{"v", v}, {"cursor", {{"lamport", 0}, {"deviceId", ""}}}, {"ops", SyncJson::array()}});
+        return encodeSyncJson(SyncJson{{"v", v}, {"cursor", {{"lamport", 0}, {"deviceId", ""}}}, {"ops", SyncJson::array()},
+                                       {"deviceId", "dev-client"}});
     }
     static SyncJson pairBody(const std::string& code, const std::string& pw) {
         return PairRequest{1, code, pw, "dev-client", "Laptop", randomNonceHex()}.toJson();
@@ -205,22 +246,39 @@ TEST_F(SyncServerTest, HandlerGetsTheCallerAndChineseTextTravelsIntact) {
     answerOps = {op};
     SyncClient client;
     auto named = client.sync({}, "dev-client", "127.0.0.1", {op}, server->port(), credentialKey());
-    auto anonymous = client.sync({}, "", "127.0.0.1", {}, server->port(), credentialKey());
     ASSERT_TRUE(test::awaitFuture(named));
-    ASSERT_TRUE(test::awaitFuture(anonymous));
     ASSERT_TRUE(named.result().ok);
     EXPECT_EQ(named.result().ops, std::vector<SyncOp>{op});
-    ASSERT_EQ(handled.size(), 2u);
-    std::set<std::string> callers;
-    for (const auto& request : handled) callers.insert(request.callerId);
-    EXPECT_EQ(callers, (std::set<std::string>{"dev-client", ""}));
-    for (const auto& request : handled)
-        if (request.callerId == "dev-client") EXPECT_EQ(request.ops, std::vector<SyncOp>{op});
+    ASSERT_EQ(handled.size(), 1u);
+    EXPECT_EQ(handled[0].callerId, "dev-client");
+    EXPECT_EQ(handled[0].ops, std::vector<SyncOp>{op});
 }
 
-TEST_F(SyncServerTest, RemovedCallerIsRefusedAndNothingReachesTheHandler) {
+TEST_F(SyncServerTest, RequestNamingNoDeviceOrARemovedOneIsRefused) {
     started();
     removed.insert("dev-gone");
+    // Every peer holds the one key, so a removed device could otherwise just leave its name out.
+    SyncJson anonymous = parseSyncJson(batch());
+    anonymous.erase("deviceId");
+    SyncJson named = anonymous;
+    named["deviceId"] = "dev-new";
+    std::vector<SyncJson> cases = {anonymous};
+    for (SyncJson id : {SyncJson(""), SyncJson(7), SyncJson(nullptr), SyncJson("dev-gone")}) {
+        SyncJson body = anonymous;
+        body["deviceId"] = id;
+        cases.push_back(body);
+    }
+    for (const SyncJson& body : cases) {
+        const std::string nonce = randomNonceHex();
+        const RawReply refused = postSync(encodeSyncJson(body), nonce);
+        EXPECT_EQ(refused.status, 401) << body.dump();
+        EXPECT_EQ(errorOf(refused), "bad_signature") << body.dump();
+        EXPECT_EQ(postSync(encodeSyncJson(named), nonce).status, 200) << "nonce of " << body.dump() << " was kept";
+    }
+    EXPECT_EQ(handled.size(), cases.size());
+    for (const auto& request : handled) EXPECT_EQ(request.callerId, "dev-new");
+    handled.clear();
+
     SyncClient client;
     auto refused = client.sync({}, "dev-gone", "127.0.0.1", {}, server->port(), credentialKey());
     ASSERT_TRUE(test::awaitFuture(refused));
@@ -400,6 +458,49 @@ TEST_F(SyncServerTest, OneAddressHoldsAtMostEightConnections) {
     EXPECT_FALSE(refused.error.empty());
     idle.pop_back();
     EXPECT_TRUE(test::spinUntil([&] { return http.send("GET", server->port(), "/zenplot/hello").status == 200; }));
+}
+
+TEST_F(SyncServerTest, OneAddressFloodingLeavesTheOthersServed) {
+    started();
+    UnfinishedRequests flood;
+    ASSERT_TRUE(flood.open("127.0.0.2", server->port(), 40));
+    // The address gets its eight connections; the rest are turned away as they come.
+    ASSERT_TRUE(test::spinUntil([&] { return server->connectionCount() == SyncServer::connectionsPerAddress; }));
+    EXPECT_EQ(http.send("GET", server->port(), "/zenplot/hello").status, 200);
+    flood.closeAll();
+    ASSERT_TRUE(test::spinUntil([&] { return server->connectionCount() == 0; }));
+    EXPECT_EQ(http.send("GET", server->port(), "/zenplot/hello").status, 200);
+}
+
+TEST_F(SyncServerTest, ServingResumesOnceAFloodFromManyAddressesCloses) {
+    started();
+    UnfinishedRequests flood;
+    // Two each from 100 addresses: far past the whole server's limit, never one address's.
+    for (int host = 2; host < 102; ++host)
+        ASSERT_TRUE(flood.open("127.0.0." + std::to_string(host), server->port(), 2)) << host;
+    ASSERT_TRUE(test::spinUntil([&] { return server->connectionCount() == SyncServer::connectionLimit; }));
+    // Waits in the backlog behind the flood.
+    auto queued = http.start("GET", server->port(), "/zenplot/hello");
+    flood.closeAll();
+    ASSERT_TRUE(test::spinUntil([&] { return queued->finished; })) << "the server went deaf";
+    EXPECT_EQ(queued->status, 200);
+    EXPECT_EQ(http.send("GET", server->port(), "/zenplot/hello").status, 200);
+    EXPECT_TRUE(test::spinUntil([&] { return server->connectionCount() == 0; }));
+}
+
+TEST_F(SyncServerTest, DeeplyNestedBodiesAreRefusedAndServingGoesOn) {
+    started();
+    const std::size_t depth = 100'000;
+    const std::string nested = std::string(depth, '[') + std::string(depth, ']');
+    const RawReply deepPair = http.send("POST", server->port(), "/zenplot/pair",
+                                        R"({"v":1,"x":)" + nested + R"(,"machineCode":"X"})");
+    EXPECT_EQ(deepPair.status, 400);
+    EXPECT_EQ(errorOf(deepPair), "bad_request");
+    const RawReply deepSync = postSync(R"({"v":1,"ops":)" + nested + "}", randomNonceHex());
+    EXPECT_EQ(deepSync.status, 400);
+    EXPECT_EQ(errorOf(deepSync), "bad_request");
+    EXPECT_TRUE(handled.empty());
+    EXPECT_EQ(http.send("GET", server->port(), "/zenplot/hello").status, 200);
 }
 
 TEST_F(SyncServerTest, BindAddressMustBeIPv4) {

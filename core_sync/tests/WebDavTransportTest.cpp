@@ -13,11 +13,39 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace zp {
 namespace {
 
 const std::string ownCode = "AAAABBBBCCCCDDDD";
 const std::string peerCode = "EEEEFFFFGGGGHHHH";
+
+// The most resident memory the process reaches from now on, above what it holds now; none where
+// the kernel cannot reset its peak.
+class MemoryPeak {
+public:
+    MemoryPeak() {
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5";
+        reset.close();
+        if (reset) base_ = status("VmRSS:");
+    }
+    std::optional<long long> growthBytes() const {
+        const std::optional<long long> peak = status("VmHWM:");
+        if (!base_ || !peak) return std::nullopt;
+        return (*peak - *base_) * 1024;
+    }
+
+private:
+    static std::optional<long long> status(const std::string& field) {
+        std::ifstream in("/proc/self/status");
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind(field, 0) == 0) return std::stoll(line.substr(field.size()));
+        return std::nullopt;
+    }
+    std::optional<long long> base_;
+};
 
 SyncChannelException constructionFailure(const std::string& own, const std::string& peer, const QUrl& root) {
     try {
@@ -68,6 +96,15 @@ TEST(WebDavAddressTest, EncodesSegmentsAndRefusesEscapes) {
             EXPECT_FALSE(e.status());
             EXPECT_FALSE(e.address());
         }
+    }
+}
+
+TEST(WebDavAddressTest, QueryOrFragmentOfTheRootNeverCostsAPathSegment) {
+    for (const char* root : {"http://127.0.0.1:9/dav/files?user=me", "http://127.0.0.1:9/dav/files#top",
+                             "http://127.0.0.1:9/dav/files/?a=b#c"}) {
+        EXPECT_EQ(webDavAddress(QUrl(root), "", true).toString(), "http://127.0.0.1:9/dav/files/") << root;
+        EXPECT_EQ(webDavAddress(QUrl(root), "zenplot/v1", true).toString(), "http://127.0.0.1:9/dav/files/zenplot/v1/")
+            << root;
     }
 }
 
@@ -304,6 +341,59 @@ TEST_F(WebDavRequestTest, CloseCutsOffTheRequestUnderWay) {
     auto orphan = doomed->hello();
     QTimer::singleShot(50, [&] { doomed.reset(); });
     EXPECT_EQ(test::channelFailureOf(orphan).message(), "传输已关闭");
+}
+
+TEST_F(WebDavRequestTest, OversizedRepliesAreCutOffUnread) {
+    routeFolders(405);
+    const std::string own = "/dav/zenplot/v1/peers/" + ownCode;
+    const std::string offered = "/dav/zenplot/v1/peers/" + peerCode + "/out/" + ownCode + "/";
+    const std::string inbox = own + "/in/" + peerCode + "/";
+    for (const std::string& folder : {own + "/out/" + peerCode + "/", inbox}) server.route("MKCOL " + folder, {405, ""});
+    const std::string emptyListing = R"(<d:multistatus xmlns:d="DAV:"></d:multistatus>)";
+    server.route("PROPFIND " + own + "/out/" + peerCode + "/", {207, emptyListing, "application/xml"});
+    server.route("PROPFIND " + inbox, {207, emptyListing, "application/xml"});
+    server.route("PROPFIND " + offered, {207, R"(<d:multistatus xmlns:d="DAV:"><d:response><d:href>)" + offered +
+                                                  "000001.zenops</d:href></d:response></d:multistatus>",
+                                         "application/xml"});
+    server.route(own + "/device.json", {200, deviceFileText()});
+    const SyncCursor pulled{9, "dev-b"};
+
+    // A batch of 64 MiB, with its length declared and without: set aside unread, never copied.
+    for (const bool chunked : {false, true}) {
+        server.route(offered + "000001.zenops", {200, "", "application/octet-stream", chunked, false, {}, 64ull << 20});
+        const std::uint64_t sentBefore = server.generatedBytesSent();
+        const std::size_t requestsBefore = server.requests().size();
+        const MemoryPeak memory;
+        auto t = transport();
+        t->setPhaseLimit(std::chrono::milliseconds(10000));
+        auto run = t->sync(pulled, {});
+        ASSERT_TRUE(test::awaitFuture(run, std::chrono::seconds(30))) << chunked;
+        ASSERT_TRUE(run.result().ok) << chunked;
+        EXPECT_TRUE(run.result().ops.empty());
+        EXPECT_EQ(run.result().pullLimit, pulled) << "the cursor holds before the batch set aside";
+        const std::uint64_t served = server.generatedBytesSent() - sentBefore;
+        EXPECT_LT(served, 32ull << 20) << "read on past the limit, chunked " << chunked;
+        const std::string framing = chunked ? "chunked" : "declared";
+        RecordProperty("served_bytes_" + framing, std::to_string(served));
+        if (const auto growth = memory.growthBytes()) {
+            EXPECT_LT(*growth, 32ll << 20) << framing;
+            RecordProperty("peak_growth_bytes_" + framing, std::to_string(*growth));
+        }
+        const auto requests = server.requests();
+        for (std::size_t i = requestsBefore; i < requests.size(); ++i)
+            EXPECT_FALSE(requests[i].method == "PUT" && requests[i].path.find(".zenops") != std::string::npos)
+                << requests[i].path;
+    }
+
+    // A device file or a listing has far less room.
+    server.route("GET " + own + "/device.json", {200, "", "application/json", false, false, {}, 1ull << 20});
+    SyncChannelException e = test::channelFailureOf(transport()->hello());
+    EXPECT_EQ(e.kind(), SyncErrorKind::protocol);
+    EXPECT_NE(e.message().find("65536 字节上限"), std::string::npos) << e.message();
+    server.route("PROPFIND /dav/zenplot/v1/peers/", {207, "", "application/xml", true, false, {}, 17ull << 20});
+    e = test::channelFailureOf(transport()->listPeers());
+    EXPECT_EQ(e.kind(), SyncErrorKind::protocol);
+    EXPECT_NE(e.message().find("16777216 字节上限"), std::string::npos) << e.message();
 }
 
 } // namespace

@@ -28,6 +28,22 @@ ssize_t readChunked(void* cls, uint64_t, char* buf, size_t max) {
 
 void freeChunked(void* cls) { delete static_cast<ChunkedBody*>(cls); }
 
+struct GeneratedBody {
+    std::uint64_t size;
+    std::atomic<std::uint64_t>* sent;
+};
+
+ssize_t readGenerated(void* cls, uint64_t position, char* buf, size_t max) {
+    auto* body = static_cast<GeneratedBody*>(cls);
+    if (position >= body->size) return MHD_CONTENT_READER_END_OF_STREAM;
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(max, body->size - position));
+    std::memset(buf, 'x', n);
+    *body->sent += n;
+    return static_cast<ssize_t>(n);
+}
+
+void freeGenerated(void* cls) { delete static_cast<GeneratedBody*>(cls); }
+
 MHD_Result collectHeader(void* cls, MHD_ValueKind, const char* key, const char* value) {
     auto* headers = static_cast<std::map<std::string, std::string>*>(cls);
     std::string name = key ? key : "";
@@ -109,7 +125,8 @@ MHD_Result LocalHttpServerAccess::handle(void* self, MHD_Connection* connection,
     {
         std::unique_lock lock(server->mutex_);
         server->requests_.push_back(request);
-        auto it = server->routes_.find(request.path);
+        auto it = server->routes_.find(request.method + " " + request.path);
+        if (it == server->routes_.end()) it = server->routes_.find(request.path);
         canned = it != server->routes_.end() ? it->second : LocalHttpResponse{404, "{}"};
         if (canned.hang) {
             // Bounded, so a forgotten client cannot keep the thread forever.
@@ -119,7 +136,11 @@ MHD_Result LocalHttpServerAccess::handle(void* self, MHD_Connection* connection,
     }
 
     MHD_Response* response = nullptr;
-    if (canned.chunked) {
+    if (canned.generatedBytes > 0) {
+        auto* body = new GeneratedBody{canned.generatedBytes, &server->generatedSent_};
+        response = MHD_create_response_from_callback(canned.chunked ? MHD_SIZE_UNKNOWN : canned.generatedBytes, 64 << 10,
+                                                     &readGenerated, body, &freeGenerated);
+    } else if (canned.chunked) {
         auto* body = new ChunkedBody{canned.body};
         response = MHD_create_response_from_callback(MHD_SIZE_UNKNOWN, 4096, &readChunked, body, &freeChunked);
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -19,6 +20,9 @@ struct LocalHttpResponse {
     bool chunked = false; // sent without a Content-Length
     bool hang = false;    // accept the request and never answer
     std::map<std::string, std::string> headers; // extra response headers
+    // Instead of body: this many bytes of filler made while they are sent, so that a huge reply
+    // costs the test process no memory. With chunked, sent without its length.
+    std::uint64_t generatedBytes = 0;
 };
 
 struct LocalHttpRequest {
@@ -29,7 +33,8 @@ struct LocalHttpRequest {
 };
 
 // An HTTP server on 127.0.0.1 and a free port, on threads of its own, answering each path
-// with its canned response (404 for unknown paths). Hanging requests are released when the
+// with its canned response (404 for unknown paths); a route named "METHOD /path" answers
+// that method alone, before the path's own. Hanging requests are released when the
 // server goes away.
 class LocalHttpServer {
 public:
@@ -43,6 +48,8 @@ public:
     // "http://127.0.0.1:<port>" followed by the path.
     std::string url(const std::string& path) const;
     std::vector<LocalHttpRequest> requests() const;
+    // Bytes of generated bodies handed to the sockets so far.
+    std::uint64_t generatedBytesSent() const { return generatedSent_; }
 
 private:
     friend struct LocalHttpServerAccess;
@@ -54,6 +61,7 @@ private:
     bool stopping_ = false;
     std::map<std::string, LocalHttpResponse> routes_;
     std::vector<LocalHttpRequest> requests_;
+    std::atomic<std::uint64_t> generatedSent_{0};
 };
 
 } // namespace zp::test

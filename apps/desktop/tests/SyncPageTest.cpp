@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QProcess>
 #include <QTcpSocket>
+#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -310,6 +311,47 @@ TEST(SyncPage, LeavingThePageStopsTheServer) {
     QTcpSocket after;
     after.connectToHost(QHostAddress::LocalHost, port);
     EXPECT_FALSE(after.waitForConnected(3000));
+}
+
+TEST(SyncPage, HidingThePageStopsServerAndResponderUntilStartedAgain) {
+    SyncDevice d;
+    d.open();
+    d.setPassword("pw");
+    const int port = freeTcpPort();
+    d.startServer(port);
+    ASSERT_TRUE(d.state().serverRunning());
+    ASSERT_TRUE(d.state().responderRunning());
+    const auto discoveryPortFree = [&] {
+        QUdpSocket probe;
+        return probe.bind(QHostAddress::LocalHost, d.discovery.port, QUdpSocket::DontShareAddress);
+    };
+    const auto serverAnswers = [&] {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(port));
+        return probe.waitForConnected(3000);
+    };
+    EXPECT_FALSE(discoveryPortFree());
+
+    // The window going away as a whole is not leaving the page.
+    d.window->window.hide();
+    EXPECT_TRUE(d.state().serverRunning());
+    d.window->window.show();
+
+    // Kept alive, the page is hidden when another one takes its place.
+    d.page->hide();
+    EXPECT_FALSE(d.state().serverRunning());
+    EXPECT_FALSE(d.state().responderRunning());
+    EXPECT_FALSE(serverAnswers());
+    EXPECT_TRUE(discoveryPortFree());
+
+    d.page->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(d.state().serverRunning()) << "coming back starts nothing";
+    EXPECT_EQ(d.text("sync-server-state"), "Server stopped");
+    d.click("sync-server-toggle");
+    EXPECT_TRUE(d.state().serverRunning());
+    EXPECT_TRUE(d.state().responderRunning());
+    EXPECT_TRUE(serverAnswers());
 }
 
 TEST(SyncPage, PairDialogChecksCodeAndAddress) {

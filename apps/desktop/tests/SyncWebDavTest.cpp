@@ -33,6 +33,9 @@ TEST(SyncWebDavRoot, AcceptsOnlyHttpAddressesWithAHostAndNoCredentials) {
         {"dav.example.com/dav", nullptr},
         {"", nullptr},
         {"http://exa mple.com/", nullptr},
+        // A folder with a query or fragment: the files would land beside it.
+        {"https://dav.example.com/dav/ZenPlot?user=me", nullptr},
+        {"https://dav.example.com/dav/ZenPlot/#top", nullptr},
     };
     for (const auto& [text, normal] : cases) {
         const auto root = parseWebDavRoot(QString::fromUtf8(text));
@@ -160,6 +163,8 @@ TEST(SyncWebDavSave, RefusedInputChangesOnlyTheNotice) {
         {"https://me:pw@dav.example.com/", kCode,
          "The root URL must start with http or https and contain no credentials."},
         {"https://dav.example.com/", QStringLiteral(" - -- - "), "Enter the peer machine code, or scan the server first."},
+        {"https://dav.example.com/dav?x=1", kCode,
+         "The root URL cannot carry a query (after \"?\") or a fragment (after \"#\"); enter the folder address only."},
     };
     for (const auto& c : cases) {
         h.type("sync-webdav-endpoint", c.root);
@@ -268,6 +273,8 @@ TEST(SyncWebDavPair, RefusesMissingInputBeforeAnythingRuns) {
         {"ftp://x/", "ABCD-EFGH-IJKL-MN23", "pw", "The root URL must start with http or https and contain no credentials."},
         {"https://dav.example.com/", "  ", "pw", "Enter the peer machine code, or scan the server first."},
         {"https://dav.example.com/", "ABCD-EFGH-IJKL-MN23", "", "Enter the pairing password set on that device."},
+        {"https://dav.example.com/dav#x", "ABCD-EFGH-IJKL-MN23", "pw",
+         "The root URL cannot carry a query (after \"?\") or a fragment (after \"#\"); enter the folder address only."},
     };
     for (const auto& c : cases) {
         h.type("sync-webdav-endpoint", c.root);

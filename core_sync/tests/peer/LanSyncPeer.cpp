@@ -3,7 +3,10 @@
 // Prints "port N" once serving and ends when its standard input closes. With STALL-AT, the
 // apply that inserts the STALL-AT-th todo row prints "stalled" and blocks inside its
 // transaction until the process is killed.
+//   zenplot_lan_sync_peer discover DEVICE-ID HTTP-PORT
+// Answers discovery probes on 127.0.0.1 at a free port instead, printing "port N" for it.
 
+#include "core_sync/LanDiscovery.h"
 #include "core_sync/PeerStore.h"
 #include "core_sync/SyncEngine.h"
 #include "core_sync/SyncServer.h"
@@ -39,9 +42,35 @@ void stall(sqlite3_context* context, int, sqlite3_value**) {
     sqlite3_result_null(context);
 }
 
+void endWithInput(QCoreApplication& app, QSocketNotifier& input) {
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char buffer[256];
+        if (::read(0, buffer, sizeof buffer) <= 0) app.quit();
+    });
+}
+
+// Only ever on loopback: the test that starts it probes 127.0.0.1 and nothing else.
+int respond(QCoreApplication& app, const std::string& deviceId, int httpPort) {
+    zp::DiscoveryNetwork network;
+    network.bindAddress = QHostAddress(QHostAddress::LocalHost);
+    network.discoveryPort = 0;
+    network.broadcastTarget = QHostAddress(QHostAddress::LocalHost);
+    zp::DiscoveryResponder responder(deviceId, "CODE-" + deviceId, "Peer " + deviceId, httpPort, network);
+    responder.start();
+    std::printf("port %d\n", responder.boundPort());
+    std::fflush(stdout);
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    endWithInput(app, input);
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "discover") {
+        QCoreApplication app(argc, argv);
+        return respond(app, argv[2], std::atoi(argv[3]));
+    }
     if (argc < 5) {
         std::fprintf(stderr, "usage: %s DB DEVICE-ID KEY-HEX PORT [STALL-AT]\n", argv[0]);
         return 2;
@@ -75,9 +104,6 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     QSocketNotifier input(0, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buffer[256];
-        if (::read(0, buffer, sizeof buffer) <= 0) app.quit();
-    });
+    endWithInput(app, input);
     return app.exec();
 }

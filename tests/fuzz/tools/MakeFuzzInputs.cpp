@@ -70,6 +70,39 @@ void currentFile(const fs::path& file) {
 
 QByteArray nestedLists(int n) { return QByteArray("\x0c\x01", 2).repeated(n) + QByteArray(1, '\0'); }
 
+// The LAN server's requests, the WebDAV share's files and pairing links.
+void syncTransportSeeds(const fs::path& dir) {
+    const std::string request = R"({"v":1,"cursor":{"lamport":0,"deviceId":""},"deviceId":"dev-b","ops":[)"
+                                R"({"entityTable":"todo","entityId":"t1","op":"upsert","payload":{"title":"提醒",)"
+                                R"("done":0},"lamport":3,"deviceId":"dev-b","createdAt":1000}]})";
+    write(dir / "lan_request/hello", "GET /zenplot/hello\n\n");
+    write(dir / "lan_request/sync", "POST /zenplot/sync\n\n" + request);
+    write(dir / "lan_request/sync-unsigned", "POST /zenplot/sync\nX-Zenplot-Sig: 00\nX-Zenplot-Nonce: n\n\n{}");
+    write(dir / "lan_request/pair", "POST /zenplot/pair\nContent-Type: application/json\n\n"
+                                    R"({"v":1,"machineCode":"abcdefghjklmnpqr","password":"pw","deviceId":"d"})");
+    write(dir / "lan_request/pair-seed", "POST /zenplot/pair\n\n"
+                                         R"({"v":1,"deviceId":"d","nonce":"n","machineCode":"ABCD","webdav":{}})");
+    write(dir / "lan_request/other-path", "PUT /zenplot/hello/\nTransfer-Encoding: chunked\n\n5\r\nhello\r\n0\r\n\r\n");
+
+    write(dir / "webdav_files/listing",
+          "l<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\"><d:response><d:href>/dav/in/</d:href>"
+          "<d:propstat><d:prop><d:resourcetype><d:collection/></d:resourcetype></d:prop></d:propstat></d:response>"
+          "<d:response><d:href>/dav/in/000001.zenops</d:href></d:response>"
+          "<d:response><d:href>/dav/in/%2E%2E%2F000002.zenops</d:href></d:response></d:multistatus>");
+    write(dir / "webdav_files/device", R"(d{"deviceId":"dev-b","machineCode":"EEEEFFFFGGGGHHHH","displayName":"",)"
+                                       R"("protocolVersion":1,"spoolVersion":1,"pullCursor":"9|dev-a","updatedAt":1})");
+    write(dir / "webdav_files/pair", R"(p{"salt":"AAAAAAAAAAAAAAAAAAAAAA==","keyCheck":"00","displayName":"PC","updatedAt":1})");
+    write(dir / "webdav_files/batch-sealed", "s" + request);
+    write(dir / "webdav_files/batch-stored", R"(b{"iv":"AAAAAAAAAAAAAAAA","ct":"tYU2H3dRFg==","mac":"D1+rh+nMhCmUz0NybmUneg=="})");
+
+    const std::string key = "AQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQEBAQE%3D";
+    write(dir / "pair_link/link", "zenplot://pair?v=1&host=127.0.0.1&port=41338&mc=ABCD-EFGH-JKLM-NPQR&did=dev-a"
+                                  "&name=PC&salt=AAAAAAAAAAAAAAAAAAAAAA%3D%3D&key=" + key + "&exp=99999999999999");
+    write(dir / "pair_link/expired", "zenplot://pair?v=1&host=h&port=1&mc=m&did=d&salt=s&key=" + key + "&exp=1");
+    write(dir / "pair_link/call", bytesOf(zp::embedding::StandardMethodCodec::encodeMethodCall(
+                                      {QStringLiteral("onDeepLink"), QStringLiteral(" zenplot://pair?v=1 ")})));
+}
+
 void seeds(const fs::path& dir) {
     using zp::embedding::StandardMessageCodec;
     using zp::embedding::StandardMethodCodec;
@@ -139,9 +172,15 @@ void seeds(const fs::path& dir) {
           R"("status":"someday"},"lamport":9223372036854775807,"deviceId":"dev-b","createdAt":100},)"
           R"({"entityTable":"oplog","entityId":"1","op":"upsert","payload":{},"lamport":9,"deviceId":"dev-b",)"
           R"("createdAt":100}])");
+    syncTransportSeeds(dir);
 }
 
 void regressions(const fs::path& dir) {
+    // Nesting this deep once overflowed the stack of the JSON reader on the LAN server.
+    const std::string nested = std::string(100000, '[') + std::string(100000, ']');
+    write(dir / "lan_request/pair-nested-100000",
+          "POST /zenplot/pair\n\n" + std::string(R"({"v":1,"x":)") + nested + R"(,"machineCode":"X"})");
+    write(dir / "sync_wire/nested-100000", nested);
     write(dir / "codec/nested-lists-100000", bytesOf(nestedLists(100000)));
     write(dir / "dates/remind-minute-int64-min", "2025-01-05\n-9223372036854775808");
     write(dir / "learning_split/minutes-int64-max", "a\nT\n9223372036854775807");

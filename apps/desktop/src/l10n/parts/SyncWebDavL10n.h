@@ -23,6 +23,7 @@ namespace zp {
     X(syncWebDavPair)                 \
     X(syncWebDavUse)                  \
     X(syncWebDavRootInvalid)          \
+    X(syncWebDavRootQuery)            \
     X(syncWebDavNoPeerCode)           \
     X(syncWebDavNoPairPassword)       \
     X(syncWebDavSaved)                \

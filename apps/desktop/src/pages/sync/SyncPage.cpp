@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
@@ -322,6 +323,15 @@ bool SyncPage::event(QEvent* event) {
         render();
     }
     return QWidget::event(event);
+}
+
+void SyncPage::hideEvent(QHideEvent* event) {
+    // Pages stay alive between visits, so hiding is how the user leaves this one: the server
+    // and its responder end with the visit. A window that is hidden or minimised as a whole
+    // has not left the page.
+    QWidget* host = window();
+    if (host != this && host->isVisible() && !host->isMinimized() && state_->serverRunning()) state_->stopServer();
+    QWidget::hideEvent(event);
 }
 
 void SyncPage::restyleFields() {

@@ -395,7 +395,8 @@ void SyncPageState::startServer() {
 }
 
 SyncResponse SyncPageState::answerSync(const SyncRequestWithCaller& request) {
-    // The caller the server authenticated, never a device named inside the request.
+    // The device the sealed request names. Every peer holds the same key, so this is a claim,
+    // not a proof; the server has refused requests that name no device or a removed one.
     return container_.read(syncEngineProvider)->handleIncoming(request, request.callerId);
 }
 

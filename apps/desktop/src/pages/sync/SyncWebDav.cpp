@@ -15,7 +15,13 @@ std::optional<QUrl> parseWebDavRoot(const QString& text) {
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return std::nullopt;
     if (url.host().isEmpty() || !url.userInfo().isEmpty()) return std::nullopt;
+    if (url.hasQuery() || url.hasFragment()) return std::nullopt;
     return url;
+}
+
+bool webDavRootHasQueryOrFragment(const QString& text) {
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    return url.isValid() && (url.hasQuery() || url.hasFragment());
 }
 
 } // namespace zp

@@ -19,6 +19,9 @@ bool matchesMachineCodePattern(const QString& text);
 
 // The trimmed text as an http or https address with a host; none for anything else, and for an
 // address that carries a user name or password: credentials only ever come from the fields.
+// A query or fragment is refused too: the root names a folder, and every file goes under it.
 std::optional<QUrl> parseWebDavRoot(const QString& text);
+// Why such a root was refused, so the page can say so.
+bool webDavRootHasQueryOrFragment(const QString& text);
 
 } // namespace zp

@@ -138,7 +138,7 @@ void SyncWebDavState::saveConfig(const std::optional<QString>& code) {
 std::optional<QUrl> SyncWebDavState::rootOr(std::optional<QString>& notice) {
     std::optional<QUrl> root = parseWebDavRoot(rootUrl_);
     if (!root) {
-        notice = l10n_().syncWebDavRootInvalid();
+        notice = webDavRootHasQueryOrFragment(rootUrl_) ? l10n_().syncWebDavRootQuery() : l10n_().syncWebDavRootInvalid();
         Q_EMIT changed();
     }
     return root;
@@ -249,7 +249,7 @@ void SyncWebDavState::pair() {
     const std::optional<QUrl> root = parseWebDavRoot(rootUrl_);
     const QString peer = peerCode_.trimmed();
     std::optional<QString> refused;
-    if (!root) refused = l.syncWebDavRootInvalid();
+    if (!root) refused = webDavRootHasQueryOrFragment(rootUrl_) ? l.syncWebDavRootQuery() : l.syncWebDavRootInvalid();
     else if (peer.isEmpty()) refused = l.syncWebDavNoPeerCode();
     else if (pairPassword_.isEmpty()) refused = l.syncWebDavNoPairPassword();
     if (refused) {
