@@ -5,6 +5,8 @@
 
 namespace zp {
 
+class GoalsPeriodTable;
+
 // The month tab: this month's goals by category, the add-by-title row, and the open yearly
 // goals to draw from by click or drop. Each visit loads afresh.
 class GoalsMonthPage : public GoalsDrawPage {
@@ -21,6 +23,7 @@ protected:
 
 private:
     GoalsMonthState state_;
+    GoalsPeriodTable* table_ = nullptr;
 };
 
 } // namespace zp

@@ -83,12 +83,6 @@ struct GoalsRowCalls {
     std::function<void()> cancelEdit;
 };
 
-// The header line and the goals by category, with the columns goal (3 parts), methods (2 parts),
-// with openPeriod also the period (96 px), and the row buttons (52 px). Keys start with the
-// prefix ("goal-month", "goal-year").
-QWidget* buildGoalsPeriodTable(const QString& prefix, const std::vector<GoalRow>& goals, const GoalsTabState& state,
-                               const GoalsRowCalls& calls, QWidget* parent);
-
 class GoalsInputRow;
 
 // The week and month tabs' skeleton: a drop target ("<prefix>-drop-target") around the titled

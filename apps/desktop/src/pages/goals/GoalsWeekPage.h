@@ -5,6 +5,8 @@
 
 namespace zp {
 
+class GoalWeekTable;
+
 // The week tab: this week's goals as a table with their figures, the add-by-title row, and
 // the open monthly goals to draw from by click or drop.
 class GoalsWeekPage : public GoalsDrawPage {
@@ -22,6 +24,7 @@ protected:
 
 private:
     GoalsWeekState state_;
+    GoalWeekTable* table_ = nullptr;
 };
 
 } // namespace zp

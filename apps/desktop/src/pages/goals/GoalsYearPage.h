@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/desktop/src/pages/goals/GoalsPeriodTable.h"
 #include "apps/desktop/src/pages/goals/GoalsTabState.h"
 
 #include <QWidget>
@@ -26,6 +27,7 @@ protected:
 
 private:
     void rebuild();
+    GoalsPeriodTable::Config tableConfig(const std::vector<GoalRow>& goals);
     void createGoal();
     void editPeriod(const GoalRow& goal);
 
@@ -35,6 +37,7 @@ private:
     SectionCard* card_;
     QVBoxLayout* cardColumn_;
     QWidget* body_ = nullptr;
+    GoalsPeriodTable* table_ = nullptr;
 };
 
 } // namespace zp
