@@ -3,6 +3,7 @@
 #include "apps/desktop/src/widgets/goals/GoalStyle.h"
 #include "apps/desktop/src/widgets/goals/GoalUpstreamPanel.h"
 #include "apps/desktop/src/widgets/goals/GoalWeekTable.h"
+#include "apps/desktop/src/widgets/goals/GoalPaintedList.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
 #include <QLineEdit>
@@ -127,6 +128,7 @@ TEST(GoalUpstreamPanelTest, ShowsTheFirstStateThatApplies) {
     EXPECT_EQ(labelText(a, "goal-upstream-hint-yearly"), "Click or drag to add to this period");
     EXPECT_EQ(a->findChild<QWidget*>("goal-upstream-error-yearly"), nullptr);
     EXPECT_EQ(a->findChild<QWidget*>("goal-upstream-item-yearly-y1"), nullptr);
+    EXPECT_EQ(a->findChild<GoalPaintedList*>(), nullptr);
     // The ring turns on its own timer while shown.
     auto* ring = a->findChild<GoalBusyRing*>("goal-upstream-loading-yearly");
     ASSERT_EQ(timers.armed().size(), 1u);
@@ -151,13 +153,16 @@ TEST(GoalUpstreamPanelTest, EachClickPicksItsGoalOnce) {
                                      [&](const GoalRow& g) { picked.push_back(g.id); }, false, std::nullopt};
     auto* panel = w.add(new GoalUpstreamPanel(config));
     w.show();
-    auto* first = panel->findChild<QWidget*>(GoalUpstreamPanel::itemKey(GoalKind::monthly, "m1"));
-    auto* second = panel->findChild<QWidget*>("goal-upstream-item-monthly-m2");
-    ASSERT_TRUE(first && second);
-    EXPECT_LT(first->y(), second->y());
-    QTest::mouseClick(second, Qt::LeftButton);
-    QTest::mouseClick(first, Qt::LeftButton);
-    QTest::mouseClick(first, Qt::LeftButton);
+    auto* list = panel->findChild<GoalPaintedList*>();
+    ASSERT_TRUE(list);
+    const QRect first = list->rectOf(GoalUpstreamPanel::itemKey(GoalKind::monthly, "m1"));
+    const QRect second = list->rectOf("goal-upstream-item-monthly-m2");
+    ASSERT_FALSE(first.isNull() || second.isNull());
+    EXPECT_LT(first.y(), second.y());
+    EXPECT_EQ(list->toolTipOf("goal-upstream-item-monthly-m2"), QString());
+    QTest::mouseClick(list, Qt::LeftButton, {}, second.center());
+    QTest::mouseClick(list, Qt::LeftButton, {}, first.center());
+    QTest::mouseClick(list, Qt::LeftButton, {}, first.center());
     EXPECT_EQ(picked, (std::vector<std::string>{"m2", "m1", "m1"}));
 }
 

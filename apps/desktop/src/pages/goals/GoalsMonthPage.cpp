@@ -24,8 +24,21 @@ GoalsMonthPage::GoalsMonthPage(ProviderContainer& container, QWidget* parent)
         [this] { return state_.openYearly().valueOrPrevious().value_or(std::vector<GoalRow>{}); },
         [this](const GoalRow& goal) { state_.addFromYearly(goal); });
 
-    connect(&state_, &GoalsTabState::changed, this, [this] { rebuildContent(); });
-    container_.listen(yearOpenGoalsProvider, this, [this] { rebuildPanel(); });
+    // A hidden tab leaves its rows until it is shown again.
+    connect(&state_, &GoalsTabState::changed, this, [this] {
+        if (!isHidden()) rebuildContent();
+    });
+    container_.listen(yearOpenGoalsProvider, this, [this] {
+        if (!isHidden()) rebuildPanel();
+    });
+    rebuildContent();
+    rebuildPanel();
+}
+
+void GoalsMonthPage::startVisit() {
+    input_->field()->clear();
+    input_->setHovering(false);
+    state_.startVisit();
     rebuildContent();
     rebuildPanel();
 }

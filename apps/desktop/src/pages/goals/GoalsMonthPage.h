@@ -14,6 +14,9 @@ class GoalsMonthPage : public GoalsDrawPage {
 public:
     explicit GoalsMonthPage(ProviderContainer& container, QWidget* parent = nullptr);
 
+    // Shown again by the goals page: starts as a new visit would, on the rows already built.
+    void startVisit();
+
     GoalsMonthState& state() { return state_; }
 
 protected:

@@ -24,12 +24,27 @@ GoalsWeekPage::GoalsWeekPage(ProviderContainer& container, QWidget* parent)
         [this] { return state_.openMonthly().valueOrPrevious().value_or(std::vector<GoalRow>{}); },
         [this](const GoalRow& goal) { state_.addFromMonthly(goal); });
 
+    // A hidden tab leaves its rows until it is shown again.
     connect(&state_, &GoalsTabState::changed, this, [this] {
+        if (isHidden()) return;
         rebuildContent();
         showState();
     });
-    container_.listen(goalWeekViewProvider, this, [this] { rebuildContent(); });
-    container_.listen(monthOpenGoalsProvider, this, [this] { rebuildPanel(); });
+    container_.listen(goalWeekViewProvider, this, [this] {
+        if (!isHidden()) rebuildContent();
+    });
+    container_.listen(monthOpenGoalsProvider, this, [this] {
+        if (!isHidden()) rebuildPanel();
+    });
+    rebuildContent();
+    rebuildPanel();
+    showState();
+}
+
+void GoalsWeekPage::startVisit() {
+    input_->field()->clear();
+    input_->setHovering(false);
+    state_.startVisit();
     rebuildContent();
     rebuildPanel();
     showState();

@@ -14,6 +14,9 @@ class GoalsWeekPage : public GoalsDrawPage {
 public:
     explicit GoalsWeekPage(ProviderContainer& container, QWidget* parent = nullptr);
 
+    // Shown again by the goals page: starts as a new visit would, on the rows already built.
+    void startVisit();
+
     GoalsWeekState& state() { return state_; }
 
 protected:

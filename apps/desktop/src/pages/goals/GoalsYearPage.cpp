@@ -35,7 +35,15 @@ GoalsYearPage::GoalsYearPage(ProviderContainer& container, QWidget* parent)
     cardColumn_->setContentsMargins(0, 0, 0, 0);
     card_ = new SectionCard(cardTitle(this), QString(), cardBody, this);
     column->addWidget(card_);
-    connect(&state_, &GoalsTabState::changed, this, [this] { rebuild(); });
+    // A hidden tab leaves its rows until it is shown again.
+    connect(&state_, &GoalsTabState::changed, this, [this] {
+        if (!isHidden()) rebuild();
+    });
+    rebuild();
+}
+
+void GoalsYearPage::startVisit() {
+    state_.startVisit();
     rebuild();
 }
 

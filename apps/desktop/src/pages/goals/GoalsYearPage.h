@@ -20,6 +20,9 @@ class GoalsYearPage : public QWidget {
 public:
     explicit GoalsYearPage(ProviderContainer& container, QWidget* parent = nullptr);
 
+    // Shown again by the goals page: starts as a new visit would, on the rows already built.
+    void startVisit();
+
     GoalsYearState& state() { return state_; }
 
 protected:

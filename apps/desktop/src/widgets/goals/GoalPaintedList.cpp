@@ -3,6 +3,7 @@
 #include "apps/desktop/src/widgets/goals/GoalRowActions.h"
 #include "apps/desktop/src/widgets/goals/GoalTextCache.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -119,7 +120,16 @@ void GoalPaintedList::paintEvent(QPaintEvent* event) {
         const Part& part = parts_[i];
         if (!part.rect.intersects(exposed)) continue;
         switch (part.kind) {
-        case PartKind::box: break;
+        case PartKind::box:
+            if (part.washOnHover && static_cast<int>(i) == hovered_) {
+                p.save();
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setPen(Qt::NoPen);
+                p.setBrush(t.wash2);
+                p.drawRoundedRect(QRectF(part.rect), 4, 4);
+                p.restore();
+            }
+            break;
         case PartKind::rule: p.fillRect(part.rect, t.lineSoft); break;
         case PartKind::button:
             paintGoalGlyph(p, QRectF(part.rect), part.glyph, static_cast<int>(i) == hovered_, t);
@@ -153,8 +163,9 @@ int GoalPaintedList::interactiveAt(const QPoint& pos) const {
 void GoalPaintedList::setHovered(int index) {
     if (index == hovered_) return;
     auto repaint = [this](int i) {
-        if (i >= 0 && i < static_cast<int>(parts_.size()) && parts_[static_cast<std::size_t>(i)].kind == PartKind::button)
-            update(parts_[static_cast<std::size_t>(i)].rect);
+        if (i < 0 || i >= static_cast<int>(parts_.size())) return;
+        const Part& part = parts_[static_cast<std::size_t>(i)];
+        if (part.kind == PartKind::button || part.washOnHover) update(part.rect);
     };
     repaint(hovered_);
     hovered_ = index;
@@ -164,6 +175,16 @@ void GoalPaintedList::setHovered(int index) {
 }
 
 void GoalPaintedList::mouseMoveEvent(QMouseEvent* event) {
+    if (pressed_ >= 0 && (event->buttons() & Qt::LeftButton) &&
+        (event->position().toPoint() - pressAt_).manhattanLength() >= QApplication::startDragDistance()) {
+        const auto drag = parts_[static_cast<std::size_t>(pressed_)].onDrag;
+        if (drag) {
+            // A drag is no click: the release after it picks nothing.
+            pressed_ = -1;
+            drag();
+            return;
+        }
+    }
     setHovered(interactiveAt(event->position().toPoint()));
     QWidget::mouseMoveEvent(event);
 }
@@ -176,6 +197,7 @@ void GoalPaintedList::leaveEvent(QEvent* event) {
 void GoalPaintedList::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         pressed_ = interactiveAt(event->position().toPoint());
+        pressAt_ = event->position().toPoint();
         if (pressed_ >= 0) {
             event->accept();
             return;
@@ -208,7 +230,8 @@ bool GoalPaintedList::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const int at = interactiveAt(help->pos());
-        if (at >= 0 && parts_[static_cast<std::size_t>(at)].kind == PartKind::button) {
+        if (at >= 0 && !parts_[static_cast<std::size_t>(at)].text.isEmpty() &&
+            parts_[static_cast<std::size_t>(at)].kind != PartKind::text) {
             const Part& part = parts_[static_cast<std::size_t>(at)];
             QToolTip::showText(help->globalPos(), part.text, this, part.rect);
         } else {

@@ -35,6 +35,9 @@ public:
         GoalIconButton::Glyph glyph{};
         std::function<void()> onClick;
         Qt::CursorShape cursor = Qt::ArrowCursor;
+        // A box: washed while hovered, its text as tooltip, and a drag that starts from it.
+        bool washOnHover = false;
+        std::function<void()> onDrag;
     };
 
     bool hasPart(const QString& key) const { return index_.contains(key); }
@@ -87,6 +90,7 @@ private:
     mutable std::optional<std::array<QFont, 7>> fonts_;
     int hovered_ = -1;
     int pressed_ = -1;
+    QPoint pressAt_;
     QPointer<QLineEdit> editor_;
 };
 
