@@ -88,6 +88,10 @@ int main(int argc, char** argv) {
         frame(window);
         std::printf("%s tab first frame: %.2f ms (goal <= 150)\n", tab, millisOf(timer));
     }
+    if (auto* table = page->findChild<GoalPaintedList*>(QStringLiteral("goal-year-table")))
+        std::printf("year tab: %lld rows painted as one view, %d px tall\n",
+                    static_cast<long long>(table->keys().filter(QStringLiteral("goal-year-row-edit-")).size()),
+                    table->height());
 
     QScrollBar* bar = scroll->verticalScrollBar();
     // By a page and by a wheel notch (120 px), from the top to the end.

@@ -127,6 +127,23 @@ TEST_F(PageTest, SwitchingTabsStartsTheWeekPageAfresh) {
     EXPECT_EQ(goalsOf(GoalKind::weekly).size(), 1u);
 }
 
+TEST_F(PageTest, KeptTabsShowTheirRowsAgainWithWhatChangedMeanwhile) {
+    const std::string save = f.goal(GoalKind::yearly, "Save", {.periodStart = kYearStart});
+    auto* page = open<GoalsPage>();
+    click(page, "goals-tab-year");
+    EXPECT_EQ(shown(page, key("goal-year-row-", save)), "Save");
+    auto* year = page->findChild<GoalsYearPage*>();
+    click(page, "goals-tab-week");
+    EXPECT_FALSE(year->isVisibleTo(page));
+    const std::string run = f.goal(GoalKind::yearly, "Run", {.periodStart = kYearStart});
+    settle();
+    click(page, "goals-tab-year");
+    EXPECT_EQ(page->findChildren<GoalsYearPage*>().size(), 1);
+    EXPECT_EQ(page->findChild<GoalsYearPage*>(), year);
+    EXPECT_EQ(shown(page, key("goal-year-row-", run)), "Run");
+    EXPECT_EQ(shown(page, key("goal-year-row-", save)), "Save");
+}
+
 TEST(GoalsRegistryTest, TheGoalsRouteShowsTheGoalsPage) {
     GoalsFixture f;
     ControlWindow window(AppLocalizations::en());

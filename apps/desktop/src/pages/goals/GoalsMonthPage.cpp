@@ -26,10 +26,10 @@ GoalsMonthPage::GoalsMonthPage(ProviderContainer& container, QWidget* parent)
 
     // A hidden tab leaves its rows until it is shown again.
     connect(&state_, &GoalsTabState::changed, this, [this] {
-        if (!isHidden()) rebuildContent();
+        if (!goalsTabShelved(this)) rebuildContent();
     });
     container_.listen(yearOpenGoalsProvider, this, [this] {
-        if (!isHidden()) rebuildPanel();
+        if (!goalsTabShelved(this)) rebuildPanel();
     });
     rebuildContent();
     rebuildPanel();

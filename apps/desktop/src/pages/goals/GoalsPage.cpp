@@ -119,9 +119,13 @@ void GoalsPage::showTab(const std::string& key) {
         column_->insertWidget(2, page);
     }
     for (auto& [id, other] : pages_)
-        if (other != page) other->hide();
+        if (other != page) {
+            setGoalsTabShelved(other, true);
+            other->hide();
+        }
+    setGoalsTabShelved(page, false);
+    page->show();
     if (built) {
-        page->show();
         if (auto* week = qobject_cast<GoalsWeekPage*>(page)) week->startVisit();
         else if (auto* month = qobject_cast<GoalsMonthPage*>(page)) month->startVisit();
         else if (auto* year = qobject_cast<GoalsYearPage*>(page)) year->startVisit();

@@ -207,6 +207,10 @@ void GoalsInputRow::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(box, 4, 4);
 }
 
+void setGoalsTabShelved(QWidget* tab, bool shelved) { tab->setProperty("goalsTabShelved", shelved); }
+
+bool goalsTabShelved(const QWidget* tab) { return tab->property("goalsTabShelved").toBool(); }
+
 void replaceContent(QWidget*& current, QWidget* next, QBoxLayout* layout, int index) {
     if (current) {
         if (index < 0) index = layout->indexOf(current);

@@ -117,6 +117,11 @@ QString goalsDropHint(QWidget* context);
 // "No open goals" / "暂无未完成目标".
 QString goalsNoOpenGoals(QWidget* context);
 
+// A tab the goals page keeps built while another is shown: it leaves its rows alone until it
+// is shown again and starts a new visit.
+void setGoalsTabShelved(QWidget* tab, bool shelved);
+bool goalsTabShelved(const QWidget* tab);
+
 // Swaps the content widget of a host's layout: the old one hides and goes later, so a handler
 // running inside it may finish.
 void replaceContent(QWidget*& current, QWidget* next, QBoxLayout* layout, int index = -1);

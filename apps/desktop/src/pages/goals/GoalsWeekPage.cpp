@@ -26,15 +26,15 @@ GoalsWeekPage::GoalsWeekPage(ProviderContainer& container, QWidget* parent)
 
     // A hidden tab leaves its rows until it is shown again.
     connect(&state_, &GoalsTabState::changed, this, [this] {
-        if (isHidden()) return;
+        if (goalsTabShelved(this)) return;
         rebuildContent();
         showState();
     });
     container_.listen(goalWeekViewProvider, this, [this] {
-        if (!isHidden()) rebuildContent();
+        if (!goalsTabShelved(this)) rebuildContent();
     });
     container_.listen(monthOpenGoalsProvider, this, [this] {
-        if (!isHidden()) rebuildPanel();
+        if (!goalsTabShelved(this)) rebuildPanel();
     });
     rebuildContent();
     rebuildPanel();

@@ -37,7 +37,7 @@ GoalsYearPage::GoalsYearPage(ProviderContainer& container, QWidget* parent)
     column->addWidget(card_);
     // A hidden tab leaves its rows until it is shown again.
     connect(&state_, &GoalsTabState::changed, this, [this] {
-        if (!isHidden()) rebuild();
+        if (!goalsTabShelved(this)) rebuild();
     });
     rebuild();
 }
