@@ -1,26 +1,28 @@
-// The goals page over five years of goals at 1440 x 900: each tab's first frame (goal <= 150 ms),
-// scrolling the year tab's 60 rows by one page (<= 16 ms a frame) and a done toggle to the next
-// painted frame (<= 50 ms); then the blueprint page's first frame (<= 300 ms) and a horizon
-// tab switch (<= 50 ms). Times are printed, not checked. Run by hand:
-// build/bench/zenplot_goals_page_bench
+// The goals page over five years of ordinary use at 1440 x 900: each tab's first frame (goal
+// <= 150 ms, the year tab's the same at every scale), scrolling the year tab by one page (<= 16 ms
+// a frame) and a done toggle to the next painted frame (<= 50 ms); then the blueprint page's
+// first frame (<= 300 ms) and a horizon tab switch (<= 50 ms). Times are printed, not checked.
+// Run by hand with the data set's scale: build/bench/zenplot_goals_page_bench [SCALE]
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/pages/blueprint/GoalsBlueprintPage.h"
 #include "apps/desktop/src/pages/goals/GoalsPage.h"
 #include "apps/desktop/src/state/AppProviders.h"
-#include "bench/GoalsGenerator.h"
+#include "apps/desktop/src/widgets/goals/GoalPaintedList.h"
+#include "bench/FiveYearData.h"
 #include "core_db/ZenPlotDatabase.h"
 #include "core_domain/Clock.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace zp;
 
@@ -35,22 +37,33 @@ void frame(QWidget& window) {
     (void)window.grab();
 }
 
+// A click in the middle of a painted row part, as the pointer gives it.
+bool clickPart(GoalPaintedList* list, const QString& key) {
+    const QPointF at = list->rectOf(key).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, list->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, at, list->mapToGlobal(at), Qt::LeftButton, {}, {});
+    QApplication::sendEvent(list, &press);
+    QApplication::sendEvent(list, &release);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // A Wednesday inside the data set.
-    const std::int64_t now = QDateTime(QDate(2025, 6, 4), QTime(9, 0)).toMSecsSinceEpoch() * 1000;
+    const int scale = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    // A Wednesday: the data set's last day, and today for the pages.
+    const QDate today(2025, 6, 4);
+    const std::int64_t now = QDateTime(today, QTime(9, 0)).toMSecsSinceEpoch() * 1000;
     setClockSource([now] { return now; });
     QTemporaryDir dir;
     auto db = openZenPlotDatabase(std::filesystem::path(dir.path().toStdString()) / "zenplot.db");
     QElapsedTimer timer;
     timer.start();
-    const auto counts = generateGoals(*db);
-    std::printf("data set: %lld goals, %lld links, %lld plan items, written in %.0f ms\n",
-                static_cast<long long>(counts.goals), static_cast<long long>(counts.links),
-                static_cast<long long>(counts.planItems), millisOf(timer));
+    const auto counts = bench::fillFiveYears(*db, scale, today);
+    std::printf("data set x%d: %lld goals, %lld plan items, written in %.0f ms\n", scale,
+                static_cast<long long>(counts.goals), static_cast<long long>(counts.planItems), millisOf(timer));
     ProviderContainer container;
     container.override(databaseProvider, db.get());
 
@@ -75,36 +88,47 @@ int main(int argc, char** argv) {
         frame(window);
         std::printf("%s tab first frame: %.2f ms (goal <= 150)\n", tab, millisOf(timer));
     }
+    if (auto* table = page->findChild<GoalPaintedList*>(QStringLiteral("goal-year-table")))
+        std::printf("year tab: %lld rows painted as one view, %d px tall\n",
+                    static_cast<long long>(table->keys().filter(QStringLiteral("goal-year-row-edit-")).size()),
+                    table->height());
 
     QScrollBar* bar = scroll->verticalScrollBar();
-    int frames = 0;
-    double worst = 0, total = 0;
-    for (int at = 0; at < bar->maximum() && frames < 100; at += scroll->viewport()->height()) {
-        QElapsedTimer one;
-        one.start();
-        bar->setValue(at + scroll->viewport()->height());
-        QApplication::processEvents();
-        (void)scroll->viewport()->grab();
-        const double ms = millisOf(one);
-        worst = std::max(worst, ms);
-        total += ms;
-        ++frames;
+    // By a page and by a wheel notch (120 px), from the top to the end.
+    for (const int step : {scroll->viewport()->height(), 120}) {
+        bar->setValue(0);
+        frame(window);
+        int frames = 0;
+        double worst = 0, total = 0;
+        for (int at = 0; at < bar->maximum() && frames < 100; at += step) {
+            QElapsedTimer one;
+            one.start();
+            bar->setValue(at + step);
+            QApplication::processEvents();
+            (void)scroll->viewport()->grab();
+            const double ms = millisOf(one);
+            worst = std::max(worst, ms);
+            total += ms;
+            ++frames;
+        }
+        std::printf("year tab scroll by %d px: %d frames, mean %.2f ms, worst %.2f ms (goal <= 16)\n", step, frames,
+                    frames ? total / frames : 0.0, worst);
     }
-    std::printf("year tab scroll by a page: %d frames, mean %.2f ms, worst %.2f ms (goal <= 16)\n", frames,
-                frames ? total / frames : 0.0, worst);
 
     page->selectTab("week");
     frame(window);
     bar->setValue(0);
-    QAbstractButton* done = nullptr;
-    for (auto* b : page->findChildren<QAbstractButton*>())
-        if (b->objectName().startsWith(QStringLiteral("goal-row-done-"))) {
-            done = b;
-            break;
-        }
-    if (done) {
+    GoalPaintedList* table = page->findChild<GoalPaintedList*>(QStringLiteral("goal-week-table"));
+    QString doneKey;
+    if (table)
+        for (const QString& key : table->keys())
+            if (key.startsWith(QStringLiteral("goal-row-done-"))) {
+                doneKey = key;
+                break;
+            }
+    if (!doneKey.isEmpty()) {
         timer.restart();
-        done->click();
+        clickPart(table, doneKey);
         frame(window);
         std::printf("done toggle to the next frame: %.2f ms (goal <= 50)\n", millisOf(timer));
     } else {

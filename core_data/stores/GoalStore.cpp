@@ -266,6 +266,29 @@ std::vector<GoalRow> GoalStore::servedGoals(const std::string& goalId) {
     return out;
 }
 
+std::map<std::string, std::vector<GoalRow>> GoalStore::servedGoalsOfAll(const std::vector<GoalRow>& known) {
+    std::unordered_map<std::string, const GoalRow*> byId;
+    for (const GoalRow& goal : known) byId.emplace(goal.id, &goal);
+    // Targets outside `known` are looked up once each.
+    std::unordered_map<std::string, std::optional<GoalRow>> others;
+    std::map<std::string, std::vector<GoalRow>> out;
+    std::map<std::string, std::unordered_set<std::string>> seen;
+    for (const auto& row : repos_.db.goalLink().select(
+             {.where = "deleted_at IS NULL AND relation = 'serves' AND target_type = 'goal'", .orderBy = "rowid"})) {
+        if (!seen[row.goalId].insert(row.targetId).second) continue;
+        const GoalRow* target = nullptr;
+        if (auto it = byId.find(row.targetId); it != byId.end()) {
+            target = it->second;
+        } else {
+            auto [at, added] = others.try_emplace(row.targetId);
+            if (added) at->second = findGoal(row.targetId);
+            if (at->second) target = &*at->second;
+        }
+        if (target) out[row.goalId].push_back(*target);
+    }
+    return out;
+}
+
 std::vector<GoalRow> GoalStore::listGoals(const GoalListFilter& filter) {
     std::string where = "deleted_at IS NULL";
     Params params;
@@ -279,6 +302,12 @@ std::vector<GoalRow> GoalStore::listGoals(const GoalListFilter& filter) {
         params.push_back(filter.period->endMillis());
     }
     return rowsWhere(where, params);
+}
+
+std::vector<GoalRow> GoalStore::openGoals(GoalKind kind) {
+    // A status that is no code reads as active, so only "done" closes a goal here.
+    return rowsWhere("deleted_at IS NULL AND kind = ? AND status <> 'done' AND archived_at IS NULL",
+                     {std::string(code(kind))});
 }
 
 std::vector<GoalRow> GoalStore::goalsOfPeriod(GoalKind kind, const GoalPeriod& period) {

@@ -8,6 +8,7 @@
 #include "core_domain/GoalPeriod.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -150,9 +151,15 @@ public:
     std::optional<GoalRow> findGoal(const std::string& id);
     // The live goals this goal serves, each once, in link order.
     std::vector<GoalRow> servedGoals(const std::string& goalId);
+    // servedGoals of many goals in one read of the links: goal id to its served goals, for the
+    // goals that serve any. Targets are looked up in `known` (live goals) first.
+    std::map<std::string, std::vector<GoalRow>> servedGoalsOfAll(const std::vector<GoalRow>& known);
 
     // Live goals, oldest first (created_at, then id); with a period, those starting inside it.
     std::vector<GoalRow> listGoals(const GoalListFilter& filter = {});
+    // Live goals of a kind that are not done and not archived (drafts and cancelled ones stay),
+    // in listGoals order; the database leaves the closed ones out.
+    std::vector<GoalRow> openGoals(GoalKind kind);
     GoalWeekView weekView(const GoalPeriod& week);
     GoalExecutionStats statsOf(const std::string& goalId, const GoalPeriod& period);
     GoalMonthView monthView(const GoalPeriod& month);

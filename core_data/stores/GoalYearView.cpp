@@ -15,8 +15,15 @@ GoalYearView loadGoalYearView(GoalStore& store, const GoalPeriod& period) {
 
 GoalServesIndex loadGoalServesIndex(GoalStore& store, const std::vector<GoalRow>& goals) {
     GoalServesIndex index;
-    for (const auto& goal : goals)
-        for (const auto& served : store.servedGoals(goal.id)) index.children[served.id].push_back(goal);
+    if (goals.empty()) return index;
+    // One read of the links for the whole list instead of two queries per goal; the children
+    // still fill in list order.
+    const auto served = store.servedGoalsOfAll(goals);
+    for (const auto& goal : goals) {
+        auto it = served.find(goal.id);
+        if (it == served.end()) continue;
+        for (const auto& target : it->second) index.children[target.id].push_back(goal);
+    }
     return index;
 }
 

@@ -261,6 +261,30 @@ TEST_F(GoalStoreTest, ListsAndTheWeekViewOrder) {
     EXPECT_EQ(monthGoals[0].id, month);
 }
 
+TEST_F(GoalStoreTest, OpenGoalsAreTheLiveOnesNotDoneNorArchivedOfAnyPeriod) {
+    const std::string past = make(GoalKind::monthly, "past", {.periodStart = utcMillis(2021, 3, 1)});
+    const std::string draft = make(GoalKind::monthly, "draft", {.status = GoalStatus::draft});
+    const std::string cancelled = make(GoalKind::monthly, "cancelled", {.status = GoalStatus::cancelled});
+    make(GoalKind::monthly, "done", {.status = GoalStatus::done});
+    make(GoalKind::yearly, "other kind");
+    const std::string gone = make(GoalKind::monthly, "deleted");
+    store.deleteGoal(gone);
+    // What another device may send: an archive stamp on an open goal, a status of a newer version.
+    const std::string stamped = make(GoalKind::monthly, "stamped");
+    unchecked("UPDATE goal SET archived_at = 5 WHERE id = ?", {stamped});
+    plantGoal("g-newer", "monthly");
+    unchecked("UPDATE goal SET status = 'paused', created_at = 999999999999999 WHERE id = 'g-newer'");
+
+    std::vector<std::string> ids;
+    for (const GoalRow& g : store.openGoals(GoalKind::monthly)) ids.push_back(g.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{past, draft, cancelled, "g-newer"}));
+    // The same goals the full list gives once the closed ones are dropped.
+    std::vector<std::string> filtered;
+    for (const GoalRow& g : store.listGoals({.kind = GoalKind::monthly}))
+        if (g.status != GoalStatus::done && !g.archivedAt) filtered.push_back(g.id);
+    EXPECT_EQ(ids, filtered);
+}
+
 TEST_F(GoalStoreTest, ExecutionStatisticsCountTrackedPlanItemsOfThePeriod) {
     const std::string goal = weekly("Week", week.startMillis());
     planItem("p-pending", "2025-06-02", "pending");
@@ -377,6 +401,29 @@ TEST_F(GoalStoreTest, YearViewAndServesIndex) {
     EXPECT_EQ(index.childrenOf(first)[1].id, b);
     EXPECT_TRUE(index.childrenOf(last).empty());
     EXPECT_TRUE(index.childrenOf("no-such-goal").empty());
+
+    // Served goals read for the whole list at once are each goal's own: targets outside the list,
+    // a goal of an unknown kind and a link to a to-do.
+    const std::string c = make(GoalKind::weekly, "c");
+    store.link(c, GoalTargetType::goal, last, GoalRelation::serves);
+    store.link(c, GoalTargetType::todo, first, GoalRelation::serves);
+    plantGoal("g-newer", "quarterly");
+    store.link(c, GoalTargetType::goal, "g-newer", GoalRelation::serves);
+    store.link(c, GoalTargetType::goal, b, GoalRelation::serves);
+    const std::vector<GoalRow> wider = {*store.findGoal(c), *store.findGoal(a), *store.findGoal(b)};
+    const auto all = store.servedGoalsOfAll(wider);
+    for (const GoalRow& g : wider) {
+        auto it = all.find(g.id);
+        EXPECT_EQ(it == all.end() ? std::vector<GoalRow>{} : it->second, store.servedGoals(g.id)) << g.title;
+    }
+    std::vector<std::string> served;
+    for (const GoalRow& g : all.at(c)) served.push_back(g.title);
+    EXPECT_EQ(served, (std::vector<std::string>{"Last", "b"}));
+    const GoalServesIndex widerIndex = loadGoalServesIndex(store, wider);
+    ASSERT_EQ(widerIndex.childrenOf(last).size(), 1u);
+    EXPECT_EQ(widerIndex.childrenOf(last)[0].id, c);
+    ASSERT_EQ(widerIndex.childrenOf(first).size(), 2u);
+    EXPECT_EQ(widerIndex.childrenOf(first)[0].id, a);
 
     // An empty list asks nothing: not even a closed database is touched.
     db->close();

@@ -3,6 +3,7 @@
 #include "apps/desktop/src/widgets/goals/GoalStyle.h"
 #include "apps/desktop/src/widgets/goals/GoalUpstreamPanel.h"
 #include "apps/desktop/src/widgets/goals/GoalWeekTable.h"
+#include "apps/desktop/src/widgets/goals/GoalPaintedList.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
 #include <QLineEdit>
@@ -127,6 +128,7 @@ TEST(GoalUpstreamPanelTest, ShowsTheFirstStateThatApplies) {
     EXPECT_EQ(labelText(a, "goal-upstream-hint-yearly"), "Click or drag to add to this period");
     EXPECT_EQ(a->findChild<QWidget*>("goal-upstream-error-yearly"), nullptr);
     EXPECT_EQ(a->findChild<QWidget*>("goal-upstream-item-yearly-y1"), nullptr);
+    EXPECT_EQ(a->findChild<GoalPaintedList*>(), nullptr);
     // The ring turns on its own timer while shown.
     auto* ring = a->findChild<GoalBusyRing*>("goal-upstream-loading-yearly");
     ASSERT_EQ(timers.armed().size(), 1u);
@@ -151,13 +153,16 @@ TEST(GoalUpstreamPanelTest, EachClickPicksItsGoalOnce) {
                                      [&](const GoalRow& g) { picked.push_back(g.id); }, false, std::nullopt};
     auto* panel = w.add(new GoalUpstreamPanel(config));
     w.show();
-    auto* first = panel->findChild<QWidget*>(GoalUpstreamPanel::itemKey(GoalKind::monthly, "m1"));
-    auto* second = panel->findChild<QWidget*>("goal-upstream-item-monthly-m2");
-    ASSERT_TRUE(first && second);
-    EXPECT_LT(first->y(), second->y());
-    QTest::mouseClick(second, Qt::LeftButton);
-    QTest::mouseClick(first, Qt::LeftButton);
-    QTest::mouseClick(first, Qt::LeftButton);
+    auto* list = panel->findChild<GoalPaintedList*>();
+    ASSERT_TRUE(list);
+    const QRect first = list->rectOf(GoalUpstreamPanel::itemKey(GoalKind::monthly, "m1"));
+    const QRect second = list->rectOf("goal-upstream-item-monthly-m2");
+    ASSERT_FALSE(first.isNull() || second.isNull());
+    EXPECT_LT(first.y(), second.y());
+    EXPECT_EQ(list->toolTipOf("goal-upstream-item-monthly-m2"), QString());
+    QTest::mouseClick(list, Qt::LeftButton, {}, second.center());
+    QTest::mouseClick(list, Qt::LeftButton, {}, first.center());
+    QTest::mouseClick(list, Qt::LeftButton, {}, first.center());
     EXPECT_EQ(picked, (std::vector<std::string>{"m2", "m1", "m1"}));
 }
 
@@ -200,46 +205,65 @@ TEST(GoalWeekTableTest, RowsShowTheirFiguresUnderTheirCategories) {
     auto* table = w.add(new GoalWeekTable(AppLocalizations::en(), h.config));
     w.show();
 
-    EXPECT_TRUE(table->findChild<QWidget*>("goal-week-header-row"));
+    EXPECT_TRUE(table->hasPart("goal-week-header-row"));
     // family before health before none.
-    auto* family = table->findChild<QWidget*>("goal-section-family");
-    auto* health = table->findChild<QWidget*>("goal-section-health");
-    auto* none = table->findChild<QWidget*>("goal-section-none");
-    ASSERT_TRUE(family && health && none);
-    EXPECT_LT(family->y(), health->y());
-    EXPECT_LT(health->y(), none->y());
-    EXPECT_TRUE(none->findChild<QWidget*>("goal-week-row-w1"));
+    const QRect family = table->rectOf("goal-section-family");
+    const QRect health = table->rectOf("goal-section-health");
+    const QRect none = table->rectOf("goal-section-none");
+    ASSERT_FALSE(family.isNull() || health.isNull() || none.isNull());
+    EXPECT_LT(family.y(), health.y());
+    EXPECT_LT(health.y(), none.y());
+    EXPECT_TRUE(none.contains(table->rectOf("goal-week-row-w1")));
 
-    EXPECT_EQ(labelText(table, "goal-week-order-w2"), "2");
-    EXPECT_EQ(labelText(table, "goal-week-quadrant-w1"), "Unclassified");
-    EXPECT_EQ(labelText(table, "goal-week-quadrant-w2"), "Class A must-do");
-    EXPECT_EQ(labelText(table, "goal-week-quadrant-w3"), "Do now");
-    EXPECT_EQ(labelText(table, "goal-week-due-w1"), "—");
-    EXPECT_EQ(labelText(table, "goal-week-due-w2"), "2025-03-07");
-    EXPECT_EQ(labelText(table, "goal-week-done-w1"), "0%");
-    EXPECT_EQ(labelText(table, "goal-week-done-w2"), "63%");
-    EXPECT_EQ(labelText(table, "goal-week-done-w3"), "33%");
-    EXPECT_EQ(labelText(table, "goal-week-completion-w1"), "Completion 0% · Plan items 0/0");
-    EXPECT_EQ(labelText(table, "goal-week-completion-w2"), "Completion 63% · Plan items 5/8");
-    EXPECT_EQ(labelText(table, "goal-week-serves-w1"), "—");
-    EXPECT_EQ(labelText(table, "goal-week-serves-w2"), "Get fit");
-    EXPECT_EQ(labelText(table, "goal-week-unplaced-w2"), "Unplaced");
-    EXPECT_EQ(table->findChild<QWidget*>("goal-week-unplaced-w1"), nullptr);
-    EXPECT_EQ(table->findChild<GoalIconButton*>("goal-row-done-w2")->glyph(), GoalIconButton::Glyph::checkedCircle);
-    EXPECT_EQ(table->findChild<GoalIconButton*>("goal-row-done-w1")->glyph(), GoalIconButton::Glyph::circle);
+    EXPECT_EQ(table->textOf("goal-week-order-w2"), "2");
+    EXPECT_EQ(table->textOf("goal-week-quadrant-w1"), "Unclassified");
+    EXPECT_EQ(table->textOf("goal-week-quadrant-w2"), "Class A must-do");
+    EXPECT_EQ(table->textOf("goal-week-quadrant-w3"), "Do now");
+    EXPECT_EQ(table->textOf("goal-week-due-w1"), "—");
+    EXPECT_EQ(table->textOf("goal-week-due-w2"), "2025-03-07");
+    EXPECT_EQ(table->textOf("goal-week-done-w1"), "0%");
+    EXPECT_EQ(table->textOf("goal-week-done-w2"), "63%");
+    EXPECT_EQ(table->textOf("goal-week-done-w3"), "33%");
+    EXPECT_EQ(table->textOf("goal-week-completion-w1"), "Completion 0% · Plan items 0/0");
+    EXPECT_EQ(table->textOf("goal-week-completion-w2"), "Completion 63% · Plan items 5/8");
+    EXPECT_EQ(table->textOf("goal-week-serves-w1"), "—");
+    EXPECT_EQ(table->textOf("goal-week-serves-w2"), "Get fit");
+    EXPECT_EQ(table->textOf("goal-week-unplaced-w2"), "Unplaced");
+    EXPECT_FALSE(table->hasPart("goal-week-unplaced-w1"));
+    EXPECT_EQ(table->glyphOf("goal-row-done-w2"), GoalIconButton::Glyph::checkedCircle);
+    EXPECT_EQ(table->glyphOf("goal-row-done-w1"), GoalIconButton::Glyph::circle);
+    EXPECT_EQ(table->toolTipOf("goal-row-done-w2"), "Mark as done");
+    EXPECT_EQ(table->toolTipOf("goal-week-row-edit-w1"), "Edit goal");
 
     // The columns follow the table's width; each cell fills its column but for a 4 px gap.
     ASSERT_TRUE(table->columns().goal);
     EXPECT_EQ(table->columns(), resolveWeekColumns(table->width(), table->columnTexts(), h.config.measure));
-    EXPECT_EQ(table->findChild<QWidget*>("goal-week-order-w1")->width(), 40);
-    EXPECT_EQ(table->findChild<QWidget*>("goal-week-due-w3")->width(), 88);
-    EXPECT_EQ(table->findChild<QWidget*>("goal-week-serves-w3")->width(), static_cast<int>(*table->columns().serves) - 4);
+    EXPECT_EQ(table->rectOf("goal-week-order-w1").width(), 40);
+    EXPECT_EQ(table->rectOf("goal-week-due-w3").width(), 88);
+    EXPECT_EQ(table->rectOf("goal-week-serves-w3").width(), static_cast<int>(*table->columns().serves) - 4);
+    // The row buttons end the row at the table's right edge, 80 px wide.
+    const QRect edit = table->rectOf("goal-week-row-edit-w3");
+    const QRect done = table->rectOf("goal-row-done-w3");
+    EXPECT_EQ(done.right() - edit.left() + 1, 80);
+    EXPECT_LE(done.right(), table->width() - 1);
 
-    QTest::mouseClick(table->findChild<QWidget*>("goal-week-row-edit-w3"), Qt::LeftButton);
-    QTest::mouseClick(table->findChild<QWidget*>("goal-week-row-delete-w1"), Qt::LeftButton);
-    QTest::mouseClick(table->findChild<QWidget*>("goal-row-done-w2"), Qt::LeftButton);
-    QTest::mouseClick(table->findChild<QWidget*>("goal-week-title-w1"), Qt::LeftButton);
+    auto clickAt = [&](const char* key) { QTest::mouseClick(table, Qt::LeftButton, {}, table->rectOf(key).center()); };
+    clickAt("goal-week-row-edit-w3");
+    clickAt("goal-week-row-delete-w1");
+    clickAt("goal-row-done-w2");
+    clickAt("goal-week-title-w1");
+    // A press that leaves the button before its release does nothing.
+    QTest::mousePress(table, Qt::LeftButton, {}, table->rectOf("goal-row-done-w1").center());
+    QTest::mouseRelease(table, Qt::LeftButton, {}, table->rectOf("goal-week-order-w1").center());
     EXPECT_EQ(h.events, (std::vector<std::string>{"edit w3", "delete w1", "done w2", "start w1"}));
+
+    // A new view replaces the rows in place.
+    h.config.view.items.pop_back();
+    table->setConfig(AppLocalizations::en(), h.config);
+    EXPECT_FALSE(table->hasPart("goal-week-row-w3"));
+    EXPECT_FALSE(table->hasPart("goal-section-family"));
+    settle();
+    EXPECT_EQ(table->height(), table->heightForWidth(table->width()));
 }
 
 TEST(GoalWeekTableTest, ChineseTextsAndTheInlineTitleEditor) {
@@ -249,13 +273,16 @@ TEST(GoalWeekTableTest, ChineseTextsAndTheInlineTitleEditor) {
     h.config.editingText = "Write report";
     auto* table = w.add(new GoalWeekTable(AppLocalizations::zh(), h.config));
     w.show();
-    EXPECT_EQ(labelText(table, "goal-week-quadrant-w1"), "未分级");
-    EXPECT_EQ(labelText(table, "goal-week-unplaced-w2"), "未落位");
-    EXPECT_EQ(labelText(table, "goal-week-completion-w3"), "完成度 33% · 关联计划项 1/3");
-    EXPECT_EQ(table->findChild<QWidget*>("goal-week-title-w1"), nullptr);
+    EXPECT_EQ(table->textOf("goal-week-quadrant-w1"), "未分级");
+    EXPECT_EQ(table->textOf("goal-week-unplaced-w2"), "未落位");
+    EXPECT_EQ(table->textOf("goal-week-completion-w3"), "完成度 33% · 关联计划项 1/3");
+    EXPECT_FALSE(table->hasPart("goal-week-title-w1"));
     auto* editor = table->findChild<QLineEdit*>("goal-week-title-edit-w1");
     ASSERT_TRUE(editor);
     EXPECT_TRUE(editor->hasFocus());
+    // One editor, standing in the title's place; no other row has a field.
+    EXPECT_EQ(table->findChildren<QLineEdit*>().size(), 1);
+    EXPECT_EQ(editor->geometry(), table->rectOf("goal-week-title-edit-w1"));
     QTest::keyClicks(editor, " v2");
     QTest::keyClick(editor, Qt::Key_Return);
     QTest::keyClick(editor, Qt::Key_Escape);

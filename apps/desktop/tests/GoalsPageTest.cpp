@@ -29,20 +29,22 @@ constexpr std::int64_t kYearEnd = 1767225599999;
 
 QString key(const char* prefix, const std::string& id) { return QLatin1String(prefix) + QString::fromStdString(id); }
 
+// A label's text, or a painted row part's.
 QString shown(QWidget* root, const QString& key) {
-    auto* label = root->findChild<ShellLabel*>(key);
-    if (!label) return QStringLiteral("<missing %1>").arg(key);
-    return label->isVisibleTo(root) ? label->text() : QStringLiteral("<hidden>");
+    if (auto* label = root->findChild<ShellLabel*>(key))
+        return label->isVisibleTo(root) ? label->text() : QStringLiteral("<hidden>");
+    if (auto* list = paintedWith(root, key)) return list->textOf(key);
+    return QStringLiteral("<missing %1>").arg(key);
 }
 
+// Clicks a widget, or a painted row part, in its middle.
 void tap(QWidget* root, const QString& key) {
-    auto* w = root->findChild<QWidget*>(key);
-    if (!w) {
-        ADD_FAILURE() << "no " << key.toStdString();
+    if (auto* w = root->findChild<QWidget*>(key)) {
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        settle();
         return;
     }
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-    settle();
+    if (!clickPart(root, key)) ADD_FAILURE() << "no " << key.toStdString();
 }
 
 struct PageTest : ::testing::Test {
@@ -125,6 +127,23 @@ TEST_F(PageTest, SwitchingTabsStartsTheWeekPageAfresh) {
     EXPECT_EQ(goalsOf(GoalKind::weekly).size(), 1u);
 }
 
+TEST_F(PageTest, KeptTabsShowTheirRowsAgainWithWhatChangedMeanwhile) {
+    const std::string save = f.goal(GoalKind::yearly, "Save", {.periodStart = kYearStart});
+    auto* page = open<GoalsPage>();
+    click(page, "goals-tab-year");
+    EXPECT_EQ(shown(page, key("goal-year-row-", save)), "Save");
+    auto* year = page->findChild<GoalsYearPage*>();
+    click(page, "goals-tab-week");
+    EXPECT_FALSE(year->isVisibleTo(page));
+    const std::string run = f.goal(GoalKind::yearly, "Run", {.periodStart = kYearStart});
+    settle();
+    click(page, "goals-tab-year");
+    EXPECT_EQ(page->findChildren<GoalsYearPage*>().size(), 1);
+    EXPECT_EQ(page->findChild<GoalsYearPage*>(), year);
+    EXPECT_EQ(shown(page, key("goal-year-row-", run)), "Run");
+    EXPECT_EQ(shown(page, key("goal-year-row-", save)), "Save");
+}
+
 TEST(GoalsRegistryTest, TheGoalsRouteShowsTheGoalsPage) {
     GoalsFixture f;
     ControlWindow window(AppLocalizations::en());
@@ -184,20 +203,20 @@ TEST_F(PageTest, WeekDropsHoverAndAddOnlyPanelGoals) {
     const auto made = goalsOf(GoalKind::weekly);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0].status, GoalStatus::draft);
-    EXPECT_TRUE(page->findChild<QWidget*>(key("goal-week-title-", made[0].id)));
+    EXPECT_TRUE(paintedWith(page, key("goal-week-title-", made[0].id)));
 }
 
 TEST_F(PageTest, WeekTableActionsGoThroughTheDialogs) {
     const std::string id = f.goal(GoalKind::weekly, "Run", {.periodStart = kWeekStart});
     auto* page = open<GoalsWeekPage>();
     f.dialogs.goalDeleteConfirms = {false};
-    click(page, key("goal-week-row-delete-", id));
+    tap(page, key("goal-week-row-delete-", id));
     EXPECT_TRUE(f.store().findGoal(id));
 
     GoalFormResult r;
     r.title = "Run far";
     f.dialogs.goalForms = {r};
-    click(page, key("goal-week-row-edit-", id));
+    tap(page, key("goal-week-row-edit-", id));
     EXPECT_EQ(f.row(id).title, "Run far");
     ASSERT_EQ(f.dialogs.goalFormRequests.size(), 1u);
     EXPECT_EQ(f.dialogs.goalFormRequests[0].existing->id, id);
@@ -260,13 +279,13 @@ TEST_F(PageTest, MonthInlineEditAndToggle) {
     EXPECT_EQ(f.row(id).title, "Read more");
     EXPECT_EQ(shown(page, key("goal-month-row-", id)), "Read more");
 
-    click(page, key("goal-row-done-", id));
+    tap(page, key("goal-row-done-", id));
     EXPECT_EQ(f.row(id).status, GoalStatus::done);
-    click(page, key("goal-row-done-", id));
+    tap(page, key("goal-row-done-", id));
     EXPECT_EQ(f.row(id).status, GoalStatus::active);
 
     f.dialogs.goalDeleteConfirms = {false};
-    click(page, key("goal-month-row-delete-", id));
+    tap(page, key("goal-month-row-delete-", id));
     EXPECT_TRUE(f.store().findGoal(id));
 }
 
@@ -290,11 +309,9 @@ TEST_F(PageTest, YearNewGoalStoresTheYearAndShowsItsPeriod) {
     EXPECT_EQ(made[0].periodStart, kYearStart);
     EXPECT_EQ(made[0].periodEnd, kYearEnd);
 
-    auto* cell = page->findChild<QWidget*>(key("goal-year-period-", made[0].id));
-    ASSERT_TRUE(cell);
-    QStringList days;
-    for (auto* label : cell->findChildren<ShellLabel*>()) days << label->text();
-    EXPECT_EQ(days, (QStringList{"2025-01-01", "2025-12-31"}));
+    auto* table = paintedWith(page, key("goal-year-period-", made[0].id));
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->textsWithin(key("goal-year-period-", made[0].id)), (QStringList{"2025-01-01", "2025-12-31"}));
 
     f.dialogs.goalPeriods = {GoalPeriodResult{0, std::nullopt}};
     tap(page, key("goal-year-period-", made[0].id));
@@ -308,7 +325,7 @@ TEST_F(PageTest, YearFailureShowsAtTheTopAndKeepsTheList) {
     auto* page = open<GoalsYearPage>();
     EXPECT_EQ(shown(page, "goal-year-error"), "<hidden>");
     f.failGoalWrites();
-    click(page, key("goal-row-done-", id));
+    tap(page, key("goal-row-done-", id));
     EXPECT_EQ(shown(page, "goal-year-error"), "Operation failed");
     EXPECT_EQ(shown(page, key("goal-year-row-", id)), "Save");
 }

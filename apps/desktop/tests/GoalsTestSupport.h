@@ -2,10 +2,13 @@
 
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/state/GoalProviders.h"
+#include "apps/desktop/src/widgets/goals/GoalPaintedList.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 #include "apps/desktop/tests/HabitsTestSupport.h" // click, child
 #include "tests/support/LocalZone.h"
+
+#include <QTest>
 
 namespace zp::test {
 
@@ -32,6 +35,22 @@ struct GoalsFixture {
                           "CREATE TRIGGER refuse_update BEFORE UPDATE ON goal BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
     }
 };
+
+// The shown painted goal list under root that holds a part of this key, or null.
+inline GoalPaintedList* paintedWith(QWidget* root, const QString& key) {
+    for (auto* list : root->findChildren<GoalPaintedList*>())
+        if (list->isVisibleTo(root) && list->hasPart(key)) return list;
+    return nullptr;
+}
+
+// Clicks the middle of a painted part as a user would; false when there is none.
+inline bool clickPart(QWidget* root, const QString& key) {
+    GoalPaintedList* list = paintedWith(root, key);
+    if (!list) return false;
+    QTest::mouseClick(list, Qt::LeftButton, {}, list->rectOf(key).center());
+    settle();
+    return true;
+}
 
 inline std::vector<std::string> titlesOf(const std::vector<GoalRow>& rows) {
     std::vector<std::string> out;

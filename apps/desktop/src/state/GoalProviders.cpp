@@ -20,12 +20,7 @@ GoalStore& storeReading(Ref& ref, TableSet tables) {
     return *store;
 }
 
-std::vector<GoalRow> openGoals(Ref& ref, GoalKind kind) {
-    std::vector<GoalRow> out;
-    for (auto& goal : storeReading(ref, {"goal"}).listGoals({.kind = kind}))
-        if (goal.status != GoalStatus::done && !goal.archivedAt) out.push_back(std::move(goal));
-    return out;
-}
+std::vector<GoalRow> openGoals(Ref& ref, GoalKind kind) { return storeReading(ref, {"goal"}).openGoals(kind); }
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/pages/goals/GoalsPageControls.h"
+#include "apps/desktop/src/pages/goals/GoalsPeriodTable.h"
 #include "apps/desktop/src/state/GoalProviders.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/common/SectionCard.h"
@@ -23,8 +24,21 @@ GoalsMonthPage::GoalsMonthPage(ProviderContainer& container, QWidget* parent)
         [this] { return state_.openYearly().valueOrPrevious().value_or(std::vector<GoalRow>{}); },
         [this](const GoalRow& goal) { state_.addFromYearly(goal); });
 
-    connect(&state_, &GoalsTabState::changed, this, [this] { rebuildContent(); });
-    container_.listen(yearOpenGoalsProvider, this, [this] { rebuildPanel(); });
+    // A hidden tab leaves its rows until it is shown again.
+    connect(&state_, &GoalsTabState::changed, this, [this] {
+        if (!goalsTabShelved(this)) rebuildContent();
+    });
+    container_.listen(yearOpenGoalsProvider, this, [this] {
+        if (!goalsTabShelved(this)) rebuildPanel();
+    });
+    rebuildContent();
+    rebuildPanel();
+}
+
+void GoalsMonthPage::startVisit() {
+    input_->field()->clear();
+    input_->setHovering(false);
+    state_.startVisit();
     rebuildContent();
     rebuildPanel();
 }
@@ -34,22 +48,30 @@ void GoalsMonthPage::rebuildContent() {
     const auto& data = state_.data();
     const auto& shown = data.valueOrPrevious();
     QWidget* next = nullptr;
-    if (shown && !data.hasError()) {
-        if (shown->view.goals.empty()) {
+    if (shown && !data.hasError() && !shown->view.goals.empty()) {
+        GoalsPeriodTable::Config config{QStringLiteral("goal-month"), shown->view.goals, state_.editingId(),
+                                        state_.editingText(), goalsRowCalls(this, container_, state_)};
+        // The table stays and takes the new rows; only a change of what the card shows swaps it.
+        if (table_) {
+            table_->setConfig(l10n, std::move(config));
+        } else {
+            table_ = new GoalsPeriodTable(l10n, std::move(config), this);
+            next = table_;
+        }
+    } else {
+        table_ = nullptr;
+        if (shown && !data.hasError()) {
             next = goalLabel(QStringLiteral("goal-month-goals-empty"),
                              l10n.pick(QStringLiteral("本月还没有目标。"), QStringLiteral("No goals this month yet.")),
                              GoalText::meta, this);
+        } else if (data.hasError()) {
+            next = goalLabel(QStringLiteral("goal-month-load-error"), goalsFailureText(l10n), GoalText::meta, this);
         } else {
-            GoalsRowCalls calls = goalsRowCalls(this, container_, state_);
-            next = buildGoalsPeriodTable(QStringLiteral("goal-month"), shown->view.goals, state_, calls, this);
+            next = new GoalBusyRing(this);
+            next->setObjectName(QStringLiteral("goal-month-loading"));
         }
-    } else if (data.hasError()) {
-        next = goalLabel(QStringLiteral("goal-month-load-error"), goalsFailureText(l10n), GoalText::meta, this);
-    } else {
-        next = new GoalBusyRing(this);
-        next->setObjectName(QStringLiteral("goal-month-loading"));
     }
-    showContent(next);
+    if (next) showContent(next);
     input_->setVisible(shown && !data.hasError());
     input_->setBusy(state_.busy());
     input_->setError(state_.failed() ? std::optional(goalsFailureText(l10n)) : std::nullopt);

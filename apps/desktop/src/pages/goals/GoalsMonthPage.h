@@ -5,12 +5,17 @@
 
 namespace zp {
 
+class GoalsPeriodTable;
+
 // The month tab: this month's goals by category, the add-by-title row, and the open yearly
 // goals to draw from by click or drop. Each visit loads afresh.
 class GoalsMonthPage : public GoalsDrawPage {
     Q_OBJECT
 public:
     explicit GoalsMonthPage(ProviderContainer& container, QWidget* parent = nullptr);
+
+    // Shown again by the goals page: starts as a new visit would, on the rows already built.
+    void startVisit();
 
     GoalsMonthState& state() { return state_; }
 
@@ -21,6 +26,7 @@ protected:
 
 private:
     GoalsMonthState state_;
+    GoalsPeriodTable* table_ = nullptr;
 };
 
 } // namespace zp

@@ -109,11 +109,28 @@ void GoalsPage::selectTab(const std::string& key) {
 
 void GoalsPage::showTab(const std::string& key) {
     tabId_ = key == "month" || key == "year" ? key : "week";
-    QWidget* next = nullptr;
-    if (tabId_ == "month") next = new GoalsMonthPage(container_, this);
-    else if (tabId_ == "year") next = new GoalsYearPage(container_, this);
-    else next = new GoalsWeekPage(container_, this);
-    replaceContent(body_, next, column_, 2);
+    // Each tab is built once and kept; shown again, it starts a new visit on what it built.
+    QWidget*& page = pages_[tabId_];
+    const bool built = page != nullptr;
+    if (!built) {
+        if (tabId_ == "month") page = new GoalsMonthPage(container_, this);
+        else if (tabId_ == "year") page = new GoalsYearPage(container_, this);
+        else page = new GoalsWeekPage(container_, this);
+        column_->insertWidget(2, page);
+    }
+    for (auto& [id, other] : pages_)
+        if (other != page) {
+            setGoalsTabShelved(other, true);
+            other->hide();
+        }
+    setGoalsTabShelved(page, false);
+    page->show();
+    if (built) {
+        if (auto* week = qobject_cast<GoalsWeekPage*>(page)) week->startVisit();
+        else if (auto* month = qobject_cast<GoalsMonthPage*>(page)) month->startVisit();
+        else if (auto* year = qobject_cast<GoalsYearPage*>(page)) year->startVisit();
+    }
+    body_ = page;
     for (std::size_t i = 0; i < tabs_.size(); ++i) tabs_[i]->setSelected(tabId_ == kTabs[i].key);
 }
 

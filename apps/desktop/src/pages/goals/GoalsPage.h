@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QWidget>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,7 @@ private:
 
 // The page behind "goals": the title, the wrapping tab bar (week, month, year) and the shown
 // tab's page. The tab comes from the stored "goals_tab" until the user taps one; a tapped tab
-// is stored, and switching builds the newly shown tab afresh.
+// is stored. Each tab is built once; shown again, it starts afresh on the rows it has.
 class GoalsPage : public QWidget {
     Q_OBJECT
 public:
@@ -55,6 +56,7 @@ private:
     std::vector<GoalsTab*> tabs_;
     QVBoxLayout* column_;
     QWidget* body_ = nullptr;
+    std::map<std::string, QWidget*> pages_;
 };
 
 } // namespace zp

@@ -24,129 +24,6 @@
 
 namespace zp {
 
-namespace {
-
-// A cell that reports a click anywhere on it.
-class GoalsTapCell : public QWidget {
-public:
-    GoalsTapCell(const QString& key, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent), onTap_(std::move(onTap)) {
-        setObjectName(key);
-        setCursor(Qt::PointingHandCursor);
-        column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 4, 0);
-        column->setSpacing(0);
-    }
-    QVBoxLayout* column;
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
-    }
-
-private:
-    std::function<void()> onTap_;
-};
-
-constexpr int kPeriodWidth = 96;
-
-QWidget* goalsLine(QWidget* parent, QWidget* title, QWidget* methods, QWidget* period, QWidget* actions) {
-    auto* line = new QWidget(parent);
-    auto* row = new QHBoxLayout(line);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->addWidget(title, 3, Qt::AlignTop);
-    row->addWidget(methods, 2, Qt::AlignTop);
-    if (period) {
-        period->setFixedWidth(kPeriodWidth);
-        row->addWidget(period, 0, Qt::AlignTop);
-    }
-    actions->setFixedWidth(GoalRowActions::totalWidth(false));
-    row->addWidget(actions, 0, Qt::AlignTop);
-    return line;
-}
-
-QWidget* goalsRow(const QString& prefix, const GoalRow& goal, const GoalsTabState& state, const GoalsRowCalls& calls,
-                  QWidget* parent) {
-    const AppLocalizations& l10n = l10nOf(parent);
-    const QString id = QString::fromStdString(goal.id);
-    auto* title = new GoalsTapCell(prefix + QStringLiteral("-title-") + id, [calls, goal] { calls.startEdit(goal); },
-                                   parent);
-    if (state.editingId() == goal.id) {
-        auto* editor = new GoalTitleEditor(
-            state.editingText(), [calls, goal](const QString& text) { calls.submitEdit(goal, text); },
-            [calls] { calls.cancelEdit(); }, title);
-        editor->setObjectName(prefix + QStringLiteral("-title-edit-") + id);
-        editor->setFont(goalFont(parent, GoalText::bodyMedium));
-        applyFieldDecoration(editor, QString());
-        title->column->addWidget(editor);
-    } else {
-        auto* label = goalLabel(prefix + QStringLiteral("-row-") + id, QString::fromStdString(goal.title),
-                                GoalText::bodyMedium, title);
-        label->setWordWrap(true);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        // Aligned, a wrapped label may grow past its one-line hint to the height its width needs.
-        title->column->addWidget(label, 0, Qt::AlignTop);
-    }
-    auto* methods = new GoalsTapCell(prefix + QStringLiteral("-row-edit-") + id, [calls, goal] { calls.openForm(goal); },
-                                     parent);
-    auto* keywords = goalLabel(QString(), goal.keywords ? QString::fromStdString(*goal.keywords) : QStringLiteral("—"),
-                               GoalText::meta, methods);
-    keywords->setWordWrap(true);
-    keywords->setAttribute(Qt::WA_TransparentForMouseEvents);
-    methods->column->addWidget(keywords, 0, Qt::AlignTop);
-    GoalsTapCell* period = nullptr;
-    if (calls.openPeriod) {
-        period = new GoalsTapCell(prefix + QStringLiteral("-period-") + id, [calls, goal] { calls.openPeriod(goal); },
-                                  parent);
-        for (const auto& millis : {std::optional<std::int64_t>(goal.periodStart), goal.periodEnd}) {
-            auto* day = goalLabel(QString(), goalDateText(millis), GoalText::meta, period);
-            day->setAttribute(Qt::WA_TransparentForMouseEvents);
-            period->column->addWidget(day);
-        }
-    }
-    auto* actions = new GoalRowActions(l10n,
-                                       {.editKey = QString(),
-                                        .deleteKey = prefix + QStringLiteral("-row-delete-") + id,
-                                        .onEdit = {},
-                                        .onDelete = [calls, goal] { calls.remove(goal); },
-                                        .goalId = id,
-                                        .done = goal.status == GoalStatus::done,
-                                        .onToggleDone = [calls, goal] { calls.toggle(goal); },
-                                        .showEdit = false},
-                                       parent);
-    QWidget* line = goalsLine(parent, title, methods, period, actions);
-    line->setContentsMargins(0, 0, 0, 6);
-    return line;
-}
-
-} // namespace
-
-QWidget* buildGoalsPeriodTable(const QString& prefix, const std::vector<GoalRow>& goals, const GoalsTabState& state,
-                               const GoalsRowCalls& calls, QWidget* parent) {
-    const AppLocalizations& l10n = l10nOf(parent);
-    auto* table = new QWidget(parent);
-    auto* column = new QVBoxLayout(table);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
-    auto head = [&](const QString& zh, const QString& en) {
-        return goalLabel(QString(), l10n.pick(zh, en), GoalText::head, table);
-    };
-    column->addWidget(goalsLine(table, head(QStringLiteral("目标"), QStringLiteral("Goal")),
-                                head(QStringLiteral("方法和措施"), QStringLiteral("Methods")),
-                                calls.openPeriod ? head(QStringLiteral("起止时间"), QStringLiteral("Period")) : nullptr,
-                                new QWidget(table)));
-    const auto groups = groupSectionsByCategory<GoalRow>(
-        goals,
-        [](const GoalRow& g) {
-            return g.domain ? std::optional(QString::fromStdString(*g.domain)) : std::optional<QString>();
-        },
-        l10n);
-    column->addWidget(GoalSectionList::build<GoalRow>(
-        groups, [&](const GoalRow& g) { return goalsRow(prefix, g, state, calls, table); }, table));
-    return table;
-}
-
 GoalsSplitRow::GoalsSplitRow(QWidget* block, QWidget* panel, QWidget* parent) : QWidget(parent), panel_(panel) {
     layout_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
     layout_->setContentsMargins(0, 0, 0, 0);
@@ -329,6 +206,10 @@ void GoalsInputRow::paintEvent(QPaintEvent*) {
     p.setBrush(hovering_ ? QBrush(t.selectedFill) : QBrush(Qt::NoBrush));
     p.drawRoundedRect(box, 4, 4);
 }
+
+void setGoalsTabShelved(QWidget* tab, bool shelved) { tab->setProperty("goalsTabShelved", shelved); }
+
+bool goalsTabShelved(const QWidget* tab) { return tab->property("goalsTabShelved").toBool(); }
 
 void replaceContent(QWidget*& current, QWidget* next, QBoxLayout* layout, int index) {
     if (current) {

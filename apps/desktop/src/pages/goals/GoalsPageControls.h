@@ -83,12 +83,6 @@ struct GoalsRowCalls {
     std::function<void()> cancelEdit;
 };
 
-// The header line and the goals by category, with the columns goal (3 parts), methods (2 parts),
-// with openPeriod also the period (96 px), and the row buttons (52 px). Keys start with the
-// prefix ("goal-month", "goal-year").
-QWidget* buildGoalsPeriodTable(const QString& prefix, const std::vector<GoalRow>& goals, const GoalsTabState& state,
-                               const GoalsRowCalls& calls, QWidget* parent);
-
 class GoalsInputRow;
 
 // The week and month tabs' skeleton: a drop target ("<prefix>-drop-target") around the titled
@@ -122,6 +116,11 @@ GoalUpstreamPanel* goalsUpstreamPanel(QWidget* parent, GoalKind kind, const QStr
 QString goalsDropHint(QWidget* context);
 // "No open goals" / "暂无未完成目标".
 QString goalsNoOpenGoals(QWidget* context);
+
+// A tab the goals page keeps built while another is shown: it leaves its rows alone until it
+// is shown again and starts a new visit.
+void setGoalsTabShelved(QWidget* tab, bool shelved);
+bool goalsTabShelved(const QWidget* tab);
 
 // Swaps the content widget of a host's layout: the old one hides and goes later, so a handler
 // running inside it may finish.

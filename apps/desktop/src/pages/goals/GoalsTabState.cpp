@@ -153,7 +153,20 @@ void GoalsTabState::saveForm(const GoalRow& goal, const GoalFormResult& result) 
     write([&] { store().updateGoal(goal.id, update); });
 }
 
+void GoalsTabState::startVisit() {
+    failed_ = false;
+    editingId_.reset();
+    editingText_.clear();
+}
+
 // ---- week ----
+
+void GoalsWeekState::startVisit() {
+    GoalsTabState::startVisit();
+    adding_.clear();
+    busy_ = false;
+    Q_EMIT changed();
+}
 
 GoalsWeekState::GoalsWeekState(ProviderContainer& container, QObject* parent)
     : GoalsTabState(container, QStringLiteral("goals.week"), parent) {}
@@ -219,6 +232,14 @@ void GoalsMonthState::reload() {
         [this] { Q_EMIT changed(); });
 }
 
+void GoalsMonthState::startVisit() {
+    GoalsTabState::startVisit();
+    adding_.clear();
+    busy_ = false;
+    reload();
+    Q_EMIT changed();
+}
+
 bool GoalsMonthState::alreadyServed(const std::string& yearlyId) const {
     const auto& last = load_.value.valueOrPrevious();
     if (!last) return false;
@@ -268,6 +289,12 @@ GoalsYearState::GoalsYearState(ProviderContainer& container, QObject* parent)
 void GoalsYearState::reload() {
     startLoad<std::vector<GoalRow>>(
         this, load_, [this] { return loadGoalYearView(store(), period()).goals; }, [this] { Q_EMIT changed(); });
+}
+
+void GoalsYearState::startVisit() {
+    GoalsTabState::startVisit();
+    reload();
+    Q_EMIT changed();
 }
 
 void GoalsYearState::createFromForm(const GoalFormResult& result) {

@@ -57,6 +57,9 @@ public:
     // After the user confirmed.
     void deleteGoal(const GoalRow& goal);
     void saveForm(const GoalRow& goal, const GoalFormResult& result);
+    // The tab is shown again: the error line, the title edit and the adds of the last visit go,
+    // and what the tab loads itself is read afresh.
+    virtual void startVisit();
 
 Q_SIGNALS:
     void changed();
@@ -91,6 +94,7 @@ public:
     // True when a goal was created (the field is emptied then).
     bool submitInput(const QString& text);
     void addFromMonthly(const GoalRow& monthly);
+    void startVisit() override;
 
 protected:
     void reload() override;
@@ -124,6 +128,7 @@ public:
 
     bool submitInput(const QString& text);
     void addFromYearly(const GoalRow& yearly);
+    void startVisit() override;
 
 protected:
     void reload() override;
@@ -148,6 +153,7 @@ public:
     void createFromForm(const GoalFormResult& result);
     // Start 0 when the period was cleared; no end clears the stored one.
     void savePeriod(const GoalRow& goal, const GoalPeriodResult& result);
+    void startVisit() override;
 
 protected:
     void reload() override;

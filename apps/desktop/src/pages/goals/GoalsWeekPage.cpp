@@ -24,12 +24,27 @@ GoalsWeekPage::GoalsWeekPage(ProviderContainer& container, QWidget* parent)
         [this] { return state_.openMonthly().valueOrPrevious().value_or(std::vector<GoalRow>{}); },
         [this](const GoalRow& goal) { state_.addFromMonthly(goal); });
 
+    // A hidden tab leaves its rows until it is shown again.
     connect(&state_, &GoalsTabState::changed, this, [this] {
+        if (goalsTabShelved(this)) return;
         rebuildContent();
         showState();
     });
-    container_.listen(goalWeekViewProvider, this, [this] { rebuildContent(); });
-    container_.listen(monthOpenGoalsProvider, this, [this] { rebuildPanel(); });
+    container_.listen(goalWeekViewProvider, this, [this] {
+        if (!goalsTabShelved(this)) rebuildContent();
+    });
+    container_.listen(monthOpenGoalsProvider, this, [this] {
+        if (!goalsTabShelved(this)) rebuildPanel();
+    });
+    rebuildContent();
+    rebuildPanel();
+    showState();
+}
+
+void GoalsWeekPage::startVisit() {
+    input_->field()->clear();
+    input_->setHovering(false);
+    state_.startVisit();
     rebuildContent();
     rebuildPanel();
     showState();
@@ -43,26 +58,33 @@ void GoalsWeekPage::showState() {
 void GoalsWeekPage::rebuildContent() {
     const AppLocalizations& l10n = l10nOf(this);
     const AsyncValue<GoalWeekView> view = state_.view();
-    QWidget* next = nullptr;
     const auto& shown = view.valueOrPrevious();
-    if (shown && !view.hasError()) {
-        if (shown->items.empty()) {
-            next = goalLabel(QStringLiteral("goals-week-empty"),
-                             l10n.pick(QStringLiteral("本周还没有目标。"), QStringLiteral("No weekly goals yet.")),
-                             GoalText::head, this);
+    if (shown && !view.hasError() && !shown->items.empty()) {
+        GoalWeekTable::Config config;
+        config.view = *shown;
+        config.onEdit = [this](const GoalRow& g) { goalsEditInForm(this, container_, state_, g); };
+        config.onDelete = [this](const GoalRow& g) { goalsConfirmDelete(this, container_, state_, g); };
+        config.onToggleDone = [this](const GoalRow& g) { state_.toggleDone(g); };
+        if (state_.editingId()) config.editingId = QString::fromStdString(*state_.editingId());
+        config.editingText = state_.editingText();
+        config.onStartTitleEdit = [this](const GoalRow& g) { state_.startTitleEdit(g); };
+        config.onSubmitTitleEdit = [this](const GoalRow& g, const QString& t) { state_.submitTitleEdit(g, t); };
+        config.onCancelTitleEdit = [this] { state_.cancelTitleEdit(); };
+        // The table stays and takes the new rows; only a change of what the card shows swaps it.
+        if (table_) {
+            table_->setConfig(l10n, std::move(config));
         } else {
-            GoalWeekTable::Config config;
-            config.view = *shown;
-            config.onEdit = [this](const GoalRow& g) { goalsEditInForm(this, container_, state_, g); };
-            config.onDelete = [this](const GoalRow& g) { goalsConfirmDelete(this, container_, state_, g); };
-            config.onToggleDone = [this](const GoalRow& g) { state_.toggleDone(g); };
-            if (state_.editingId()) config.editingId = QString::fromStdString(*state_.editingId());
-            config.editingText = state_.editingText();
-            config.onStartTitleEdit = [this](const GoalRow& g) { state_.startTitleEdit(g); };
-            config.onSubmitTitleEdit = [this](const GoalRow& g, const QString& t) { state_.submitTitleEdit(g, t); };
-            config.onCancelTitleEdit = [this] { state_.cancelTitleEdit(); };
-            next = new GoalWeekTable(l10n, std::move(config), this);
+            table_ = new GoalWeekTable(l10n, std::move(config), this);
+            showContent(table_);
         }
+        return;
+    }
+    table_ = nullptr;
+    QWidget* next = nullptr;
+    if (shown && !view.hasError()) {
+        next = goalLabel(QStringLiteral("goals-week-empty"),
+                         l10n.pick(QStringLiteral("本周还没有目标。"), QStringLiteral("No weekly goals yet.")),
+                         GoalText::head, this);
     } else if (view.hasError()) {
         next = goalLabel(QStringLiteral("goals-week-error"), goalsFailureText(l10n), GoalText::meta, this);
     } else {

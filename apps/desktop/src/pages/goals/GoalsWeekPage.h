@@ -5,12 +5,17 @@
 
 namespace zp {
 
+class GoalWeekTable;
+
 // The week tab: this week's goals as a table with their figures, the add-by-title row, and
 // the open monthly goals to draw from by click or drop.
 class GoalsWeekPage : public GoalsDrawPage {
     Q_OBJECT
 public:
     explicit GoalsWeekPage(ProviderContainer& container, QWidget* parent = nullptr);
+
+    // Shown again by the goals page: starts as a new visit would, on the rows already built.
+    void startVisit();
 
     GoalsWeekState& state() { return state_; }
 
@@ -22,6 +27,7 @@ protected:
 
 private:
     GoalsWeekState state_;
+    GoalWeekTable* table_ = nullptr;
 };
 
 } // namespace zp

@@ -35,7 +35,15 @@ GoalsYearPage::GoalsYearPage(ProviderContainer& container, QWidget* parent)
     cardColumn_->setContentsMargins(0, 0, 0, 0);
     card_ = new SectionCard(cardTitle(this), QString(), cardBody, this);
     column->addWidget(card_);
-    connect(&state_, &GoalsTabState::changed, this, [this] { rebuild(); });
+    // A hidden tab leaves its rows until it is shown again.
+    connect(&state_, &GoalsTabState::changed, this, [this] {
+        if (!goalsTabShelved(this)) rebuild();
+    });
+    rebuild();
+}
+
+void GoalsYearPage::startVisit() {
+    state_.startVisit();
     rebuild();
 }
 
@@ -45,6 +53,12 @@ void GoalsYearPage::rebuild() {
     error_->setVisible(state_.failed());
     const auto& goals = state_.goals();
     const auto& shown = goals.valueOrPrevious();
+    if (shown && !goals.hasError() && !shown->empty() && table_) {
+        // The table stays and takes the new rows; only a change of what the card shows swaps it.
+        table_->setConfig(l10n, tableConfig(*shown));
+        return;
+    }
+    table_ = nullptr;
     QWidget* next = nullptr;
     if (shown && !goals.hasError()) {
         next = new QWidget(this);
@@ -62,9 +76,8 @@ void GoalsYearPage::rebuild() {
                                                   QStringLiteral("No goals this year yet.")),
                                         GoalText::meta, next));
         } else {
-            GoalsRowCalls calls = goalsRowCalls(this, container_, state_);
-            calls.openPeriod = [this](const GoalRow& g) { editPeriod(g); };
-            column->addWidget(buildGoalsPeriodTable(QStringLiteral("goal-year"), *shown, state_, calls, next));
+            table_ = new GoalsPeriodTable(l10n, tableConfig(*shown), next);
+            column->addWidget(table_);
         }
     } else if (goals.hasError()) {
         next = goalLabel(QStringLiteral("goal-year-load-error"), goalsFailureText(l10n), GoalText::meta, this);
@@ -73,6 +86,12 @@ void GoalsYearPage::rebuild() {
         next->setObjectName(QStringLiteral("goal-year-loading"));
     }
     replaceContent(body_, next, cardColumn_, 0);
+}
+
+GoalsPeriodTable::Config GoalsYearPage::tableConfig(const std::vector<GoalRow>& goals) {
+    GoalsRowCalls calls = goalsRowCalls(this, container_, state_);
+    calls.openPeriod = [this](const GoalRow& g) { editPeriod(g); };
+    return {QStringLiteral("goal-year"), goals, state_.editingId(), state_.editingText(), std::move(calls)};
 }
 
 void GoalsYearPage::createGoal() {
@@ -98,6 +117,7 @@ void GoalsYearPage::editPeriod(const GoalRow& goal) {
 void GoalsYearPage::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         card_->setTexts(cardTitle(this), QString());
+        table_ = nullptr; // the add button is relabelled with the rest
         rebuild();
     }
     QWidget::changeEvent(event);

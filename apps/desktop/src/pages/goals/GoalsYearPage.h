@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/desktop/src/pages/goals/GoalsPeriodTable.h"
 #include "apps/desktop/src/pages/goals/GoalsTabState.h"
 
 #include <QWidget>
@@ -19,6 +20,9 @@ class GoalsYearPage : public QWidget {
 public:
     explicit GoalsYearPage(ProviderContainer& container, QWidget* parent = nullptr);
 
+    // Shown again by the goals page: starts as a new visit would, on the rows already built.
+    void startVisit();
+
     GoalsYearState& state() { return state_; }
 
 protected:
@@ -26,6 +30,7 @@ protected:
 
 private:
     void rebuild();
+    GoalsPeriodTable::Config tableConfig(const std::vector<GoalRow>& goals);
     void createGoal();
     void editPeriod(const GoalRow& goal);
 
@@ -35,6 +40,7 @@ private:
     SectionCard* card_;
     QVBoxLayout* cardColumn_;
     QWidget* body_ = nullptr;
+    GoalsPeriodTable* table_ = nullptr;
 };
 
 } // namespace zp

@@ -64,15 +64,21 @@ void GoalIconButton::leaveEvent(QEvent*) {
 }
 
 void GoalIconButton::paintEvent(QPaintEvent*) {
-    const ThemeTokens& t = ThemeTokens::of(this);
     QPainter p(this);
+    paintGoalGlyph(p, QRectF(rect()), glyph_, hovered_ || hasFocus(), ThemeTokens::of(this));
+}
+
+void paintGoalGlyph(QPainter& p, const QRectF& rect, GoalIconButton::Glyph glyph, bool highlighted,
+                    const ThemeTokens& t) {
+    using Glyph = GoalIconButton::Glyph;
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
-    if (hovered_ || hasFocus()) {
+    if (highlighted) {
         p.setPen(Qt::NoPen);
         p.setBrush(t.wash2);
-        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+        p.drawRoundedRect(rect.adjusted(1, 1, -1, -1), 4, 4);
     }
-    const QPointF c = QRectF(rect()).center();
+    const QPointF c = rect.center();
     const double s = 16; // icon size
     const QRectF box(c.x() - s / 2, c.y() - s / 2, s, s);
     QPen pen(t.ink2, 1.4);
@@ -80,7 +86,7 @@ void GoalIconButton::paintEvent(QPaintEvent*) {
     pen.setJoinStyle(Qt::RoundJoin);
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
-    switch (glyph_) {
+    switch (glyph) {
     case Glyph::edit: {
         QPainterPath pencil;
         pencil.moveTo(box.left() + 3, box.bottom() - 3);
@@ -130,6 +136,7 @@ void GoalIconButton::paintEvent(QPaintEvent*) {
         p.drawLine(QPointF(c.x(), c.y()), QPointF(box.right() - 3, box.top() + 3));
         break;
     }
+    p.restore();
 }
 
 } // namespace zp

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 
+class QPainter;
+
 namespace zp {
 
 // The text roles of the goal views.
@@ -39,6 +41,10 @@ private:
     QSize size_;
     bool hovered_ = false;
 };
+
+// A goal row icon in a box of the button's size; highlighted draws the hover wash behind it.
+void paintGoalGlyph(QPainter& p, const QRectF& rect, GoalIconButton::Glyph glyph, bool highlighted,
+                    const ThemeTokens& tokens);
 
 } // namespace zp
 

@@ -4,6 +4,7 @@
 #include "apps/desktop/src/widgets/common/UiTimer.h"
 #include "apps/desktop/src/widgets/goals/GoalDragPayload.h"
 #include "apps/desktop/src/widgets/goals/GoalStyle.h"
+#include "apps/desktop/src/widgets/goals/GoalTextCache.h"
 #include "apps/desktop/src/widgets/review/ReviewStyle.h"
 #include "core_domain/GoalEnums.h"
 
@@ -48,8 +49,7 @@ GoalUpstreamPanel::GoalUpstreamPanel(Config config, QWidget* parent) : QFrame(pa
     } else if (config_.goals.empty()) {
         column->addWidget(goalLabel(QStringLiteral("goal-upstream-empty-") + code, config_.emptyLabel, GoalText::meta, this));
     } else {
-        for (const GoalRow& goal : config_.goals)
-            column->addWidget(new GoalUpstreamItem(config_.kind, goal, config_.onPick, this));
+        column->addWidget(new GoalUpstreamList(config_.kind, config_.goals, config_.onPick, this));
     }
 }
 
@@ -62,56 +62,37 @@ void GoalUpstreamPanel::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
 }
 
-GoalUpstreamItem::GoalUpstreamItem(GoalKind kind, GoalRow goal, std::function<void(const GoalRow&)> onPick,
-                                   QWidget* parent)
-    : QWidget(parent), goal_(std::move(goal)), onPick_(std::move(onPick)) {
-    setObjectName(GoalUpstreamPanel::itemKey(kind, QString::fromStdString(goal_.id)));
-    setCursor(Qt::PointingHandCursor);
-    setToolTip(QString::fromStdString(goal_.title));
-    auto* row = new QVBoxLayout(this);
-    row->setContentsMargins(6, 4, 6, 4);
-    auto* title = goalLabel(QString(), QString::fromStdString(goal_.title), GoalText::body, this);
-    title->setWordWrap(true);
-    title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(title);
+GoalUpstreamList::GoalUpstreamList(GoalKind kind, std::vector<GoalRow> goals,
+                                   std::function<void(const GoalRow&)> onPick, QWidget* parent)
+    : GoalPaintedList(parent), kind_(kind), goals_(std::move(goals)), onPick_(std::move(onPick)) {
+    setObjectName(QStringLiteral("goal-upstream-list-") + kindCode(kind_));
 }
 
-QSize GoalUpstreamItem::sizeHint() const { return QWidget::sizeHint().expandedTo({0, 28}); }
-
-void GoalUpstreamItem::paintEvent(QPaintEvent*) {
-    if (!hovered_) return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(ThemeTokens::of(this).wash2);
-    p.drawRoundedRect(QRectF(rect()), 4, 4);
-}
-
-void GoalUpstreamItem::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) pressAt_ = event->position().toPoint();
-}
-
-void GoalUpstreamItem::mouseMoveEvent(QMouseEvent* event) {
-    if (!pressAt_ || !(event->buttons() & Qt::LeftButton)) return;
-    if ((event->position().toPoint() - *pressAt_).manhattanLength() < QApplication::startDragDistance()) return;
-    pressAt_.reset();
-    startGoalDrag(this, goal_);
-}
-
-void GoalUpstreamItem::mouseReleaseEvent(QMouseEvent* event) {
-    const bool click = pressAt_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    pressAt_.reset();
-    if (click && onPick_) onPick_(goal_);
-}
-
-void GoalUpstreamItem::enterEvent(QEnterEvent*) {
-    hovered_ = true;
-    update();
-}
-
-void GoalUpstreamItem::leaveEvent(QEvent*) {
-    hovered_ = false;
-    update();
+int GoalUpstreamList::arrange(int width, std::vector<Part>* parts) const {
+    // Each item: its title in a 6 / 4 px padding, at least 28 px tall, 8 px between items.
+    int y = 0;
+    for (std::size_t i = 0; i < goals_.size(); ++i) {
+        if (i > 0) y += 8;
+        const GoalRow& goal = goals_[i];
+        const QString title = QString::fromStdString(goal.title);
+        const int textW = std::max(1, width - 12);
+        const int textH = GoalTextCache::layout(title, fontOf(GoalText::body), textW).height;
+        const int h = std::max(28, textH + 8);
+        if (parts) {
+            parts->push_back({.key = GoalUpstreamPanel::itemKey(kind_, QString::fromStdString(goal.id)),
+                              .kind = PartKind::box,
+                              .rect = QRect(0, y, width, h),
+                              .text = title,
+                              .onClick = [this, goal] { if (onPick_) onPick_(goal); },
+                              .cursor = Qt::PointingHandCursor,
+                              .washOnHover = true,
+                              .onDrag = [this, goal] { startGoalDrag(const_cast<GoalUpstreamList*>(this), goal); }});
+            parts->push_back({.kind = PartKind::text, .rect = QRect(6, y + (h - textH) / 2, textW, textH),
+                              .text = title, .role = GoalText::body, .wrap = true});
+        }
+        y += h;
+    }
+    return y;
 }
 
 GoalBusyRing::GoalBusyRing(QWidget* parent) : QWidget(parent), timer_(makeUiTimer(this)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/desktop/src/widgets/goals/GoalPaintedList.h"
 #include "core_data/stores/GoalStore.h"
 
 #include <QFrame>
@@ -38,26 +39,21 @@ private:
     Config config_;
 };
 
-// One listed goal: a click picks it, a drag carries it.
-class GoalUpstreamItem : public QWidget {
+// The listed goals, painted as one view: a click on an item picks it, a drag carries it. Items
+// keep their keys (GoalUpstreamPanel::itemKey) as parts.
+class GoalUpstreamList : public GoalPaintedList {
     Q_OBJECT
 public:
-    GoalUpstreamItem(GoalKind kind, GoalRow goal, std::function<void(const GoalRow&)> onPick, QWidget* parent);
-    QSize sizeHint() const override;
+    GoalUpstreamList(GoalKind kind, std::vector<GoalRow> goals, std::function<void(const GoalRow&)> onPick,
+                     QWidget* parent);
 
 protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void enterEvent(QEnterEvent*) override;
-    void leaveEvent(QEvent*) override;
+    int arrange(int width, std::vector<Part>* parts) const override;
 
 private:
-    GoalRow goal_;
+    GoalKind kind_;
+    std::vector<GoalRow> goals_;
     std::function<void(const GoalRow&)> onPick_;
-    std::optional<QPoint> pressAt_;
-    bool hovered_ = false;
 };
 
 class UiTimer;

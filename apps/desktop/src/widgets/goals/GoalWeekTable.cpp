@@ -1,25 +1,18 @@
 #include "apps/desktop/src/widgets/goals/GoalWeekTable.h"
 
 #include "apps/desktop/src/widgets/common/DialogChrome.h"
+#include "apps/desktop/src/widgets/goals/GoalCategories.h"
 #include "apps/desktop/src/widgets/goals/GoalInlineEdit.h"
-#include "apps/desktop/src/widgets/goals/GoalRowActions.h"
-#include "apps/desktop/src/widgets/goals/GoalSectionList.h"
-#include "apps/desktop/src/widgets/goals/GoalStyle.h"
+#include "apps/desktop/src/widgets/goals/GoalTextCache.h"
 
 #include <QFontMetricsF>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QResizeEvent>
-#include <QVBoxLayout>
+
+#include <cmath>
 
 namespace zp {
 
 namespace {
-
-using TitleTap = GoalTextTap;
-using TitleEditor = GoalTitleEditor;
 
 // Each column ends in a gap, the 4 px its measured width keeps beyond its widest unit.
 constexpr int kCellGap = 4;
@@ -28,96 +21,56 @@ QString percentText(const GoalExecutionStats& stats) { return QString::number(we
 
 } // namespace
 
-GoalWeekTable::GoalWeekTable(const AppLocalizations& l10n, Config config, QWidget* parent)
-    : QWidget(parent), config_(std::move(config)) {
+GoalWeekTable::GoalWeekTable(const AppLocalizations& l10n, Config config, QWidget* parent) : GoalPaintedList(parent) {
     setObjectName(QStringLiteral("goal-week-table"));
-    // The columns are fitted to whatever width the table gets, so their fixed widths must not
-    // become the table's minimum.
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The columns are fitted to whatever width the table gets, so no width is its minimum.
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    take(l10n, std::move(config));
+}
+
+void GoalWeekTable::setConfig(const AppLocalizations& l10n, Config config) {
+    take(l10n, std::move(config));
+    relayout();
+}
+
+void GoalWeekTable::take(const AppLocalizations& l10n, Config config) {
+    const bool sameEditor = editor() && config.editingId &&
+                            editor()->objectName() == QStringLiteral("goal-week-title-edit-") + *config.editingId;
+    config_ = std::move(config);
+    texts_ = {};
+    labels_ = {};
     texts_.orderHeader = l10n.pick(QStringLiteral("优先顺序"), QStringLiteral("Order"));
     texts_.quadrantHeader = l10n.pick(QStringLiteral("象限"), QStringLiteral("Quadrant"));
     texts_.dueHeader = l10n.pick(QStringLiteral("完成期限"), QStringLiteral("Due"));
     texts_.doneHeader = l10n.pick(QStringLiteral("完成"), QStringLiteral("Done"));
     texts_.servesHeader = l10n.pick(QStringLiteral("服务于"), QStringLiteral("Serves"));
+    labels_.goalHeader = l10n.pick(QStringLiteral("目标"), QStringLiteral("Goal"));
+    labels_.unplaced = l10n.pick(QStringLiteral("未落位"), QStringLiteral("Unplaced"));
     for (const GoalWeekItem& item : config_.view.items) {
         texts_.orders.push_back(QString::number(item.order));
         texts_.quadrants.push_back(weekPriorityLabel(l10n, item.goal));
         texts_.dues.push_back(weekDueLabel(item.goal));
         texts_.dones.push_back(percentText(item.stats));
+        labels_.completions.push_back(l10n.pick(QStringLiteral("完成度"), QStringLiteral("Completion")) + QLatin1Char(' ') +
+                                      QString::number(weekDonePercent(item.stats)) + QStringLiteral("% · ") +
+                                      l10n.pick(QStringLiteral("关联计划项"), QStringLiteral("Plan items")) +
+                                      QLatin1Char(' ') + QString::number(item.stats.done) + QLatin1Char('/') +
+                                      QString::number(item.stats.planned));
     }
+    l10n_ = &l10n;
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-
-    auto* header = new QWidget(this);
-    header->setObjectName(QStringLiteral("goal-week-header-row"));
-    // Headers wrap inside their column: a Chinese header may be wider than its widest character.
-    auto head = [&](const QString& text) {
-        auto* label = goalLabel(QString(), text, GoalText::head, header);
-        label->setWordWrap(true);
-        return label;
-    };
-    auto* actionsBlank = new QWidget(header);
-    actionsBlank->setFixedWidth(static_cast<int>(kWeekActionsWidth));
-    lines_.push_back(line(header, head(texts_.orderHeader), head(l10n.pick(QStringLiteral("目标"), QStringLiteral("Goal"))),
-                          head(texts_.quadrantHeader), head(texts_.dueHeader), head(texts_.doneHeader),
-                          head(texts_.servesHeader), actionsBlank));
-    column->addWidget(header);
-    column->addSpacing(6);
-
-    const auto groups = groupSectionsByCategory<GoalWeekItem>(
-        config_.view.items,
-        [](const GoalWeekItem& i) {
-            return i.goal.domain ? std::optional<QString>(QString::fromStdString(*i.goal.domain)) : std::nullopt;
-        },
-        l10n);
-    column->addWidget(GoalSectionList::build<GoalWeekItem>(
-        groups, [&](const GoalWeekItem& item) { return buildRow(l10n, item); }, this));
-    column->addStretch();
-}
-
-GoalWeekTable::Cells GoalWeekTable::line(QWidget* parent, QWidget* order, QWidget* goal, QWidget* quadrant,
-                                         QWidget* due, QWidget* done, QWidget* serves, QWidget* actions) {
-    auto* row = new QHBoxLayout(parent);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    const Cells cells{order, goal, quadrant, due, done, serves};
-    for (QWidget* cell : {order, goal, quadrant, due, done, serves}) {
-        cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        row->addWidget(cell, cell == goal ? 3 : cell == serves ? 2 : 0, Qt::AlignTop);
-        row->addSpacing(kCellGap);
-    }
-    row->addWidget(actions, 0, Qt::AlignTop);
-    return cells;
-}
-
-QWidget* GoalWeekTable::buildRow(const AppLocalizations& l10n, const GoalWeekItem& item) {
-    const GoalRow& goal = item.goal;
-    const QString id = QString::fromStdString(goal.id);
-    auto* outer = new QWidget;
-    outer->setObjectName(QStringLiteral("goal-week-row-") + id);
-    auto* stack = new QVBoxLayout(outer);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-    stack->addWidget(new GoalRule(outer));
-    auto* cellsHost = new QWidget(outer);
-    stack->addWidget(cellsHost);
-    stack->addSpacing(6);
-
-    auto meta = [&](const QString& key, const QString& text) {
-        auto* label = goalLabel(key, text, GoalText::meta, cellsHost);
-        label->setWordWrap(true);
-        return label;
-    };
-
-    auto* goalCell = new QWidget(cellsHost);
-    auto* goalColumn = new QVBoxLayout(goalCell);
-    goalColumn->setContentsMargins(0, 0, 4, 0);
-    goalColumn->setSpacing(0);
-    const GoalRow row = goal;
-    if (config_.editingId && *config_.editingId == id) {
-        auto* editor = new TitleEditor(
+    // One editor, for the goal being edited; it keeps its text while it stays on that goal.
+    const GoalWeekItem* editing = nullptr;
+    if (config_.editingId)
+        for (const GoalWeekItem& item : config_.view.items)
+            if (QString::fromStdString(item.goal.id) == *config_.editingId) editing = &item;
+    if (!editing) {
+        setEditor(nullptr);
+    } else if (!sameEditor) {
+        const GoalRow row = editing->goal;
+        auto* field = new GoalTitleEditor(
             config_.editingText,
             [this, row](const QString& text) {
                 if (config_.onSubmitTitleEdit) config_.onSubmitTitleEdit(row, text);
@@ -125,92 +78,167 @@ QWidget* GoalWeekTable::buildRow(const AppLocalizations& l10n, const GoalWeekIte
             [this] {
                 if (config_.onCancelTitleEdit) config_.onCancelTitleEdit();
             },
-            goalCell);
-        editor->setObjectName(QStringLiteral("goal-week-title-edit-") + id);
-        editor->setFont(goalFont(this, GoalText::bodyMedium));
-        applyFieldDecoration(editor, QString());
-        goalColumn->addWidget(editor);
-    } else {
-        auto* title = new TitleTap(
-            QString::fromStdString(goal.title),
-            [this, row] {
-                if (config_.onStartTitleEdit) config_.onStartTitleEdit(row);
-            },
-            goalCell);
-        title->setObjectName(QStringLiteral("goal-week-title-") + id);
-        title->setFont(goalFont(this, GoalText::bodyMedium));
-        title->setWordWrap(true);
-        // Aligned, a wrapped label may grow past its one-line hint to the height its width needs.
-        goalColumn->addWidget(title, 0, Qt::AlignTop);
+            this);
+        field->setObjectName(QStringLiteral("goal-week-title-edit-") + *config_.editingId);
+        field->setFont(goalFont(this, GoalText::bodyMedium));
+        applyFieldDecoration(field, QString());
+        field->hide();
+        setEditor(field);
     }
-    goalColumn->addSpacing(2);
-    const QString completion = l10n.pick(QStringLiteral("完成度"), QStringLiteral("Completion")) + QLatin1Char(' ') +
-                               QString::number(weekDonePercent(item.stats)) + QStringLiteral("% · ") +
-                               l10n.pick(QStringLiteral("关联计划项"), QStringLiteral("Plan items")) + QLatin1Char(' ') +
-                               QString::number(item.stats.done) + QLatin1Char('/') + QString::number(item.stats.planned);
-    goalColumn->addWidget(meta(QStringLiteral("goal-week-completion-") + id, completion), 0, Qt::AlignTop);
-    if (item.stats.unplaced) {
-        goalColumn->addSpacing(2);
-        goalColumn->addWidget(goalLabel(QStringLiteral("goal-week-unplaced-") + id,
-                                        l10n.pick(QStringLiteral("未落位"), QStringLiteral("Unplaced")), GoalText::warning,
-                                        goalCell));
-    }
-
-    GoalRowActions::Config actions;
-    actions.editKey = QStringLiteral("goal-week-row-edit-") + id;
-    actions.deleteKey = QStringLiteral("goal-week-row-delete-") + id;
-    actions.onEdit = [this, row] {
-        if (config_.onEdit) config_.onEdit(row);
-    };
-    actions.onDelete = [this, row] {
-        if (config_.onDelete) config_.onDelete(row);
-    };
-    actions.onToggleDone = [this, row] {
-        if (config_.onToggleDone) config_.onToggleDone(row);
-    };
-    actions.goalId = id;
-    actions.done = goal.status == GoalStatus::done;
-    actions.showEdit = true;
-
-    const QString served = item.servedGoal ? QString::fromStdString(item.servedGoal->title) : QStringLiteral("—");
-    lines_.push_back(line(cellsHost, meta(QStringLiteral("goal-week-order-") + id, QString::number(item.order)), goalCell,
-                          meta(QStringLiteral("goal-week-quadrant-") + id, weekPriorityLabel(l10n, goal)),
-                          meta(QStringLiteral("goal-week-due-") + id, weekDueLabel(goal)),
-                          meta(QStringLiteral("goal-week-done-") + id, percentText(item.stats)),
-                          meta(QStringLiteral("goal-week-serves-") + id, served),
-                          new GoalRowActions(l10n, std::move(actions), cellsHost)));
-    return outer;
 }
 
 double GoalWeekTable::measureUnit(const QString& unit, WeekCellStyle style) const {
     if (config_.measure) return config_.measure(unit, style);
-    const QFontMetricsF fm(goalFont(this, style == WeekCellStyle::head ? GoalText::head : GoalText::meta));
+    const QFontMetricsF fm(fontOf(style == WeekCellStyle::head ? GoalText::head : GoalText::meta));
     return fm.horizontalAdvance(unit);
 }
 
-void GoalWeekTable::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    applyColumns(event->size().width());
-}
-
-void GoalWeekTable::applyColumns(double width) {
-    columns_ = resolveWeekColumns(width, texts_, [this](const QString& u, WeekCellStyle s) { return measureUnit(u, s); });
-    auto fix = [](QWidget* cell, std::optional<double> w) {
-        if (w) {
-            cell->setFixedWidth(std::max(0, static_cast<int>(std::floor(*w)) - kCellGap));
-        } else {
-            cell->setMinimumWidth(0);
-            cell->setMaximumWidth(QWIDGETSIZE_MAX);
-        }
-    };
-    for (const Cells& c : lines_) {
-        fix(c.order, columns_.order);
-        fix(c.goal, columns_.goal);
-        fix(c.quadrant, columns_.quadrant);
-        fix(c.due, columns_.due);
-        fix(c.done, columns_.done);
-        fix(c.serves, columns_.serves);
+int GoalWeekTable::arrange(int width, std::vector<Part>* parts) const {
+    const WeekColumns cols =
+        resolveWeekColumns(width, texts_, [this](const QString& u, WeekCellStyle s) { return measureUnit(u, s); });
+    if (parts) columns_ = cols;
+    auto fixed = [](double w) { return std::max(0, static_cast<int>(std::floor(w)) - kCellGap); };
+    // The cell widths: fixed columns, else the goal and serves cells share what is left 3 : 2.
+    const int orderW = fixed(cols.order), quadrantW = fixed(cols.quadrant), dueW = fixed(cols.due),
+              doneW = fixed(cols.done);
+    int goalW = 0, servesW = 0;
+    if (cols.goal && cols.serves) {
+        goalW = fixed(*cols.goal);
+        servesW = fixed(*cols.serves);
+    } else {
+        const int free = std::max(0, width - static_cast<int>(kWeekActionsWidth) - orderW - quadrantW - dueW - doneW -
+                                         6 * kCellGap);
+        goalW = free * 3 / 5;
+        servesW = free - goalW;
     }
+    const int xOrder = 0;
+    const int xGoal = xOrder + orderW + kCellGap;
+    const int xQuadrant = xGoal + goalW + kCellGap;
+    const int xDue = xQuadrant + quadrantW + kCellGap;
+    const int xDone = xDue + dueW + kCellGap;
+    const int xServes = xDone + doneW + kCellGap;
+    const int xActions = xServes + servesW + kCellGap;
+
+    auto textHeight = [this](const QString& text, GoalText role, int w) {
+        return GoalTextCache::layout(text, fontOf(role), w).height;
+    };
+    auto put = [&](const QString& key, const QString& text, GoalText role, int x, int y, int w, bool wrap,
+                   std::function<void()> onClick = {}) {
+        const int h = wrap ? textHeight(text, role, w) : textHeight(text, role, -1);
+        if (parts)
+            parts->push_back({.key = key,
+                              .kind = PartKind::text,
+                              .rect = QRect(x, y, w, h),
+                              .text = text,
+                              .role = role,
+                              .wrap = wrap,
+                              .onClick = std::move(onClick),
+                              .cursor = Qt::IBeamCursor});
+        return h;
+    };
+
+    // The header: each heading wraps inside its column, as a Chinese one may be wider.
+    int y = 0;
+    int headH = 0;
+    if (parts) parts->push_back({.key = QStringLiteral("goal-week-header-row"), .kind = PartKind::box});
+    const std::size_t headerAt = parts ? parts->size() - 1 : 0;
+    headH = std::max(headH, put({}, texts_.orderHeader, GoalText::head, xOrder, y, orderW, true));
+    headH = std::max(headH, put({}, labels_.goalHeader, GoalText::head, xGoal, y, goalW, true));
+    headH = std::max(headH, put({}, texts_.quadrantHeader, GoalText::head, xQuadrant, y, quadrantW, true));
+    headH = std::max(headH, put({}, texts_.dueHeader, GoalText::head, xDue, y, dueW, true));
+    headH = std::max(headH, put({}, texts_.doneHeader, GoalText::head, xDone, y, doneW, true));
+    headH = std::max(headH, put({}, texts_.servesHeader, GoalText::head, xServes, y, servesW, true));
+    if (parts) (*parts)[headerAt].rect = QRect(0, 0, width, headH);
+    y = headH + 6;
+
+    std::vector<std::size_t> order(config_.view.items.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const auto groups = groupSectionsByCategory<std::size_t>(
+        order,
+        [this](const std::size_t& i) {
+            const auto& domain = config_.view.items[i].goal.domain;
+            return domain ? std::optional<QString>(QString::fromStdString(*domain)) : std::nullopt;
+        },
+        *l10n_);
+    const int editorH = editor() ? editor()->sizeHint().height() : 0;
+    bool first = true;
+    for (const auto& group : groups) {
+        if (!first) y += 12;
+        first = false;
+        const int top = y;
+        std::size_t sectionAt = 0;
+        if (parts) {
+            parts->push_back({.key = QStringLiteral("goal-section-") + group.key, .kind = PartKind::box});
+            sectionAt = parts->size() - 1;
+        }
+        y += put(QStringLiteral("goal-section-title-") + group.key, group.label, GoalText::sectionTitle, 0, y, width,
+                 false);
+        y += 4;
+        for (std::size_t i : group.items) {
+            const GoalWeekItem& item = config_.view.items[i];
+            const QString id = QString::fromStdString(item.goal.id);
+            const int rowTop = y;
+            std::size_t rowAt = 0;
+            if (parts) {
+                parts->push_back({.key = QStringLiteral("goal-week-row-") + id, .kind = PartKind::box});
+                rowAt = parts->size() - 1;
+                parts->push_back({.kind = PartKind::rule, .rect = QRect(0, y, width, 1)});
+            }
+            y += 1;
+            const GoalRow row = item.goal;
+            int h = 28;
+            h = std::max(h, put(QStringLiteral("goal-week-order-") + id, texts_.orders[i], GoalText::meta, xOrder, y,
+                                orderW, true));
+            // The goal cell: the title or its editor, the completion line, the unplaced mark.
+            const int titleW = std::max(0, goalW - 4);
+            int gy = y;
+            if (editor() && editor()->objectName() == QStringLiteral("goal-week-title-edit-") + id) {
+                if (parts)
+                    parts->push_back({.key = editor()->objectName(), .kind = PartKind::box,
+                                      .rect = QRect(xGoal, gy, titleW, editorH)});
+                gy += editorH;
+            } else {
+                gy += put(QStringLiteral("goal-week-title-") + id, QString::fromStdString(item.goal.title),
+                          GoalText::bodyMedium, xGoal, gy, titleW, true, [this, row] {
+                              if (config_.onStartTitleEdit) config_.onStartTitleEdit(row);
+                          });
+            }
+            gy += 2;
+            gy += put(QStringLiteral("goal-week-completion-") + id, labels_.completions[i], GoalText::meta, xGoal, gy,
+                      titleW, true);
+            if (item.stats.unplaced) {
+                gy += 2;
+                gy += put(QStringLiteral("goal-week-unplaced-") + id, labels_.unplaced, GoalText::warning, xGoal, gy,
+                          titleW, false);
+            }
+            h = std::max(h, gy - y);
+            h = std::max(h, put(QStringLiteral("goal-week-quadrant-") + id, texts_.quadrants[i], GoalText::meta,
+                                xQuadrant, y, quadrantW, true));
+            h = std::max(h, put(QStringLiteral("goal-week-due-") + id, texts_.dues[i], GoalText::meta, xDue, y, dueW,
+                                true));
+            h = std::max(h, put(QStringLiteral("goal-week-done-") + id, texts_.dones[i], GoalText::meta, xDone, y,
+                                doneW, true));
+            const QString served =
+                item.servedGoal ? QString::fromStdString(item.servedGoal->title) : QStringLiteral("—");
+            h = std::max(h, put(QStringLiteral("goal-week-serves-") + id, served, GoalText::meta, xServes, y, servesW,
+                                true));
+            if (parts) {
+                appendGoalRowButtons(*parts, *l10n_, xActions, y,
+                                     {.editKey = QStringLiteral("goal-week-row-edit-") + id,
+                                      .deleteKey = QStringLiteral("goal-week-row-delete-") + id,
+                                      .goalId = id,
+                                      .done = item.goal.status == GoalStatus::done,
+                                      .showEdit = true,
+                                      .onEdit = [this, row] { if (config_.onEdit) config_.onEdit(row); },
+                                      .onDelete = [this, row] { if (config_.onDelete) config_.onDelete(row); },
+                                      .onToggleDone = [this, row] { if (config_.onToggleDone) config_.onToggleDone(row); }});
+            }
+            y += h + 6;
+            if (parts) (*parts)[rowAt].rect = QRect(0, rowTop, width, y - rowTop);
+        }
+        if (parts) (*parts)[sectionAt].rect = QRect(0, top, width, y - top);
+    }
+    return y;
 }
 
 } // namespace zp

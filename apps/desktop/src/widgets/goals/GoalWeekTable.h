@@ -1,9 +1,8 @@
 #pragma once
 
 #include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/widgets/goals/GoalPaintedList.h"
 #include "apps/desktop/src/widgets/goals/GoalWeekColumns.h"
-
-#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -11,9 +10,10 @@
 
 namespace zp {
 
-// The weekly goals of one week with their execution figures, by category. It holds no data of
-// its own: every action goes back to the page, which rebuilds it with the new view.
-class GoalWeekTable : public QWidget {
+// The weekly goals of one week with their execution figures, by category, painted as one view.
+// It holds no data of its own: every action goes back to the page, which hands it the new view.
+// Cells keep their keys ("goal-week-title-" + id and so on) as parts of the view.
+class GoalWeekTable : public GoalPaintedList {
     Q_OBJECT
 public:
     struct Config {
@@ -32,34 +32,30 @@ public:
     };
     GoalWeekTable(const AppLocalizations& l10n, Config config, QWidget* parent = nullptr);
 
+    // Shows another view or edit state; an editor that stays on the same goal keeps its text.
+    void setConfig(const AppLocalizations& l10n, Config config);
+
     // The widths applied at the last layout.
     const WeekColumns& columns() const { return columns_; }
     // The texts the measured columns are fitted to.
     const WeekColumnTexts& columnTexts() const { return texts_; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    int arrange(int width, std::vector<Part>* parts) const override;
 
 private:
-    // The six column cells of one line (the header or a row).
-    struct Cells {
-        QWidget* order;
-        QWidget* goal;
-        QWidget* quadrant;
-        QWidget* due;
-        QWidget* done;
-        QWidget* serves;
+    struct Labels {
+        QString goalHeader, completion, planItems, unplaced, edit, remove, markDone;
+        std::vector<QString> quadrants, dues, dones, completions;
     };
-    QWidget* buildRow(const AppLocalizations& l10n, const GoalWeekItem& item);
-    Cells line(QWidget* parent, QWidget* order, QWidget* goal, QWidget* quadrant, QWidget* due, QWidget* done,
-               QWidget* serves, QWidget* actions);
-    void applyColumns(double width);
+    void take(const AppLocalizations& l10n, Config config);
     double measureUnit(const QString& unit, WeekCellStyle style) const;
 
     Config config_;
+    Labels labels_;
     WeekColumnTexts texts_;
-    WeekColumns columns_;
-    std::vector<Cells> lines_;
+    mutable WeekColumns columns_;
+    const AppLocalizations* l10n_ = nullptr;
 };
 
 } // namespace zp
