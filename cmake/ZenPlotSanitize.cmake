@@ -28,3 +28,12 @@ if(ZENPLOT_FUZZ)
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
+
+# Clang before 17 fails to assemble some files with its function-type check, part of
+# "undefined" ("Cannot represent a difference across sections"). Such a file takes these
+# options: set_source_files_properties(F PROPERTIES COMPILE_OPTIONS "${ZENPLOT_SANITIZE_EXCEPTIONS}").
+set(ZENPLOT_SANITIZE_EXCEPTIONS "")
+if((ZENPLOT_SANITIZE OR ZENPLOT_FUZZ) AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 17)
+  set(ZENPLOT_SANITIZE_EXCEPTIONS -fno-sanitize=function)
+endif()

@@ -1,5 +1,6 @@
 #include "FaultVfs.h"
 #include "OldSchemaFile.h"
+#include "PowerCut.h"
 #include "core_db/Migrations.h"
 #include "core_db/OplogWriter.h"
 #include "core_db/LearningSeed.h"
@@ -486,4 +487,136 @@ TEST(BadFiles, EachGivesAClearErrorAndKeepsTheUsersData) {
     ZenPlotDatabase db(live);
     EXPECT_EQ(db.settings().count(), 1);
     EXPECT_EQ(db.settings().findById(std::string("mine"))->key, "mine");
+}
+
+namespace {
+
+// Ids of the settings rows, each checked to have exactly one log row.
+std::set<std::string> settingIdsWithTheirLogRows(ZenPlotDatabase& db) {
+    std::set<std::string> ids;
+    for (const auto& row : db.select("SELECT id FROM settings")) ids.insert(row.text("id"));
+    for (const auto& id : ids)
+        EXPECT_EQ(db.oplog().count("entity_table = 'settings' AND entity_id = ?", {id}), 1) << id;
+    EXPECT_EQ(db.oplog().count(), static_cast<std::int64_t>(ids.size())) << "a log row without its row";
+    return ids;
+}
+
+// The writes a run made, in order, and for each the syncs that had reached the disk when it
+// returned.
+struct Acknowledged {
+    std::vector<std::string> ids;
+    std::vector<int> syncsBefore;
+    void add(const std::string& id) {
+        ids.push_back(id);
+        syncsBefore.push_back(FaultVfs::syncsDone());
+    }
+};
+
+// What survives the cut: the first `kept` of the attempted writes, never fewer than the ones
+// a later sync carried to the disk.
+void expectSurvivingPrefix(const std::set<std::string>& present, const std::vector<std::string>& attempted,
+                           const Acknowledged& acked, const test::PowerCut& cut) {
+    std::size_t kept = 0;
+    while (kept < attempted.size() && present.count(attempted[kept])) ++kept;
+    for (std::size_t k = kept; k < attempted.size(); ++k)
+        EXPECT_EQ(present.count(attempted[k]), 0u) << attempted[k] << " survived but an earlier write did not";
+    for (std::size_t k = 0; k < acked.ids.size(); ++k) {
+        if (acked.syncsBefore[k] < cut.syncsBefore) {
+            EXPECT_TRUE(present.count(acked.ids[k])) << acked.ids[k] << " was synced before the cut and is lost";
+        }
+    }
+}
+
+void expectIntegrity(ZenPlotDatabase& db) {
+    ASSERT_EQ(db.select("PRAGMA integrity_check").front().text("integrity_check"), "ok");
+}
+
+} // namespace
+
+// Two sittings of twenty writes, each a row and its log row; closing checkpoints, which is
+// where the writes are synced.
+TEST(PowerCuts, RepositoryWritesCutOffKeepEverySyncedWriteAndNoHalfWrite) {
+    test::TempDir dir;
+    const auto seed = dir.file("seed.db");
+    {
+        ZenPlotDatabase db(seed);
+        OplogWriter w(db);
+        for (int i = 0; i < 3; ++i) writeSetting(db, w, "seed" + std::to_string(i), "seed" + std::to_string(i));
+    }
+    std::vector<std::string> attempted;
+    for (int i = 0; i < 40; ++i) attempted.push_back("w" + std::to_string(i));
+    Acknowledged acked;
+    auto work = [&](const fs::path& file) {
+        acked = {};
+        for (int sitting = 0; sitting < 2; ++sitting) {
+            ZenPlotDatabase db(file);
+            OplogWriter w(db);
+            for (int i = sitting * 20; i < sitting * 20 + 20; ++i) {
+                writeSetting(db, w, attempted[i], "key-" + attempted[i]);
+                acked.add(attempted[i]);
+            }
+        }
+    };
+    const int cut = test::runPowerCuts(seed, dir.path(), 60, 20261227, work, [&](const fs::path& file, const test::PowerCut& at) {
+        ZenPlotDatabase db(file);
+        expectIntegrity(db);
+        auto present = settingIdsWithTheirLogRows(db);
+        for (int i = 0; i < 3; ++i) EXPECT_TRUE(present.erase("seed" + std::to_string(i)));
+        expectSurvivingPrefix(present, attempted, acked, at);
+        OplogWriter w(db);
+        writeSetting(db, w, "after", "after"); // the file takes writes again
+    });
+    EXPECT_GT(cut, 40);
+}
+
+// A restore, then writes into the restored file. The disk at the cut holds the old file or the
+// snapshot with the writes that reached it.
+TEST(PowerCuts, RestoreCutOffLeavesTheOldFileOrTheSnapshotWithItsSyncedWrites) {
+    test::TempDir dir;
+    const auto seed = dir.file("seed.db");
+    const auto snap = dir.file("snap.db");
+    {
+        ZenPlotDatabase db(seed);
+        OplogWriter w(db);
+        writeSetting(db, w, "old", "old");
+        createDatabaseSnapshot(seed, snap);
+        writeSetting(db, w, "newer", "newer");
+    }
+    std::vector<std::string> attempted;
+    for (int i = 0; i < 15; ++i) attempted.push_back("r" + std::to_string(i));
+    Acknowledged acked;
+    bool restored = false;
+    const fs::path atCut = dir.file("at-cut.db");
+    auto work = [&](const fs::path& file) {
+        acked = {};
+        restored = false;
+        for (const char* suffix : {"", "-wal"}) fs::remove(atCut.string() + suffix);
+        // Whatever the restore does after the cut outside SQLite never reaches a disk.
+        FaultVfs::atCut([&] {
+            for (const char* suffix : {"", "-wal"})
+                if (fs::exists(file.string() + suffix)) fs::copy_file(file.string() + suffix, atCut.string() + suffix);
+        });
+        restoreDatabaseSnapshot(snap, file);
+        restored = !FaultVfs::crashed();
+        ZenPlotDatabase db(file);
+        OplogWriter w(db);
+        for (const auto& id : attempted) {
+            writeSetting(db, w, id, id);
+            acked.add(id);
+        }
+    };
+    const int cut = test::runPowerCuts(seed, dir.path(), 40, 7, work, [&](const fs::path&, const test::PowerCut& at) {
+        ASSERT_TRUE(fs::exists(atCut));
+        ZenPlotDatabase db(atCut);
+        expectIntegrity(db);
+        auto present = settingIdsWithTheirLogRows(db);
+        EXPECT_TRUE(present.erase("old"));
+        if (present.erase("newer")) {
+            EXPECT_FALSE(restored) << "the restore returned, but the old file is back";
+            EXPECT_TRUE(present.empty()) << "the old file with writes meant for the restored one";
+        } else {
+            expectSurvivingPrefix(present, attempted, acked, at);
+        }
+    });
+    EXPECT_GT(cut, 20);
 }

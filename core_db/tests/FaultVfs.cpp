@@ -3,9 +3,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <utility>
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +32,10 @@ bool hasFired = false;
 bool noRealSync = false;
 
 bool powerCut = false;
+std::optional<std::mt19937> dropAtRandom;
+double dropChance = 1;
+std::function<void()> onCut;
+int syncsOk = 0;
 
 void dropUnsyncedWrites();
 
@@ -40,6 +47,7 @@ bool shouldFail(FaultVfs::Op op) {
     if (crashAt > 0 && io && --crashAt == 0) {
         isCrashed = hasFired = true;
         if (powerCut) dropUnsyncedWrites();
+        if (onCut) std::exchange(onCut, nullptr)();
     }
     if (isCrashed) return true;
     if (op == FaultVfs::Op::Write && allWrites) return hasFired = true;
@@ -79,12 +87,15 @@ void remember(sqlite3_file* f, sqlite3_int64 offset, sqlite3_int64 length) {
 }
 
 // A power cut: the disk keeps only what was synced (SQLite's crash test drops, keeps or
-// garbles each unsynced write; dropping them all is the harshest of those choices).
+// garbles each unsynced write; dropping them all is the harshest of those choices). Dropped
+// at random, a kept write that an earlier dropped one overlaps loses the overlap too, so
+// each byte holds one of the versions it had since the sync.
 void dropUnsyncedWrites() {
     for (ShimFile* sf : openFiles) {
         if (!sf->unsynced) continue;
         auto* real = sf->real;
         for (auto it = sf->unsynced->rbegin(); it != sf->unsynced->rend(); ++it) {
+            if (dropAtRandom && std::uniform_real_distribution<double>()(*dropAtRandom) >= dropChance) continue;
             if (!it->bytes.empty())
                 real->pMethods->xWrite(real, it->bytes.data(), static_cast<int>(it->bytes.size()), it->offset);
             real->pMethods->xTruncate(real, it->sizeBefore);
@@ -116,6 +127,7 @@ int shimTruncate(sqlite3_file* f, sqlite3_int64 size) {
 }
 int shimSync(sqlite3_file* f, int flags) {
     if (shouldFail(FaultVfs::Op::Sync)) return SQLITE_IOERR_FSYNC;
+    ++syncsOk;
     if (auto* list = reinterpret_cast<ShimFile*>(f)->unsynced) list->clear();
     if (noRealSync) return SQLITE_OK;
     return realOf(f)->pMethods->xSync(realOf(f), flags);
@@ -219,11 +231,20 @@ void FaultVfs::killAtNth(int n) { killAt = n; }
 void FaultVfs::crashAtNth(int n) { crashAt = n; }
 void FaultVfs::powerCutAtNth(int n) {
     crashAt = n;
+    dropAtRandom.reset();
     powerCut = true;
     // Only what is written from now on can be lost.
     for (ShimFile* sf : openFiles)
         if (sf->unsynced) sf->unsynced->clear();
 }
+void FaultVfs::powerCutAtNth(int n, std::uint32_t seed) {
+    powerCutAtNth(n);
+    dropAtRandom.emplace(seed);
+    // Some cuts lose nearly every write, some only a few.
+    dropChance = std::uniform_real_distribution<double>()(*dropAtRandom);
+}
+void FaultVfs::atCut(std::function<void()> action) { onCut = std::move(action); }
+int FaultVfs::syncsDone() { return syncsOk; }
 bool FaultVfs::crashed() { return isCrashed; }
 bool FaultVfs::fired() { return hasFired; }
 void FaultVfs::skipRealSyncs(bool on) { noRealSync = on; }
@@ -233,6 +254,9 @@ void FaultVfs::reset() {
     allWrites = false;
     killAt = ioAt = crashAt = 0;
     isCrashed = hasFired = noRealSync = powerCut = false;
+    dropAtRandom.reset();
+    onCut = nullptr;
+    syncsOk = 0;
 }
 int FaultVfs::count(Op op) { return seen[static_cast<int>(op)]; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace zp::test {
@@ -32,6 +34,14 @@ public:
     static void crashAtNth(int n);
     // The same stop as a power cut: first every write since its file's last sync is undone.
     static void powerCutAtNth(int n);
+    // A power cut that loses each write since its file's last sync or keeps it, at a chance
+    // and by draws from the seed: the disk may have written any of them before the power went.
+    static void powerCutAtNth(int n, std::uint32_t seed);
+    // Runs once at the cut, once the unsynced writes are gone: to copy the files as the disk
+    // holds them, before anything outside SQLite goes on writing.
+    static void atCut(std::function<void()> action);
+    // Syncs that reached the disk since the last reset.
+    static int syncsDone();
     static bool crashed();
     // Syncs still count as points but do not reach the disk: for loops that model a kill, which
     // the disk cache survives, and that would otherwise spend their time waiting for the disk.

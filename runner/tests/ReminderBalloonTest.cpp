@@ -136,7 +136,7 @@ TEST(ReminderBalloonOutcomeTest, FailedOutcomesBecomeErrorCodes) {
     for (const auto& [outcome, code] : cases) {
         SCOPED_TRACE(outcome.toStdString());
         MethodResult r = HandleBubbleCall({"bubble", QVariantMap{{"title", "t"}, {"body", "b"}}},
-                                          [&](const QString&, const QString&) { return outcome; });
+                                          [outcome = outcome](const QString&, const QString&) { return outcome; });
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.errorCode, code);
         EXPECT_EQ(r.errorMessage, "PC reminder bubble could not be delivered");

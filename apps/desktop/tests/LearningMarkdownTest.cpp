@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <random>
+
 using namespace zp;
 using Kind = LearningMarkdownBlockKind;
 
@@ -91,4 +94,102 @@ TEST(LearningMarkdownTest, InlineRuns) {
         {"", ""},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(runs(text), expected) << text.toStdString();
+}
+
+namespace {
+
+// The scan as first written, one search per opener: the linear scan must give the same runs.
+std::vector<LearningInlineRun> searchingScan(const QString& text) {
+    std::vector<LearningInlineRun> out;
+    QString plain;
+    auto push = [&](LearningInlineKind kind, const QString& runText) {
+        if (!plain.isEmpty()) out.push_back({LearningInlineKind::plain, std::exchange(plain, QString())});
+        out.push_back({kind, runText});
+    };
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        if (text[i] == '`') {
+            const qsizetype close = text.indexOf('`', i + 1);
+            if (close > i + 1) {
+                push(LearningInlineKind::code, text.mid(i + 1, close - i - 1));
+                i = close + 1;
+                continue;
+            }
+        } else if (text[i] == '*' && i + 1 < n && text[i + 1] == '*') {
+            const qsizetype close = text.indexOf("**", i + 2);
+            if (close > i + 2) {
+                push(LearningInlineKind::bold, text.mid(i + 2, close - i - 2));
+                i = close + 2;
+                continue;
+            }
+        } else if (text[i] == '[') {
+            const qsizetype label = text.indexOf(']', i + 1);
+            if (label > i + 1 && label + 1 < n && text[label + 1] == '(') {
+                const qsizetype address = text.indexOf(')', label + 2);
+                if (address > label + 2) {
+                    push(LearningInlineKind::link, text.mid(i + 1, label - i - 1) + QStringLiteral("（") +
+                                                       text.mid(label + 2, address - label - 2) + QStringLiteral("）"));
+                    i = address + 1;
+                    continue;
+                }
+            }
+        }
+        plain += text[i++];
+    }
+    if (!plain.isEmpty()) out.push_back({LearningInlineKind::plain, plain});
+    return out;
+}
+
+} // namespace
+
+TEST(LearningMarkdownTest, LinksFindTheirFirstClosingMarks) {
+    const std::vector<std::pair<QString, std::string>> cases = {
+        {"[[x](u)", "[l:[x（u）]"},
+        {"[a][b](u)", "[[a]][l:b（u）]"},
+        {"[a](b)(c)", "[l:a（b）][(c)]"},
+        {"[a](b [c](d)", "[l:a（b [c](d）]"},
+        {"[a](`x`)", "[l:a（`x`）]"},
+        {"`[a](u)` [b](v)", "[c:[a](u)][ ][l:b（v）]"},
+        {"[a](u) [b](", "[l:a（u）][ [b](]"},
+        {"[a](u)[b](v)", "[l:a（u）][l:b（v）]"},
+        {"[](x) [y](z)", "[[](x) ][l:y（z）]"},
+        {"[a](", "[[a](]"},
+        {"[a]]](u)", "[[a]]](u)]"},
+        {"**[a](u)** [b](v)", "[b:[a](u)][ ][l:b（v）]"},
+        {"[**a**](u) **", "[l:**a**（u）][ **]"},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(runs(text), expected) << text.toStdString();
+        EXPECT_EQ(scanLearningInline(text), searchingScan(text)) << text.toStdString();
+    }
+
+    // Lines of the markers alone, drawn from a fixed seed.
+    std::mt19937 rng(20261227);
+    const QString marks = "[]()`*a";
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        for (int k = std::uniform_int_distribution<int>(0, 24)(rng); k > 0; --k)
+            text += marks[std::uniform_int_distribution<int>(0, static_cast<int>(marks.size()) - 1)(rng)];
+        ASSERT_EQ(scanLearningInline(text), searchingScan(text)) << text.toStdString();
+    }
+}
+
+// Each opener once searched the rest of the line: 400,000 "[" took 26 s. Processor time, not
+// wall time, so a loaded machine does not count; the bound is far below what a search per
+// opener takes and far above a linear scan, sanitizers included.
+TEST(LearningMarkdownTest, LinesFullOfOpenersScanInLinearTime) {
+    const std::vector<QString> lines = {
+        QString(400000, '['),
+        QStringLiteral("[a](").repeated(100000),
+        QString(400000, '[') + "]",
+        QStringLiteral("[a]").repeated(130000) + "(",
+    };
+    const std::clock_t start = std::clock();
+    for (const auto& line : lines) {
+        const auto out = scanLearningInline(line);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out.front().text, line) << "a line without a closed run stays as it is";
+    }
+    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    EXPECT_LT(seconds, 3.0);
 }

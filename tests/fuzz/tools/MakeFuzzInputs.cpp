@@ -103,6 +103,31 @@ void syncTransportSeeds(const fs::path& dir) {
                                       {QStringLiteral("onDeepLink"), QStringLiteral(" zenplot://pair?v=1 ")})));
 }
 
+// Section title, web address, then the handout.
+void handoutSeeds(const fs::path& dir) {
+    write(dir / "handout/course",
+          "Verbs（2/3）\nhttps://example.org/course/words.md\n# Course\n## Verbs\nintro **bold** `code` [link](u)\n"
+          "- a\n- b\n1. one\n2） two\n> quote\n>\n![pic](img/p.png)\n### deeper\n## Nouns\nmore");
+    write(dir / "handout/bom-crlf", "Verbs\n\n\xEF\xBB\xBF## Verbs\r\n\r\n**a `b` c** [x](y)\r\n## \r\nafter");
+    write(dir / "handout/no-section", "Verbs\n\n# Verbs\ntext");
+    write(dir / "handout/empty-section", "Verbs\nfile:///tmp/h.md\n## Verbs\n\n## Next\nx");
+    write(dir / "handout/blank", "Verbs\n\n \t\n");
+}
+
+// Three versions, then the version manifest.
+void appUpdateSeeds(const fs::path& dir) {
+    const std::string digest(64, 'a');
+    write(dir / "app_update/offer",
+          "1.2.3\nv1.2.4+build\n1.10\n{\"version\":\"1.0\",\"notes\":\" what changed \",\"platforms\":{\"android-arm64\":"
+          "{\"version\":\"9.9.9\",\"url\":\"https://example.org/z.apk\",\"bytes\":123,\"sha256\":\"" + digest + "\"}}}");
+    write(dir / "app_update/text-size",
+          "0.0.1\n1\n1.0.0\n{\"version\":\"2.0\",\"platforms\":{\"android-arm64\":{\"url\":\" http://h/p \","
+          "\"bytes\":\"+456\",\"sha256\":\"" + std::string(64, 'F') + "\"}}}");
+    write(dir / "app_update/no-digest",
+          "V2\n2.0\n2.0.0.0.1\n{\"platforms\":{\"android-arm64\":{\"version\":\"99\",\"url\":\"ftp://h/p\"}}}");
+    write(dir / "app_update/not-json", "9223372036854775807.1\n-1.x\n\n{\"platforms\":");
+}
+
 void seeds(const fs::path& dir) {
     using zp::embedding::StandardMessageCodec;
     using zp::embedding::StandardMethodCodec;
@@ -173,6 +198,8 @@ void seeds(const fs::path& dir) {
           R"({"entityTable":"oplog","entityId":"1","op":"upsert","payload":{},"lamport":9,"deviceId":"dev-b",)"
           R"("createdAt":100}])");
     syncTransportSeeds(dir);
+    handoutSeeds(dir);
+    appUpdateSeeds(dir);
 }
 
 void regressions(const fs::path& dir) {
@@ -184,6 +211,8 @@ void regressions(const fs::path& dir) {
     write(dir / "codec/nested-lists-100000", bytesOf(nestedLists(100000)));
     write(dir / "dates/remind-minute-int64-min", "2025-01-05\n-9223372036854775808");
     write(dir / "learning_split/minutes-int64-max", "a\nT\n9223372036854775807");
+    // Each "[" once searched the rest of its line for a "]".
+    write(dir / "handout/line-of-50000-openers", "T\n\n" + std::string(50000, '['));
     // A number beyond a double once made the JSON reader throw past the sync readers.
     write(dir / "sync_wire/number-beyond-double", R"({"iv":1e400,"lamport":-1e999})");
     oldFile(dir / "db_open/v6-section-minutes-int64-max.db", 6,

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace zp {
 
 namespace {
@@ -92,6 +94,32 @@ std::vector<LearningMarkdownBlock> parseLearningMarkdown(const QString& text, co
     return out;
 }
 
+namespace {
+
+// The first place of a marker at or after a position, for positions that never go back: a
+// place found stays the answer until the scan passes it, and once there is none there is
+// none for the rest of the line. Each marker is looked for over the line once, not once per
+// opener (a line of a million "[" would otherwise take minutes).
+class NextMarker {
+public:
+    NextMarker(const QString& text, QString marker) : text_(text), marker_(std::move(marker)) {}
+
+    qsizetype from(qsizetype start) {
+        if (searched_ <= start && (found_ == -1 || found_ >= start)) return found_;
+        found_ = text_.indexOf(marker_, start);
+        searched_ = start;
+        return found_;
+    }
+
+private:
+    const QString& text_;
+    QString marker_;
+    qsizetype searched_ = std::numeric_limits<qsizetype>::max(); // nothing looked for yet
+    qsizetype found_ = -1;
+};
+
+} // namespace
+
 std::vector<LearningInlineRun> scanLearningInline(const QString& text) {
     std::vector<LearningInlineRun> out;
     QString plain;
@@ -99,28 +127,30 @@ std::vector<LearningInlineRun> scanLearningInline(const QString& text) {
         if (!plain.isEmpty()) out.push_back({LearningInlineKind::plain, std::exchange(plain, QString())});
         out.push_back({kind, std::move(runText)});
     };
+    NextMarker tick(text, QStringLiteral("`")), stars(text, QStringLiteral("**")), labelClose(text, QStringLiteral("]")),
+        addressClose(text, QStringLiteral(")"));
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
         const QChar ch = text[i];
         if (ch == QLatin1Char('`')) {
-            const qsizetype close = text.indexOf(QLatin1Char('`'), i + 1);
+            const qsizetype close = tick.from(i + 1);
             if (close > i + 1) {
                 push(LearningInlineKind::code, text.mid(i + 1, close - i - 1));
                 i = close + 1;
                 continue;
             }
         } else if (ch == QLatin1Char('*') && i + 1 < n && text[i + 1] == QLatin1Char('*')) {
-            const qsizetype close = text.indexOf(QStringLiteral("**"), i + 2);
+            const qsizetype close = stars.from(i + 2);
             if (close > i + 2) {
                 push(LearningInlineKind::bold, text.mid(i + 2, close - i - 2));
                 i = close + 2;
                 continue;
             }
         } else if (ch == QLatin1Char('[')) {
-            const qsizetype labelEnd = text.indexOf(QLatin1Char(']'), i + 1);
+            const qsizetype labelEnd = labelClose.from(i + 1);
             if (labelEnd > i + 1 && labelEnd + 1 < n && text[labelEnd + 1] == QLatin1Char('(')) {
-                const qsizetype addressEnd = text.indexOf(QLatin1Char(')'), labelEnd + 2);
+                const qsizetype addressEnd = addressClose.from(labelEnd + 2);
                 if (addressEnd > labelEnd + 2) {
                     push(LearningInlineKind::link, text.mid(i + 1, labelEnd - i - 1) + QStringLiteral("（") +
                                                        text.mid(labelEnd + 2, addressEnd - labelEnd - 2) +

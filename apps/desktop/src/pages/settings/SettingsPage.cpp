@@ -249,28 +249,31 @@ QWidget* SettingsPage::appearanceTab(QWidget* parent) {
         return [this, tag, step] { GuardedAction(tag).run(this, step); };
     };
 
+    // Bindings are captured as "name = name": clang before 16 cannot capture them plainly.
     auto* theme = chipLine(body);
     for (auto [mode, key, name] : {std::tuple{ThemeMode::system, "settings-theme-system", &AppLocalizations::themeSystem},
                                    std::tuple{ThemeMode::light, "settings-theme-light", &AppLocalizations::themeLight},
                                    std::tuple{ThemeMode::dark, "settings-theme-dark", &AppLocalizations::themeDark}})
-        choiceChip(key, [name](L l) { return (l.*name)(); }, [mode](Prefs p, auto) { return p.themeMode == mode; },
-                   write("settings.theme", [store, mode] { store()->setThemeMode(mode); }), theme);
+        choiceChip(key, [name = name](L l) { return (l.*name)(); },
+                   [mode = mode](Prefs p, auto) { return p.themeMode == mode; },
+                   write("settings.theme", [store, mode = mode] { store()->setThemeMode(mode); }), theme);
 
     auto* accent = chipLine(body);
     for (auto [value, key, name] :
          {std::tuple{AppAccent::ink, "settings-accent-ink", &AppLocalizations::settingsAccentInk},
           std::tuple{AppAccent::green, "settings-accent-green", &AppLocalizations::settingsAccentGreen},
           std::tuple{AppAccent::blue, "settings-accent-blue", &AppLocalizations::settingsAccentBlue}})
-        choiceChip(key, [name](L l) { return (l.*name)(); }, [value](Prefs p, auto) { return p.accent == value; },
-                   write("settings.accent", [store, value] { store()->setAccent(value); }), accent);
+        choiceChip(key, [name = name](L l) { return (l.*name)(); },
+                   [value = value](Prefs p, auto) { return p.accent == value; },
+                   write("settings.accent", [store, value = value] { store()->setAccent(value); }), accent);
 
     // Each language is named in itself, whatever the current table.
     auto* language = chipLine(body);
     for (auto [value, key, name] : {std::tuple{AppLanguage::zh, "settings-lang-zh", "简体中文"},
                                     std::tuple{AppLanguage::en, "settings-lang-en", "English"}})
-        choiceChip(key, [name](L) { return QString::fromUtf8(name); },
-                   [value](Prefs p, auto) { return p.language == value; },
-                   write("settings.language", [store, value] { store()->setLanguage(value); }), language);
+        choiceChip(key, [name = name](L) { return QString::fromUtf8(name); },
+                   [value = value](Prefs p, auto) { return p.language == value; },
+                   write("settings.language", [store, value = value] { store()->setLanguage(value); }), language);
 
     auto* themeRow = new SettingRow(QStringLiteral("settings-row-theme"), theme, false, body);
     auto* accentRow = new SettingRow(QStringLiteral("settings-row-accent"), accent, false, body);
@@ -325,9 +328,9 @@ QWidget* SettingsPage::planTab(QWidget* parent) {
     // The store puts the pair in order; the drop-downs then show what it stored.
     auto setWindow = [this](std::function<std::pair<int, int>(Prefs)> pair) {
         const AppPreferences now = container_.read(currentPreferencesProvider);
-        const auto [start, end] = pair(now);
+        const auto window = pair(now);
         GuardedAction(QStringLiteral("settings.plan")).run(this, [&] {
-            container_.read(preferencesStoreProvider)->setDailyWindow(start, end);
+            container_.read(preferencesStoreProvider)->setDailyWindow(window.first, window.second);
         });
         showControls();
     };
@@ -366,8 +369,9 @@ QWidget* SettingsPage::otherTab(QWidget* parent) {
          {std::tuple{DensityProfile::compact, "settings-density-compact", &AppLocalizations::densityCompact},
           std::tuple{DensityProfile::comfortable, "settings-density-comfortable", &AppLocalizations::densityComfortable},
           std::tuple{DensityProfile::roomy, "settings-density-roomy", &AppLocalizations::densityRoomy}})
-        choiceChip(key, [name](L l) { return (l.*name)(); }, [value](Prefs p, auto) { return p.density == value; },
-                   [this, store, value] {
+        choiceChip(key, [name = name](L l) { return (l.*name)(); },
+                   [value = value](Prefs p, auto) { return p.density == value; },
+                   [this, store, value = value] {
                        GuardedAction(QStringLiteral("settings.density")).run(this, [&] { store()->setDensity(value); });
                    },
                    density);
@@ -376,9 +380,9 @@ QWidget* SettingsPage::otherTab(QWidget* parent) {
     for (auto [value, key, name] :
          {std::tuple{PriorityDisplayMode::quadrant, "settings-priority-quadrant", &AppLocalizations::priorityQuadrant},
           std::tuple{PriorityDisplayMode::abc, "settings-priority-abc", &AppLocalizations::priorityAbc}})
-        choiceChip(key, [name](L l) { return (l.*name)(); },
-                   [value](Prefs, PriorityDisplayMode shown) { return shown == value; },
-                   [this, value] { state_->setPriorityMode(value); }, priority);
+        choiceChip(key, [name = name](L l) { return (l.*name)(); },
+                   [value = value](Prefs, PriorityDisplayMode shown) { return shown == value; },
+                   [this, value = value] { state_->setPriorityMode(value); }, priority);
 
     auto* reset = new SettingsActionButton(QStringLiteral("settings-reset-button"),
                                            [this] { state_->confirmReset(); }, body);
