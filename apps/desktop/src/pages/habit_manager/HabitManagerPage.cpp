@@ -108,7 +108,6 @@ HabitManagerPage::HabitManagerPage(ProviderContainer& container, QWidget* parent
         rebuildList();
         rebuildChart();
     });
-    rangeConnection_ = container_.listen(habitManagerRangeCheckinsProvider(rangeDays_), this, [this] { rebuildChart(); });
     rebuildList();
     rebuildChart();
 }
@@ -254,7 +253,14 @@ void HabitManagerPage::rebuildChart() {
     }
     switcher_->setSelected({QString::fromStdString(charted)});
     chartLayout_->addSpacing(10);
-    const auto checkins = container_.read(habitManagerRangeCheckinsProvider(rangeDays_));
+    // Only the charted habit's rows: a switch reads one habit's range, not every habit's.
+    const HabitChartQuery query{charted, rangeDays_};
+    if (!chartQuery_ || *chartQuery_ != query) {
+        QObject::disconnect(chartConnection_);
+        chartQuery_ = query;
+        chartConnection_ = container_.listen(habitManagerChartCheckinsProvider(query), this, [this] { rebuildChart(); });
+    }
+    const auto checkins = container_.read(habitManagerChartCheckinsProvider(query));
     if (checkins.isLoading()) {
         chartLayout_->addWidget(thinBar(chartBox_));
     } else if (checkins.hasError()) {
@@ -276,8 +282,6 @@ void HabitManagerPage::rebuildChart() {
 void HabitManagerPage::setRangeDays(int days) {
     rangeDays_ = days;
     rangeChips_->setSelected({QString::number(days)});
-    QObject::disconnect(rangeConnection_);
-    rangeConnection_ = container_.listen(habitManagerRangeCheckinsProvider(rangeDays_), this, [this] { rebuildChart(); });
     rebuildChart();
 }
 

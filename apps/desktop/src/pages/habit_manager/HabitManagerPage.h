@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/desktop/src/state/HabitProviders.h"
 #include "core_db/tables/HabitTables.h"
 #include "core_domain/Enums.h"
 
@@ -60,7 +61,8 @@ private:
     // The habit chips, kept while the list's ids and names stay the same.
     ChipRow* switcher_ = nullptr;
     QString switcherSignature_;
-    QMetaObject::Connection rangeConnection_;
+    std::optional<HabitChartQuery> chartQuery_;
+    QMetaObject::Connection chartConnection_;
 };
 
 } // namespace zp
