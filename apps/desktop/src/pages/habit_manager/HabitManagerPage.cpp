@@ -11,6 +11,7 @@
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/habits/HabitCompletionChart.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,6 +102,7 @@ HabitManagerPage::HabitManagerPage(ProviderContainer& container, QWidget* parent
     chartBox_->setObjectName(QStringLiteral("habit-chart-section"));
     chartLayout_ = new QVBoxLayout(chartBox_);
     chartLayout_->setContentsMargins(0, 0, 0, 0);
+    chartBox_->installEventFilter(this);
     column->addWidget(chartBox_);
     column->addStretch();
 
@@ -203,6 +205,31 @@ std::string HabitManagerPage::chartedHabitId() const {
 }
 
 void HabitManagerPage::rebuildChart() {
+    fillChart();
+    fitChartBox();
+}
+
+// The section keeps a fixed height, so that a new chart of the same size lays out only itself,
+// not the page with every habit row above it.
+void HabitManagerPage::fitChartBox() {
+    QLayout* layout = chartBox_->layout();
+    // New parts count at once rather than when their deferred show arrives.
+    if (chartBox_->isVisible())
+        for (int i = 0; i < layout->count(); ++i)
+            if (QWidget* w = layout->itemAt(i)->widget(); w && w->isHidden() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                w->show();
+    const int w = std::max(1, chartBox_->width());
+    const int h = layout->hasHeightForWidth() ? layout->totalHeightForWidth(w) : layout->totalSizeHint().height();
+    if (chartBox_->minimumHeight() != h || chartBox_->maximumHeight() != h) chartBox_->setFixedHeight(h);
+}
+
+bool HabitManagerPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == chartBox_ && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
+        fitChartBox();
+    return QWidget::eventFilter(watched, event);
+}
+
+void HabitManagerPage::fillChart() {
     const AppLocalizations& l = L10nScope::of(this);
     const ThemeTokens& t = ThemeTokens::of(this);
     const auto list = container_.read(habitManagerListProvider);

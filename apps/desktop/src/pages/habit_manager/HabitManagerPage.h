@@ -40,7 +40,12 @@ public:
     QString errorText() const;
     HabitManagerRow* row(const std::string& id) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void fillChart();
+    void fitChartBox();
     void refresh();
     void fail(const QString& prefix, std::exception_ptr error);
     void rebuildList();
