@@ -1,6 +1,8 @@
-// The habit manager over 50 active habits with three years of daily check-ins each: its first
-// frame at 1440 x 900, switching the chart to 90 days, and building the 90-day series.
+// The habit manager over five years of data (50 habits x 1,800 check-ins at 1x; the scale is the
+// first argument): its first frame at 1440 x 900, switching the chart to 90 days and to another
+// habit, and building the 90-day series.
 // Times are printed, not checked.
+#include "bench/FiveYearData.h"
 #include "bench/PageBench.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/pages/habit_manager/HabitManagerPage.h"
@@ -13,7 +15,9 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace zp;
 
@@ -21,22 +25,11 @@ namespace {
 
 using bench::millisOf;
 
-void fill(ZenPlotDatabase& db, ProviderContainer& container) {
-    auto repos = container.read(repositoriesProvider);
-    const std::string today = container.read(todayProvider);
-    const std::string start = habit_dates::shiftIsoDate(today, -3 * 365);
-    db.transaction([&] {
-        for (int h = 0; h < 50; ++h) {
-            HabitOptions options;
-            if (h % 3 == 0) {
-                options.frequencyUnit = HabitFrequencyUnit::week;
-                options.frequencyTimes = 5;
-            }
-            const std::string id = repos->habit.create("Habit " + std::to_string(h), start, options);
-            for (int d = 0; d < 3 * 365; ++d)
-                repos->habit.upsertCheckin({id, habit_dates::shiftIsoDate(start, d + 1), 1.0, CheckinStatus::done, ""});
-        }
-    });
+// The scale of the five-year data set: the first argument, 1 without one.
+int scaleOf(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (const int n = std::atoi(argv[i]); n > 0) return n;
+    return 1;
 }
 
 } // namespace
@@ -45,10 +38,13 @@ int main(int argc, char** argv) {
     bench::OffscreenPageBench bench(argc, argv);
     auto& db = bench.db;
     ProviderContainer& container = bench.container;
+    const int scale = scaleOf(argc, argv);
     QElapsedTimer timer;
     timer.start();
-    fill(*db, container);
-    std::printf("data set: 50 habits x 3 years of daily check-ins, written in %.0f ms\n", millisOf(timer));
+    const auto counts = bench::fillFiveYears(*db, scale);
+    std::printf("data set: five years at %dx, %lld habits, %lld check-ins, %lld plan items, written in %.0f ms\n",
+                scale, static_cast<long long>(counts.habits), static_cast<long long>(counts.checkins),
+                static_cast<long long>(counts.planItems), millisOf(timer));
 
     QWidget window;
     window.resize(1440, 900);
@@ -67,8 +63,15 @@ int main(int argc, char** argv) {
     std::printf("repaint of the whole window alone: %.2f ms\n", millisOf(timer));
     timer.restart();
     (void)container.read(habitManagerRangeCheckinsProvider(90));
-    std::printf("reading 90 days of check-ins: %.2f ms\n", millisOf(timer));
+    std::printf("reading 90 days of every habit's check-ins: %.2f ms\n", millisOf(timer));
     container.invalidate(habitManagerRangeCheckinsProvider);
+    {
+        const std::string first = container.read(habitManagerListProvider).value().back().id;
+        timer.restart();
+        (void)container.read(habitManagerChartCheckinsProvider(HabitChartQuery{first, 90}));
+        std::printf("reading 90 days of one habit's check-ins (what the chart reads): %.2f ms\n", millisOf(timer));
+        container.invalidate(habitManagerChartCheckinsProvider);
+    }
 
     // The frame after the switch repaints the chart section only.
     QWidget* section = page->findChild<QWidget*>("habit-chart-section");
@@ -81,6 +84,21 @@ int main(int argc, char** argv) {
     (void)section->grab();
     std::printf("  (switch %.2f, events %.2f, paint %.2f)\n", switched, settled - switched, millisOf(timer) - settled);
     std::printf("chart to 90 days: %.2f ms (goal <= 16)\n", millisOf(timer));
+
+    // Charting another habit, as a tap on its chip does.
+    {
+        const auto habits = container.read(habitManagerListProvider).value();
+        double longest = 0;
+        for (int i = 1; i <= 5; ++i) {
+            QElapsedTimer one;
+            one.start();
+            page->setChartHabit(habits[(i * 7) % habits.size()].id);
+            QApplication::processEvents();
+            (void)section->grab();
+            longest = std::max(longest, millisOf(one));
+        }
+        std::printf("chart another habit (90 days), worst of 5: %.2f ms (goal <= 16)\n", longest);
+    }
 
     const std::string today = container.read(todayProvider);
     const auto checkins = container.read(habitManagerRangeCheckinsProvider(90));

@@ -1,9 +1,12 @@
-// The projects page over 200 projects with 30 tasks each across two years (6,000 linked todos)
-// and 2,000 project plan items, offscreen at 1440 x 900: the store's list, the chart's model,
-// painting and scrolling the chart's viewport, a drag move to its preview, the page's first
-// frame and the reload after one task write. Times are printed, not checked.
+// The projects page over five years of data (the scale is the first argument) and 200 more
+// projects with 30 tasks each across two years (6,000 linked todos) and 2,000 project plan items,
+// offscreen at 1440 x 900: the store's list, the chart's model, painting and scrolling the chart's
+// viewport, a drag move to its preview, the page's first frame with the cards it builds,
+// scrolling to the end and the reload after one task write. Times are printed, not checked.
+#include "bench/FiveYearData.h"
 #include "bench/PageBench.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/projects/ProjectCardColumn.h"
 #include "apps/desktop/src/pages/projects/ProjectsPage.h"
 #include "apps/desktop/src/pages/projects/ProjectsPageState.h"
 #include "apps/desktop/src/state/DataProviders.h"
@@ -17,17 +20,26 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace zp;
 
 namespace {
 
 using bench::millisOf;
+
+// The scale of the five-year data set: the first argument, 1 without one.
+int scaleOf(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (const int n = std::atoi(argv[i]); n > 0) return n;
+    return 1;
+}
 
 void fill(ZenPlotDatabase& db, ZenPlotRepositories& repos) {
     ProjectStore store(repos);
@@ -71,8 +83,14 @@ int main(int argc, char** argv) {
     auto& db = bench.db;
     ProviderContainer& container = bench.container;
     auto repos = container.read(repositoriesProvider);
+    const int scale = scaleOf(argc, argv);
     QElapsedTimer timer;
     timer.start();
+    const auto counts = bench::fillFiveYears(*db, scale);
+    std::printf("five years at %dx: %lld projects, %lld plan items, %lld to-dos, written in %.0f ms\n", scale,
+                static_cast<long long>(counts.projects), static_cast<long long>(counts.planItems),
+                static_cast<long long>(counts.todos), millisOf(timer));
+    timer.restart();
     fill(*db, *repos);
     std::printf("data set: 200 projects x 30 tasks, 6000 todos, 2000 plan items, written in %.0f ms\n",
                 millisOf(timer));
@@ -98,19 +116,33 @@ int main(int argc, char** argv) {
     QApplication::processEvents(); // the first load
     (void)window.grab();
     std::printf("page first frame: %.2f ms (goal <= 1500)\n", millisOf(timer));
-    // The rest of the cards arrive a slice per turn of the event loop.
-    double longestTurn = 0;
-    for (int turn = 0; turn < 1000 && !page->allCardsBuilt(); ++turn) {
-        QElapsedTimer one;
-        one.start();
-        QApplication::processEvents();
-        longestTurn = std::max(longestTurn, millisOf(one));
-    }
-    std::printf("every card built: %.2f ms, longest turn of the loop meanwhile %.2f ms%s\n", millisOf(timer),
-                longestTurn, page->allCardsBuilt() ? "" : " (not all cards were built)");
     // What a running event loop would have delivered by the next frames.
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    std::printf("cards built for the first frame: %d of %d (goal: only those near the screen)\n",
+                page->cards()->builtCount(), page->cards()->count());
+    // Scrolling the whole page builds the cards as they come near; the worst step is a frame.
+    {
+        QScrollBar* bar = area->verticalScrollBar();
+        double longest = 0, sum = 0;
+        int steps = 0;
+        while (bar->value() < bar->maximum() && steps < 5000) {
+            QElapsedTimer one;
+            one.start();
+            bar->setValue(bar->value() + area->viewport()->height() / 3);
+            QApplication::processEvents();
+            (void)area->viewport()->grab();
+            const double ms = millisOf(one);
+            longest = std::max(longest, ms);
+            sum += ms;
+            ++steps;
+        }
+        std::printf("scrolling to the end, a third of the screen a step: longest step %.2f ms, mean %.2f ms over %d "
+                    "steps (goal <= 16); cards built then: %d of %d\n",
+                    longest, steps ? sum / steps : 0.0, steps, page->cards()->builtCount(), page->cards()->count());
+        bar->setValue(0);
         QApplication::processEvents();
     }
 

@@ -246,6 +246,16 @@ std::vector<HabitCheckinData> HabitRepository::listCheckinsRange(const std::stri
                                       .orderBy = "date ASC, created_at ASC, id ASC"});
 }
 
+std::vector<HabitCheckinData> HabitRepository::listCheckinsRangeOf(const std::string& habitId,
+                                                                   const std::string& startDate,
+                                                                   const std::string& endDate) {
+    requireCalendarDate(startDate, "startDate");
+    requireCalendarDate(endDate, "endDate");
+    return db_.habitCheckin().select({.where = "habit_id = ? AND date >= ? AND date <= ? AND deleted_at IS NULL",
+                                      .params = {habitId, startDate, endDate},
+                                      .orderBy = "date ASC, created_at ASC, id ASC"});
+}
+
 WatchHandle HabitRepository::watchCheckinsByDate(const std::string& date,
                                                  std::function<void(const std::vector<HabitCheckinData>&)> onRows) {
     requireCalendarDate(date);

@@ -93,6 +93,9 @@ public:
     double checkinCountInRange(const std::string& habitId, const std::string& from, const std::string& to);
     // Ordered by date, then created_at.
     std::vector<HabitCheckinData> listCheckinsRange(const std::string& startDate, const std::string& endDate);
+    // One habit's rows of the range, in the same order; read through the (habit, date) key.
+    std::vector<HabitCheckinData> listCheckinsRangeOf(const std::string& habitId, const std::string& startDate,
+                                                      const std::string& endDate);
     // Ordered by created_at.
     [[nodiscard]] WatchHandle watchCheckinsByDate(const std::string& date,
                                                   std::function<void(const std::vector<HabitCheckinData>&)> onRows);

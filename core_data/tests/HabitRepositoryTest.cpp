@@ -368,6 +368,11 @@ TEST_F(Habits, RangeQueriesSeeLiveCheckinsOnly) {
     for (const auto& r : habits.listCheckinsRange("2025-06-01", "2025-06-30")) listed.emplace_back(r.date, r.habitId);
     EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{{day, b}, {day, a}, {"2025-06-17", a}}));
     EXPECT_TRUE(habits.listCheckinsRange("2025-06-30", "2025-06-01").empty());
+    // One habit's rows: the other habit's and the deleted one stay out.
+    std::vector<std::string> ofA;
+    for (const auto& r : habits.listCheckinsRangeOf(a, "2025-06-01", "2025-06-30")) ofA.push_back(r.date);
+    EXPECT_EQ(ofA, (std::vector<std::string>{day, "2025-06-17"}));
+    EXPECT_EQ(habits.listCheckinsRangeOf(a, day, "2025-06-16").size(), 1u);
     EXPECT_EQ(seen.front(), 0u);
     EXPECT_EQ(seen.back(), 2u);
 }

@@ -136,15 +136,20 @@ TEST_F(ManagerTest, NameEditorCommitsTrimmedAndRestoresOnEmptyOrEscape) {
     const std::string id = f.habit("Read");
     open();
     auto* r = row(id);
-    auto* edit = child<QLineEdit>(page, QString::fromStdString("habit-manager-name-edit-" + id));
+    // The row makes its editor when it first opens one.
+    EXPECT_FALSE(page->findChild<QLineEdit*>(QString::fromStdString("habit-manager-name-edit-" + id)));
     for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
         r->startNameEdit();
+        auto* edit = child<QLineEdit>(page, QString::fromStdString("habit-manager-name-edit-" + id));
+        ASSERT_TRUE(edit);
         edit->setText("   ");
         QTest::keyClick(edit, Qt::Key(key));
         EXPECT_FALSE(r->editingName());
         EXPECT_EQ(edit->text(), "Read");
     }
     r->startNameEdit();
+    auto* edit = child<QLineEdit>(page, QString::fromStdString("habit-manager-name-edit-" + id));
+    EXPECT_TRUE(edit->isVisible());
     edit->setText("  Book ");
     // A press elsewhere on the page commits.
     QTest::mouseClick(child<QWidget>(page, QString::fromStdString("habit-manager-progress-" + id)), Qt::LeftButton);
@@ -156,9 +161,10 @@ TEST_F(ManagerTest, FrequencyEditorChecksTheUnitLimitAndNoneClearsBoth) {
     const std::string id = f.habit("Read");
     open();
     auto* r = row(id);
-    auto* times = child<QLineEdit>(page, QString::fromStdString("habit-manager-freq-times-" + id));
     const QString error = QString::fromStdString("habit-manager-freq-error-" + id);
     r->startFreqEdit();
+    auto* times = child<QLineEdit>(page, QString::fromStdString("habit-manager-freq-times-" + id));
+    ASSERT_TRUE(times);
     r->chooseUnit(HabitFrequencyUnit::week);
     times->setText("8");
     r->commitFrequency();

@@ -1,4 +1,5 @@
 #include "apps/desktop/src/pages/projects/ProjectCard.h"
+#include "apps/desktop/src/pages/projects/ProjectCardColumn.h"
 #include "apps/desktop/src/pages/projects/ProjectErrorMessage.h"
 #include "apps/desktop/src/pages/projects/ProjectsPage.h"
 #include "apps/desktop/src/pages/projects/ProjectsPageState.h"
@@ -12,6 +13,8 @@
 
 #include <QCalendarWidget>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QTest>
 
@@ -199,32 +202,46 @@ TEST(ProjectsPage, TaskWritesReachTheTodoPool) {
     EXPECT_EQ(todos[0].title, "Dig");
 }
 
-// Many task lines are built a slice per turn of the event loop; the cards still end up
-// complete and in the list's order, also when a reload comes in between.
-TEST(ProjectsPage, ManyProjectsArriveInSlicesInListOrder) {
+// Only the cards near the screen are built; scrolling builds the rest in the list's order, each
+// below the one before, also when a reload comes in between.
+TEST(ProjectsPage, CardsAreBuiltAsTheyComeOnScreenInListOrder) {
     PageFixture f;
     for (int p = 0; p < 24; ++p) {
         const std::string id = f.store.createProject("P" + std::to_string(p));
         for (int m = 0; m < 30; ++m)
             f.store.createMilestone(id, "T" + std::to_string(m), "2025-06-01", "2025-06-03");
     }
-    f.page = f.window->add(new ProjectsPage(*f.container, f.window->body));
+    auto* area = f.window->add(new QScrollArea(f.window->body));
+    area->setWidgetResizable(true);
+    f.page = new ProjectsPage(*f.container, area);
+    area->setWidget(f.page);
     f.window->show();
-    QCoreApplication::processEvents(); // the first load and its first slice
-    EXPECT_FALSE(f.page->allCardsBuilt());
-    f.page->state().reload(); // a reload between slices
-    for (int turn = 0; turn < 100 && !f.page->allCardsBuilt(); ++turn) QCoreApplication::processEvents();
+    // The chart above takes the first screen.
+    const int first = f.page->cards()->builtCount();
+    EXPECT_LT(first, 6);
+    f.page->state().reload();
+    EXPECT_EQ(f.page->cards()->builtCount(), first);
+    QScrollBar* bar = area->verticalScrollBar();
+    int mostAtOnce = 0;
+    for (int step = 0; step < 400 && !f.page->allCardsBuilt(); ++step) {
+        const int before = f.page->cards()->builtCount();
+        bar->setValue(bar->value() + area->viewport()->height() / 2);
+        settle();
+        mostAtOnce = std::max(mostAtOnce, f.page->cards()->builtCount() - before);
+    }
+    EXPECT_LT(mostAtOnce, 6);
     ASSERT_TRUE(f.page->allCardsBuilt());
     settle();
-    int lastTop = -1;
+    int lastBottom = 0;
     for (const auto& project : f.page->state().projects()) {
         ProjectCard* card = f.page->cardOf(project.id);
         ASSERT_NE(card, nullptr);
         EXPECT_TRUE(card->isVisibleTo(&f.window->window));
-        EXPECT_GT(card->y(), lastTop) << project.name;
-        lastTop = card->y();
+        EXPECT_GE(card->y(), lastBottom) << project.name;
+        lastBottom = card->geometry().bottom() + 1;
         EXPECT_EQ(card->findChildren<MilestoneLine*>().size(), 30u);
     }
+    EXPECT_EQ(f.page->cards()->height(), lastBottom);
 }
 
 TEST(ProjectCard, InlineTitleEscapeKeepsAndBlankRenameIsRefused) {

@@ -110,12 +110,22 @@ const ProviderFamily<int, AsyncProvider<std::vector<HabitCheckinData>>> habitMan
             .habit.listCheckinsRange(habit_dates::shiftIsoDate(today, 1 - days), today);
     }};
 
+std::string toKeyText(const HabitChartQuery& q) { return q.habitId + "," + std::to_string(q.days); }
+
+const ProviderFamily<HabitChartQuery, AsyncProvider<std::vector<HabitCheckinData>>> habitManagerChartCheckinsProvider{
+    "habitManagerChartCheckinsProvider", [](Ref& ref, const HabitChartQuery& q) {
+        const std::string today = ref.watch(todayProvider);
+        return reposReading(ref, {"habit_checkin"})
+            .habit.listCheckinsRangeOf(q.habitId, habit_dates::shiftIsoDate(today, 1 - q.days), today);
+    }};
+
 void invalidateHabitManagerProgress(ProviderContainer& container) { container.invalidate(habitProgressProvider); }
 
 void invalidateHabitManagerLists(ProviderContainer& container) {
     container.invalidate(habitManagerListProvider);
     container.invalidate(habitManagerTodayCheckinsProvider);
     container.invalidate(habitManagerRangeCheckinsProvider);
+    container.invalidate(habitManagerChartCheckinsProvider);
 }
 
 } // namespace zp

@@ -51,6 +51,16 @@ extern const AsyncProvider<std::vector<HabitCheckinData>> habitManagerTodayCheck
 // All habits' live check-ins of the n days ending today.
 extern const ProviderFamily<int, AsyncProvider<std::vector<HabitCheckinData>>> habitManagerRangeCheckinsProvider;
 
+// The chart's rows: one habit's live check-ins of the n days ending today.
+struct HabitChartQuery {
+    std::string habitId;
+    int days = 30;
+    auto operator<=>(const HabitChartQuery&) const = default;
+};
+std::string toKeyText(const HabitChartQuery& query);
+extern const ProviderFamily<HabitChartQuery, AsyncProvider<std::vector<HabitCheckinData>>>
+    habitManagerChartCheckinsProvider;
+
 namespace habit_dates {
 // Both give text that is no calendar date back unchanged.
 std::string shiftIsoDate(const std::string& date, int days);

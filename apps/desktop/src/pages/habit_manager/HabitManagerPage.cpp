@@ -11,6 +11,7 @@
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/habits/HabitCompletionChart.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,6 +102,7 @@ HabitManagerPage::HabitManagerPage(ProviderContainer& container, QWidget* parent
     chartBox_->setObjectName(QStringLiteral("habit-chart-section"));
     chartLayout_ = new QVBoxLayout(chartBox_);
     chartLayout_->setContentsMargins(0, 0, 0, 0);
+    chartBox_->installEventFilter(this);
     column->addWidget(chartBox_);
     column->addStretch();
 
@@ -108,7 +110,6 @@ HabitManagerPage::HabitManagerPage(ProviderContainer& container, QWidget* parent
         rebuildList();
         rebuildChart();
     });
-    rangeConnection_ = container_.listen(habitManagerRangeCheckinsProvider(rangeDays_), this, [this] { rebuildChart(); });
     rebuildList();
     rebuildChart();
 }
@@ -204,6 +205,31 @@ std::string HabitManagerPage::chartedHabitId() const {
 }
 
 void HabitManagerPage::rebuildChart() {
+    fillChart();
+    fitChartBox();
+}
+
+// The section keeps a fixed height, so that a new chart of the same size lays out only itself,
+// not the page with every habit row above it.
+void HabitManagerPage::fitChartBox() {
+    QLayout* layout = chartBox_->layout();
+    // New parts count at once rather than when their deferred show arrives.
+    if (chartBox_->isVisible())
+        for (int i = 0; i < layout->count(); ++i)
+            if (QWidget* w = layout->itemAt(i)->widget(); w && w->isHidden() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                w->show();
+    const int w = std::max(1, chartBox_->width());
+    const int h = layout->hasHeightForWidth() ? layout->totalHeightForWidth(w) : layout->totalSizeHint().height();
+    if (chartBox_->minimumHeight() != h || chartBox_->maximumHeight() != h) chartBox_->setFixedHeight(h);
+}
+
+bool HabitManagerPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == chartBox_ && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize))
+        fitChartBox();
+    return QWidget::eventFilter(watched, event);
+}
+
+void HabitManagerPage::fillChart() {
     const AppLocalizations& l = L10nScope::of(this);
     const ThemeTokens& t = ThemeTokens::of(this);
     const auto list = container_.read(habitManagerListProvider);
@@ -254,7 +280,14 @@ void HabitManagerPage::rebuildChart() {
     }
     switcher_->setSelected({QString::fromStdString(charted)});
     chartLayout_->addSpacing(10);
-    const auto checkins = container_.read(habitManagerRangeCheckinsProvider(rangeDays_));
+    // Only the charted habit's rows: a switch reads one habit's range, not every habit's.
+    const HabitChartQuery query{charted, rangeDays_};
+    if (!chartQuery_ || *chartQuery_ != query) {
+        QObject::disconnect(chartConnection_);
+        chartQuery_ = query;
+        chartConnection_ = container_.listen(habitManagerChartCheckinsProvider(query), this, [this] { rebuildChart(); });
+    }
+    const auto checkins = container_.read(habitManagerChartCheckinsProvider(query));
     if (checkins.isLoading()) {
         chartLayout_->addWidget(thinBar(chartBox_));
     } else if (checkins.hasError()) {
@@ -276,8 +309,6 @@ void HabitManagerPage::rebuildChart() {
 void HabitManagerPage::setRangeDays(int days) {
     rangeDays_ = days;
     rangeChips_->setSelected({QString::number(days)});
-    QObject::disconnect(rangeConnection_);
-    rangeConnection_ = container_.listen(habitManagerRangeCheckinsProvider(rangeDays_), this, [this] { rebuildChart(); });
     rebuildChart();
 }
 

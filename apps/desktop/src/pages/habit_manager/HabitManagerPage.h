@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/desktop/src/state/HabitProviders.h"
 #include "core_db/tables/HabitTables.h"
 #include "core_domain/Enums.h"
 
@@ -39,7 +40,12 @@ public:
     QString errorText() const;
     HabitManagerRow* row(const std::string& id) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void fillChart();
+    void fitChartBox();
     void refresh();
     void fail(const QString& prefix, std::exception_ptr error);
     void rebuildList();
@@ -60,7 +66,8 @@ private:
     // The habit chips, kept while the list's ids and names stay the same.
     ChipRow* switcher_ = nullptr;
     QString switcherSignature_;
-    QMetaObject::Connection rangeConnection_;
+    std::optional<HabitChartQuery> chartQuery_;
+    QMetaObject::Connection chartConnection_;
 };
 
 } // namespace zp

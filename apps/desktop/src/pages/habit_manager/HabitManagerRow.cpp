@@ -84,16 +84,57 @@ HabitManagerRow::HabitManagerRow(ProviderContainer& container, const HabitData& 
     nameButton_->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 0; }"));
     setColor(nameButton_, QPalette::ButtonText, t.ink);
     connect(nameButton_, &QPushButton::clicked, this, [this] { startNameEdit(); });
-    nameEdit_ = new QLineEdit(this);
-    nameEdit_->setObjectName(QStringLiteral("habit-manager-name-edit-") + id);
-    nameEdit_->installEventFilter(this);
-    nameEdit_->hide();
     freqButton_ = flatButton(QStringLiteral("habit-manager-freq-") + id, {}, this);
     freqButton_->setFont(fontOf(monoFamilies(), 10.5));
     freqButton_->setStyleSheet(QStringLiteral("QPushButton { text-align: left; border: none; padding: 0; }"));
     setColor(freqButton_, QPalette::ButtonText, t.meta);
     connect(freqButton_, &QPushButton::clicked, this, [this] { startFreqEdit(); });
 
+    cells->addWidget(nameButton_);
+    cells->addWidget(freqButton_);
+    cells_ = cells;
+    row->addLayout(cells, 1);
+    row->addSpacing(10);
+    progress_ = new QLabel(this);
+    progress_->setObjectName(QStringLiteral("habit-manager-progress-") + id);
+    progress_->setFont(fontOf(monoFamilies(), 11));
+    row->addWidget(progress_);
+    row->addSpacing(6);
+    checkin_ = flatButton(QStringLiteral("habit-manager-checkin-") + id, l.habitCheckin(), this);
+    connect(checkin_, &QPushButton::clicked, this, [this] { callbacks_.onCheckin(false); });
+    undo_ = flatButton(QStringLiteral("habit-manager-checkin-undo-") + id, l.habitUndo(), this);
+    connect(undo_, &QPushButton::clicked, this, [this] { callbacks_.onCheckin(true); });
+    delete_ = new QToolButton(this);
+    delete_->setObjectName(QStringLiteral("habit-manager-delete-") + id);
+    delete_->setIcon(deleteIcon(t.ink2));
+    delete_->setIconSize(QSize(16, 16));
+    delete_->setToolTip(l.habitDelete());
+    delete_->setAutoRaise(true);
+    setColor(delete_, QPalette::ButtonText, t.ink2);
+    connect(delete_, &QToolButton::clicked, this, [this] { callbacks_.onDelete(); });
+    row->addWidget(checkin_);
+    row->addWidget(undo_);
+    row->addWidget(delete_);
+    followProgress();
+    sync();
+}
+
+// The editors are made when a row first opens one: a list shows many rows and edits few.
+QLineEdit* HabitManagerRow::nameEdit() {
+    if (nameEdit_) return nameEdit_;
+    nameEdit_ = new QLineEdit(this);
+    nameEdit_->setObjectName(QStringLiteral("habit-manager-name-edit-") + idOf(habit_));
+    nameEdit_->installEventFilter(this);
+    nameEdit_->hide();
+    cells_->insertWidget(cells_->indexOf(nameButton_) + 1, nameEdit_);
+    return nameEdit_;
+}
+
+void HabitManagerRow::makeFreqEditor() {
+    if (freqEditor_) return;
+    const AppLocalizations& l = L10nScope::of(this);
+    const ThemeTokens& t = ThemeTokens::of(this);
+    const QString id = idOf(habit_);
     freqEditor_ = new QWidget(this);
     auto* fe = new QVBoxLayout(freqEditor_);
     fe->setContentsMargins(0, 0, 0, 0);
@@ -131,35 +172,7 @@ HabitManagerRow::HabitManagerRow(ProviderContainer& container, const HabitData& 
     setColor(freqError_, QPalette::WindowText, t.accentInk);
     fe->addWidget(freqError_);
     freqEditor_->hide();
-
-    cells->addWidget(nameButton_);
-    cells->addWidget(nameEdit_);
-    cells->addWidget(freqButton_);
-    cells->addWidget(freqEditor_);
-    row->addLayout(cells, 1);
-    row->addSpacing(10);
-    progress_ = new QLabel(this);
-    progress_->setObjectName(QStringLiteral("habit-manager-progress-") + id);
-    progress_->setFont(fontOf(monoFamilies(), 11));
-    row->addWidget(progress_);
-    row->addSpacing(6);
-    checkin_ = flatButton(QStringLiteral("habit-manager-checkin-") + id, l.habitCheckin(), this);
-    connect(checkin_, &QPushButton::clicked, this, [this] { callbacks_.onCheckin(false); });
-    undo_ = flatButton(QStringLiteral("habit-manager-checkin-undo-") + id, l.habitUndo(), this);
-    connect(undo_, &QPushButton::clicked, this, [this] { callbacks_.onCheckin(true); });
-    delete_ = new QToolButton(this);
-    delete_->setObjectName(QStringLiteral("habit-manager-delete-") + id);
-    delete_->setIcon(deleteIcon(t.ink2));
-    delete_->setIconSize(QSize(16, 16));
-    delete_->setToolTip(l.habitDelete());
-    delete_->setAutoRaise(true);
-    setColor(delete_, QPalette::ButtonText, t.ink2);
-    connect(delete_, &QToolButton::clicked, this, [this] { callbacks_.onDelete(); });
-    row->addWidget(checkin_);
-    row->addWidget(undo_);
-    row->addWidget(delete_);
-    followProgress();
-    sync();
+    cells_->insertWidget(cells_->indexOf(freqButton_) + 1, freqEditor_);
 }
 
 void HabitManagerRow::followProgress() {
@@ -194,8 +207,9 @@ void HabitManagerRow::sync() {
     freqButton_->setText(habit_frequency::frequencyLabel(l, habit_.frequencyUnit, habit_.frequencyTimes));
     undo_->setVisible(count_ > 0);
     nameButton_->setVisible(!editingName_);
-    nameEdit_->setVisible(editingName_);
+    if (nameEdit_) nameEdit_->setVisible(editingName_);
     freqButton_->setVisible(!editingFrequency_);
+    if (!freqEditor_) return;
     freqEditor_->setVisible(editingFrequency_);
     units_->setSelected({habit_frequency::codeOf(editUnit_)});
     timesEdit_->setVisible(editUnit_.has_value());
@@ -205,7 +219,7 @@ void HabitManagerRow::sync() {
 }
 
 void HabitManagerRow::startNameEdit() {
-    nameEdit_->setText(QString::fromStdString(habit_.name));
+    nameEdit()->setText(QString::fromStdString(habit_.name));
     editingName_ = true;
     editingFrequency_ = false;
     qApp->installEventFilter(this);
@@ -237,6 +251,7 @@ void HabitManagerRow::cancelNameEdit() {
 }
 
 void HabitManagerRow::startFreqEdit() {
+    makeFreqEditor();
     editUnit_ = fromCode<HabitFrequencyUnit>(habit_.frequencyUnit ? std::optional<std::string_view>(*habit_.frequencyUnit)
                                                                   : std::nullopt);
     timesEdit_->setText(habit_.frequencyTimes ? QString::number(*habit_.frequencyTimes) : QString());
@@ -251,6 +266,7 @@ void HabitManagerRow::startFreqEdit() {
 }
 
 void HabitManagerRow::chooseUnit(std::optional<HabitFrequencyUnit> unit) {
+    makeFreqEditor();
     editUnit_ = unit;
     frequencyError_.clear();
     if (!unit) timesEdit_->clear();
@@ -258,6 +274,7 @@ void HabitManagerRow::chooseUnit(std::optional<HabitFrequencyUnit> unit) {
 }
 
 void HabitManagerRow::commitFrequency() {
+    if (!freqEditor_) return;
     std::optional<int> times;
     if (editUnit_) {
         times = habit_frequency::parseTimes(timesEdit_->text(), *editUnit_);
@@ -275,7 +292,7 @@ void HabitManagerRow::commitFrequency() {
 }
 
 bool HabitManagerRow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == nameEdit_ && event->type() == QEvent::KeyPress) {
+    if (nameEdit_ && watched == nameEdit_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Escape) {
             cancelNameEdit();

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
 namespace zp {
 
@@ -51,6 +52,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QLineEdit* nameEdit();
+    void makeFreqEditor();
     void followProgress();
     void sync();
 
@@ -61,14 +64,15 @@ private:
     QMetaObject::Connection progressConnection_;
     std::int64_t count_ = 0;
 
+    QVBoxLayout* cells_;
     QPushButton* nameButton_;
-    QLineEdit* nameEdit_;
+    QLineEdit* nameEdit_ = nullptr;
     QPushButton* freqButton_;
-    QWidget* freqEditor_;
-    ChipRow* units_;
-    QLineEdit* timesEdit_;
-    QPushButton* freqSave_;
-    QLabel* freqError_;
+    QWidget* freqEditor_ = nullptr;
+    ChipRow* units_ = nullptr;
+    QLineEdit* timesEdit_ = nullptr;
+    QPushButton* freqSave_ = nullptr;
+    QLabel* freqError_ = nullptr;
     QLabel* progress_;
     QPushButton* checkin_;
     QPushButton* undo_;

@@ -3,6 +3,7 @@
 #include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/pages/projects/ProjectCard.h"
+#include "apps/desktop/src/pages/projects/ProjectCardColumn.h"
 #include "apps/desktop/src/pages/projects/ProjectsPageState.h"
 #include "apps/desktop/src/state/AppProviders.h"
 #include "apps/desktop/src/widgets/projects/GanttChart.h"
@@ -16,6 +17,8 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QVBoxLayout>
+
+#include <set>
 
 namespace zp {
 
@@ -90,8 +93,11 @@ ProjectsPage::ProjectsPage(ProviderContainer& container, QWidget* parent)
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setContentsMargins(0, 16, 0, 16);
     empty_->setWordWrap(true);
-    cards_ = new QVBoxLayout;
-    cards_->setSpacing(0);
+    cards_ = new ProjectCardColumn([this](const std::string& id, QWidget* parent) { return makeCard(id, parent); },
+                                   [this](ProjectCard* card, const std::string& id, bool divider) {
+                                       presentCard(card, id, divider);
+                                   },
+                                   this);
     form_ = new NewProjectForm([this](const QString& name) { return state_->createProject(l10nOf(this), name); }, this);
     column->addWidget(title_);
     column->addWidget(subtitle_);
@@ -99,7 +105,7 @@ ProjectsPage::ProjectsPage(ProviderContainer& container, QWidget* parent)
     column->addWidget(banner_);
     column->addWidget(loading_);
     column->addWidget(empty_);
-    column->addLayout(cards_);
+    column->addWidget(cards_);
     column->addWidget(form_);
     column->addStretch(1);
 
@@ -143,11 +149,6 @@ std::optional<DayRange> ProjectsPage::pickRange(const std::optional<DayRange>& i
     return dialogs->dateRange(this, start, QDate(2000, 1, 1), QDate(2100, 12, 31));
 }
 
-ProjectCard* ProjectsPage::cardOf(const std::string& projectId) const {
-    auto it = cardById_.find(projectId);
-    return it == cardById_.end() ? nullptr : it->second;
-}
-
 QString ProjectsPage::bannerMessage() const { return banner_->message(); }
 
 void ProjectsPage::render() {
@@ -180,81 +181,45 @@ void ProjectsPage::render() {
 
 void ProjectsPage::renderCards() {
     const auto& projects = state_->projects();
-    // Cards are kept by project id, so an open form or a banner survives a reload. Thousands of
-    // task lines built at once would hold the first frame for seconds, so new cards come in
-    // slices, one slice a turn of the event loop, in the list's order.
-    std::map<std::string, ProjectCard*> kept;
-    std::size_t newLines = 0;
-    bool more = false;
-    for (const auto& p : projects) {
-        ProjectCard* card = cardOf(p.id);
-        if (!card) {
-            if (newLines > 0 && newLines + p.milestones.size() > newLinesPerTurn) {
-                more = true;
-                continue;
-            }
-            newLines += p.milestones.size() + 1;
-            const std::string id = p.id;
-            ProjectCardCallbacks callbacks;
-            callbacks.pickRange = [this](const std::optional<DayRange>& initial) { return pickRange(initial); };
-            callbacks.addTask = [this, id](const QString& title, const DayRange& range) {
-                return state_->addTask(l10nOf(this), id, title, range);
-            };
-            callbacks.setRange = [this](const MilestoneRow& task, const std::optional<QString>& s,
-                                        const std::optional<QString>& t) {
-                return state_->setTaskRange(l10nOf(this), task, s, t);
-            };
-            callbacks.setAchieved = [this](const MilestoneRow& task, bool achieved) {
-                return state_->setTaskAchieved(l10nOf(this), task, achieved);
-            };
-            callbacks.renameProject = [this, id](const QString& name) {
-                return state_->renameProject(l10nOf(this), id, name);
-            };
-            callbacks.renameTask = [this](const MilestoneRow& task, const QString& title) {
-                return state_->renameMilestone(l10nOf(this), task, title);
-            };
-            callbacks.selectTask = [this](const std::string& taskId) { state_->selectMilestone(taskId); };
-            card = new ProjectCard(p, std::move(callbacks), this);
-        }
-        kept[p.id] = card;
+    projectIndex_.clear();
+    std::map<std::string, int> plannedDays;
+    for (std::size_t i = 0; i < projects.size(); ++i) {
+        projectIndex_[projects[i].id] = i;
+        std::set<std::string> days;
+        for (const auto& item : state_->scheduledOf(projects[i].id)) days.insert(item.date);
+        if (!days.empty()) plannedDays[projects[i].id] = static_cast<int>(days.size());
     }
-    for (auto& [id, card] : cardById_)
-        if (!kept.count(id)) {
-            card->hide();
-            card->deleteLater();
-        }
-    cardById_ = kept;
-    const QString today = qs(container_.read(todayProvider));
-    int index = 0;
-    for (const auto& p : projects) {
-        ProjectCard* card = cardOf(p.id);
-        if (!card) continue;
-        if (cards_->indexOf(card) != index) {
-            cards_->removeWidget(card);
-            cards_->insertWidget(index, card);
-        }
-        card->present(p, today, state_->scheduledOf(p.id), state_->selectedMilestoneId(), index > 0);
-        card->setVisible(true);
-        ++index;
-    }
-    if (more && !slicePending_) {
-        slicePending_ = true;
-        QPointer<ProjectsPage> self(this);
-        QMetaObject::invokeMethod(
-            this,
-            [self] {
-                if (!self) return;
-                self->slicePending_ = false;
-                self->renderCards();
-            },
-            Qt::QueuedConnection);
-    }
+    cards_->setProjects(projects, plannedDays);
 }
 
-bool ProjectsPage::allCardsBuilt() const {
-    for (const auto& p : state_->projects())
-        if (!cardOf(p.id)) return false;
-    return true;
+ProjectCard* ProjectsPage::makeCard(const std::string& projectId, QWidget* parent) {
+    const std::string id = projectId;
+    ProjectCardCallbacks callbacks;
+    callbacks.pickRange = [this](const std::optional<DayRange>& initial) { return pickRange(initial); };
+    callbacks.addTask = [this, id](const QString& title, const DayRange& range) {
+        return state_->addTask(l10nOf(this), id, title, range);
+    };
+    callbacks.setRange = [this](const MilestoneRow& task, const std::optional<QString>& s,
+                                const std::optional<QString>& t) { return state_->setTaskRange(l10nOf(this), task, s, t); };
+    callbacks.setAchieved = [this](const MilestoneRow& task, bool achieved) {
+        return state_->setTaskAchieved(l10nOf(this), task, achieved);
+    };
+    callbacks.renameProject = [this, id](const QString& name) { return state_->renameProject(l10nOf(this), id, name); };
+    callbacks.renameTask = [this](const MilestoneRow& task, const QString& title) {
+        return state_->renameMilestone(l10nOf(this), task, title);
+    };
+    callbacks.selectTask = [this](const std::string& taskId) { state_->selectMilestone(taskId); };
+    return new ProjectCard(state_->projects()[projectIndex_.at(projectId)], std::move(callbacks), parent);
 }
+
+void ProjectsPage::presentCard(ProjectCard* card, const std::string& projectId, bool divider) {
+    const ProjectRow& p = state_->projects()[projectIndex_.at(projectId)];
+    card->present(p, qs(container_.read(todayProvider)), state_->scheduledOf(p.id), state_->selectedMilestoneId(),
+                  divider);
+}
+
+ProjectCard* ProjectsPage::cardOf(const std::string& projectId) const { return cards_->cardOf(projectId); }
+
+bool ProjectsPage::allCardsBuilt() const { return cards_->allBuilt(); }
 
 } // namespace zp

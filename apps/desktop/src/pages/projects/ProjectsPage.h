@@ -19,6 +19,7 @@ class ErrorBanner;
 class GanttChart;
 class GhostButton;
 class ProjectCard;
+class ProjectCardColumn;
 class ProjectsPageState;
 class ProviderContainer;
 class ShellLabel;
@@ -57,8 +58,9 @@ public:
     GanttChart* chart() const { return chart_; }
     ProjectCard* cardOf(const std::string& projectId) const;
     QString bannerMessage() const;
-    // False while later slices of new cards are still to come.
+    // False while some card has not yet come near the screen.
     bool allCardsBuilt() const;
+    ProjectCardColumn* cards() const { return cards_; }
     // Today through six days later unless an initial range is given; none when dismissed.
     std::optional<DayRange> pickRange(const std::optional<DayRange>& initial);
 
@@ -68,9 +70,9 @@ protected:
 private:
     void render();
     void renderCards();
+    ProjectCard* makeCard(const std::string& projectId, QWidget* parent);
+    void presentCard(ProjectCard* card, const std::string& projectId, bool divider);
     void relabel();
-
-    static constexpr std::size_t newLinesPerTurn = 150;
 
     ProviderContainer& container_;
     std::unique_ptr<ProjectsPageState> state_;
@@ -80,10 +82,9 @@ private:
     ErrorBanner* banner_;
     QProgressBar* loading_;
     ShellLabel* empty_;
-    QVBoxLayout* cards_;
-    std::map<std::string, ProjectCard*> cardById_;
+    ProjectCardColumn* cards_;
+    std::map<std::string, std::size_t> projectIndex_;
     NewProjectForm* form_;
-    bool slicePending_ = false;
 };
 
 } // namespace zp
