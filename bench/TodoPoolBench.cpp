@@ -1,21 +1,26 @@
-// The to-do pool page over 2,000 to-dos (1,000 done, 500 with a due date over 60 days, 300 on
-// the grid of some day): its first frame at 1440 x 900, and the frame after one row edit.
-// Times are printed, not checked.
+// The to-do pool page over five years of data (20,000 to-dos of which 1,000 open) and four
+// times that: the first frame at 1440 x 900 inside a scrolling paper, the frame after one row
+// edit, a scroll to the end of the rows read, and the memory the open page added. Times and
+// sizes are printed beside their goals, not checked.
+#include "bench/FiveYearData.h"
 #include "bench/PageBench.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/todo_pool/TodoPoolModel.h"
 #include "apps/desktop/src/pages/todo_pool/TodoPoolPage.h"
-#include "apps/desktop/src/pages/todo_pool/TodoRow.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "core_db/ZenPlotDatabase.h"
-#include "core_domain/Dates.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <unistd.h>
 
 using namespace zp;
 
@@ -23,71 +28,106 @@ namespace {
 
 using bench::millisOf;
 
-std::string fill(ZenPlotDatabase& db, ProviderContainer& container) {
-    auto repos = container.read(repositoriesProvider);
-    const std::string today = container.read(todayProvider);
-    std::string first;
-    db.transaction([&] {
-        for (int i = 0; i < 2000; ++i) {
-            std::optional<std::string> due;
-            if (i % 4 == 1) due = shiftIsoDate(today, i % 60);
-            const std::string id = repos->todo.create("To-do " + std::to_string(i), due, 30,
-                                                      std::string(i % 2 ? "Q2" : "Q3"));
-            if (first.empty()) first = id;
-            if (i % 2 == 0 && i % 10 != 0) continue;
-            if (i % 2 == 1) repos->todo.markDone(id);
-        }
-        // 300 open ones on some day's grid.
-        int slotted = 0;
-        for (const Todo& t : repos->todo.listOpen()) {
-            if (slotted == 300) break;
-            repos->todo.pullToPlan(t.id, shiftIsoDate(today, slotted % 30), 480 + (slotted % 40) * 15);
-            ++slotted;
-        }
-    });
-    return first;
+double residentMb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+struct Shell {
+    QWidget window;
+    QScrollArea* scroll;
+    TodoPoolPage* page = nullptr;
+
+    Shell() {
+        window.resize(1440, 900);
+        auto* column = new QVBoxLayout(&window);
+        auto* scope = new L10nScope(AppLocalizations::en(), &window);
+        column->addWidget(scope);
+        // The shell's paper scrolls the page.
+        scroll = new QScrollArea(scope);
+        scroll->setWidgetResizable(true);
+        scope->setChild(scroll);
+    }
+    void open(ProviderContainer& container) {
+        page = new TodoPoolPage(container, scroll);
+        scroll->setWidget(page);
+        window.show();
+        (void)window.grab();
+    }
+};
+
+void run(int scale) {
+    QTemporaryDir dir;
+    auto db = openZenPlotDatabase(std::filesystem::path(dir.path().toStdString()) / "zenplot.db");
+    QElapsedTimer timer;
+    timer.start();
+    const bench::FiveYearCounts counts = bench::fillFiveYears(*db, scale);
+    std::printf("\n%dx: %lld to-dos (%lld open), %lld plan items, written in %.0f ms\n", scale,
+                (long long)counts.todos, (long long)counts.openTodos, (long long)counts.planItems, millisOf(timer));
+    ProviderContainer container;
+    container.override(databaseProvider, db.get());
+    (void)container.read(repositoriesProvider);
+    // The shell's window is up before the page opens: its backing store is not the page's.
+    Shell shell;
+    shell.window.show();
+    (void)shell.window.grab();
+    QApplication::processEvents();
+    const double before = residentMb();
+    timer.restart();
+    shell.open(container);
+    std::printf("  first frame:              %8.2f ms   (goal <= 300)\n", millisOf(timer));
+    QApplication::processEvents();
+    const TodoPoolModel& model = shell.page->model();
+    std::printf("  rows read for it:         %8d      (of %lld)\n", model.rowCount(), (long long)counts.todos);
+
+    // Edits of rows on screen: the write with the rows re-read, then the frame that repaints
+    // what changed (the backing store flushes the dirty region, as on screen).
+    std::vector<double> edits, writes;
+    for (int i = 0; i < 9; ++i) {
+        const std::string id = model.at(i % 5).todo().id;
+        timer.restart();
+        shell.page->renameTodo(id, QStringLiteral("Renamed %1").arg(i));
+        writes.push_back(millisOf(timer));
+        QApplication::processEvents();
+        edits.push_back(millisOf(timer));
+    }
+    std::sort(edits.begin(), edits.end());
+    std::sort(writes.begin(), writes.end());
+    std::printf("  frame after a row edit:   %8.2f ms   (goal <= 16; median of 9, worst %.2f; write and re-read %.2f)\n",
+                edits[4], edits.back(), writes[4]);
+    timer.restart();
+    (void)shell.window.grab();
+    std::printf("  whole window redrawn:     %8.2f ms\n", millisOf(timer));
+    std::printf("  memory growth while open: %8.1f MB   (goal <= 10)\n", residentMb() - before);
+
+    // Scrolling to the end of what was read brings the next batch.
+    timer.restart();
+    for (int i = 0; i < 20; ++i) {
+        QScrollBar* bar = shell.scroll->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QApplication::processEvents();
+        (void)shell.window.grab();
+    }
+    std::printf("  20 scrolls to the end:    %8.2f ms   (%d rows read now; memory growth %.1f MB)\n", millisOf(timer),
+                model.rowCount(), residentMb() - before);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    bench::OffscreenPageBench bench(argc, argv);
-    auto& db = bench.db;
-    ProviderContainer& container = bench.container;
-    QElapsedTimer timer;
-    timer.start();
-    const std::string first = fill(*db, container);
-    std::printf("data set: 2,000 to-dos (1,000 done, 500 dated, 300 slotted), written in %.0f ms\n", millisOf(timer));
-
-    QWidget window;
-    window.resize(1440, 900);
-    auto* column = new QVBoxLayout(&window);
-    auto* scope = new L10nScope(AppLocalizations::en(), &window);
-    column->addWidget(scope);
-    // The shell's paper scrolls the page.
-    auto* scroll = new QScrollArea(scope);
-    scroll->setWidgetResizable(true);
-    scope->setChild(scroll);
-    timer.restart();
-    auto* page = new TodoPoolPage(container, scroll);
-    const double built = millisOf(timer);
-    scroll->setWidget(page);
-    window.show();
-    const double shown = millisOf(timer);
-    (void)window.grab();
-    std::printf("pool first frame: %.2f ms (goal <= 150; built %.2f, shown %.2f)\n", millisOf(timer), built,
-                shown - built);
-
-    // The rest of the table is built from the event loop.
-    timer.restart();
-    while (page->findChildren<TodoRow*>().size() < 2000) QApplication::processEvents();
-    std::printf("whole table built behind it: %.2f ms\n", millisOf(timer));
-    QApplication::processEvents();
-    timer.restart();
-    page->renameTodo(first, QStringLiteral("Renamed to-do"));
-    const double written = millisOf(timer);
-    QApplication::processEvents();
-    (void)window.grab();
-    std::printf("frame after one row edit: %.2f ms (goal <= 16; write and reload %.2f)\n", millisOf(timer), written);
+    QApplication app(bench::OffscreenPageBench::offscreen(argc), argv);
+    {
+        // The program has drawn a page before the user opens this one: fonts and styles are loaded.
+        QTemporaryDir dir;
+        auto db = openZenPlotDatabase(std::filesystem::path(dir.path().toStdString()) / "zenplot.db");
+        ProviderContainer container;
+        container.override(databaseProvider, db.get());
+        Shell warm;
+        warm.open(container);
+    }
+    run(1);
+    run(4);
     return 0;
 }

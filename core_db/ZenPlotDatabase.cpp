@@ -50,6 +50,7 @@ std::vector<SchemaEntity> ZenPlotDatabase::allSchemaEntities() {
     for (auto* t : allTables()) out.emplace_back(t);
 #define ZP_LIST(name) out.emplace_back(&name());
     ZP_REGISTRY_INDICES(ZP_LIST)
+    ZP_OWN_INDICES(ZP_LIST)
 #undef ZP_LIST
     return out;
 }
@@ -84,6 +85,24 @@ void ZenPlotDatabase::runSchemaStep() {
     } else {
         // Each step commits with its own version; the last one with the seed and version 14.
         migrations.onUpgrade(stored, schemaVersion, seed);
+    }
+    createOwnIndices();
+}
+
+void ZenPlotDatabase::createOwnIndices() {
+    static const std::string plain = "CREATE INDEX ";
+    const IndexSchema* own[] = {
+#define ZP_LIST(name) &name(),
+        ZP_OWN_INDICES(ZP_LIST)
+#undef ZP_LIST
+    };
+    for (const IndexSchema* index : own) {
+        // Only speed is at stake: a file that cannot take the index (read-only, full) still opens.
+        try {
+            executeScript("CREATE INDEX IF NOT EXISTS " + index->sql.substr(plain.size()) + ";");
+        } catch (const std::exception& e) {
+            diagnostic("[db] index " + index->name + " not made: " + e.what());
+        }
     }
 }
 

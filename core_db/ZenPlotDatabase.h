@@ -108,6 +108,11 @@ namespace zp {
     X(idxContactEventUpdatedAt) \
     X(idxContactEventMonthDay)
 
+// Indices of our own for the screens' queries, after the registry's. Not part of any schema
+// version: each is made at every open when missing, so older and newer files both get it.
+#define ZP_OWN_INDICES(X) \
+    X(zpTodoPoolOrder)
+
 using SchemaEntity = std::variant<TableBase*, const IndexSchema*>;
 std::string schemaEntityName(const SchemaEntity& e);
 
@@ -124,6 +129,7 @@ public:
 #undef ZP_ACCESSOR
 #define ZP_INDEX_ACCESSOR(name) const IndexSchema& name() const { return ::zp::name; }
     ZP_REGISTRY_INDICES(ZP_INDEX_ACCESSOR)
+    ZP_OWN_INDICES(ZP_INDEX_ACCESSOR)
 #undef ZP_INDEX_ACCESSOR
 
     std::vector<TableBase*> allTables();
@@ -136,6 +142,9 @@ public:
 
 protected:
     void runSchemaStep() override;
+
+private:
+    void createOwnIndices();
 
 private:
 #define ZP_MEMBER(accessor, Def) std::unique_ptr<Def##Table> accessor##_;

@@ -24,5 +24,7 @@ extern const IndexSchema idxTodoStatus;
 extern const IndexSchema idxTodoDueDate;
 extern const IndexSchema idxTodoProject;
 extern const IndexSchema idxTodoUpdatedAt;
+// Our own, made at open: the pool's order, so a page of it is a range of the index.
+extern const IndexSchema zpTodoPoolOrder;
 
 } // namespace zp

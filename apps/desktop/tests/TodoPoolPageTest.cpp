@@ -1,14 +1,18 @@
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/pages/todo_pool/TodoPoolPage.h"
-#include "apps/desktop/src/pages/todo_pool/TodoRow.h"
+#include "apps/desktop/src/pages/todo_pool/TodoPoolModel.h"
+#include "apps/desktop/src/pages/todo_pool/TodoPoolTable.h"
+#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/ChipRow.h"
-#include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
 #include "apps/desktop/src/widgets/todos/TodoPoolControls.h"
 #include "apps/desktop/tests/HabitsTestSupport.h"
 
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -44,11 +48,19 @@ struct PoolPageTest : ::testing::Test {
     }
     QString summary() { return textOf(page, "todo-pool-summary"); }
     std::vector<PlanItemData> itemsOn(const std::string& date) { return f.repos().planItem.listByDate(date); }
+    TodoPoolTable* table() { return page->table(); }
+    bool shown(const std::string& id) { return table()->rowRect(id).isValid(); }
+    QString cellText(const std::string& id, PoolCell cell) { return table()->cellText(id, cell); }
+    // A real click where the row paints the part, through the table's own hit test.
+    void clickCell(const std::string& id, PoolCell cell) {
+        const QRect r = table()->cellRect(id, cell);
+        ASSERT_FALSE(r.isEmpty()) << id << " part " << int(cell);
+        QTest::mouseClick(table(), Qt::LeftButton, {}, r.center());
+        settle();
+    }
     void chooseAxis(const std::string& id, bool importance, bool value) {
-        auto* cell = page->row(id)->findChild<QPushButton*>(
-            QString::fromStdString((importance ? "todo-important-" : "todo-urgent-") + id));
-        ASSERT_TRUE(cell && cell->isEnabled());
-        page->row(id)->axisMenu(importance)->actions().at(value ? 0 : 1)->trigger();
+        ASSERT_TRUE(table()->cellEnabled(id, importance ? PoolCell::importance : PoolCell::urgency));
+        table()->axisMenu(id, importance)->actions().at(value ? 0 : 1)->trigger();
         settle();
     }
 };
@@ -138,7 +150,7 @@ TEST_F(PoolPageTest, APullFailingAfterTheCreateLeavesOneTodoAndAClearedForm) {
     EXPECT_TRUE(field("todo-new-title")->text().isEmpty());
     click(page, "todo-new-submit"); // nothing left to create
     EXPECT_EQ(todos().listOpen().size(), 1u);
-    EXPECT_TRUE(page->row(todos().listOpen()[0].id));
+    EXPECT_TRUE(shown(todos().listOpen()[0].id));
 }
 
 TEST_F(PoolPageTest, HeadingCountsOpenTodosAndAnEmptyPoolSaysSo) {
@@ -152,14 +164,13 @@ TEST_F(PoolPageTest, HeadingCountsOpenTodosAndAnEmptyPoolSaysSo) {
     EXPECT_FALSE(page->findChild<QWidget*>("todo-pool-empty"));
 
     // Ticking lowers the count and keeps the row, now done; its mark reopens it.
-    auto* tick = child<LedgerCheckbox>(page, QString::fromStdString("todo-done-" + a));
-    QTest::mouseClick(tick, Qt::LeftButton);
-    settle();
+    clickCell(a, PoolCell::tick);
     EXPECT_EQ(stored(a).status, "done");
     EXPECT_EQ(summary(), "2 to pull · pull into 2025-06-01");
-    ASSERT_TRUE(page->row(a));
-    EXPECT_FALSE(page->row(a)->findChild<QWidget*>(QString::fromStdString("todo-plan-" + a))->isVisible());
-    click(page, QString::fromStdString("todo-done-mark-" + a));
+    ASSERT_TRUE(shown(a));
+    EXPECT_TRUE(table()->cellRect(a, PoolCell::plan).isEmpty());
+    EXPECT_TRUE(table()->cellRect(a, PoolCell::tick).isEmpty());
+    clickCell(a, PoolCell::doneMark);
     EXPECT_EQ(stored(a).status, "open");
     EXPECT_EQ(summary(), "3 to pull · pull into 2025-06-01");
     Q_UNUSED(b);
@@ -168,23 +179,28 @@ TEST_F(PoolPageTest, HeadingCountsOpenTodosAndAnEmptyPoolSaysSo) {
 
 TEST_F(PoolPageTest, RowTitlesCommitOnFocusLossAndSurviveReloads) {
     const std::string a = todo("Alpha"), b = todo("Beta");
-    QLineEdit* title = page->row(a)->titleField();
-    title->setFocus();
+    clickCell(a, PoolCell::title); // opens the one editor on Alpha's row
+    QLineEdit* title = child<QLineEdit>(page, QString::fromStdString("todo-title-" + a));
+    ASSERT_TRUE(title);
     ASSERT_TRUE(title->hasFocus());
+    EXPECT_EQ(title->text(), "Alpha");
     title->setText("");
-    page->row(b)->titleField()->setFocus(); // leaves Alpha's field
+    table()->editTitle(b); // leaves Alpha's field
     settle();
     EXPECT_EQ(page->errorText(), "Title is required");
-    EXPECT_EQ(title->text(), "Alpha");
+    EXPECT_EQ(cellText(a, PoolCell::title), "Alpha");
     EXPECT_EQ(stored(a).title, "Alpha");
+    EXPECT_FALSE(child<QLineEdit>(page, QString::fromStdString("todo-title-" + a)));
 
     // Half-typed text stays while another row's tick reloads the list.
-    QLineEdit* other = page->row(b)->titleField();
+    QLineEdit* other = child<QLineEdit>(page, QString::fromStdString("todo-title-" + b));
+    ASSERT_TRUE(other && other->hasFocus());
     other->setText("Beta, in prog");
-    QTest::mouseClick(child<LedgerCheckbox>(page, QString::fromStdString("todo-done-" + a)), Qt::LeftButton);
-    settle();
+    clickCell(a, PoolCell::tick);
     EXPECT_EQ(stored(a).status, "done");
     EXPECT_EQ(other->text(), "Beta, in prog");
+    EXPECT_EQ(cellText(b, PoolCell::title), "Beta, in prog");
+    EXPECT_EQ(other->geometry(), table()->cellRect(b, PoolCell::title)); // it follows its row
     QTest::keyClick(other, Qt::Key_Return);
     settle();
     EXPECT_EQ(stored(b).title, "Beta, in prog");
@@ -192,27 +208,40 @@ TEST_F(PoolPageTest, RowTitlesCommitOnFocusLossAndSurviveReloads) {
 }
 
 TEST_F(PoolPageTest, AxisMenusReclassifyAndTheRowIsLockedWhileItSaves) {
-    const std::string id = todo("No quadrant");
-    EXPECT_EQ(page->row(id)->importanceCell()->text(), "—");
-    EXPECT_EQ(page->row(id)->urgencyCell()->text(), "—");
-    // While the write runs (the list reloads inside it), the row takes no further edits.
-    bool lockedDuringSave = false;
-    auto connection = QObject::connect(f.container.notifier(todoPoolWithDoneProvider), &ProviderNotifier::changed,
-                                       page, [&] {
-                                           if (auto* r = page->row(id))
-                                               lockedDuringSave = r->titleField()->isReadOnly() &&
-                                                                  !r->importanceCell()->isEnabled() &&
-                                                                  !r->findChild<QWidget*>(QString::fromStdString(
-                                                                                               "todo-due-" + id))
-                                                                       ->isEnabled();
-                                       });
+    const std::string id = todo("No quadrant"), other = todo("Other");
+    EXPECT_EQ(cellText(id, PoolCell::importance), "—");
+    EXPECT_EQ(cellText(id, PoolCell::urgency), "—");
+    QLineEdit* title = table()->editTitle(id);
+    ASSERT_TRUE(title);
+    // While the write runs (the list reloads inside it), the row takes no further edits: a tap
+    // on its due cell opens nothing. Other rows stay usable.
+    bool seen = false, lockedDuringSave = false;
+    auto connection = QObject::connect(&page->model(), &QAbstractItemModel::dataChanged, page, [&] {
+        // The first time the row shows the stored choice, the write is still running.
+        if (seen || cellText(id, PoolCell::importance) != "Important") return;
+        seen = true;
+        const auto picks = f.dialogs->datePickRequests.size();
+        QTest::mouseClick(table(), Qt::LeftButton, {}, table()->cellRect(id, PoolCell::due).center());
+        lockedDuringSave = title->isReadOnly() && !table()->cellEnabled(id, PoolCell::title) &&
+                           !table()->cellEnabled(id, PoolCell::importance) &&
+                           !table()->cellEnabled(id, PoolCell::due) && table()->cellEnabled(other, PoolCell::due) &&
+                           f.dialogs->datePickRequests.size() == picks;
+    });
     chooseAxis(id, true, true);
     QObject::disconnect(connection);
     EXPECT_TRUE(lockedDuringSave);
     EXPECT_EQ(stored(id).quadrant, "Q2");
-    EXPECT_EQ(page->row(id)->importanceCell()->text(), "Important");
-    EXPECT_EQ(page->row(id)->urgencyCell()->text(), "Not urgent");
-    EXPECT_FALSE(page->row(id)->titleField()->isReadOnly());
+    EXPECT_EQ(cellText(id, PoolCell::importance), "Important");
+    EXPECT_EQ(cellText(id, PoolCell::urgency), "Not urgent");
+    EXPECT_FALSE(title->isReadOnly());
+    EXPECT_TRUE(table()->cellEnabled(id, PoolCell::due));
+    // A click on the cell pops its menu: the positive choice first.
+    clickCell(id, PoolCell::urgency);
+    auto* menu = table()->findChild<QMenu*>();
+    ASSERT_TRUE(menu && menu->isVisible());
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions().at(0)->text(), "Urgent");
+    menu->hide();
     const auto before = oplogRows();
     chooseAxis(id, true, true); // the value it has: nothing written
     chooseAxis(id, false, true);
@@ -225,15 +254,16 @@ TEST_F(PoolPageTest, DueCellPicksSetsAndClearsTheDueDate) {
     const auto before = oplogRows();
     f.dialogs->datePicks = {DatePick::cancelled(), DatePick::noDeadline(), DatePick::noDeadline(),
                             DatePick::of("2025-07-01")};
-    click(page, QString::fromStdString("todo-due-" + dated)); // cancelled
+    EXPECT_EQ(cellText(dated, PoolCell::due), "2025-06-20");
+    clickCell(dated, PoolCell::due); // cancelled
     EXPECT_EQ(stored(dated).dueDate, "2025-06-20");
-    click(page, QString::fromStdString("todo-due-" + dated)); // no deadline
+    clickCell(dated, PoolCell::due); // no deadline
     EXPECT_FALSE(stored(dated).dueDate);
     EXPECT_EQ(oplogRows(), before + 1);
-    EXPECT_EQ(page->row(dated)->findChild<QPushButton*>(QString::fromStdString("todo-due-" + dated))->text(), "—");
-    click(page, QString::fromStdString("todo-due-" + undated)); // no deadline on an undated row
+    EXPECT_EQ(cellText(dated, PoolCell::due), "—");
+    clickCell(undated, PoolCell::due); // no deadline on an undated row
     EXPECT_EQ(oplogRows(), before + 1);
-    click(page, QString::fromStdString("todo-due-" + undated));
+    clickCell(undated, PoolCell::due);
     EXPECT_EQ(stored(undated).dueDate, "2025-07-01");
     // The sheet opens at the due date, or today without one, and always offers "No deadline".
     ASSERT_EQ(f.dialogs->datePickRequests.size(), 4u);
@@ -255,40 +285,31 @@ TEST_F(PoolPageTest, PlanningMovesTheOpenPlanItemAndDeletingAsksFirst) {
     todos().pullToPlan(id, "2025-06-01");
     settle();
     // Planned without a start: no label.
-    EXPECT_FALSE(page->findChild<QLabel*>(QString::fromStdString("todo-scheduled-" + id))->isVisibleTo(page));
+    EXPECT_TRUE(table()->cellRect(id, PoolCell::scheduled).isEmpty());
     f.dialogs->todoPlans = {std::nullopt, TodoPlanResult{"2025-06-03", 600, true, false}};
-    click(page, QString::fromStdString("todo-plan-" + id));
+    clickCell(id, PoolCell::plan);
     EXPECT_EQ(itemsOn("2025-06-01").size(), 1u);
-    click(page, QString::fromStdString("todo-plan-" + id));
+    clickCell(id, PoolCell::plan);
     EXPECT_TRUE(itemsOn("2025-06-01").empty());
     const auto moved = itemsOn("2025-06-03");
     ASSERT_EQ(moved.size(), 1u);
     EXPECT_EQ(moved[0].plannedStart, 600);
-    EXPECT_EQ(textOf(page, QString::fromStdString("todo-scheduled-" + id)), "Scheduled 10:00");
+    EXPECT_EQ(cellText(id, PoolCell::scheduled), "Scheduled 10:00");
+    // The label narrows the title field beside it.
+    EXPECT_LE(table()->cellRect(id, PoolCell::title).right(), table()->cellRect(id, PoolCell::scheduled).left());
 
     f.dialogs->confirms = {false, true};
-    click(page, QString::fromStdString("todo-delete-" + id));
+    clickCell(id, PoolCell::remove);
     EXPECT_EQ(todos().listWithDone().size(), 1u);
     EXPECT_EQ(f.dialogs->confirmRequests.back().message, "Write report");
-    click(page, QString::fromStdString("todo-delete-" + id));
+    clickCell(id, PoolCell::remove);
     EXPECT_TRUE(todos().listWithDone().empty());
-    EXPECT_FALSE(page->row(id));
+    EXPECT_FALSE(shown(id));
     EXPECT_TRUE(page->findChild<QWidget*>("todo-pool-empty"));
 }
 
 TEST_F(PoolPageTest, FailuresShowTheMessageOrTheFullTextByAction) {
-    // A row for a to-do the database no longer has: the repository refuses with a state error.
-    Todo ghost;
-    ghost.id = "ghost";
-    ghost.title = "Ghost";
-    f.container.overrideWith(todoPoolWithDoneProvider,
-                             std::function<std::vector<Todo>(Ref&)>([this, ghost](Ref&) {
-                                 auto list = todos().listWithDone();
-                                 list.push_back(ghost);
-                                 return list;
-                             }));
-    settle();
-    ASSERT_TRUE(page->row("ghost"));
+    // A to-do the database does not have: the repository refuses with a state error.
     page->renameTodo("ghost", "Renamed");
     EXPECT_EQ(page->errorText(), "todo ghost 不存在");
     page->complete("ghost");
@@ -307,23 +328,58 @@ TEST_F(PoolPageTest, FailuresShowTheMessageOrTheFullTextByAction) {
     EXPECT_FALSE(page->errorText().isEmpty()); // a cancelled pick starts nothing
 }
 
-TEST_F(PoolPageTest, ALongPoolIsFilledInFromTheEventLoopInListOrder) {
+TEST_F(PoolPageTest, ALongPoolIsReadABatchAtATimeAsItScrollsIntoViewInListOrder) {
     std::vector<std::string> ids;
     f.repos().db.transaction([&] {
         for (int i = 0; i < 200; ++i) ids.push_back(todo("Item " + std::to_string(i)));
     });
-    QCoreApplication::processEvents(); // the reload; the rows beyond the first batch follow
-    settle();
-    ASSERT_TRUE(page->row(ids.front()));
-    ASSERT_TRUE(page->row(ids.back()));
+    // The page in a scrolling paper, as the shell holds it.
+    ControlWindow shell{AppLocalizations::en(), false, {1200, 700}};
+    auto* scroll = new QScrollArea(shell.body);
+    scroll->setWidgetResizable(true);
+    shell.column->addWidget(scroll, 1);
+    auto* scrolled = new TodoPoolPage(f.container, scroll);
+    scroll->setWidget(scrolled);
+    shell.show();
+    TodoPoolModel& model = scrolled->model();
+    EXPECT_EQ(model.rowCount(), TodoPoolModel::batchSize);
+    EXPECT_TRUE(model.canFetchMore());
+    for (int i = 0; i < 10 && model.canFetchMore(); ++i) {
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        settle();
+    }
+    ASSERT_EQ(model.rowCount(), 200);
+    EXPECT_FALSE(model.canFetchMore());
     int previous = -1;
     for (const std::string& id : ids) {
-        const int y = page->row(id)->mapTo(page, QPoint(0, 0)).y();
+        const int y = scrolled->table()->rowRect(id).top();
         EXPECT_GT(y, previous) << id;
         previous = y;
     }
     // A row added later lands after them.
     const std::string late = todo("Late");
     settle();
-    EXPECT_GT(page->row(late)->mapTo(page, QPoint(0, 0)).y(), previous);
+    EXPECT_GT(scrolled->table()->rowRect(late).top(), previous);
+}
+
+TEST_F(PoolPageTest, RowsFollowALiveThemeAndLanguageSwitch) {
+    const std::string id = todo("Switch me", std::nullopt, std::string("Q1"));
+    const QRect title = table()->cellRect(id, PoolCell::title);
+    // A point of the row's title field right of its text: the table's card fill.
+    const QPoint probe(title.right() - 4, title.center().y());
+    auto colourAt = [&] { return table()->grab().toImage().pixelColor(probe * table()->devicePixelRatio()); };
+    EXPECT_EQ(colourAt(), ThemeTokens::of(table()).card);
+    const int englishHeight = table()->rowRect(id).height();
+    AppTheme::install(&window.window, AppTheme::buildDark(DensityProfile::comfortable, AppAccent::ink));
+    settle();
+    EXPECT_EQ(colourAt(), ThemeTokens::of(table()).card);
+    EXPECT_NE(ThemeTokens::of(table()).card, ThemeTokens::lightFor(AppAccent::ink).card);
+    EXPECT_EQ(cellText(id, PoolCell::importance), "Important");
+    window.scope->setLocalizations(AppLocalizations::zh());
+    settle();
+    EXPECT_EQ(cellText(id, PoolCell::importance), "重要");
+    EXPECT_EQ(cellText(id, PoolCell::plan), "加入主页计划");
+    // Both buttons fit side by side in Chinese; in English they stack.
+    EXPECT_LT(table()->rowRect(id).height(), englishHeight);
+    EXPECT_EQ(table()->cellRect(id, PoolCell::plan).top(), table()->cellRect(id, PoolCell::remove).top());
 }

@@ -1,7 +1,8 @@
 #include "apps/desktop/src/pages/todo_pool/TodoPoolPage.h"
 
 #include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/pages/todo_pool/TodoRow.h"
+#include "apps/desktop/src/pages/todo_pool/TodoPoolModel.h"
+#include "apps/desktop/src/pages/todo_pool/TodoPoolTable.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
@@ -12,7 +13,7 @@
 #include "apps/desktop/src/widgets/common/FlowLayout.h"
 #include "apps/desktop/src/widgets/recurring/RecurringTaskSection.h"
 #include "apps/desktop/src/widgets/todos/TodoPoolControls.h"
-#include "core_data/stores/SlotModel.h"
+#include "core_data/repositories/TodoPoolQueries.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -20,11 +21,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProgressBar>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-#include <set>
 
 namespace zp {
 
@@ -41,15 +40,6 @@ ChipRow* axisChip(const QString& key, const QString& label, const std::function<
     row->setObjectName(key + QStringLiteral("-row"));
     row->chip(QStringLiteral("on"))->setObjectName(key);
     return row;
-}
-
-QLabel* headCell(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setFont(fontOf(sansFamilies(), 11));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, ThemeTokens::of(parent).meta);
-    label->setPalette(p);
-    return label;
 }
 
 QString boxStyle(const QString& key, const ThemeTokens& t) {
@@ -163,48 +153,31 @@ TodoPoolPage::TodoPoolPage(ProviderContainer& container, QWidget* parent)
     column->addWidget(new RecurringTaskSection(container, this));
     column->addSpacing(12);
 
-    auto* body = new QWidget(this);
-    bodyLayout_ = new QVBoxLayout(body);
-    bodyLayout_->setContentsMargins(0, 0, 0, 0);
-    table_ = new QFrame(body);
-    table_->setObjectName(QStringLiteral("todo-pool-table"));
-    table_->setStyleSheet(boxStyle(table_->objectName(), t) + TodoRow::tableStyle(t));
-    auto* tableColumn = new QVBoxLayout(table_);
-    tableColumn->setContentsMargins(1, 1, 1, 1);
-    tableColumn->setSpacing(0);
-    auto* headRow = new QFrame(table_);
-    headRow->setObjectName(QStringLiteral("todo-pool-head-row"));
-    headRow->setStyleSheet(QStringLiteral("#todo-pool-head-row { border: none; border-bottom: 1px solid %1; }")
-                               .arg(t.line.name(QColor::HexArgb)));
-    auto* headLayout = new QHBoxLayout(headRow);
-    headLayout->setContentsMargins(10, 7, 10, 7);
-    headLayout->setSpacing(0);
-    auto fixedHead = [&](const QString& text, int width) {
-        QLabel* cell = headCell(text, headRow);
-        if (width > 0) cell->setFixedWidth(width);
-        headLayout->addWidget(cell, width > 0 ? 0 : 1);
-    };
-    fixedHead(l.poolHeadDone(), PoolColumns::done);
-    fixedHead(l.poolHeadTitle(), 0);
-    fixedHead(l.poolHeadImportance(), PoolColumns::importance);
-    fixedHead(l.poolHeadUrgency(), PoolColumns::urgency);
-    fixedHead(l.poolHeadDue(), PoolColumns::due);
-    fixedHead(l.poolHeadAction(), PoolColumns::action);
-    tableColumn->addWidget(headRow);
-    auto* rowsBox = new QWidget(table_);
-    tableRows_ = new QVBoxLayout(rowsBox);
-    tableRows_->setContentsMargins(0, 0, 0, 0);
-    tableRows_->setSpacing(0);
-    tableColumn->addWidget(rowsBox);
-    bodyLayout_->addWidget(table_);
-    column->addWidget(body);
+    // One of the table, the empty state and the load failure shows, in this place.
+    auto repos = container_.read(repositoriesProvider);
+    model_ = new TodoPoolModel(repos->db, this);
+    TodoPoolTable::Callbacks callbacks{
+        [this](const std::string& id) { planToMain(id); },
+        [this](const std::string& id) { deleteTodo(id); },
+        [this](const std::string& id) { complete(id); },
+        [this](const std::string& id) { uncomplete(id); },
+        [this](const std::string& id) { pickDueFor(id); },
+        [this](const std::string& id, const QString& text) { renameTodo(id, text); },
+        [this](const std::string& id, bool importanceAxis, bool chosen) { reclassify(id, importanceAxis, chosen); }};
+    table_ = new TodoPoolTable(*model_, std::move(callbacks), this);
+    column->addWidget(table_);
+    empty_ = new PoolNote(QStringLiteral("todo-pool-empty"), l.poolEmpty(), this);
+    column->addWidget(empty_);
+    loadError_ = new PoolErrorBanner(QString(), this);
+    column->addWidget(loadError_);
     column->addStretch();
 
-    container_.listen(todoPoolWithDoneProvider, this, [this] { rebuildTable(); });
-    container_.listen(slottedTodosProvider, this, [this] { rebuildTable(); });
+    connect(model_, &TodoPoolModel::summaryChanged, this, [this] { refreshBody(); });
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model_, signal, this, [this] { refreshBody(); });
     container_.listen(selectedDateProvider, this, [this] { refreshHead(); });
     syncForm();
-    rebuildTable();
+    refreshBody();
 }
 
 TodoPoolPage::~TodoPoolPage() { FailureNotice::attach(this, nullptr); }
@@ -212,11 +185,6 @@ TodoPoolPage::~TodoPoolPage() { FailureNotice::attach(this, nullptr); }
 std::string TodoPoolPage::today() const { return container_.read(todayProvider); }
 
 QString TodoPoolPage::errorText() const { return error_->isHidden() ? QString() : error_->text(); }
-
-TodoRow* TodoPoolPage::row(const std::string& id) const {
-    auto it = rows_.find(id);
-    return it == rows_.end() ? nullptr : it->second;
-}
 
 void TodoPoolPage::setError(const std::optional<QString>& text) {
     error_->setText(text.value_or(QString()));
@@ -249,153 +217,36 @@ bool TodoPoolPage::eventFilter(QObject* watched, QEvent* event) {
 
 void TodoPoolPage::refreshHead() {
     const AppLocalizations& l = L10nScope::of(this);
-    const auto list = container_.read(todoPoolWithDoneProvider);
-    QString first = l.poolLoading();
-    if (list.hasData()) {
-        const auto& todos = list.value();
-        first = l.poolToPull(int(std::count_if(todos.begin(), todos.end(),
-                                               [](const Todo& t) { return t.status == TodoStatus::open; })));
-    }
+    const QString first = model_->error() ? l.poolLoading() : l.poolToPull(int(model_->openCount()));
     head_->setSummary(first + l.poolPullInto() + QString::fromStdString(container_.read(selectedDateProvider)));
 }
 
+void TodoPoolPage::refreshBody() {
+    refreshHead();
+    const auto& error = model_->error();
+    // A failed read that already showed rows keeps them; the banner says what failed.
+    const bool failed = error && model_->rowCount() == 0;
+    if (failed) loadError_->setText(*error);
+    loadError_->setVisible(failed);
+    // The empty state exists only while it shows, so a search by its key finds nothing else.
+    const bool empty = !failed && model_->isEmpty();
+    empty_->setObjectName(empty ? QStringLiteral("todo-pool-empty") : QString());
+    empty_->setVisible(empty);
+    table_->setVisible(!failed && !empty);
+}
+
 std::optional<Todo> TodoPoolPage::todoOf(const std::string& id) const {
-    if (auto* r = row(id)) return r->todo();
+    if (const int row = model_->rowOf(id); row >= 0) return model_->at(row).todo();
+    // Not read yet (further down the list): one row by id.
+    try {
+        if (auto found = TodoPoolQueries(container_.read(repositoriesProvider)->db).find(id)) return found->todo;
+    } catch (...) {
+    }
     return std::nullopt;
 }
 
-void TodoPoolPage::rebuildTable() {
-    refreshHead();
-    const AppLocalizations& l = L10nScope::of(this);
-    const auto list = container_.read(todoPoolWithDoneProvider);
-    const auto slottedValue = container_.read(slottedTodosProvider);
-    std::map<std::string, SlottedTodo> slotted;
-    if (slottedValue.hasData()) slotted = slottedValue.value();
-    if (tableStatus_) {
-        tableStatus_->hide();
-        tableStatus_->deleteLater();
-        tableStatus_ = nullptr;
-    }
-    std::vector<Todo> todos;
-    if (list.hasData()) todos = list.value();
-    std::set<std::string> ids;
-    for (const Todo& t : todos) ids.insert(t.id);
-    // Rows are kept by to-do id, so a half-typed title survives a reload.
-    for (auto it = rows_.begin(); it != rows_.end();) {
-        if (ids.count(it->first)) {
-            ++it;
-            continue;
-        }
-        it->second->hide();
-        it->second->deleteLater();
-        it = rows_.erase(it);
-    }
-    if (list.isLoading()) {
-        auto* spinner = new QProgressBar(this);
-        spinner->setRange(0, 0);
-        spinner->setTextVisible(false);
-        spinner->setFixedSize(18, 18);
-        auto* holder = new QWidget(this);
-        auto* h = new QHBoxLayout(holder);
-        h->setContentsMargins(0, 24, 0, 24);
-        h->addWidget(spinner, 0, Qt::AlignCenter);
-        tableStatus_ = holder;
-    } else if (list.hasError()) {
-        auto* banner = new PoolErrorBanner(QString(), this);
-        banner->setText(list.errorText());
-        tableStatus_ = banner;
-    } else if (todos.empty()) {
-        tableStatus_ = new PoolNote(QStringLiteral("todo-pool-empty"), l.poolEmpty(), this);
-    }
-    table_->setVisible(!tableStatus_);
-    if (tableStatus_) {
-        bodyLayout_->addWidget(tableStatus_);
-        tableStatus_->show();
-    }
-    std::vector<std::string> order;
-    order.reserve(todos.size());
-    // A long pool is built a screenful at a time, so the page shows at once; the rest follows
-    // from the event loop.
-    int budget = rowsPerPass;
-    bool more = false;
-    for (const Todo& todo : todos) {
-        TodoRow* r = row(todo.id);
-        if (!r && budget-- <= 0) {
-            more = true;
-            break;
-        }
-        order.push_back(todo.id);
-        if (!r) {
-            const std::string id = todo.id;
-            TodoRow::Callbacks callbacks{
-                [this, id] { planToMain(id); },
-                [this, id] { deleteTodo(id); },
-                [this, id] { complete(id); },
-                [this, id] { uncomplete(id); },
-                [this, id](const QString& text) { renameTodo(id, text); },
-                [this, id](bool chosen) { reclassify(id, true, chosen); },
-                [this, id](bool chosen) { reclassify(id, false, chosen); },
-                [this, id] { pickDueFor(id); }};
-            r = new TodoRow(todo, std::move(callbacks), table_);
-            rows_[id] = r;
-        }
-        std::optional<QString> scheduled;
-        if (auto s = slotted.find(todo.id); s != slotted.end())
-            scheduled = l.poolScheduledPrefix() + QString::fromStdString(formatMinute(int(s->second.plannedStart)));
-        r->update(todo, scheduled, order.size() == todos.size(), busyOf(todo.id));
-    }
-    placeRows(order);
-    if (more && !morePending_) {
-        morePending_ = true;
-        QMetaObject::invokeMethod(this, [this] {
-            morePending_ = false;
-            rebuildTable();
-        }, Qt::QueuedConnection);
-    }
-}
-
-QWidget* TodoPoolPage::newChunk() {
-    auto* chunk = new QWidget(table_);
-    auto* layout = new QVBoxLayout(chunk);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return chunk;
-}
-
-void TodoPoolPage::placeRows(const std::vector<std::string>& order) {
-    if (order == order_) return;
-    // Rows go into the table a batch at a time, each batch in a box filled while hidden: a row
-    // shown straight into a shown table makes the whole table lay itself out again.
-    std::vector<std::string> kept;
-    for (const std::string& id : order_)
-        if (rows_.count(id)) kept.push_back(id);
-    const bool appended = order.size() >= kept.size() && std::equal(kept.begin(), kept.end(), order.begin());
-    std::size_t from = kept.size();
-    if (!appended) {
-        // Rows moved (rare: a synced row with an older time); all of them go into one new box.
-        for (QWidget* old : std::as_const(chunks_)) old->hide();
-        from = 0;
-    }
-    if (from < order.size()) {
-        QWidget* chunk = newChunk();
-        for (std::size_t i = from; i < order.size(); ++i) {
-            TodoRow* r = rows_.at(order[i]);
-            chunk->layout()->addWidget(r);
-            r->show();
-        }
-        tableRows_->addWidget(chunk);
-        chunks_.push_back(chunk);
-        chunk->show();
-    }
-    order_ = order;
-}
-
-TodoRow::Busy TodoPoolPage::busyOf(const std::string& id) const {
-    return {planningId_ == id, deletingId_ == id, completingId_ == id, editingId_ == id};
-}
-
 void TodoPoolPage::refreshRow(const std::string& id) {
-    if (TodoRow* r = row(id)) r->setBusy(busyOf(id));
+    model_->setBusy(id, {planningId_ == id, deletingId_ == id, completingId_ == id, editingId_ == id});
 }
 
 void TodoPoolPage::invalidateLists(bool slotted) {
@@ -504,36 +355,34 @@ void TodoPoolPage::applyEdit(const std::string& id, const std::function<void()>&
 }
 
 void TodoPoolPage::reclassify(const std::string& id, bool importanceAxis, bool chosen) {
+    // A to-do that cannot be found still goes to the repository, which says why.
     auto todo = todoOf(id);
-    if (!todo) return;
-    const Quadrant next = reclassifiedQuadrant(todo->quadrant, importanceAxis, chosen);
-    if (todo->quadrant == next) return;
+    const Quadrant next = reclassifiedQuadrant(todo ? todo->quadrant : std::nullopt, importanceAxis, chosen);
+    if (todo && todo->quadrant == next) return;
     applyEdit(id, [&] { container_.read(repositoriesProvider)->todo.setQuadrant(id, next); });
 }
 
 void TodoPoolPage::renameTodo(const std::string& id, const QString& text) {
     auto todo = todoOf(id);
-    if (!todo) return;
     const QString title = text.trimmed();
     if (title.isEmpty()) {
         setError(L10nScope::of(this).poolTitleRequired());
         return;
     }
-    if (title.toStdString() == todo->title) return;
+    if (todo && title.toStdString() == todo->title) return;
     applyEdit(id, [&] { container_.read(repositoriesProvider)->todo.setTitle(id, title.toStdString()); });
 }
 
 void TodoPoolPage::pickDueFor(const std::string& id) {
     auto todo = todoOf(id);
-    if (!todo) return;
-    const QString current = QString::fromStdString(todo->dueDate.value_or(""));
+    const QString current = QString::fromStdString(todo ? todo->dueDate.value_or("") : std::string());
     const QString initial = isIsoDateShape(current) ? current : QString::fromStdString(today());
     QPointer<TodoPoolPage> self(this);
     const DatePick pick = container_.read(dialogsProvider)->datePickerSheet(this, initial, true);
     if (!self) return;
     if (pick.kind == DatePick::Kind::date && pick.date != current) {
         applyEdit(id, [&] { container_.read(repositoriesProvider)->todo.setDueDate(id, pick.date.toStdString()); });
-    } else if (pick.kind == DatePick::Kind::noDeadline && todo->dueDate) {
+    } else if (pick.kind == DatePick::Kind::noDeadline && todo && todo->dueDate) {
         applyEdit(id, [&] { container_.read(repositoriesProvider)->todo.clearDueDate(id); });
     }
 }

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "apps/desktop/src/app/GuardedAction.h"
-#include "apps/desktop/src/pages/todo_pool/TodoRow.h"
 #include "core_domain/Entities.h"
 
 #include <QWidget>
 
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -21,7 +19,10 @@ class ChipRow;
 class PoolButton;
 class PoolErrorBanner;
 class PoolHead;
+class PoolNote;
 class ProviderContainer;
+class TodoPoolModel;
+class TodoPoolTable;
 
 // The quadrant of the form's two axes; an axis not chosen counts as the negative choice.
 Quadrant quadrantOfAxes(std::optional<bool> important, std::optional<bool> urgent);
@@ -30,7 +31,9 @@ Quadrant quadrantOfAxes(std::optional<bool> important, std::optional<bool> urgen
 Quadrant reclassifiedQuadrant(std::optional<Quadrant> current, bool importanceAxis, bool chosen);
 
 // The to-do pool: a create form that also pulls the new to-do into the selected day, the
-// recurring rules, and a table of open and done to-dos edited in place.
+// recurring rules, and a table of open and done to-dos edited in place. The table reads the
+// pool a batch at a time as it scrolls into view; writes to the to-do and plan-item tables
+// update the rows they touch.
 class TodoPoolPage : public QWidget {
     Q_OBJECT
 public:
@@ -50,8 +53,9 @@ public:
 
     // The banner's text, empty while it is hidden.
     QString errorText() const;
-    TodoRow* row(const std::string& id) const;
     bool isSubmitting() const { return submitting_; }
+    TodoPoolModel& model() const { return *model_; }
+    TodoPoolTable* table() const { return table_; }
 
 private:
     class BannerNotice;
@@ -59,10 +63,8 @@ private:
 
     void setError(const std::optional<QString>& text);
     void syncForm();
-    void rebuildTable();
-    TodoRow::Busy busyOf(const std::string& id) const;
-    void placeRows(const std::vector<std::string>& order);
-    QWidget* newChunk();
+    // Shows the table, the empty state or the load failure, and the heading's count.
+    void refreshBody();
     // Hands one row its busy flags again.
     void refreshRow(const std::string& id);
     void refreshHead();
@@ -89,17 +91,10 @@ private:
     PoolButton* submit_;
     PoolButton* cancel_;
     PoolErrorBanner* error_;
-    QWidget* table_;
-    QVBoxLayout* tableRows_;
-    QWidget* tableStatus_ = nullptr;
-    QVBoxLayout* bodyLayout_;
-    std::map<std::string, TodoRow*> rows_;
-    // The ids in the order the table shows them.
-    std::vector<std::string> order_;
-    // New rows one pass may build; a queued pass builds the next ones.
-    static constexpr int rowsPerPass = 80;
-    bool morePending_ = false;
-    std::vector<QWidget*> chunks_;
+    TodoPoolModel* model_;
+    TodoPoolTable* table_;
+    PoolNote* empty_;
+    PoolErrorBanner* loadError_;
 
     std::optional<bool> urgency_;
     std::optional<bool> importance_;
