@@ -295,3 +295,33 @@ TEST(LedgerShellTest, WidthsAndLanguagesMoveAndRelabelTheSameRailsAndPaper) {
     EXPECT_EQ(rail->findChildren<ShellLabel*>("key-hint-description").first()->text(), "+ Add an entry");
     EXPECT_EQ(paper->scrollArea()->verticalScrollBar()->value(), 1200);
 }
+
+// A page shown again finds its rail cards as it left them; the shared shortcuts panel moves
+// into them, and the rail holds only the cards it shows.
+TEST(LedgerShellTest, APageShownAgainGetsItsOwnRailCardsBack) {
+    LedgerFrame frame;
+    frame.resize(1440);
+    QWidget* today = frame.page();
+    QWidget* goals = frame.page();
+    auto* body = new QWidget(frame.shell);
+    frame.shell->setConfig({.content = today, .nav = "today", .railPanels = {{"一", body, std::nullopt}}});
+    settle();
+    auto* rail = frame.find<ToolRail>("shell-rail");
+    RailPanelChrome* card = rail->findChild<RailPanelChrome*>();
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(card->isAncestorOf(body));
+    frame.shell->setConfig({.content = goals, .nav = "goals", .railPanels = {}});
+    settle();
+    EXPECT_FALSE(rail->isAncestorOf(body));
+    EXPECT_EQ(rail->findChildren<RailPanelChrome*>().size(), 1);
+    frame.shell->setConfig({.content = today, .nav = "today", .railPanels = {{"一", body, std::nullopt}}});
+    settle();
+    const auto cards = rail->findChildren<RailPanelChrome*>();
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(cards[0], card);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_TRUE(body->isVisible());
+    // The shortcuts came along into Today's second card.
+    EXPECT_TRUE(cards[1]->isAncestorOf(rail->findChild<KeyCap*>()));
+    EXPECT_TRUE(rail->findChild<KeyCap*>()->isVisible());
+}
