@@ -212,7 +212,6 @@ void ToolRail::setPanels(const std::vector<ShellRailPanel>& panels) {
             stash(content_);
             content_ = found->content;
             cards_ = found->cards;
-            content_->setParent(this);
             layout()->addWidget(content_);
             for (RailPanelChrome* card : cards_) card->adoptBody();
             content_->show();
@@ -250,14 +249,9 @@ void ToolRail::build() {
 
 void ToolRail::stash(QWidget* content) {
     if (!content) return;
+    // Hidden, not moved: taking a subtree out of the window costs a walk of all of it.
+    layout()->removeWidget(content);
     content->hide();
-    // Kept beside the rail, not in it: the rail holds only the cards it shows.
-    if (parentWidget()) content->setParent(parentWidget());
-}
-
-ToolRail::~ToolRail() {
-    for (const Built& built : built_)
-        if (built.content && built.content->parentWidget() != this) delete built.content;
 }
 
 void ToolRail::buildCurrent() {

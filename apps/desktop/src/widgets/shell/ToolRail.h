@@ -102,12 +102,12 @@ class ToolRail : public QWidget {
     Q_OBJECT
 public:
     ToolRail(const std::vector<ShellRailPanel>& panels, bool stacked, int width, QWidget* parent = nullptr);
-    ~ToolRail() override;
     bool isStacked() const { return stacked_; }
     int panelCount() const { return int(panels_.size()); }
 
     // The same bodies in the same order only re-title the cards. Other panels get cards of
-    // their own, which are kept: a page shown again finds its cards as they were laid out.
+    // their own, which are kept hidden in the rail: a page shown again finds its cards as they
+    // were laid out.
     void setPanels(const std::vector<ShellRailPanel>& panels);
     void setStacked(bool stacked);
 
