@@ -95,8 +95,12 @@ void runAt(int scale) {
             to[nav].push_back(millisOf(timer));
             timer.restart();
             host->go(QStringLiteral("today"));
+            const double switched = millisOf(timer);
             settle();
             back[nav].push_back(millisOf(timer));
+            if (std::getenv("ZENPLOT_BENCH_PHASES"))
+                std::printf("  back from %s: switch %.1f ms, events %.1f ms\n", qPrintable(nav), switched,
+                            millisOf(timer) - switched);
         }
     std::printf("%-14s %22s %28s\n", "page", "to it: median / worst", "back to Today: median / worst");
     std::vector<double> allBack;
