@@ -75,6 +75,7 @@ void runAt(int scale) {
             others.push_back(QString::fromLatin1(entry.navId));
 
     // First visits build the pages; they are not switches and have no goal here.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::printf("first visits (the page is built):");
     for (const QString& nav : others) {
         timer.restart();
@@ -87,7 +88,8 @@ void runAt(int scale) {
     std::printf("\n");
 
     std::map<QString, std::vector<double>> to, back;
-    for (int round = 0; round < 7; ++round)
+    const int rounds = std::getenv("ZENPLOT_BENCH_ROUNDS") ? std::max(1, std::atoi(std::getenv("ZENPLOT_BENCH_ROUNDS"))) : 7;
+    for (int round = 0; round < rounds; ++round)
         for (const QString& nav : others) {
             timer.restart();
             host->go(nav);
