@@ -1,11 +1,12 @@
-// Start-up to the first painted frame: the program on ten years of data against a bare Qt
-// window that paints once, all as child processes in the same run, each timed from the spawn
-// to the marker it prints after its first frame; peak memory from the child's rusage. A third
-// contender, the bare window drawing a line in each of the program's font lists, shows what
-// loading those fonts alone costs.
+// Start-up to the first painted frame: the program on an empty folder and on five years of data
+// at 1x and 4x, against a bare Qt window that paints once, all as child processes in the same
+// run, each timed from the spawn to the marker it prints after its first frame; peak memory
+// from the child's rusage. One more contender, the bare window drawing a line in each of the
+// program's font lists, shows what loading those fonts alone costs.
 // Offscreen always, and under a private Xvfb server too when Xvfb is installed.
 // Run by hand: build/bench/zenplot_startup_bench
-#include "core_data/repositories/ZenPlotRepositories.h"
+#include "bench/FiveYearData.h"
+#include "core_db/ZenPlotDatabase.h"
 #include "core_domain/Dates.h"
 
 #include <benchmark/benchmark.h>
@@ -49,40 +50,26 @@ fs::path workDir() {
     return dir;
 }
 
-// About 100,000 plan items over ten years up to a month from the day it is made, most of the
-// past ones done, and a few thousand todos; made once through the repositories and kept in
-// the build folder.
-const fs::path& tenYears() {
-    static fs::path file = [] {
-        fs::path cached = fs::path(ZENPLOT_BENCH_CACHE_DIR) / "zenplot-10y-v1.db";
-        if (fs::exists(cached)) return cached;
+// Five years of ordinary use ending today, times the scale; made once a day through the
+// shared fill and kept in the build folder.
+const fs::path& fiveYears(int scale) {
+    static std::map<int, fs::path> files;
+    if (auto it = files.find(scale); it != files.end()) return it->second;
+    const fs::path cached = fs::path(ZENPLOT_BENCH_CACHE_DIR) /
+                            ("zenplot-5y-x" + std::to_string(scale) + "-" + today() + ".db");
+    if (!fs::exists(cached)) {
         fs::create_directories(cached.parent_path());
-        std::fprintf(stderr, "making the ten-year data set once: %s\n", cached.c_str());
-        fs::path making = cached.string() + ".making";
+        std::fprintf(stderr, "making the five-year data set at %dx once: %s\n", scale, cached.c_str());
+        const fs::path making = cached.string() + ".making";
         fs::remove(making);
         {
             auto db = openZenPlotDatabase(making);
-            ZenPlotRepositories repos(*db, std::string("dev-bench"));
-            const std::string first = shiftIsoDate(today(), 30 - 3653);
-            const std::string now = today();
-            const Quadrant quadrants[] = {Quadrant::q1, Quadrant::q2, Quadrant::q3, Quadrant::q4};
-            db->transaction([&] {
-                for (int i = 0; i < 100000; ++i) {
-                    const std::string date = shiftIsoDate(first, static_cast<std::int64_t>(i) * 3653 / 100000);
-                    std::string id = repos.planItem.create(date, "计划 " + std::to_string(i), quadrants[i % 4]);
-                    if (date < now && i % 5 != 0) repos.planItem.setStatus(id, PlanStatus::done);
-                }
-                for (int i = 0; i < 3000; ++i) {
-                    std::string id = repos.todo.create("待办 " + std::to_string(i));
-                    if (i % 3 != 0) repos.todo.markDone(id);
-                }
-            });
+            bench::fillFiveYears(*db, scale);
             db->close();
         }
         fs::rename(making, cached);
-        return cached;
-    }();
-    return file;
+    }
+    return files[scale] = cached;
 }
 
 struct ChildRun {
@@ -228,7 +215,7 @@ struct Contender {
     const char* name;
     std::string program;
     std::vector<std::string> args;
-    bool withData;
+    int scale; // 0: an empty folder; -1: not the program
     std::vector<double> ms;
     double peakMiB = 0;
 };
@@ -248,27 +235,30 @@ void startups(benchmark::State& state, Screen screen) {
         state.SkipWithError("Xvfb not available");
         return;
     }
-    tenYears();
+    fiveYears(1);
+    fiveYears(4);
     std::vector<Contender> all{
-        {"bare", ZENPLOT_BARE_WINDOW, {}, false, {}},
-        {"text", ZENPLOT_BARE_WINDOW, {"--text"}, false, {}},
-        {"zenplot", ZENPLOT_EXECUTABLE, {}, true, {}},
+        {"bare", ZENPLOT_BARE_WINDOW, {}, -1, {}},
+        {"text", ZENPLOT_BARE_WINDOW, {"--text"}, -1, {}},
+        {"empty", ZENPLOT_EXECUTABLE, {}, 0, {}},
+        {"x1", ZENPLOT_EXECUTABLE, {}, 1, {}},
+        {"x4", ZENPLOT_EXECUTABLE, {}, 4, {}},
     };
     int run = 0;
     // One untimed round first, so every timed start finds the files in the page cache.
     for (bool warmUp = true;; warmUp = false) {
         if (!warmUp && !state.KeepRunning()) break;
         for (Contender& c : all) {
-            // A fresh copy for each start; the last one stays for its start-up log.
+            // A fresh copy for each start; the last one at 1x stays for its start-up log.
             const fs::path dir = workDir() / (std::string(c.name) + "-" + std::to_string(run++));
             fs::create_directories(dir);
-            if (c.withData) fs::copy_file(tenYears(), dir / "zenplot.db");
+            if (c.scale > 0) fs::copy_file(fiveYears(c.scale), dir / "zenplot.db");
             ChildRun r = runChild(c.program, c.args, childEnvironment(screen, dir), dir / "stderr.txt");
             if (!r.error.empty()) {
                 state.SkipWithError(r.error.c_str());
                 return;
             }
-            if (c.withData) {
+            if (c.scale == 1) {
                 if (!lastZenPlotDir.empty()) fs::remove_all(lastZenPlotDir);
                 lastZenPlotDir = dir;
             } else {
@@ -277,21 +267,28 @@ void startups(benchmark::State& state, Screen screen) {
             if (warmUp) continue;
             c.ms.push_back(r.seconds * 1000);
             c.peakMiB = std::max(c.peakMiB, r.peakMiB);
-            if (c.withData) state.SetIterationTime(r.seconds);
+            if (c.scale == 1) state.SetIterationTime(r.seconds);
         }
     }
-    const double bare = median(all[0].ms), text = median(all[1].ms), ours = median(all[2].ms);
     for (const Contender& c : all) {
         state.counters[std::string(c.name) + "_ms"] = median(c.ms);
         state.counters[std::string(c.name) + "_MiB"] = c.peakMiB;
     }
-    char line[400];
+    const double bare = median(all[0].ms), text = median(all[1].ms);
+    const double empty = median(all[2].ms), x1 = median(all[3].ms), x4 = median(all[4].ms);
+    const double bareMiB = all[0].peakMiB;
+    auto per = [](double a, double b) { return b > 0 ? a / b : 0; };
+    char line[900];
     std::snprintf(line, sizeof line,
-                  "start-up to first frame (%s, medians): zenplot %.1f ms / bare window %.1f ms = %.2f (goal <= 2); "
-                  "window with the program's fonts %.1f ms (zenplot / it = %.2f); peak MiB zenplot %.0f, bare %.0f, "
-                  "fonts %.0f",
-                  screen == Screen::xvfb ? "Xvfb" : "offscreen", ours, bare, bare > 0 ? ours / bare : 0, text,
-                  text > 0 ? ours / text : 0, all[2].peakMiB, all[0].peakMiB, all[1].peakMiB);
+                  "start-up to first frame (%s, medians; bare window %.1f ms, %.0f MiB; its fonts %.1f ms):\n"
+                  "  empty %.1f ms = %.2fx bare (goal <= 2), %.0f MiB = %.2fx\n"
+                  "  1x    %.1f ms = %.2fx bare (goal <= 2.5), %.0f MiB = %.2fx (goal <= 3)\n"
+                  "  4x    %.1f ms = %.2fx bare, %.2fx the 1x time (goal <= 1.2), %.0f MiB = %.2fx, "
+                  "+%.0f %% over 1x (goal <= 20 %%)",
+                  screen == Screen::xvfb ? "Xvfb" : "offscreen", bare, bareMiB, text, empty, per(empty, bare),
+                  all[2].peakMiB, per(all[2].peakMiB, bareMiB), x1, per(x1, bare), all[3].peakMiB,
+                  per(all[3].peakMiB, bareMiB), x4, per(x4, bare), per(x4, x1), all[4].peakMiB,
+                  per(all[4].peakMiB, bareMiB), (per(all[4].peakMiB, all[3].peakMiB) - 1) * 100);
     summaries.push_back(line);
 }
 
@@ -301,8 +298,8 @@ void BM_StartupXvfb(benchmark::State& state) { startups(state, Screen::xvfb); }
 } // namespace
 
 // The time column is the program's start; the counters hold each contender's median.
-BENCHMARK(BM_StartupOffscreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
-BENCHMARK(BM_StartupXvfb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_StartupOffscreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_StartupXvfb)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -1,9 +1,10 @@
 // The Today page with its rail over a full day (500 timed plan items, 40 without times, 2,000
 // open to-dos, 50 habits) at 1440 x 900, offscreen: the first frame, a full repaint, one status
-// toggle to the next painted frame, 60 drag moves of a tile over the grid and 60 moves of an
-// edge resize with the share of the grid repainted per move. Figures are printed, not checked.
+// toggle to the next painted frame, 60 moves of a dragged tile edge to their painted frames and
+// 60 moves of an edge resize with the share of the grid repainted per move. Figures are printed, not checked.
 #include "bench/PageBench.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/goals/WeekGoalRailPanel.h"
 #include "apps/desktop/src/pages/today/TodayPage.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
@@ -112,6 +113,9 @@ int main(int argc, char** argv) {
     part.restart();
     panels->addWidget(new LoopHintPanel(container, rail));
     const double loopBuilt = millisOf(part);
+    part.restart();
+    panels->addWidget(new WeekGoalRailPanel(container, rail));
+    const double goalsBuilt = millisOf(part);
     railScroll->setWidget(rail);
     row->addWidget(railScroll);
     scope->setChild(body);
@@ -121,8 +125,9 @@ int main(int argc, char** argv) {
     QImage frame = window.grab().toImage();
     std::printf("first frame: %.2f ms (goal <= 100; built %.2f, shown %.2f, rendered %.2f)\n", millisOf(timer), built,
                 shown - built, millisOf(timer) - shown);
-    std::printf("  of the build: page %.2f ms, to-do rail %.2f ms, habit overview %.2f ms, loop hints %.2f ms\n",
-                pageBuilt, todoBuilt, habitsBuilt, loopBuilt);
+    std::printf("  of the build: page %.2f ms, to-do rail %.2f ms, habit overview %.2f ms, loop hints %.2f ms, "
+                "weekly goals %.2f ms\n",
+                pageBuilt, todoBuilt, habitsBuilt, loopBuilt, goalsBuilt);
     timer.restart();
     while (!todoRail->isComplete()) QApplication::processEvents();
     std::printf("the to-do rail's other rows, built behind it: %.2f ms\n", millisOf(timer));
@@ -159,24 +164,53 @@ int main(int argc, char** argv) {
     settle();
 
     PaintCounter counter(grid);
-    // The offscreen platform runs no real drag, so the moves go to the area's own drag handling
-    // with an in-process source, as the drag events would.
+    // A payload held over the grid: the grid shows no mark for it, so these moves paint nothing.
     const std::string dragged = ids.timed[300];
     std::unique_ptr<QMimeData> data(makeDragPayload(QStringLiteral("plan:") + QString::fromStdString(dragged), {4, 4}));
     grid->area()->dragEntered(data.get(), grid);
     settle();
     counter.reset();
-    Stats drag;
+    Stats over;
     for (int i = 0; i < 60; ++i) {
         timer.restart();
-        const bool taken = grid->area()->dragMoved(data.get(), grid);
+        grid->area()->dragMoved(data.get(), grid);
+        QApplication::processEvents();
+        over.add(millisOf(timer));
+    }
+    std::printf("payload held over the grid: mean %.3f ms over %d, paint events %d (it draws no mark)\n", over.mean(),
+                over.n, counter.events);
+    settle();
+
+    // A tile's end dragged down and up a quarter hour at a time: each move shows the tile at its
+    // new length, so each is timed to its painted frame.
+    const auto& moving = grid->controller().entries();
+    auto held = std::find_if(moving.begin(), moving.end(), [](const GridEntry& e) {
+        return e.endMinute - e.startMinute >= 30 && e.endMinute <= 1200;
+    });
+    if (held == moving.end()) {
+        std::printf("no entry to drag\n");
+        return 1;
+    }
+    const std::string heldId = held->id;
+    const long long areaPixels = (long long)grid->area()->width() * grid->area()->height();
+    grid->controller().beginResize(heldId, SlotEdge::end, 100);
+    settle();
+    Stats drag;
+    int painted = 0;
+    double dragShare = 0;
+    for (int i = 0; i < 60; ++i) {
+        counter.reset();
+        timer.restart();
+        grid->controller().updateResize(heldId, (i % 8) < 4 ? 11 : -11);
         QApplication::processEvents();
         drag.add(millisOf(timer));
-        if (!taken) std::printf("drag move %d refused\n", i);
+        painted += counter.events > 0;
+        dragShare += areaPixels ? double(counter.pixels) / double(areaPixels) : 0;
     }
-    std::printf("drag moves: mean %.3f ms, worst %.3f ms over %d (goal <= 1 each); paint events after the enter: %d "
-                "(goal 0)\n",
-                drag.mean(), drag.worst, drag.n, counter.events);
+    grid->controller().cancelResize();
+    std::printf("tile drag moves (end edge, a quarter hour each): mean %.3f ms, worst %.3f ms over %d (goal <= 1 "
+                "each); moves that painted: %d; grid area repainted per move: mean %.1f %%\n",
+                drag.mean(), drag.worst, drag.n, painted, 100 * dragShare / 60);
     settle();
 
     // The end edge of a long entry, a quarter at a time to the right and back.

@@ -228,4 +228,25 @@ std::map<std::string, SlottedTodo> TimelineStore::slottedTodosAll() {
     return out;
 }
 
+std::map<std::string, SlottedTodo> TimelineStore::slottedOpenTodos() {
+    std::map<std::string, SlottedTodo> out;
+    for (const auto& row : repos_.db.planItem().select(
+             {.where = "source_todo_id IN (SELECT id FROM todo WHERE status = ? AND deleted_at IS NULL)"
+                       " AND deleted_at IS NULL AND planned_start IS NOT NULL",
+              .params = {std::string("open")},
+              .orderBy = "date ASC, planned_start ASC"}))
+        out.try_emplace(*row.sourceTodoId, SlottedTodo{*row.plannedStart});
+    return out;
+}
+
+std::map<std::string, bool> TimelineStore::sourceTodosOf(const std::string& date) {
+    std::map<std::string, bool> out;
+    for (const auto& row : repos_.db.todo().select(
+             {.where = "id IN (SELECT source_todo_id FROM plan_item WHERE date = ? AND deleted_at IS NULL)"
+                       " AND deleted_at IS NULL AND status IN (?, ?)",
+              .params = {date, std::string("open"), std::string("done")}}))
+        out.emplace(row.id, row.status == "done");
+    return out;
+}
+
 } // namespace zp

@@ -53,6 +53,10 @@ public:
     std::map<std::string, SlottedTodo> slottedTodosOf(const std::string& date);
     // Each todo with the start of its earliest slotted item (earlier date first, then start).
     std::map<std::string, SlottedTodo> slottedTodosAll();
+    // The same, kept to the to-dos that are still open.
+    std::map<std::string, SlottedTodo> slottedOpenTodos();
+    // The live open or done to-dos that the date's live plan items come from: id -> done.
+    std::map<std::string, bool> sourceTodosOf(const std::string& date);
 
 private:
     struct NewPlanItem;

@@ -7,12 +7,14 @@
 #include "apps/desktop/src/pages/PageRegistry.h"
 #include "apps/desktop/src/preferences/PreferencesStore.h"
 #include "apps/desktop/src/widgets/goals/GoalDragPayload.h"
+#include "apps/desktop/src/widgets/goals/GoalStyle.h"
 #include "apps/desktop/src/widgets/goals/GoalUpstreamPanel.h"
 #include "apps/desktop/tests/GoalsTestSupport.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -340,14 +342,43 @@ TEST_F(PageTest, RailPanelListsOpenWeeklyGoalsOfAnyWeek) {
         f.goal(GoalKind::weekly, "Dropped", {.periodStart = kWeekStart, .status = GoalStatus::cancelled});
     const std::string done = f.goal(GoalKind::weekly, "Done", {.periodStart = kWeekStart, .status = GoalStatus::done});
     settle();
-    EXPECT_TRUE(panel->findChild<QWidget*>(key("week-goal-", past)));
-    EXPECT_TRUE(panel->findChild<QWidget*>(key("week-goal-", cancelled)));
-    EXPECT_FALSE(panel->findChild<QWidget*>(key("week-goal-", done)));
+    WeekGoalListModel* rows = panel->model();
+    EXPECT_GE(rows->rowOf(key("week-goal-", past)), 0);
+    EXPECT_GE(rows->rowOf(key("week-goal-", cancelled)), 0);
+    EXPECT_EQ(rows->rowOf(key("week-goal-", done)), -1);
+    ASSERT_TRUE(panel->list() && panel->list()->isVisibleTo(panel));
+    EXPECT_EQ(shown(panel, "week-goal-empty"), "<missing week-goal-empty>");
 
-    WeekGoalTile tile("t", QStringLiteral("a long title that runs on over many many lines of the rail"), panel);
-    const QStringList lines = tile.linesAt(80);
+    const QStringList lines = weekGoalTitleLines(QStringLiteral("a long title that runs on over many many lines of the rail"),
+                                                 goalFont(panel, GoalText::body), 80);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].endsWith(QChar(0x2026)));
+}
+
+// A change keeps the rows it does not touch: their indexes stay valid and the view is not reset.
+TEST(WeekGoalListModel, AChangeMovesOnlyTheRowsItTouches) {
+    using Row = WeekGoalListModel::Row;
+    WeekGoalListModel model;
+    model.setRows({{"a", "A"}, {"b", "B"}, {"c", "C"}, {"d", "D"}});
+    const QPersistentModelIndex a(model.index(0)), c(model.index(2)), d(model.index(3));
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.setRows({{"x", "X"}, {"a", "A"}, {"c", "C2"}, {"y", "Y"}, {"d", "D"}});
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex().row(), 2);
+    EXPECT_EQ(a.row(), 1);
+    EXPECT_EQ(c.row(), 2);
+    EXPECT_EQ(d.row(), 4);
+    QStringList order;
+    for (int i = 0; i < model.rowCount(); ++i)
+        order << model.index(i).data(WeekGoalListModel::KeyRole).toString() + "=" + model.index(i).data().toString();
+    EXPECT_EQ(order, (QStringList{"x=X", "a=A", "c=C2", "y=Y", "d=D"}));
+    // Kept rows in another order: the list starts over, with the new rows.
+    model.setRows({Row{"d", "D"}, Row{"a", "A"}});
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(model.rowOf("d"), 0);
+    EXPECT_EQ(model.rowOf("x"), -1);
 }
 
 TEST_F(PageTest, RailPanelShowsAFailedList) {

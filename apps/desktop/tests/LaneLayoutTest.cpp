@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <map>
+#include <random>
+#include <tuple>
+
 using namespace zp;
 
 namespace {
@@ -163,4 +169,97 @@ TEST(LaneLayout, MinutesAndHeights) {
     EXPECT_EQ(layout.rowOfMinute(100), 0);
     EXPECT_EQ(layout.rowOfMinute(1440), 17);
     EXPECT_EQ(layout.rowOfMinute(545), 3);
+}
+
+namespace {
+
+// The rule written out pair by pair, to hold the layout's faster sweep against.
+struct PairwiseRow {
+    std::vector<std::string> placed;
+    std::vector<LaneConflict> conflicts;
+    std::vector<std::pair<std::string, std::string>> contained;
+};
+
+PairwiseRow pairwiseRow(int row, std::vector<SlotSegment> segments) {
+    std::sort(segments.begin(), segments.end(), [](const SlotSegment& a, const SlotSegment& b) {
+        return std::tie(a.startMinute, a.endMinute, a.entry.id) < std::tie(b.startMinute, b.endMinute, b.entry.id);
+    });
+    auto overlap = [](const SlotSegment& a, const SlotSegment& b) {
+        return std::max(0, std::min(a.endMinute, b.endMinute) - std::max(a.startMinute, b.startMinute));
+    };
+    PairwiseRow out;
+    std::vector<int> ends;
+    std::vector<SlotSegment> placed;
+    for (SlotSegment s : segments) {
+        int lane = -1;
+        for (std::size_t l = 0; l < ends.size() && lane < 0; ++l)
+            if (ends[l] <= s.startMinute) lane = int(l), ends[l] = s.endMinute;
+        if (lane < 0 && ends.size() < 3) lane = int(ends.size()), ends.push_back(s.endMinute);
+        if (lane < 0) {
+            int best = INT_MAX;
+            for (int l = 0; l < 3; ++l) {
+                int sum = 0;
+                for (const auto& p : placed)
+                    if (p.lane == l) sum += overlap(p, s);
+                if (sum < best) best = sum, lane = l;
+            }
+            s.overflow = true;
+            ends[std::size_t(lane)] = std::max(ends[std::size_t(lane)], s.endMinute);
+            bool hasContainer = false;
+            for (const auto& p : placed) {
+                if (p.lane != lane || overlap(p, s) <= 0) continue;
+                const bool inside = s.startMinute >= p.startMinute && s.endMinute <= p.endMinute;
+                out.conflicts.push_back({row, lane, std::max(s.startMinute, p.startMinute),
+                                         std::min(s.endMinute, p.endMinute), p.entry.id, s.entry.id, inside});
+                if (inside && !hasContainer) out.contained.push_back({s.entry.id, p.entry.id}), hasContainer = true;
+            }
+        }
+        s.lane = lane;
+        placed.push_back(s);
+        out.placed.push_back(s.entry.id + ":" + std::to_string(lane) + (s.overflow ? "!" : ""));
+    }
+    return out;
+}
+
+} // namespace
+
+// Crowded random days, from a few slots a row to hundreds: lanes, conflicts and containers are
+// those of the pairwise rule.
+TEST(LaneLayout, CrowdedDaysMatchThePairwiseRule) {
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const int count = seed == 4 ? 1500 : 80 * int(seed);
+        std::uniform_int_distribution<int> startOf(300, 1430), lengthOf(1, 150);
+        std::vector<GridEntry> entries;
+        for (int i = 0; i < count; ++i) {
+            const int start = startOf(random);
+            entries.push_back(entry("e" + std::to_string(i), start, std::min(1440, start + lengthOf(random))));
+        }
+        const SlotLayout layout = layoutSlots(DayWindow(), entries);
+        std::map<int, std::vector<SlotSegment>> byRow;
+        for (const auto& s : layout.segments) {
+            SlotSegment fresh = s;
+            fresh.lane = 0, fresh.overflow = false;
+            byRow[s.row].push_back(fresh);
+        }
+        std::vector<std::string> placed, wantPlaced;
+        std::vector<LaneConflict> wantConflicts;
+        std::vector<std::pair<std::string, std::string>> contained, wantContained;
+        for (auto& [row, segments] : byRow) {
+            PairwiseRow want = pairwiseRow(row, segments);
+            wantPlaced.insert(wantPlaced.end(), want.placed.begin(), want.placed.end());
+            wantConflicts.insert(wantConflicts.end(), want.conflicts.begin(), want.conflicts.end());
+            wantContained.insert(wantContained.end(), want.contained.begin(), want.contained.end());
+        }
+        for (const auto& s : layout.segments)
+            placed.push_back(s.entry.id + ":" + std::to_string(s.lane) + (s.overflow ? "!" : ""));
+        for (const auto& [inner, outer] : layout.containedIn)
+            contained.push_back({layout.segments[inner].entry.id, layout.segments[outer].entry.id});
+        EXPECT_EQ(placed, wantPlaced);
+        EXPECT_EQ(layout.conflicts, wantConflicts);
+        // containedIn is keyed by segment index, which follows the rows in order too.
+        EXPECT_EQ(contained, wantContained);
+        EXPECT_FALSE(layout.conflicts.empty());
+    }
 }

@@ -295,3 +295,51 @@ TEST(LedgerShellTest, WidthsAndLanguagesMoveAndRelabelTheSameRailsAndPaper) {
     EXPECT_EQ(rail->findChildren<ShellLabel*>("key-hint-description").first()->text(), "+ Add an entry");
     EXPECT_EQ(paper->scrollArea()->verticalScrollBar()->value(), 1200);
 }
+
+// A page shown again finds its rail cards as it left them, without their being moved out of
+// the window and back; the shared shortcuts panel moves into them.
+TEST(LedgerShellTest, APageShownAgainGetsItsOwnRailCardsBack) {
+    LedgerFrame frame;
+    frame.resize(1440);
+    QWidget* today = frame.page();
+    QWidget* goals = frame.page();
+    auto* body = new QWidget(frame.shell);
+    frame.shell->setConfig({.content = today, .nav = "today", .railPanels = {{"一", body, std::nullopt}}});
+    settle();
+    auto* rail = frame.find<ToolRail>("shell-rail");
+    auto shownCards = [rail] {
+        QList<RailPanelChrome*> out;
+        for (auto* card : rail->findChildren<RailPanelChrome*>())
+            if (card->isVisibleTo(rail)) out << card;
+        return out;
+    };
+    ASSERT_EQ(shownCards().size(), 2);
+    RailPanelChrome* card = shownCards()[0];
+    ASSERT_TRUE(card->isAncestorOf(body));
+    int parentChanges = 0;
+    struct Watch : QObject {
+        int* count;
+        explicit Watch(int* c) : count(c) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::ParentChange) ++*count;
+            return false;
+        }
+    } watch(&parentChanges);
+    card->installEventFilter(&watch);
+    body->installEventFilter(&watch);
+
+    frame.shell->setConfig({.content = goals, .nav = "goals", .railPanels = {}});
+    settle();
+    EXPECT_FALSE(body->isVisible());
+    EXPECT_EQ(shownCards().size(), 1);
+    frame.shell->setConfig({.content = today, .nav = "today", .railPanels = {{"一", body, std::nullopt}}});
+    settle();
+    const auto cards = shownCards();
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(cards[0], card);
+    EXPECT_TRUE(body->isVisible());
+    EXPECT_EQ(parentChanges, 0);
+    // The shortcuts came along into Today's second card.
+    EXPECT_TRUE(cards[1]->isAncestorOf(rail->findChild<KeyCap*>()));
+    EXPECT_TRUE(rail->findChild<KeyCap*>()->isVisible());
+}

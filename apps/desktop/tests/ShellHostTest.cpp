@@ -277,7 +277,10 @@ TEST_F(ShellHostTest, LanguageChangeRelabelsTheShellAndTheWindowOnce) {
     EXPECT_EQ(find<ShellLabel>("shell-brand-title")->text(), "zenplot");
     EXPECT_FALSE(find<ShellBrand>("shell-brand")->hasSubtitle());
     EXPECT_EQ(find<TopBarButton>("app-top-bar-close")->accessibleName(), "Close");
-    const auto titles = find("shell-rail")->findChildren<ShellLabel*>("shell-rail-panel-title");
+    // The rail keeps the cards of the pages shown before, hidden.
+    QList<ShellLabel*> titles;
+    for (auto* title : find("shell-rail")->findChildren<ShellLabel*>("shell-rail-panel-title"))
+        if (title->isVisibleTo(find("shell-rail"))) titles << title;
     ASSERT_EQ(titles.size(), 7);
     EXPECT_EQ(titles.first()->text(), "To-do list");
     EXPECT_EQ(titles.last()->text(), "Shortcuts");

@@ -17,6 +17,9 @@
 
 #include <QAccessible>
 #include <QMimeData>
+#include "core_data/stores/TimelineStore.h"
+
+#include <QPointer>
 #include <QTest>
 
 namespace zp::test {
@@ -282,6 +285,28 @@ TEST(TodoRailPanel, AScheduledTodoIsReadOnlyAndThePlanButtonPullsWithTheStoredRe
     const auto items = f.repos().planItem.listByDate("2025-06-03");
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].plannedStart, 540);
+}
+
+// Writes that leave the rows as they are (an item moved on the grid, the slot of a to-do done
+// long ago) keep the built rows; scheduling one of the rail's to-dos builds them again.
+TEST(TodoRailPanel, OnlyAChangeOfItsRowsBuildsThemAgain) {
+    RailFixture f(AppLocalizations::en());
+    const std::string open = f.repos().todo.create("Open");
+    const std::string done = f.repos().todo.create("Done long ago");
+    const std::string doneItem = f.repos().todo.pullToPlan(done, "2025-05-01", 600);
+    f.repos().todo.markDone(done);
+    const std::string manual = f.repos().planItem.create(RailFixture::today, "Walk", std::nullopt);
+    f.show(new TodoRailPanel(*f.container, f.window->body));
+    const QPointer<DragSourceRow> row = f.find<DragSourceRow>("rail-todo-" + QString::fromStdString(open));
+    ASSERT_TRUE(row);
+    TimelineStore(f.repos()).reschedule(manual, 540, 600);
+    TimelineStore(f.repos()).reschedule(doneItem, 660, 700);
+    settle();
+    EXPECT_EQ(f.find<DragSourceRow>("rail-todo-" + QString::fromStdString(open)), row.data());
+    f.repos().todo.pullToPlan(open, RailFixture::today, 720);
+    settle();
+    EXPECT_FALSE(row);
+    EXPECT_EQ(f.text("rail-todo-status-" + QString::fromStdString(open)), "Scheduled");
 }
 
 TEST(TodoRailPanel, AFailedPullIsShownAndTheRowStays) {

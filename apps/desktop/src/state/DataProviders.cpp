@@ -31,6 +31,17 @@ const AsyncProvider<std::map<std::string, SlottedTodo>> slottedTodosProvider{
         return TimelineStore(reposReading(ref, {"plan_item", "todo"})).slottedTodosAll();
     })};
 
+const AsyncProvider<std::map<std::string, SlottedTodo>> openSlottedTodosProvider{
+    "openSlottedTodosProvider", AsyncCreate<std::map<std::string, SlottedTodo>>([](Ref& ref) {
+        return TimelineStore(reposReading(ref, {"plan_item", "todo"})).slottedOpenTodos();
+    })};
+
+const AsyncProvider<std::map<std::string, bool>> dayTodosProvider{
+    "dayTodosProvider", AsyncCreate<std::map<std::string, bool>>([](Ref& ref) {
+        auto date = ref.watch(selectedDateProvider);
+        return TimelineStore(reposReading(ref, {"plan_item", "todo"})).sourceTodosOf(date);
+    })};
+
 const AsyncProvider<std::vector<PlanItemData>> planItemsProvider{
     "planItemsProvider", AsyncCreate<std::vector<PlanItemData>>([](Ref& ref) {
         auto date = ref.watch(selectedDateProvider);

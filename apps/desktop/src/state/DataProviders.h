@@ -39,6 +39,11 @@ extern const AsyncProvider<std::vector<HabitData>> activeHabitsProvider;
 
 // Every to-do that stands on the grid of some day, by to-do id.
 extern const AsyncProvider<std::map<std::string, SlottedTodo>> slottedTodosProvider;
+// The same kept to the open to-dos: the Today rail's "Scheduled" marks, without reading the
+// plan items of every to-do ever done.
+extern const AsyncProvider<std::map<std::string, SlottedTodo>> openSlottedTodosProvider;
+// The live open or done to-dos that the selected day's plan items come from: id -> done.
+extern const AsyncProvider<std::map<std::string, bool>> dayTodosProvider;
 
 // After a habit or check-in write: everything that shows habit progress reads again.
 void invalidateHabitCheckinProviders(ProviderContainer& container);

@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -126,6 +125,44 @@ void LedgerPaper::setBelow(QWidget* below) {
     }
 }
 
+PaperStack::PaperStack(QWidget* parent) : QWidget(parent) { bareBox(QBoxLayout::TopToBottom, this); }
+
+void PaperStack::addWidget(QWidget* page) {
+    page->setParent(this);
+    layout()->addWidget(page);
+    if (page != current_) page->hide();
+}
+
+void PaperStack::removeWidget(QWidget* page) {
+    layout()->removeWidget(page);
+    if (current_ == page) current_ = nullptr;
+}
+
+void PaperStack::setCurrentWidget(QWidget* page) {
+    if (page->parentWidget() != this) return;
+    QWidget* leaving = current_ != page ? current_.data() : nullptr;
+    current_ = page;
+    // The focus moves as a stacked layout moves it: to the new page's own field, else its first
+    // field in the focus chain, else the page itself.
+    QWidget* focused = window()->focusWidget();
+    const bool focusLeaves = focused && leaving && leaving->isAncestorOf(focused);
+    if (focusLeaves) focused->clearFocus();
+    if (leaving) leaving->hide();
+    page->show();
+    if (!focusLeaves) return;
+    if (QWidget* own = page->focusWidget()) {
+        own->setFocus();
+        return;
+    }
+    for (QWidget* w = focused->nextInFocusChain(); w && w != focused; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() && w->isVisibleTo(page) &&
+            w->isEnabled() && page->isAncestorOf(w)) {
+            w->setFocus();
+            return;
+        }
+    page->setFocus();
+}
+
 LedgerShell::Arrangement LedgerShell::arrangementFor(double width) {
     // A width that cannot be compared counts as wide.
     if (std::isnan(width) || width >= wideFrom) return Arrangement::wide;
@@ -138,7 +175,7 @@ LedgerShell::LedgerShell(QWidget* parent) : QWidget(parent) {
     large_ = width() >= largeFrom;
     const AppLocalizations& l10n = l10nOf(this);
     nav_ = new NavRail(shellNavItemsFor(l10n), QString(), {}, arrangement_ != Arrangement::wide, this);
-    stack_ = new QStackedWidget(this);
+    stack_ = new PaperStack(this);
     stack_->setObjectName(QStringLiteral("shell-page-stack"));
     rail_ = new ToolRail({}, arrangement_ == Arrangement::narrow, toolRailWidth, this);
     hints_ = new KeyHintList(shellKeyHintsFor(l10n), this);

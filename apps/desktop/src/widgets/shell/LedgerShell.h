@@ -14,9 +14,23 @@
 
 class QBoxLayout;
 class QScrollArea;
-class QStackedWidget;
 
 namespace zp {
+
+// The built pages, one shown. A stacked layout would turn updates off and on again over every
+// widget of every kept page at each switch; this only shows one paper and hides the other.
+class PaperStack : public QWidget {
+    Q_OBJECT
+public:
+    explicit PaperStack(QWidget* parent = nullptr);
+    void addWidget(QWidget* page);
+    void removeWidget(QWidget* page);
+    void setCurrentWidget(QWidget* page);
+    QWidget* currentWidget() const { return current_; }
+
+private:
+    QPointer<QWidget> current_;
+};
 
 // The centred paper column: a scroll view whose content is at most maxWidth wide, with an
 // optional header that stays in place above it. Each page has its own, so its scroll
@@ -105,7 +119,7 @@ private:
     Arrangement arrangement_ = Arrangement::wide;
     bool large_ = false;
     NavRail* nav_;
-    QStackedWidget* stack_;
+    PaperStack* stack_;
     // While the stack switches pages, Qt moves the focus on by itself: nobody chose that field.
     bool switching_ = false;
     ToolRail* rail_;

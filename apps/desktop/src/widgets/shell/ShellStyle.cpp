@@ -11,12 +11,15 @@
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 
+#include <QHash>
+
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace zp {
 
 namespace {
-const char* const kTextScaleProperty = "zenplotTextScale";
 
 class ThemedScrollBarStyle : public QProxyStyle {
 public:
@@ -55,23 +58,75 @@ QStyle* themedScrollBarStyle() {
 
 } // namespace
 
+namespace {
+
+// The roots that set a scale, innermost found first by walking up. A handful at most (the app
+// and the phone shell), so a walk compares pointers instead of reading a property per level.
+struct ScaleRoot {
+    const QWidget* root;
+    double scale;
+};
+
+std::vector<ScaleRoot>& scaleRoots() {
+    static std::vector<ScaleRoot> roots;
+    return roots;
+}
+
+// A made font per face, scaled size, weight and spacing: built once, copied (shared) after.
+struct FontKey {
+    ShellFace face;
+    double size;
+    int weight;
+    double spacing;
+    bool operator==(const FontKey&) const = default;
+};
+
+size_t qHash(const FontKey& key, size_t seed = 0) {
+    return qHashMulti(seed, int(key.face), key.size, key.weight, key.spacing);
+}
+
+QHash<FontKey, QFont>& madeFonts() {
+    static QHash<FontKey, QFont> fonts;
+    return fonts;
+}
+
+} // namespace
+
 double textScaleOf(const QWidget* context) {
-    for (const QWidget* w = context; w; w = w->parentWidget()) {
-        const QVariant v = w->property(kTextScaleProperty);
-        if (v.isValid()) return v.toDouble();
-    }
+    const std::vector<ScaleRoot>& roots = scaleRoots();
+    if (roots.empty()) return 1.0;
+    for (const QWidget* w = context; w; w = w->parentWidget())
+        for (const ScaleRoot& r : roots)
+            if (r.root == w) return r.scale;
     return 1.0;
 }
 
-void setTextScale(QWidget* root, double scale) { root->setProperty(kTextScaleProperty, scale); }
+void setTextScale(QWidget* root, double scale) {
+    std::vector<ScaleRoot>& roots = scaleRoots();
+    for (ScaleRoot& r : roots)
+        if (r.root == root) {
+            r.scale = scale;
+            return;
+        }
+    roots.push_back({root, scale});
+    QObject::connect(root, &QObject::destroyed, [root] {
+        std::vector<ScaleRoot>& all = scaleRoots();
+        all.erase(std::remove_if(all.begin(), all.end(), [root](const ScaleRoot& r) { return r.root == root; }),
+                  all.end());
+    });
+}
 
 QFont shellFont(const QWidget* context, ShellFace face, double size, int weight, double letterSpacing) {
     const double scale = textScaleOf(context);
+    const FontKey key{face, size * scale, weight, letterSpacing * scale};
+    QHash<FontKey, QFont>& fonts = madeFonts();
+    if (auto it = fonts.constFind(key); it != fonts.constEnd()) return *it;
     QFont font = face == ShellFace::mono ? monoFont(size * scale)
                                          : fontOf(face == ShellFace::display ? serifFamilies() : sansFamilies(),
                                                   size * scale, static_cast<QFont::Weight>(weight));
     if (face == ShellFace::mono) font.setWeight(static_cast<QFont::Weight>(weight));
     if (letterSpacing != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing * scale);
+    fonts.insert(key, font);
     return font;
 }
 

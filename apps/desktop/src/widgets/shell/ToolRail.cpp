@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zp {
@@ -61,7 +62,7 @@ int panelGridColumns(double w) {
 RailPanelChrome::RailPanelChrome(const ShellRailPanel& panel, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("shell-rail-panel"));
     setAttribute(Qt::WA_Hover);
-    auto* column = new QVBoxLayout(this);
+    auto* column = column_ = new QVBoxLayout(this);
     column->setContentsMargins(13, 12, 13, 12);
     column->setSpacing(9);
 
@@ -89,6 +90,13 @@ RailPanelChrome::RailPanelChrome(const ShellRailPanel& panel, QWidget* parent) :
         panel.body->show();
     }
     column->addStretch(1);
+}
+
+void RailPanelChrome::adoptBody() {
+    if (!body_ || body_->parentWidget() == this) return;
+    body_->setParent(this);
+    column_->insertWidget(1, body_);
+    body_->show();
 }
 
 void RailPanelChrome::relabel(const ShellRailPanel& panel) {
@@ -165,14 +173,49 @@ ToolRail::ToolRail(const std::vector<ShellRailPanel>& panels, bool stacked, int 
     build();
 }
 
+bool ToolRail::matches(const Built& built, const std::vector<ShellRailPanel>& panels) {
+    if (!built.content || built.bodies.size() != panels.size()) return false;
+    for (std::size_t i = 0; i < panels.size(); ++i)
+        if (!built.bodies[i] || built.bodies[i] != panels[i].body || built.actions[i] != panels[i].action.has_value())
+            return false;
+    return true;
+}
+
 void ToolRail::setPanels(const std::vector<ShellRailPanel>& panels) {
     bool sameBodies = panels.size() == panels_.size();
     for (std::size_t i = 0; sameBodies && i < panels.size(); ++i)
         sameBodies = panels[i].body == panels_[i].body && panels[i].action.has_value() == panels_[i].action.has_value();
     panels_ = panels;
     if (!sameBodies) {
-        build();
-        return;
+        // Sets whose bodies went with their page are of no further use.
+        for (auto it = built_.begin(); it != built_.end();) {
+            bool alive = it->content;
+            for (const QPointer<QWidget>& body : it->bodies) alive = alive && body;
+            if (alive || it->content == content_) {
+                ++it;
+                continue;
+            }
+            if (it->content) {
+                for (RailPanelChrome* card : it->cards)
+                    if (QWidget* body = card->body(); body && body->parentWidget() == card) {
+                        body->hide();
+                        body->setParent(this);
+                    }
+                it->content->deleteLater();
+            }
+            it = built_.erase(it);
+        }
+        auto found = std::find_if(built_.begin(), built_.end(), [&](const Built& b) { return matches(b, panels_); });
+        if (found == built_.end()) {
+            buildCurrent();
+        } else {
+            stash(content_);
+            content_ = found->content;
+            cards_ = found->cards;
+            layout()->addWidget(content_);
+            for (RailPanelChrome* card : cards_) card->adoptBody();
+            content_->show();
+        }
     }
     for (std::size_t i = 0; i < cards_.size(); ++i) cards_[i]->relabel(panels_[i]);
 }
@@ -185,18 +228,35 @@ void ToolRail::setStacked(bool stacked) {
 
 void ToolRail::build() {
     // The bodies go back to the rail, hidden, before their cards go.
-    for (RailPanelChrome* card : cards_)
-        if (QWidget* body = card->body(); body && body->parentWidget() == card) {
-            body->hide();
-            body->setParent(this);
+    for (const Built& built : built_)
+        if (built.content)
+            for (RailPanelChrome* card : built.cards)
+                if (QWidget* body = card->body(); body && body->parentWidget() == card) {
+                    body->hide();
+                    body->setParent(this);
+                }
+    for (const Built& built : built_)
+        if (built.content) {
+            built.content->hide();
+            built.content->setParent(nullptr);
+            built.content->deleteLater();
         }
+    built_.clear();
     cards_.clear();
-    if (content_) {
-        content_->hide();
-        content_->setParent(nullptr);
-        content_->deleteLater();
-    }
+    content_ = nullptr;
+    buildCurrent();
+}
 
+void ToolRail::stash(QWidget* content) {
+    if (!content) return;
+    // Hidden, not moved: taking a subtree out of the window costs a walk of all of it.
+    layout()->removeWidget(content);
+    content->hide();
+}
+
+void ToolRail::buildCurrent() {
+    stash(content_);
+    cards_.clear();
     if (stacked_) {
         setMinimumWidth(0);
         setMaximumWidth(QWIDGETSIZE_MAX);
@@ -225,6 +285,12 @@ void ToolRail::build() {
         setBareScrollContent(scroll, list);
         content_ = scroll;
     }
+    Built built{{}, {}, content_, cards_};
+    for (const ShellRailPanel& panel : panels_) {
+        built.bodies.emplace_back(panel.body);
+        built.actions.push_back(panel.action.has_value());
+    }
+    built_.push_back(std::move(built));
     layout()->addWidget(content_);
     content_->show();
 }

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+class QVBoxLayout;
+
 #include <functional>
 #include <optional>
 #include <vector>
@@ -58,6 +60,8 @@ public:
     QWidget* body() const { return body_; }
     // The panel's texts in another language; the body stays.
     void relabel(const ShellRailPanel& panel);
+    // Takes the body back when another card showed it meanwhile (the shortcuts panel).
+    void adoptBody();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -69,6 +73,7 @@ private:
     ShellLabel* title_;
     RailAddButton* button_ = nullptr;
     QPointer<QWidget> body_;
+    QVBoxLayout* column_;
 };
 
 // Panels in rows of equal cells; a row is as tall as its tallest panel.
@@ -100,7 +105,9 @@ public:
     bool isStacked() const { return stacked_; }
     int panelCount() const { return int(panels_.size()); }
 
-    // The same bodies in the same order only re-title the cards; other panels get new cards.
+    // The same bodies in the same order only re-title the cards. Other panels get cards of
+    // their own, which are kept hidden in the rail: a page shown again finds its cards as they
+    // were laid out.
     void setPanels(const std::vector<ShellRailPanel>& panels);
     void setStacked(bool stacked);
 
@@ -108,13 +115,25 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Built {
+        std::vector<QPointer<QWidget>> bodies;
+        std::vector<bool> actions;
+        QPointer<QWidget> content;
+        std::vector<RailPanelChrome*> cards;
+    };
+
+    // Drops every kept set of cards and builds the current one.
     void build();
+    void buildCurrent();
+    void stash(QWidget* content);
+    static bool matches(const Built& built, const std::vector<ShellRailPanel>& panels);
 
     std::vector<ShellRailPanel> panels_;
     bool stacked_;
     int width_;
     QWidget* content_ = nullptr;
     std::vector<RailPanelChrome*> cards_;
+    std::vector<Built> built_;
 };
 
 } // namespace zp

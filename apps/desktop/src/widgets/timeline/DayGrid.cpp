@@ -219,7 +219,7 @@ DayGrid::DayGrid(ProviderContainer& container, std::string date, bool minimal, Q
     hint_->setFont(fontOf(sansFamilies(), 12));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (const ProviderBase* p : std::initializer_list<const ProviderBase*>{
-             &planItemsProvider, &todayProvider, &dayWindowProvider, &todoPoolWithDoneProvider,
+             &planItemsProvider, &todayProvider, &dayWindowProvider, &dayTodosProvider,
              &learningActivePlansProvider})
         follow(*p);
     refresh();
@@ -333,7 +333,7 @@ void DayGrid::syncHandles(bool restack, const std::string* only) {
 
 void DayGrid::refresh() {
     // Reading the providers keeps them alive and followed.
-    container_.read(todoPoolWithDoneProvider);
+    container_.read(dayTodosProvider);
     container_.read(learningActivePlansProvider);
     controller_.refresh();
     place();

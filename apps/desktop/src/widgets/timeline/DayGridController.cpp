@@ -244,15 +244,16 @@ void DayGridController::toggleSourceTodo(const std::string& todoId, bool done) {
     container_.invalidate(todoPoolProvider);
     container_.invalidate(todoPoolWithDoneProvider);
     container_.invalidate(slottedTodosProvider);
+    container_.invalidate(dayTodosProvider);
 }
 
 std::optional<SourceTodoState> DayGridController::sourceTodoOf(const PlanItemData& row) const {
     if (row.sourceType != "todo" || !row.sourceTodoId || row.sourceTodoId->empty()) return std::nullopt;
-    const auto todos = container_.read(todoPoolWithDoneProvider);
+    const auto todos = container_.read(dayTodosProvider);
     if (!todos.valueOrPrevious()) return std::nullopt;
-    for (const auto& t : *todos.valueOrPrevious())
-        if (t.id == *row.sourceTodoId) return SourceTodoState{t.status == TodoStatus::done, t.id};
-    return std::nullopt;
+    const auto found = todos.valueOrPrevious()->find(*row.sourceTodoId);
+    if (found == todos.valueOrPrevious()->end()) return std::nullopt;
+    return SourceTodoState{found->second, found->first};
 }
 
 std::optional<QString> DayGridController::learningProgressLabel(const GridEntry& entry,

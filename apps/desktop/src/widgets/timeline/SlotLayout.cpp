@@ -1,6 +1,7 @@
 #include "apps/desktop/src/widgets/timeline/SlotLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -11,26 +12,23 @@ namespace zp {
 
 namespace {
 
-int overlapOf(const SlotSegment& a, const SlotSegment& b) {
-    return std::max(0, std::min(a.endMinute, b.endMinute) - std::max(a.startMinute, b.startMinute));
-}
+// One lane of a row while the row is laid out. Segments arrive by start, so one that ends at or
+// before a newcomer's start overlaps no later segment either.
+struct LaneSweep {
+    int end = 0;
+    // Placed segments by their end minute within the row (1..60): the overlap sums need no walk.
+    std::array<int, 61> endsAt{};
+    // Indexes of placed segments in placement order; those ended are dropped as met.
+    std::vector<std::size_t> live;
 
-// The lane whose placed segments overlap the new one least; the lowest on a tie.
-int leastOverlapLane(const std::vector<SlotSegment>& all, const std::vector<std::size_t>& placed,
-                     const SlotSegment& segment) {
-    int best = 0;
-    int bestSum = std::numeric_limits<int>::max();
-    for (int lane = 0; lane < SlotLayout::maxLanes; ++lane) {
+    // Summed overlap of the placed segments with [start, end), both within the row.
+    int overlapWith(int start, int stop) const {
         int sum = 0;
-        for (std::size_t i : placed)
-            if (all[i].lane == lane) sum += overlapOf(all[i], segment);
-        if (sum < bestSum) {
-            bestSum = sum;
-            best = lane;
-        }
+        for (int m = start + 1; m <= 60; ++m)
+            if (endsAt[std::size_t(m)]) sum += endsAt[std::size_t(m)] * (std::min(stop, m) - start);
+        return sum;
     }
-    return best;
-}
+};
 
 } // namespace
 
@@ -70,34 +68,48 @@ SlotLayout layoutSlots(const DayWindow& window, const std::vector<GridEntry>& en
             if (a.endMinute != b.endMinute) return a.endMinute < b.endMinute;
             return a.entry.id < b.entry.id;
         });
-        std::vector<int> laneEnds;
-        std::vector<std::size_t> placed;
+        std::vector<LaneSweep> lanes;
+        lanes.reserve(SlotLayout::maxLanes);
+        const int rowStart = ws + 60 * r;
         for (auto& s : row) {
+            const int start = s.startMinute - rowStart;
+            const int end = s.endMinute - rowStart;
             int lane = -1;
-            for (std::size_t l = 0; l < laneEnds.size(); ++l)
-                if (laneEnds[l] <= s.startMinute) {
+            for (std::size_t l = 0; l < lanes.size(); ++l)
+                if (lanes[l].end <= s.startMinute) {
                     lane = static_cast<int>(l);
-                    laneEnds[l] = s.endMinute;
+                    lanes[l].end = s.endMinute;
                     break;
                 }
-            if (lane < 0 && static_cast<int>(laneEnds.size()) < SlotLayout::maxLanes) {
-                lane = static_cast<int>(laneEnds.size());
-                laneEnds.push_back(s.endMinute);
+            if (lane < 0 && static_cast<int>(lanes.size()) < SlotLayout::maxLanes) {
+                lane = static_cast<int>(lanes.size());
+                lanes.emplace_back().end = s.endMinute;
             }
             if (lane < 0) {
-                lane = leastOverlapLane(layout.segments, placed, s);
+                // The lane of least summed overlap, the lowest on a tie.
+                int bestSum = std::numeric_limits<int>::max();
+                for (int l = 0; l < SlotLayout::maxLanes; ++l)
+                    if (const int sum = lanes[std::size_t(l)].overlapWith(start, end); sum < bestSum) {
+                        bestSum = sum;
+                        lane = l;
+                    }
                 s.overflow = true;
-                laneEnds[lane] = std::max(laneEnds[lane], s.endMinute);
+                lanes[std::size_t(lane)].end = std::max(lanes[std::size_t(lane)].end, s.endMinute);
             }
             s.lane = lane;
             s.head = seen.insert(s.entry.id).second;
 
             const std::size_t index = layout.segments.size();
             layout.segments.push_back(s);
+            LaneSweep& sweep = lanes[std::size_t(lane)];
             if (s.overflow) {
-                for (std::size_t j : placed) {
+                // Every live segment of the lane started no later and ends after this start:
+                // each overlaps, in placement order.
+                std::size_t kept = 0;
+                for (std::size_t j : sweep.live) {
                     const SlotSegment& other = layout.segments[j];
-                    if (other.lane != lane || overlapOf(other, s) <= 0) continue;
+                    if (other.endMinute <= s.startMinute) continue;
+                    sweep.live[kept++] = j;
                     const bool contained = s.startMinute >= other.startMinute && s.endMinute <= other.endMinute;
                     layout.conflicts.push_back({.row = r,
                                                 .lane = lane,
@@ -108,10 +120,12 @@ SlotLayout layoutSlots(const DayWindow& window, const std::vector<GridEntry>& en
                                                 .contained = contained});
                     if (contained) layout.containedIn.try_emplace(index, j);
                 }
+                sweep.live.resize(kept);
             }
-            placed.push_back(index);
+            sweep.live.push_back(index);
+            ++sweep.endsAt[std::size_t(end)];
         }
-        layout.laneCounts[r] = static_cast<int>(laneEnds.size());
+        layout.laneCounts[r] = static_cast<int>(lanes.size());
     }
 
     std::unordered_map<std::string, std::set<int>> rowsOfEntry;

@@ -84,8 +84,8 @@ TodoRailPanel::TodoRailPanel(ProviderContainer& container, QWidget* parent) : QW
     rows_ = new QVBoxLayout(this);
     rows_->setContentsMargins(0, 0, 0, 0);
     rows_->setSpacing(0);
-    container_.listen(todoPoolProvider, this, [this] { rebuild(); });
-    container_.listen(slottedTodosProvider, this, [this] { rebuild(); });
+    container_.listen(todoPoolProvider, this, [this] { refresh(); });
+    container_.listen(openSlottedTodosProvider, this, [this] { refresh(); });
     rebuild();
 }
 
@@ -94,14 +94,28 @@ void TodoRailPanel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) rebuild();
 }
 
+void TodoRailPanel::refresh() {
+    const auto pool = container_.read(todoPoolProvider);
+    const auto slotted = container_.read(openSlottedTodosProvider);
+    // A write elsewhere in the tables (a plan item moved on the grid, a to-do done long ago)
+    // that leaves the rail's rows as they are builds nothing.
+    if (pool.hasData() && slotted.hasData() && shownPool_ && *shownPool_ == pool.value()) {
+        std::set<std::string> scheduled;
+        for (const auto& [id, slot] : slotted.value()) scheduled.insert(id);
+        if (scheduled == scheduled_) return;
+    }
+    rebuild();
+}
+
 void TodoRailPanel::rebuild() {
     ++generation_;
     pending_.clear();
     next_ = 0;
+    shownPool_.reset();
     clearRows(rows_);
     const AppLocalizations& l = l10nOf(this);
     const auto pool = container_.read(todoPoolProvider);
-    const auto slotted = container_.read(slottedTodosProvider);
+    const auto slotted = container_.read(openSlottedTodosProvider);
     if (pool.hasError() || slotted.hasError()) {
         rows_->addWidget(makeRailNote(QStringLiteral("rail-todo-error"), l.timelineTodoLoadFailed(), true, 12, this));
         return;
@@ -117,6 +131,7 @@ void TodoRailPanel::rebuild() {
     }
     scheduled_.clear();
     for (const auto& [id, slot] : slotted.value()) scheduled_.insert(id);
+    shownPool_ = pool.value();
     pending_ = todos;
     buildRows(firstRows);
 }
@@ -240,6 +255,7 @@ void TodoRailPanel::planToMain(const Todo& todo) {
                                    timed ? std::optional<bool>(result->notifyMobile) : std::nullopt);
             container.invalidate(todoPoolProvider);
             container.invalidate(slottedTodosProvider);
+            container.invalidate(openSlottedTodosProvider);
         } catch (const StateError& e) {
             throw std::runtime_error(e.message());
         }

@@ -40,6 +40,8 @@ private:
     static constexpr std::size_t firstRows = 60;
     static constexpr std::size_t laterRows = 200;
 
+    // Rebuilds only when the rows would differ.
+    void refresh();
     void rebuild();
     void buildRows(std::size_t count);
     // With startsGroup the row gets its due date's header (or the undated gap) above it.
@@ -50,6 +52,8 @@ private:
     bool busy_ = false;
     std::vector<Todo> pending_;
     std::set<std::string> scheduled_;
+    // The pool the rows were built from; none while a note shows.
+    std::optional<std::vector<Todo>> shownPool_;
     std::size_t next_ = 0;
     std::uint64_t generation_ = 0;
 };
