@@ -346,8 +346,9 @@ TEST_F(SyncEngineApplyTest, ValuesThatDoNotFitTheTableAreRefused) {
         EXPECT_EQ(result, (c.fits ? RemoteApplyResult{1, 0, 0, std::nullopt} : RemoteApplyResult{0, 1, 1, std::nullopt}))
             << c.what << ": " << result.toString();
         // A change of a row already here is weighed the same way.
+        ++lamport;
         const auto change = engine.applyRemoteOps(
-            {op("contact_event", "c-whole number", {{"month", c.month}}, ++lamport, "dev-b", 400 + lamport)}, "peer");
+            {op("contact_event", "c-whole number", {{"month", c.month}}, lamport, "dev-b", 400 + lamport)}, "peer");
         EXPECT_EQ(change.skipped, c.fits ? 0 : 1) << c.what;
         EXPECT_NO_THROW(db->contactEvent().select()) << c.what;
     }
