@@ -137,8 +137,8 @@ private:
                                                       .originDeviceId = kDevice});
                 if (k % 10 != 9) {
                     const int start = 7 * 60 + static_cast<int>((k * 30) % (15 * 60));
-                    row.plannedStart = millisAt(date, start);
-                    row.plannedEnd = millisAt(date, start + 30);
+                    row.plannedStart = std::int64_t{start};
+                    row.plannedEnd = std::int64_t{start + 30};
                     row.estMinutes = std::int64_t{30};
                 }
                 if (n % 4 == 0) {

@@ -11,7 +11,8 @@ class ZenPlotDatabase;
 namespace zp::bench {
 
 // What five years of ordinary use leave behind, times `scale`, on the days up to `lastDay`:
-// 100,000 plan items (a quarter of them from to-dos, most with times), 20,000 to-dos of which
+// 100,000 plan items (a quarter of them from to-dos, nine in ten with start and end minutes of
+// the day, stacked from 07:00 in half hours), 20,000 to-dos of which
 // 1,000 are open (a tenth are tasks of 20 projects with three milestones each), 50 habits with
 // 1,800 check-ins each, about 2,000 goals (yearly, monthly, weekly, blueprint, brand; one
 // weekly goal in eight left active), 10 recurring tasks, one day log a day (1,826, not scaled:
