@@ -1,5 +1,6 @@
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/DialogChrome.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
@@ -39,7 +40,7 @@ std::optional<QString> Dialogs::learningContents(QWidget* context, const std::ve
         row->addWidget(entry, 1);
         auto* state = new QLabel(e.done ? l.learningSectionLearned() : l.learningNotLearned(), list);
         state->setObjectName(QStringLiteral("learning-study-toc-state-") + e.sectionId);
-        state->setFont(fontOf(sansFamilies(), 12));
+        state->setFont(shellFont(state, ShellFace::ui, 12));
         QPalette sp = state->palette();
         sp.setColor(QPalette::WindowText, e.done ? t.meta : t.faint);
         state->setPalette(sp);

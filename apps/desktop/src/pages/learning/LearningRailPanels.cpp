@@ -8,6 +8,8 @@
 #include "apps/desktop/src/pages/learning/LearningResourceSection.h"
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/LiveRestyle.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/FlowLayout.h"
 #include "apps/desktop/src/widgets/learning/LearningTextButton.h"
@@ -56,7 +58,7 @@ LearningTextButton* button(const QString& key, const QString& label, bool active
 }
 
 QLabel* note(const QString& key, const QString& value, QWidget* parent) {
-    return line(key, value, ThemeTokens::of(parent).faint, fontOf(sansFamilies(), 12), parent);
+    return line(key, value, ThemeTokens::of(parent).faint, shellFont(parent, ShellFace::ui, 12), parent);
 }
 
 // A material's title over its right-aligned buttons.
@@ -68,7 +70,7 @@ QWidget* materialRow(const QString& key, const LearningMaterialData& m, const st
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     column->addWidget(line(QString(), QString::fromStdString(m.title), ThemeTokens::of(parent).ink,
-                           fontOf(sansFamilies(), 13, QFont::DemiBold), row, true));
+                           shellFont(parent, ShellFace::ui, 13, QFont::DemiBold), row, true));
     auto* actions = new QHBoxLayout;
     actions->addStretch(1);
     for (LearningTextButton* b : buttons) {
@@ -108,11 +110,7 @@ LearningRailList::LearningRailList(ProviderContainer& container, QWidget* parent
     : QWidget(parent), container_(container) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-}
-
-void LearningRailList::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) scheduleRebuild();
-    QWidget::changeEvent(event);
+    onThemeOrLanguageChange(this, [this] { scheduleRebuild(); });
 }
 
 void LearningRailList::scheduleRebuild() {
@@ -171,11 +169,11 @@ LearningPlanRow::LearningPlanRow(ProviderContainer& container, const LearningPla
     column->setSpacing(2);
     if (!materialTitle.isEmpty())
         column->addWidget(line(QStringLiteral("learning-plan-item-") + id, materialTitle, t.ink,
-                               fontOf(sansFamilies(), 14, QFont::DemiBold), texts_, true));
+                               shellFont(texts_, ShellFace::ui, 14, QFont::DemiBold), texts_, true));
     column->addWidget(line(QStringLiteral("learning-plan-schedule-") + id,
                            learningWeekdayText(l.domainWeekdayFull(), plan.weekdayMask) + QStringLiteral(" · ") +
                                l.learningSectionMinutes(int(plan.dailyMinutes)),
-                           t.meta, monoFont(11.5), texts_, true));
+                           t.meta, shellFont(texts_, ShellFace::mono, 11.5), texts_, true));
     const auto progress = container.read(learningPlanProgressProvider(plan.id));
     if (progress.hasData()) {
         const LearningPlanProgress p = progress.value();
@@ -183,7 +181,7 @@ LearningPlanRow::LearningPlanRow(ProviderContainer& container, const LearningPla
         column->addWidget(line(QStringLiteral("learning-plan-progress-") + id,
                                finished ? l.learningPlanProgressDone()
                                         : l.learningMaterialProgress(int(p.doneSections), int(p.totalSections)),
-                               t.ink2, fontOf(sansFamilies(), 12), texts_));
+                               t.ink2, shellFont(texts_, ShellFace::ui, 12), texts_));
     }
     buttons_ = new QWidget(this);
     auto* flow = new FlowLayout(buttons_, 8, 2);
@@ -298,7 +296,7 @@ void LearningPlanRailPanel::fill(QVBoxLayout* rows) {
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(22);
         layout->addWidget(line(QStringLiteral("rail-learning-plan-item-") + id, title, t.ink,
-                               fontOf(sansFamilies(), 12), row, true),
+                               shellFont(row, ShellFace::ui, 12), row, true),
                           1);
         auto* study = button(QStringLiteral("rail-learning-start-") + id, l.learningTabStudy(), true, row);
         const std::string planId = plan.id;

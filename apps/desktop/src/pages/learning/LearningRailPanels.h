@@ -32,7 +32,6 @@ public:
     explicit LearningRailList(ProviderContainer& container, QWidget* parent = nullptr);
 
 protected:
-    void changeEvent(QEvent* event) override;
     // Later, never from inside a button of the rows being replaced.
     void scheduleRebuild();
     virtual void fill(QVBoxLayout* rows) = 0;
