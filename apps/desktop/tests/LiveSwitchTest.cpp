@@ -1,6 +1,9 @@
 // Pages hosted under a theme root and a language scope, started light and Chinese, then switched
 // to dark and English while they stay built: what they paint must follow.
 #include "apps/desktop/src/app/RootTheme.h"
+#include "apps/desktop/src/app/ShellHost.h"
+#include "apps/desktop/src/app/ZenPlotApp.h"
+#include "apps/desktop/src/preferences/PreferencesStore.h"
 #include "apps/desktop/src/pages/learning/LearningPage.h"
 #include "apps/desktop/src/pages/learning/LearningRailPanels.h"
 #include "apps/desktop/src/pages/todo_pool/TodoPoolPage.h"
@@ -14,9 +17,13 @@
 #include "apps/desktop/tests/ControlsTestSupport.h"
 #include "apps/desktop/tests/HabitsTestSupport.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
+#include "apps/desktop/tests/ShellTestSupport.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QVariantAnimation>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -312,4 +319,86 @@ TEST(LiveMarkdownTest, AWideListMarkerStaysOnOneLine) {
         heights[i++] = view->blockRect(0).height();
     }
     EXPECT_EQ(heights[0], heights[1]);
+}
+
+// The real main window: Settings' theme and language change while pages stay built.
+struct LiveAppTest : ::testing::Test {
+    StateFixture state;
+    FakeWindowControls controls;
+    std::unique_ptr<ZenPlotApp> app;
+
+    void SetUp() override {
+        app = std::make_unique<ZenPlotApp>(*state.container, AppLanguage::zh, 1.0, controls, [](AppLanguage) {});
+        app->resize(1440, 900);
+        app->show();
+        settle();
+    }
+    void go(const QString& page) {
+        app->host()->go(page);
+        settle();
+        settle();
+    }
+    // Dark, with the colour blend run to its end at once, then English.
+    void switchLive() {
+        auto store = state.container->read(preferencesStoreProvider);
+        store->setThemeMode(ThemeMode::dark);
+        settle();
+        for (QVariantAnimation* blend : app->findChildren<QVariantAnimation*>())
+            if (blend->state() == QAbstractAnimation::Running) blend->setCurrentTime(blend->totalDuration());
+        settle();
+        store->setLanguage(AppLanguage::en);
+        settle();
+        settle();
+    }
+    QImage shotOf(QWidget* w) {
+        for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                area->ensureWidgetVisible(w, 0, 0);
+                break;
+            }
+        settle();
+        return app->grab(QRect(w->mapTo(app.get(), QPoint()), w->size())).toImage();
+    }
+    void save(const QString& name) {
+        const QString dir = qEnvironmentVariable("ZENPLOT_LIVE_SHOT_DIR");
+        if (!dir.isEmpty()) app->grab().toImage().save(dir + "/app-" + name + ".png");
+    }
+    void expectReadable(QWidget* w, const char* what) {
+        ASSERT_TRUE(w) << what;
+        const Look look = lookOf(shotOf(w));
+        EXPECT_LT(look.background.lightness(), 90) << what << " background " << look.background.name().toStdString();
+        EXPECT_GT(look.lighter, 90) << what << " has no light text";
+    }
+};
+
+TEST_F(LiveAppTest, PagesBuiltBeforeTheSwitchFollowIt) {
+    // Every page is built light and Chinese first.
+    for (const char* page : {"inbox", "learning", "mood", "today"}) {
+        go(page);
+        save(QString(page) + "-light-zh");
+    }
+    switchLive();
+    const AppLocalizations& en = AppLocalizations::en();
+    go("today");
+    save("today-dark-en");
+    QList<QLabel*> titles;
+    for (QLabel* title : app->findChildren<QLabel*>("section-card-title"))
+        if (title->isVisible()) titles << title;
+    ASSERT_FALSE(titles.isEmpty());
+    for (QLabel* title : titles) expectReadable(title, title->text().toUtf8().constData());
+    for (QPlainTextEdit* field : app->findChildren<QPlainTextEdit*>())
+        if (field->isVisible()) {
+            const QColor base = lookOf(shotOf(field)).background;
+            EXPECT_LT(base.lightness(), 90) << field->objectName().toStdString() << base.name().toStdString();
+        }
+    go("inbox");
+    save("inbox-dark-en");
+    EXPECT_EQ(key<QLabel>(app.get(), "todo-pool-title")->text(), en.poolTitle());
+    expectReadable(key(app.get(), "todo-pool-title"), "pool title");
+    go("learning");
+    save("learning-dark-en");
+    EXPECT_EQ(key<QAbstractButton>(app.get(), "learning-tab-manage")->text(), en.learningTabManage());
+    expectReadable(key(app.get(), "learning-material-title-lmat-seed-wenpad-guide"), "material title");
+    go("mood");
+    save("mood-dark-en");
 }
