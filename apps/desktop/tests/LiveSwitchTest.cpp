@@ -402,3 +402,21 @@ TEST_F(LiveAppTest, PagesBuiltBeforeTheSwitchFollowIt) {
     go("mood");
     save("mood-dark-en");
 }
+
+TEST_F(LiveAppTest, TheStudyTabsHandoutKeepsItsHeightThroughTheSwitch) {
+    state.container->read(learningPageControllerProvider)->selectTab(LearningPageTab::study);
+    app->resize(1100, 900); // narrow paper: the handout's paragraphs wrap
+    go("learning");
+    auto* view = app->findChild<LearningMarkdownView*>();
+    ASSERT_TRUE(view);
+    std::vector<int> before;
+    for (std::size_t i = 0; i < view->blocks().size(); ++i) before.push_back(view->blockRect(i).height());
+    const int height = view->height();
+    save("study-light-zh");
+    switchLive();
+    save("study-dark-en");
+    ASSERT_EQ(app->findChild<LearningMarkdownView*>(), view);
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(view->blockRect(i).height(), before[i]) << i;
+    EXPECT_EQ(view->height(), height);
+    expectReadable(view, "handout");
+}
