@@ -61,27 +61,6 @@ QLabel* note(const QString& key, const QString& value, QWidget* parent) {
     return line(key, value, ThemeTokens::of(parent).faint, shellFont(parent, ShellFace::ui, 12), parent);
 }
 
-// A material's title over its right-aligned buttons.
-QWidget* materialRow(const QString& key, const LearningMaterialData& m, const std::vector<LearningTextButton*>& buttons,
-                     QWidget* parent) {
-    auto* row = new QWidget(parent);
-    row->setObjectName(key);
-    auto* column = new QVBoxLayout(row);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(line(QString(), QString::fromStdString(m.title), ThemeTokens::of(parent).ink,
-                           shellFont(parent, ShellFace::ui, 13, QFont::DemiBold), row, true));
-    auto* actions = new QHBoxLayout;
-    actions->addStretch(1);
-    for (LearningTextButton* b : buttons) {
-        b->setParent(row);
-        b->setContentAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        actions->addWidget(b);
-    }
-    column->addLayout(actions);
-    return row;
-}
-
 QString titleOf(const std::vector<LearningMaterialData>& materials, const std::string& id) {
     for (const auto& m : materials)
         if (m.id == id) return QString::fromStdString(m.title);
@@ -147,13 +126,14 @@ void LearningRailList::fillMaterials(QVBoxLayout* rows, const MaterialList& prov
         return;
     }
     const std::vector<LearningMaterialData> materials = value.value();
-    auto* list = new QWidget(box());
+    auto* list = new LearningRowList(false, 13, QFont::DemiBold, box());
     list->setObjectName(keyPrefix + QStringLiteral("-list"));
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    list->setAccessibleName(emptyText);
+    std::vector<LearningRowList::Row> listed;
+    listed.reserve(materials.size());
     for (const LearningMaterialData& m : materials)
-        column->addWidget(materialRow(itemPrefix + QString::fromStdString(m.id), m, buttons(m, list), list));
+        listed.push_back({itemPrefix + QString::fromStdString(m.id), QString::fromStdString(m.title), {}, buttons(m)});
+    list->setRows(std::move(listed));
     rows->addWidget(list);
 }
 
@@ -276,7 +256,6 @@ LearningPlanRailPanel::LearningPlanRailPanel(ProviderContainer& container, std::
 
 void LearningPlanRailPanel::fill(QVBoxLayout* rows) {
     const AppLocalizations& l = L10nScope::of(this);
-    const ThemeTokens& t = ThemeTokens::of(this);
     const auto plans = container_.read(learningActivePlansProvider);
     if (!plans.hasData() || plans.value().empty()) {
         rows->addWidget(note(QStringLiteral("rail-learning-plan-empty"), l.learningPlanAdd(), box()));
@@ -287,27 +266,25 @@ void LearningPlanRailPanel::fill(QVBoxLayout* rows) {
     const std::vector<LearningMaterialData> all =
         materials.hasData() ? materials.value() : std::vector<LearningMaterialData>{};
     auto controller = container_.read(learningPageControllerProvider);
+    auto* list = new LearningRowList(true, 12, QFont::Normal, box());
+    list->setObjectName(QStringLiteral("rail-learning-plan-list"));
+    list->setAccessibleName(l.learningPlanModuleTitle());
+    std::vector<LearningRowList::Row> listed;
     for (const LearningPlanData& plan : active) {
         const QString id = QString::fromStdString(plan.id);
         QString title = titleOf(all, plan.materialId).trimmed();
         if (title.isEmpty()) title = l.learningPlanModuleTitle();
-        auto* row = new QWidget(box());
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(22);
-        layout->addWidget(line(QStringLiteral("rail-learning-plan-item-") + id, title, t.ink,
-                               shellFont(row, ShellFace::ui, 12), row, true),
-                          1);
-        auto* study = button(QStringLiteral("rail-learning-start-") + id, l.learningTabStudy(), true, row);
         const std::string planId = plan.id;
         const std::string materialId = plan.materialId;
-        connect(study, &LearningTextButton::clicked, this, [this, controller, planId, materialId] {
-            controller->studyNow(materialId, planId);
-            if (go_) go_(QStringLiteral("learning"));
-        });
-        layout->addWidget(study);
-        rows->addWidget(row);
+        listed.push_back({QStringLiteral("rail-learning-plan-item-") + id, title, {},
+                          {{QStringLiteral("rail-learning-start-") + id, l.learningTabStudy(), true, true,
+                            [this, controller, planId, materialId] {
+                                controller->studyNow(materialId, planId);
+                                if (go_) go_(QStringLiteral("learning"));
+                            }}}});
     }
+    list->setRows(std::move(listed));
+    rows->addWidget(list);
 }
 
 LearningDownloadedPanel::LearningDownloadedPanel(ProviderContainer& container, QWidget* parent)
@@ -321,20 +298,19 @@ void LearningDownloadedPanel::fill(QVBoxLayout* rows) {
     const AppLocalizations& l = L10nScope::of(this);
     fillMaterials(rows, learningDownloadedProvider, QStringLiteral("learning-downloaded"),
                   QStringLiteral("learning-downloaded-item-"), l.learningDownloadedPanelEmpty(),
-                  [this, &l](const LearningMaterialData& m, QWidget* list) {
+                  [this, &l](const LearningMaterialData& m) {
                       const QString id = QString::fromStdString(m.id);
                       const QString path = QString::fromStdString(m.downloadedPath.value_or(std::string())).trimmed();
-                      auto* open = button(QStringLiteral("learning-downloaded-open-") + id, l.learningOpenFile(), false, list);
-                      open->setEnabled(!path.isEmpty());
-                      connect(open, &LearningTextButton::clicked, this, [this, path] {
+                      auto open = [this, path] {
                           // The opener says nothing when no program takes the file.
                           runLogged(QStringLiteral("learning.open"),
                                     [&] { container_.read(learningFileOpenerProvider)(path); });
-                      });
-                      auto* remove = button(QStringLiteral("learning-downloaded-remove-") + id,
-                                            l.learningRemoveDownload(), false, list);
-                      connect(remove, &LearningTextButton::clicked, this, [this, m] { this->remove(m); });
-                      return std::vector<LearningTextButton*>{open, remove};
+                      };
+                      return std::vector<LearningRowList::Button>{
+                          {QStringLiteral("learning-downloaded-open-") + id, l.learningOpenFile(), false,
+                           !path.isEmpty(), open},
+                          {QStringLiteral("learning-downloaded-remove-") + id, l.learningRemoveDownload(), false, true,
+                           [this, m] { this->remove(m); }}};
                   });
 }
 
@@ -367,17 +343,16 @@ void LearningFavoritesPanel::fill(QVBoxLayout* rows) {
     const AppLocalizations& l = L10nScope::of(this);
     fillMaterials(rows, learningFavoritesProvider, QStringLiteral("learning-favorites"),
                   QStringLiteral("learning-favorite-item-"), l.learningFavoritesPanelEmpty(),
-                  [this, &l](const LearningMaterialData& m, QWidget* list) {
-                      auto* remove = button(QStringLiteral("learning-favorite-remove-") + QString::fromStdString(m.id),
-                                            l.learningUnfavorite(), false, list);
+                  [this, &l](const LearningMaterialData& m) {
                       const std::string materialId = m.id;
-                      connect(remove, &LearningTextButton::clicked, this, [this, materialId] {
-                          userWrite("learning.favorite.remove").run(this, [&] {
-                              container_.read(learningRepositoryProvider)->setFavorite(materialId, false);
-                          });
-                          container_.invalidate(learningFavoritesProvider);
-                      });
-                      return std::vector<LearningTextButton*>{remove};
+                      return std::vector<LearningRowList::Button>{
+                          {QStringLiteral("learning-favorite-remove-") + QString::fromStdString(m.id),
+                           l.learningUnfavorite(), false, true, [this, materialId] {
+                               userWrite("learning.favorite.remove").run(this, [&] {
+                                   container_.read(learningRepositoryProvider)->setFavorite(materialId, false);
+                               });
+                               container_.invalidate(learningFavoritesProvider);
+                           }}};
                   });
 }
 

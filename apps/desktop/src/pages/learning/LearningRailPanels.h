@@ -3,6 +3,7 @@
 #include "apps/desktop/src/pages/learning/LearningListProviders.h"
 #include "core_db/tables/LearningPlanTables.h"
 #include "core_db/tables/LearningTables.h"
+#include "apps/desktop/src/widgets/learning/LearningRowList.h"
 
 #include <QFont>
 #include <QString>
@@ -37,9 +38,10 @@ protected:
     virtual void fill(QVBoxLayout* rows) = 0;
     QWidget* box() const { return box_; }
 
-    // A material list: its retry control, its empty note, or a title and buttons per row.
+    // A material list: its retry control, its empty note, or one painted list with a title and
+    // buttons per row.
     using MaterialList = AsyncProvider<std::vector<LearningMaterialData>>;
-    using RowButtons = std::function<std::vector<LearningTextButton*>(const LearningMaterialData&, QWidget* list)>;
+    using RowButtons = std::function<std::vector<LearningRowList::Button>(const LearningMaterialData&)>;
     void fillMaterials(QVBoxLayout* rows, const MaterialList& provider, const QString& keyPrefix,
                        const QString& itemPrefix, const QString& emptyText, const RowButtons& buttons);
 

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QFont>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace zp {
+
+// Rows of a learning rail list painted by one widget: a title cut with an ellipsis (its full
+// text as tooltip) and text buttons in the learning style, beside the title or right-aligned
+// under it. Only rows in the exposed area are drawn. Every row and button keeps the key its
+// widget had, so callers and tests reach them by key (rectOf, click at rectOf).
+// Keyboard: Up and Down choose the row, Left and Right its button, Return, Enter or Space press it.
+class LearningRowList : public QWidget {
+    Q_OBJECT
+public:
+    struct Button {
+        QString key;
+        QString label;
+        bool active = false;
+        bool enabled = true;
+        std::function<void()> press;
+    };
+    struct Row {
+        QString key;
+        QString title;
+        QString toolTip; // the title when empty
+        std::vector<Button> buttons;
+    };
+
+    explicit LearningRowList(bool buttonsBeside, double titleSize, QFont::Weight titleWeight, QWidget* parent = nullptr);
+
+    void setRows(std::vector<Row> rows);
+    int rowCount() const { return int(rows_.size()); }
+
+    bool hasKey(const QString& key) const;
+    // Null when there is no row or button of that key.
+    QRect rectOf(const QString& key) const;
+    // A row's title or a button's label.
+    QString textOf(const QString& key) const;
+    QString toolTipOf(const QString& key) const;
+    bool isEnabled(const QString& key) const;
+    // The row and button the keyboard is on; -1 for none.
+    int currentRow() const { return current_; }
+    int currentButton() const { return currentButton_; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    struct Hit {
+        int row = -1;
+        int button = -1;
+    };
+    QFont titleFont() const;
+    int rowHeight() const;
+    int rowTop(int row) const;
+    QRect buttonRect(int row, int button) const;
+    QRect titleRect(int row) const;
+    Hit hitAt(const QPoint& pos) const;
+    Hit find(const QString& key) const;
+    void setCurrent(int row, int button);
+    void press(int row, int button);
+    void describe();
+
+    bool beside_;
+    double titleSize_;
+    QFont::Weight titleWeight_;
+    std::vector<Row> rows_;
+    Hit hovered_, pressed_;
+    int current_ = -1;
+    int currentButton_ = -1;
+};
+
+} // namespace zp
