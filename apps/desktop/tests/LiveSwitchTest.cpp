@@ -386,6 +386,7 @@ TEST_F(LiveAppTest, PagesBuiltBeforeTheSwitchFollowIt) {
         if (title->isVisible()) titles << title;
     ASSERT_FALSE(titles.isEmpty());
     for (QLabel* title : titles) expectReadable(title, title->text().toUtf8().constData());
+    save("today-review-dark-en");
     for (QPlainTextEdit* field : app->findChildren<QPlainTextEdit*>())
         if (field->isVisible()) {
             const QColor base = lookOf(shotOf(field)).background;
