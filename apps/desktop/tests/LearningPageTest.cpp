@@ -7,6 +7,7 @@
 #include "apps/desktop/src/pages/learning/LearningStudyView.h"
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
+#include "apps/desktop/src/widgets/common/QtDialogs.h"
 #include "apps/desktop/src/widgets/learning/LearningRowList.h"
 #include "apps/desktop/src/widgets/learning/LearningStudyBody.h"
 #include "apps/desktop/src/widgets/common/TimeField.h"
@@ -19,6 +20,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <fstream>
@@ -605,4 +607,43 @@ TEST_F(LearningPageTest, RailRowsAreReachedAndPressedFromTheKeyboard) {
         else EXPECT_EQ(QString::fromStdString(m->title), second);
     }
     EXPECT_EQ(favorites, 1);
+}
+
+TEST(LearningContentsDialogTest, ALongCourseIsOnePaintedListPickedByKeyOrClick) {
+    ControlWindow w(AppLocalizations::en(), false, {900, 700});
+    w.show();
+    QtDialogs dialogs(*new ProviderContainer(&w.window));
+    std::vector<LearningContentsEntry> entries;
+    for (int i = 1; i <= 100; ++i)
+        entries.push_back({QString("s%1").arg(i), QString("Section %1 · Word %1").arg(i), i <= 2});
+    const std::function<void(LearningRowList*)> ways[] = {
+        [](LearningRowList* list) {
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Home);
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Down);
+            EXPECT_TRUE(list->accessibleDescription().startsWith("Section 3"));
+            QTest::keyClick(list, Qt::Key_Return);
+        },
+        [](LearningRowList* list) {
+            QTest::mouseClick(list, Qt::LeftButton, {}, list->rectOf("learning-study-toc-item-s2").center());
+        },
+    };
+    std::vector<std::optional<QString>> picks;
+    for (const auto& way : ways) {
+        QTimer::singleShot(0, [&] {
+            auto* list = w.window.findChild<LearningRowList*>("learning-study-toc-list");
+            ASSERT_TRUE(list);
+            EXPECT_EQ(list->rowCount(), 100);
+            EXPECT_EQ(list->findChildren<QWidget*>().size(), 0); // no widget per row
+            EXPECT_EQ(list->textOf("learning-study-toc-item-s100"), "Section 100 · Word 100");
+            // Taller than the dialog: the scroll shows a part of it.
+            EXPECT_GT(list->height(), 520);
+            if (const QString dir = qEnvironmentVariable("ZENPLOT_LIVE_SHOT_DIR"); !dir.isEmpty())
+                list->window()->grab().toImage().save(dir + "/contents-dialog.png");
+            way(list);
+        });
+        picks.push_back(dialogs.learningContents(w.body, entries));
+    }
+    EXPECT_EQ(picks, (std::vector<std::optional<QString>>{QString("s3"), QString("s2")}));
 }

@@ -82,11 +82,23 @@ QRect LearningRowList::buttonRect(int row, int button) const {
     return {};
 }
 
+QFont LearningRowList::noteFont() const { return shellFont(this, ShellFace::ui, 12); }
+
+QRect LearningRowList::noteRect(int row) const {
+    const Row& r = rows_[std::size_t(row)];
+    if (!beside_ || r.note.isEmpty()) return {};
+    const QFontMetrics fm(noteFont());
+    const int right = r.buttons.empty() ? width() : buttonRect(row, 0).left() - kTitleGap;
+    const int w = fm.horizontalAdvance(r.note);
+    return {right - w, rowTop(row) + (rowHeight() - fm.height()) / 2, w, fm.height()};
+}
+
 QRect LearningRowList::titleRect(int row) const {
     const int title = QFontMetrics(titleFont()).height();
     if (!beside_) return {0, rowTop(row), width(), title};
     const Row& r = rows_[std::size_t(row)];
-    const int right = r.buttons.empty() ? width() : buttonRect(row, 0).left() - kTitleGap;
+    int right = r.buttons.empty() ? width() : buttonRect(row, 0).left() - kTitleGap;
+    if (!r.note.isEmpty()) right = noteRect(row).left() - kTitleGap;
     return {0, rowTop(row) + (rowHeight() - title) / 2, std::max(1, right), title};
 }
 
@@ -155,6 +167,14 @@ void LearningRowList::paintEvent(QPaintEvent* event) {
         p.setPen(t.ink);
         p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    QFontMetrics(title).elidedText(row.title, Qt::ElideRight, tr.width()));
+        if (hasFocus() && r == current_ && currentButton_ < 0 && row.activate)
+            p.fillRect(QRect(tr.left(), tr.bottom() + 1, std::min(tr.width(), QFontMetrics(title).horizontalAdvance(row.title)), 1),
+                       t.ink);
+        if (!row.note.isEmpty() && beside_) {
+            p.setFont(noteFont());
+            p.setPen(row.noteMuted ? t.faint : t.meta);
+            p.drawText(noteRect(r), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, row.note);
+        }
         for (int b = 0; b < int(row.buttons.size()); ++b) {
             const Button& button = row.buttons[std::size_t(b)];
             const LearningTextButtonStyle s = learningTextButtonStyle(this, button.active);
@@ -183,8 +203,8 @@ bool LearningRowList::event(QEvent* event) {
 
 void LearningRowList::mouseMoveEvent(QMouseEvent* event) {
     const Hit hit = hitAt(event->position().toPoint());
-    const bool onButton =
-        hit.button >= 0 && rows_[std::size_t(hit.row)].buttons[std::size_t(hit.button)].enabled;
+    const bool onButton = hit.row >= 0 && (hit.button >= 0 ? rows_[std::size_t(hit.row)].buttons[std::size_t(hit.button)].enabled
+                                                           : bool(rows_[std::size_t(hit.row)].activate));
     setCursor(onButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
     hovered_ = hit;
     QWidget::mouseMoveEvent(event);
@@ -200,8 +220,10 @@ void LearningRowList::mouseReleaseEvent(QMouseEvent* event) {
     const Hit hit = hitAt(event->position().toPoint());
     const Hit pressed = pressed_;
     pressed_ = {};
-    if (event->button() == Qt::LeftButton && hit.row == pressed.row && hit.button == pressed.button && hit.button >= 0)
-        press(hit.row, hit.button);
+    if (event->button() == Qt::LeftButton && hit.row >= 0 && hit.row == pressed.row && hit.button == pressed.button) {
+        if (hit.button >= 0) press(hit.row, hit.button);
+        else activate(hit.row);
+    }
     QWidget::mouseReleaseEvent(event);
 }
 
@@ -217,6 +239,11 @@ void LearningRowList::press(int row, int button) {
     // The press may replace the rows (and this list's data) before it returns.
     const std::function<void()> step = b.press;
     step();
+}
+
+void LearningRowList::activate(int row) {
+    const std::function<void()> step = rows_[std::size_t(row)].activate;
+    if (step) step();
 }
 
 void LearningRowList::setCurrent(int row, int button) {
@@ -243,6 +270,12 @@ void LearningRowList::keyPressEvent(QKeyEvent* event) {
     const int buttons = int(rows_[std::size_t(row)].buttons.size());
     const auto firstButton = [this](int r) { return rows_[std::size_t(r)].buttons.empty() ? -1 : 0; };
     switch (event->key()) {
+    case Qt::Key_Home:
+        setCurrent(0, firstButton(0));
+        return;
+    case Qt::Key_End:
+        setCurrent(rowCount() - 1, firstButton(rowCount() - 1));
+        return;
     case Qt::Key_Up:
         setCurrent(std::max(0, current_ - 1), firstButton(std::max(0, current_ - 1)));
         return;
@@ -260,8 +293,9 @@ void LearningRowList::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        if (!event->isAutoRepeat() && current_ >= 0 && currentButton_ >= 0 && currentButton_ < buttons)
-            press(current_, currentButton_);
+        if (event->isAutoRepeat() || current_ < 0) return;
+        if (currentButton_ >= 0 && currentButton_ < buttons) press(current_, currentButton_);
+        else activate(current_);
         return;
     default: break;
     }

@@ -12,7 +12,8 @@ namespace zp {
 // text as tooltip) and text buttons in the learning style, beside the title or right-aligned
 // under it. Only rows in the exposed area are drawn. Every row and button keeps the key its
 // widget had, so callers and tests reach them by key (rectOf, click at rectOf).
-// Keyboard: Up and Down choose the row, Left and Right its button, Return, Enter or Space press it.
+// Keyboard: Up and Down (Home, End) choose the row, Left and Right its button, Return, Enter or Space press it
+// (or activate the row while no button is chosen).
 class LearningRowList : public QWidget {
     Q_OBJECT
 public:
@@ -28,6 +29,11 @@ public:
         QString title;
         QString toolTip; // the title when empty
         std::vector<Button> buttons;
+        // A short faint text at the row's right, before its buttons (beside only).
+        QString note;
+        bool noteMuted = false; // the faint ink instead of the meta one
+        // A press on the row itself (its title), when it has one.
+        std::function<void()> activate;
     };
 
     explicit LearningRowList(bool buttonsBeside, double titleSize, QFont::Weight titleWeight, QWidget* parent = nullptr);
@@ -72,10 +78,13 @@ private:
     int rowTop(int row) const;
     QRect buttonRect(int row, int button) const;
     QRect titleRect(int row) const;
+    QRect noteRect(int row) const;
+    QFont noteFont() const;
     Hit hitAt(const QPoint& pos) const;
     Hit find(const QString& key) const;
     void setCurrent(int row, int button);
     void press(int row, int button);
+    void activate(int row);
     void describe();
 
     bool beside_;
