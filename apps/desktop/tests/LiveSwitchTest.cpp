@@ -373,7 +373,7 @@ struct LiveAppTest : ::testing::Test {
 
 TEST_F(LiveAppTest, PagesBuiltBeforeTheSwitchFollowIt) {
     // Every page is built light and Chinese first.
-    for (const char* page : {"inbox", "learning", "mood", "today"}) {
+    for (const char* page : {"inbox", "learning", "mood", "goals", "today"}) {
         go(page);
         save(QString(page) + "-light-zh");
     }
@@ -402,6 +402,15 @@ TEST_F(LiveAppTest, PagesBuiltBeforeTheSwitchFollowIt) {
     expectReadable(key(app.get(), "learning-material-title-lmat-seed-wenpad-guide"), "material title");
     go("mood");
     save("mood-dark-en");
+    go("goals");
+    save("goals-dark-en");
+    int cards = 0;
+    for (QLabel* title : app->findChildren<QLabel*>("section-card-title"))
+        if (title->isVisible() && !title->text().isEmpty()) {
+            ++cards;
+            expectReadable(title, title->text().toUtf8().constData());
+        }
+    EXPECT_GT(cards, 0);
 }
 
 TEST_F(LiveAppTest, TheStudyTabsHandoutKeepsItsHeightThroughTheSwitch) {
