@@ -8,6 +8,7 @@
 #include "apps/desktop/src/pages/learning/LearningRailPanels.h"
 #include "apps/desktop/src/pages/todo_pool/TodoPoolPage.h"
 #include "apps/desktop/src/state/LearningProviders.h"
+#include "apps/desktop/src/theme/LiveRestyle.h"
 #include "apps/desktop/src/widgets/common/ChipRow.h"
 #include "apps/desktop/src/widgets/common/DialogButton.h"
 #include "apps/desktop/src/widgets/common/SectionCard.h"
@@ -429,4 +430,39 @@ TEST_F(LiveAppTest, TheStudyTabsHandoutKeepsItsHeightThroughTheSwitch) {
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(view->blockRect(i).height(), before[i]) << i;
     EXPECT_EQ(view->height(), height);
     expectReadable(view, "handout");
+}
+
+TEST(LiveRestyleTest, RunsOnceAtTheEndOfABlendAndOnLanguageOrFont) {
+    QWidget root;
+    auto* scope = new L10nScope(AppLocalizations::zh(), &root);
+    auto* child = new QWidget;
+    scope->setChild(child);
+    const AppTheme light = themeOf(false), dark = themeOf(true);
+    AppTheme::install(&root, light);
+    int runs = 0;
+    onThemeOrLanguageChange(child, [&] { ++runs; });
+    // The blend's steps: the new palette over the old colours, colours between, the last colours.
+    for (double t : {0.0, 0.3, 0.7}) {
+        AppTheme step = dark;
+        step.tokens = light.tokens.lerp(&dark.tokens, t);
+        AppTheme::install(&root, step);
+    }
+    EXPECT_EQ(runs, 0);
+    AppTheme::install(&root, dark);
+    EXPECT_EQ(runs, 1);
+    AppTheme::install(&root, dark); // the same theme again
+    EXPECT_EQ(runs, 1);
+    scope->setLocalizations(AppLocalizations::en());
+    EXPECT_EQ(runs, 2);
+    child->setFont(monoFont(20));
+    EXPECT_EQ(runs, 3);
+    // A restyle that sets the widget's own font is not run again from inside.
+    auto* self = new QWidget(child);
+    int selfRuns = 0;
+    onThemeOrLanguageChange(self, [&] {
+        ++selfRuns;
+        self->setFont(monoFont(10 + selfRuns));
+    });
+    AppTheme::install(&root, light);
+    EXPECT_EQ(selfRuns, 1);
 }

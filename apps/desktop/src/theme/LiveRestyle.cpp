@@ -1,5 +1,6 @@
 #include "apps/desktop/src/theme/LiveRestyle.h"
 
+#include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 
 #include <QEvent>
@@ -14,6 +15,14 @@ namespace zp {
 namespace {
 
 class Follower;
+
+// A theme switch blends its token colours under the final palette; the steps between are
+// painted by the widgets that draw themselves, and a style sheet or a rebuilt list waits for
+// the last step rather than being made again every frame.
+bool midBlend(const QWidget* widget) {
+    const AppTheme* theme = AppTheme::of(widget);
+    return theme && theme->palette.color(QPalette::Active, QPalette::Window) != theme->tokens.paper;
+}
 
 std::vector<Follower*>& followers() {
     static std::vector<Follower*> all;
@@ -33,7 +42,7 @@ public:
     // After an install above the widget: only a change of colours needs a restyle here.
     void installed(const QWidget* root) {
         if (root != widget_ && !root->isAncestorOf(widget_)) return;
-        if (ThemeTokens::of(widget_) == seen_) return;
+        if (ThemeTokens::of(widget_) == seen_ || midBlend(widget_)) return;
         run();
     }
 
@@ -44,7 +53,8 @@ protected:
         if (type == QEvent::LanguageChange || type == QEvent::FontChange) run();
         // A palette or parent change that leaves the theme's tokens as they were (a child's own
         // palette, a move inside the same root) asks for nothing.
-        else if ((type == QEvent::PaletteChange || type == QEvent::ParentChange) && !(ThemeTokens::of(widget_) == seen_))
+        else if ((type == QEvent::PaletteChange || type == QEvent::ParentChange) &&
+                 !(ThemeTokens::of(widget_) == seen_) && !midBlend(widget_))
             run();
         return false;
     }
