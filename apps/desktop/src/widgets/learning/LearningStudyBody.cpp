@@ -4,10 +4,9 @@
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/theme/LiveRestyle.h"
-#include "apps/desktop/src/widgets/shell/ShellStyle.h"
-#include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/src/widgets/learning/LearningMarkdownView.h"
 #include "apps/desktop/src/widgets/learning/LearningTextButton.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
