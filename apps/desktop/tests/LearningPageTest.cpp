@@ -478,27 +478,31 @@ TEST_F(LearningPageTest, PlanSectionRowsWidthRuleAndRemove) {
     auto* section = w.add(new LearningPlanSection(c, [](const QString&, QFont::Weight) { return 60; }, w.body));
     w.show();
     const QString o = QString::fromStdString(orphan);
-    EXPECT_FALSE(find(w.window, "learning-plan-item-" + o));
+    EXPECT_FALSE(hasRow(w.window, "learning-plan-item-" + o));
     // The full line; a narrow rail shows it cut.
-    EXPECT_EQ(find<QLabel>(w.window, "learning-plan-schedule-" + o)->toolTip(),
+    ASSERT_TRUE(listWith(w.window, "learning-plan-schedule-" + o));
+    EXPECT_EQ(listWith(w.window, "learning-plan-schedule-" + o)->toolTipOf("learning-plan-schedule-" + o),
               "Mon · Tue · Wed · Thu · Fri · Sat · Sun · 30 min");
-    EXPECT_EQ(textOf(w.window, "learning-plan-progress-" + o), "0/0 sections learned");
+    EXPECT_EQ(listWith(w.window, "learning-plan-progress-" + o)->textOf("learning-plan-progress-" + o),
+              "0/0 sections learned");
 
-    auto rows = section->findChildren<LearningPlanRow*>();
-    ASSERT_EQ(rows.size(), 2);
-    LearningPlanRow* row = rows[0];
-    row->resize(219, row->height());
-    EXPECT_FALSE(row->buttonsBeside());
-    row->resize(220, row->height());
-    EXPECT_TRUE(row->buttonsBeside());
+    auto* rows = section->findChild<LearningRowList*>("learning-plan-list");
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->rowCount(), 2);
+    rows->resize(219, rows->height());
+    EXPECT_FALSE(rows->buttonsBeside());
+    rows->resize(220, rows->height());
+    EXPECT_TRUE(rows->buttonsBeside());
 
     press(w.window, "learning-plan-end-" + o);
     EXPECT_EQ(statusOf(orphan), "done");
-    EXPECT_FALSE(find(w.window, "learning-plan-end-" + o));
+    EXPECT_FALSE(hasRow(w.window, "learning-plan-end-" + o));
 
     for (int n = 1; n <= 5; ++n) learning().markSectionDone(kSeedPlan, guideSection(n), "2025-06-05");
     settle();
-    EXPECT_EQ(textOf(w.window, "learning-plan-progress-" + QString::fromStdString(kSeedPlan)), "Done");
+    const QString progress = "learning-plan-progress-" + QString::fromStdString(kSeedPlan);
+    ASSERT_TRUE(listWith(w.window, progress));
+    EXPECT_EQ(listWith(w.window, progress)->textOf(progress), "Done");
 }
 
 TEST_F(LearningPageTest, TodayRailPanelStudiesAPlan) {

@@ -13,6 +13,7 @@
 #include "apps/desktop/src/widgets/common/DialogButton.h"
 #include "apps/desktop/src/widgets/common/SectionCard.h"
 #include "apps/desktop/src/widgets/learning/LearningMarkdownView.h"
+#include "apps/desktop/src/widgets/learning/LearningRowList.h"
 #include "apps/desktop/src/widgets/review/ReviewStyle.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
@@ -231,14 +232,14 @@ TEST_F(LiveLearningTest, ManageTabRailAndTabsFollowTheSwitch) {
     host.show();
     const QString material = QStringLiteral("learning-material-title-lmat-seed-wenpad-guide");
     ASSERT_TRUE(key(page, material));
-    const QString plan = QStringLiteral("learning-plan-item-lplan-seed-zenplot");
-    ASSERT_TRUE(key(rail, plan));
+    auto* plans = key<LearningRowList>(rail, "learning-plan-list");
+    ASSERT_TRUE(plans->hasKey("learning-plan-item-lplan-seed-zenplot"));
 
     host.save("learning-manage-light-zh");
     host.switchTheme();
     host.save("learning-manage-dark-zh");
     expectLightOnDark(host, key(page, material), "material title");
-    expectLightOnDark(host, key(rail, plan), "rail plan title");
+    expectLightOnDark(host, key(rail, "learning-plan-list"), "rail plan rows");
     expectLightOnDark(host, key(page, "learning-tab-manage"), "manage tab");
     const Look strip = lookOf(host.shot(key(page, "learning-tab-strip")));
     EXPECT_LT(distance(strip.background, host.tokens().sunken), 12) << strip.background.name().toStdString();
@@ -257,7 +258,8 @@ TEST_F(LiveLearningTest, ManageTabRailAndTabsFollowTheSwitch) {
     host.switchLanguage();
     host.save("learning-manage-dark-en");
     EXPECT_EQ(key<QAbstractButton>(page, "learning-tab-manage")->text(), en.learningTabManage());
-    EXPECT_EQ(key<QAbstractButton>(rail, "learning-plan-start-lplan-seed-zenplot")->text(), en.learningStudyNow());
+    EXPECT_EQ(key<LearningRowList>(rail, "learning-plan-list")->textOf("learning-plan-start-lplan-seed-zenplot"),
+              en.learningStudyNow());
     expectLightOnDark(host, key(page, material), "material title in English");
 }
 

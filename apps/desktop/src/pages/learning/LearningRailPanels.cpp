@@ -132,84 +132,11 @@ void LearningRailList::fillMaterials(QVBoxLayout* rows, const MaterialList& prov
     std::vector<LearningRowList::Row> listed;
     listed.reserve(materials.size());
     for (const LearningMaterialData& m : materials)
-        listed.push_back({itemPrefix + QString::fromStdString(m.id), QString::fromStdString(m.title), {}, buttons(m)});
+        listed.push_back({.key = itemPrefix + QString::fromStdString(m.id),
+                          .title = QString::fromStdString(m.title),
+                          .buttons = buttons(m)});
     list->setRows(std::move(listed));
     rows->addWidget(list);
-}
-
-LearningPlanRow::LearningPlanRow(ProviderContainer& container, const LearningPlanData& plan,
-                                 const QString& materialTitle, const LearningButtonMeasure& measure, QWidget* parent)
-    : QWidget(parent) {
-    const AppLocalizations& l = L10nScope::of(parent);
-    const ThemeTokens& t = ThemeTokens::of(parent);
-    const QString id = QString::fromStdString(plan.id);
-    texts_ = new QWidget(this);
-    auto* column = new QVBoxLayout(texts_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    if (!materialTitle.isEmpty())
-        column->addWidget(line(QStringLiteral("learning-plan-item-") + id, materialTitle, t.ink,
-                               shellFont(texts_, ShellFace::ui, 14, QFont::DemiBold), texts_, true));
-    column->addWidget(line(QStringLiteral("learning-plan-schedule-") + id,
-                           learningWeekdayText(l.domainWeekdayFull(), plan.weekdayMask) + QStringLiteral(" · ") +
-                               l.learningSectionMinutes(int(plan.dailyMinutes)),
-                           t.meta, shellFont(texts_, ShellFace::mono, 11.5), texts_, true));
-    const auto progress = container.read(learningPlanProgressProvider(plan.id));
-    if (progress.hasData()) {
-        const LearningPlanProgress p = progress.value();
-        const bool finished = p.totalSections >= 1 && p.doneSections >= p.totalSections;
-        column->addWidget(line(QStringLiteral("learning-plan-progress-") + id,
-                               finished ? l.learningPlanProgressDone()
-                                        : l.learningMaterialProgress(int(p.doneSections), int(p.totalSections)),
-                               t.ink2, shellFont(texts_, ShellFace::ui, 12), texts_));
-    }
-    buttons_ = new QWidget(this);
-    auto* flow = new FlowLayout(buttons_, 8, 2);
-    auto* start = button(QStringLiteral("learning-plan-start-") + id, l.learningStudyNow(), true, buttons_);
-    auto* end = button(QStringLiteral("learning-plan-end-") + id, l.learningRemoveFromPlan(), false, buttons_);
-    flow->addWidget(start);
-    flow->addWidget(end);
-    auto controller = container.read(learningPageControllerProvider);
-    const std::string planId = plan.id;
-    const std::string materialId = plan.materialId;
-    connect(start, &LearningTextButton::clicked, this,
-            [controller, planId, materialId] { controller->studyNow(materialId, planId); });
-    ProviderContainer* c = &container;
-    connect(end, &LearningTextButton::clicked, this, [this, c, planId] {
-        userWrite("learning.plan.remove").run(this, [&] {
-            c->read(learningRepositoryProvider)->setPlanStatus(planId, "done");
-        });
-    });
-    const LearningButtonMeasure measureOf = measure ? measure : LearningButtonMeasure(&learningButtonWidth);
-    needed_ = measureOf(l.learningStudyNow(), QFont::DemiBold) + measureOf(l.learningRemoveFromPlan(), QFont::Medium) +
-              100;
-    grid_ = new QGridLayout(this);
-    grid_->setContentsMargins(0, 0, 0, 0);
-    grid_->setHorizontalSpacing(0);
-    grid_->setVerticalSpacing(4);
-    beside_ = true;
-    place(false);
-}
-
-void LearningPlanRow::place(bool beside) {
-    if (beside == beside_) return;
-    beside_ = beside;
-    grid_->removeWidget(texts_);
-    grid_->removeWidget(buttons_);
-    if (beside) {
-        grid_->addWidget(texts_, 0, 0, Qt::AlignTop);
-        grid_->addWidget(buttons_, 0, 1, Qt::AlignTop | Qt::AlignRight);
-        grid_->setColumnStretch(0, 1);
-    } else {
-        grid_->addWidget(texts_, 0, 0);
-        grid_->addWidget(buttons_, 1, 0, Qt::AlignRight);
-        grid_->setColumnStretch(0, 1);
-    }
-}
-
-void LearningPlanRow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    place(width() >= needed_);
 }
 
 LearningPlanSection::LearningPlanSection(ProviderContainer& container, LearningButtonMeasure measure, QWidget* parent)
@@ -239,10 +166,51 @@ void LearningPlanSection::fill(QVBoxLayout* rows) {
         rows->addWidget(note(QStringLiteral("learning-plan-empty"), L10nScope::of(this).learningPlanAdd(), box()));
         return;
     }
+    const AppLocalizations& l = L10nScope::of(this);
+    auto controller = container_.read(learningPageControllerProvider);
+    auto* list = new LearningRowList(true, 14, QFont::DemiBold, box());
+    list->setObjectName(QStringLiteral("learning-plan-list"));
+    list->setAccessibleName(l.learningPlanModuleTitle());
+    const LearningButtonMeasure measureOf = measure_ ? measure_ : LearningButtonMeasure(&learningButtonWidth);
+    // Study now and Remove from plan sit beside the texts only where both fit with room to spare.
+    list->setButtonsBesideFrom(measureOf(l.learningStudyNow(), QFont::DemiBold) +
+                               measureOf(l.learningRemoveFromPlan(), QFont::Medium) + 100);
+    std::vector<LearningRowList::Row> listed;
     for (const LearningPlanData& plan : active) {
         container_.listen(learningPlanProgressProvider(plan.id), box(), [this] { scheduleRebuild(); });
-        rows->addWidget(new LearningPlanRow(container_, plan, titleOf(all, plan.materialId), measure_, box()));
+        const QString id = QString::fromStdString(plan.id);
+        LearningRowList::Row row;
+        row.key = QStringLiteral("learning-plan-row-") + id;
+        row.title = titleOf(all, plan.materialId);
+        row.titleKey = QStringLiteral("learning-plan-item-") + id;
+        row.lines.push_back({QStringLiteral("learning-plan-schedule-") + id,
+                             learningWeekdayText(l.domainWeekdayFull(), plan.weekdayMask) + QStringLiteral(" · ") +
+                                 l.learningSectionMinutes(int(plan.dailyMinutes)),
+                             &ThemeTokens::meta, ShellFace::mono, 11.5});
+        const auto progress = container_.read(learningPlanProgressProvider(plan.id));
+        if (progress.hasData()) {
+            const LearningPlanProgress p = progress.value();
+            const bool finished = p.totalSections >= 1 && p.doneSections >= p.totalSections;
+            row.lines.push_back({QStringLiteral("learning-plan-progress-") + id,
+                                 finished ? l.learningPlanProgressDone()
+                                          : l.learningMaterialProgress(int(p.doneSections), int(p.totalSections)),
+                                 &ThemeTokens::ink2, ShellFace::ui, 12});
+        }
+        const std::string planId = plan.id;
+        const std::string materialId = plan.materialId;
+        ProviderContainer* c = &container_;
+        row.buttons.push_back({QStringLiteral("learning-plan-start-") + id, l.learningStudyNow(), true, true,
+                               [controller, planId, materialId] { controller->studyNow(materialId, planId); }});
+        row.buttons.push_back({QStringLiteral("learning-plan-end-") + id, l.learningRemoveFromPlan(), false, true,
+                               [this, c, planId] {
+                                   userWrite("learning.plan.remove").run(this, [&] {
+                                       c->read(learningRepositoryProvider)->setPlanStatus(planId, "done");
+                                   });
+                               }});
+        listed.push_back(std::move(row));
     }
+    list->setRows(std::move(listed));
+    rows->addWidget(list);
 }
 
 LearningPlanRailPanel::LearningPlanRailPanel(ProviderContainer& container, std::function<void(const QString&)> go,
@@ -276,12 +244,13 @@ void LearningPlanRailPanel::fill(QVBoxLayout* rows) {
         if (title.isEmpty()) title = l.learningPlanModuleTitle();
         const std::string planId = plan.id;
         const std::string materialId = plan.materialId;
-        listed.push_back({QStringLiteral("rail-learning-plan-item-") + id, title, {},
-                          {{QStringLiteral("rail-learning-start-") + id, l.learningTabStudy(), true, true,
-                            [this, controller, planId, materialId] {
-                                controller->studyNow(materialId, planId);
-                                if (go_) go_(QStringLiteral("learning"));
-                            }}}});
+        listed.push_back({.key = QStringLiteral("rail-learning-plan-item-") + id,
+                          .title = title,
+                          .buttons = {{QStringLiteral("rail-learning-start-") + id, l.learningTabStudy(), true, true,
+                                       [this, controller, planId, materialId] {
+                                           controller->studyNow(materialId, planId);
+                                           if (go_) go_(QStringLiteral("learning"));
+                                       }}}});
     }
     list->setRows(std::move(listed));
     rows->addWidget(list);

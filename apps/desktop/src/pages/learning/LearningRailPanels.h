@@ -54,29 +54,6 @@ private:
     bool pending_ = false;
 };
 
-// One active plan of the learning rail: texts and, when the row is wide enough, Study now and
-// Remove from plan beside them, else under them.
-class LearningPlanRow : public QWidget {
-    Q_OBJECT
-public:
-    LearningPlanRow(ProviderContainer& container, const LearningPlanData& plan, const QString& materialTitle,
-                    const LearningButtonMeasure& measure, QWidget* parent = nullptr);
-
-    bool buttonsBeside() const { return beside_; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void place(bool beside);
-
-    QWidget* texts_ = nullptr;
-    QWidget* buttons_ = nullptr;
-    QGridLayout* grid_ = nullptr;
-    int needed_ = 0;
-    bool beside_ = false;
-};
-
 // The learning rail's "Learning Plan": the active plans with study now and remove.
 class LearningPlanSection : public LearningRailList {
     Q_OBJECT

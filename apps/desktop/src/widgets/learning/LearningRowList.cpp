@@ -31,9 +31,37 @@ LearningRowList::LearningRowList(bool buttonsBeside, double titleSize, QFont::We
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     onThemeOrLanguageChange(this, [this] {
+        place();
         updateGeometry();
         update();
     });
+}
+
+void LearningRowList::setButtonsBesideFrom(int width) {
+    besideFrom_ = width;
+    beside_ = this->width() >= width;
+    place();
+    updateGeometry();
+    update();
+}
+
+void LearningRowList::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (besideFrom_ < 0 || (width() >= besideFrom_) == beside_) return;
+    beside_ = width() >= besideFrom_;
+    place();
+    updateGeometry();
+    update();
+}
+
+void LearningRowList::place() {
+    tops_.assign(rows_.size() + 1, 0);
+    int y = 0;
+    for (int r = 0; r < rowCount(); ++r) {
+        tops_[std::size_t(r)] = y;
+        y += rowHeight(r) + kRowGap;
+    }
+    tops_.back() = rows_.empty() ? 0 : y - kRowGap;
 }
 
 void LearningRowList::setRows(std::vector<Row> rows) {
@@ -41,6 +69,7 @@ void LearningRowList::setRows(std::vector<Row> rows) {
     hovered_ = pressed_ = {};
     if (current_ >= rowCount()) current_ = rowCount() - 1;
     if (current_ >= 0 && currentButton_ >= int(rows_[std::size_t(current_)].buttons.size())) currentButton_ = -1;
+    place();
     setCursor(Qt::ArrowCursor);
     describe();
     updateGeometry();
@@ -49,16 +78,35 @@ void LearningRowList::setRows(std::vector<Row> rows) {
 
 QFont LearningRowList::titleFont() const { return shellFont(this, ShellFace::ui, titleSize_, titleWeight_); }
 
-int LearningRowList::rowHeight() const {
-    const int title = QFontMetrics(titleFont()).height();
+int LearningRowList::buttonHeight() const {
     const LearningTextButtonStyle s = learningTextButtonStyle(this, true);
-    const int button = QFontMetrics(s.font).height() + s.padding.top() + s.padding.bottom();
-    return beside_ ? std::max(title, button) : title + kUnderGap + button;
+    return QFontMetrics(s.font).height() + s.padding.top() + s.padding.bottom();
 }
 
-int LearningRowList::rowTop(int row) const { return row * (rowHeight() + kRowGap); }
+int LearningRowList::textHeight(int row) const {
+    const Row& r = rows_[std::size_t(row)];
+    int h = r.title.isEmpty() ? 0 : QFontMetrics(titleFont()).height();
+    for (const Line& line : r.lines) {
+        if (h > 0) h += kUnderGap;
+        h += QFontMetrics(shellFont(this, line.face, line.size, line.weight)).height();
+    }
+    return h;
+}
 
-int LearningRowList::heightForWidth(int) const { return rows_.empty() ? 0 : rowTop(rowCount()) - kRowGap; }
+int LearningRowList::heightOf(int row, bool beside) const {
+    const int text = textHeight(row);
+    if (rows_[std::size_t(row)].buttons.empty()) return text;
+    return beside ? std::max(text, buttonHeight()) : text + kUnderGap + buttonHeight();
+}
+
+int LearningRowList::heightForWidth(int width) const {
+    if (rows_.empty()) return 0;
+    const bool beside = besideFrom_ >= 0 ? width >= besideFrom_ : beside_;
+    if (beside == beside_) return tops_.back();
+    int h = 0;
+    for (int r = 0; r < rowCount(); ++r) h += heightOf(r, beside) + (r > 0 ? kRowGap : 0);
+    return h;
+}
 
 QSize LearningRowList::sizeHint() const { return {200, heightForWidth(200)}; }
 
@@ -66,15 +114,17 @@ QSize LearningRowList::minimumSizeHint() const { return {0, heightForWidth(0)}; 
 
 QRect LearningRowList::buttonRect(int row, int button) const {
     const Row& r = rows_[std::size_t(row)];
-    const int title = QFontMetrics(titleFont()).height();
-    const int h = rowHeight();
+    const int text = textHeight(row);
+    const int h = rowHeight(row);
+    const bool lines = !r.lines.empty();
     int right = width();
     for (int i = int(r.buttons.size()) - 1; i >= 0; --i) {
         const Button& b = r.buttons[std::size_t(i)];
         const LearningTextButtonStyle s = learningTextButtonStyle(this, b.active);
         const QFontMetrics fm(s.font);
         const QSize size = QSize(fm.horizontalAdvance(b.label), fm.height()).grownBy(s.padding);
-        const int top = beside_ ? rowTop(row) + (h - size.height()) / 2 : rowTop(row) + title + kUnderGap;
+        // Beside several lines the buttons keep to the top, beside one they centre on it.
+        const int top = beside_ ? rowTop(row) + (lines ? 0 : (h - size.height()) / 2) : rowTop(row) + text + kUnderGap;
         const QRect rect(right - size.width(), top, size.width(), size.height());
         if (i == button) return rect;
         right = rect.left() - kButtonGap;
@@ -90,22 +140,26 @@ QRect LearningRowList::noteRect(int row) const {
     const QFontMetrics fm(noteFont());
     const int right = r.buttons.empty() ? width() : buttonRect(row, 0).left() - kTitleGap;
     const int w = fm.horizontalAdvance(r.note);
-    return {right - w, rowTop(row) + (rowHeight() - fm.height()) / 2, w, fm.height()};
+    return {right - w, rowTop(row) + (rowHeight(row) - fm.height()) / 2, w, fm.height()};
 }
 
 QRect LearningRowList::titleRect(int row) const {
     const int title = QFontMetrics(titleFont()).height();
-    if (!beside_) return {0, rowTop(row), width(), title};
     const Row& r = rows_[std::size_t(row)];
-    int right = r.buttons.empty() ? width() : buttonRect(row, 0).left() - kTitleGap;
+    if (!beside_) return {0, rowTop(row), width(), title};
+    // Texts of several lines run up to the buttons; a single line keeps its distance from them.
+    const int gap = r.lines.empty() ? kTitleGap : 0;
+    int right = r.buttons.empty() ? width() : buttonRect(row, 0).left() - gap;
     if (!r.note.isEmpty()) right = noteRect(row).left() - kTitleGap;
-    return {0, rowTop(row) + (rowHeight() - title) / 2, std::max(1, right), title};
+    const int top = r.lines.empty() ? rowTop(row) + (rowHeight(row) - title) / 2 : rowTop(row);
+    return {0, top, std::max(1, right), title};
 }
 
 LearningRowList::Hit LearningRowList::hitAt(const QPoint& pos) const {
     if (rows_.empty() || pos.y() < 0) return {};
-    const int row = pos.y() / (rowHeight() + kRowGap);
-    if (row >= rowCount() || pos.y() >= rowTop(row) + rowHeight()) return {};
+    const auto it = std::upper_bound(tops_.begin(), tops_.end() - 1, pos.y());
+    const int row = int(it - tops_.begin()) - 1;
+    if (row < 0 || row >= rowCount() || pos.y() >= rowTop(row) + rowHeight(row)) return {};
     for (int b = 0; b < int(rows_[std::size_t(row)].buttons.size()); ++b)
         if (buttonRect(row, b).contains(pos)) return {row, b};
     return {row, -1};
@@ -114,7 +168,9 @@ LearningRowList::Hit LearningRowList::hitAt(const QPoint& pos) const {
 LearningRowList::Hit LearningRowList::find(const QString& key) const {
     for (int r = 0; r < rowCount(); ++r) {
         const Row& row = rows_[std::size_t(r)];
-        if (row.key == key) return {r, -1};
+        if (row.key == key || (!row.title.isEmpty() && row.titleKey == key)) return {r, -1};
+        for (int l = 0; l < int(row.lines.size()); ++l)
+            if (row.lines[std::size_t(l)].key == key) return {r, -2 - l};
         for (int b = 0; b < int(row.buttons.size()); ++b)
             if (row.buttons[std::size_t(b)].key == key) return {r, b};
     }
@@ -127,13 +183,14 @@ QRect LearningRowList::rectOf(const QString& key) const {
     const Hit hit = find(key);
     if (hit.row < 0) return {};
     if (hit.button >= 0) return buttonRect(hit.row, hit.button);
-    return {0, rowTop(hit.row), width(), rowHeight()};
+    return {0, rowTop(hit.row), width(), rowHeight(hit.row)};
 }
 
 QString LearningRowList::textOf(const QString& key) const {
     const Hit hit = find(key);
     if (hit.row < 0) return {};
     const Row& row = rows_[std::size_t(hit.row)];
+    if (hit.button <= -2) return row.lines[std::size_t(-2 - hit.button)].text;
     return hit.button >= 0 ? row.buttons[std::size_t(hit.button)].label : row.title;
 }
 
@@ -141,6 +198,7 @@ QString LearningRowList::toolTipOf(const QString& key) const {
     const Hit hit = find(key);
     if (hit.row < 0 || hit.button >= 0) return {};
     const Row& row = rows_[std::size_t(hit.row)];
+    if (hit.button <= -2) return row.lines[std::size_t(-2 - hit.button)].text;
     return row.toolTip.isEmpty() ? row.title : row.toolTip;
 }
 
@@ -156,17 +214,26 @@ void LearningRowList::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRect area = event->rect();
-    const int step = rowHeight() + kRowGap;
-    const int first = std::max(0, area.top() / step);
-    const int last = std::min(rowCount() - 1, area.bottom() / step);
+    const int first = std::max(0, int(std::upper_bound(tops_.begin(), tops_.end() - 1, area.top()) - tops_.begin()) - 1);
     const QFont title = titleFont();
-    for (int r = first; r <= last; ++r) {
+    for (int r = first; r < rowCount() && rowTop(r) <= area.bottom(); ++r) {
         const Row& row = rows_[std::size_t(r)];
         const QRect tr = titleRect(r);
         p.setFont(title);
         p.setPen(t.ink);
         p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    QFontMetrics(title).elidedText(row.title, Qt::ElideRight, tr.width()));
+        int y = row.title.isEmpty() ? tr.top() : tr.bottom() + 1 + kUnderGap;
+        for (const Line& line : row.lines) {
+            const QFont font = shellFont(this, line.face, line.size, line.weight);
+            const QFontMetrics fm(font);
+            const QRect lr(0, y, tr.width(), fm.height());
+            p.setFont(font);
+            p.setPen(t.*line.colour);
+            p.drawText(lr, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                       fm.elidedText(line.text, Qt::ElideRight, lr.width()));
+            y += fm.height() + kUnderGap;
+        }
         if (hasFocus() && r == current_ && currentButton_ < 0 && row.activate)
             p.fillRect(QRect(tr.left(), tr.bottom() + 1, std::min(tr.width(), QFontMetrics(title).horizontalAdvance(row.title)), 1),
                        t.ink);

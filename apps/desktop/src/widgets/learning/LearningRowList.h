@@ -1,5 +1,7 @@
 #pragma once
 
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+
 #include <QFont>
 #include <QWidget>
 
@@ -24,9 +26,20 @@ public:
         bool enabled = true;
         std::function<void()> press;
     };
+    // A text line under the title, cut with an ellipsis; its full text is its tooltip.
+    struct Line {
+        QString key;
+        QString text;
+        TokenRole colour = &ThemeTokens::meta;
+        ShellFace face = ShellFace::ui;
+        double size = 12;
+        QFont::Weight weight = QFont::Normal;
+    };
     struct Row {
         QString key;
-        QString title;
+        QString title; // none when empty
+        QString titleKey; // the row's key when empty
+        std::vector<Line> lines;
         QString toolTip; // the title when empty
         std::vector<Button> buttons;
         // A short faint text at the row's right, before its buttons (beside only).
@@ -39,6 +52,9 @@ public:
     explicit LearningRowList(bool buttonsBeside, double titleSize, QFont::Weight titleWeight, QWidget* parent = nullptr);
 
     void setRows(std::vector<Row> rows);
+    // Buttons beside the texts only while the list is at least this wide, else under them.
+    void setButtonsBesideFrom(int width);
+    bool buttonsBeside() const { return beside_; }
     int rowCount() const { return int(rows_.size()); }
 
     bool hasKey(const QString& key) const;
@@ -67,6 +83,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Hit {
@@ -74,8 +91,12 @@ private:
         int button = -1;
     };
     QFont titleFont() const;
-    int rowHeight() const;
-    int rowTop(int row) const;
+    int buttonHeight() const;
+    int textHeight(int row) const;
+    int rowHeight(int row) const { return heightOf(row, beside_); }
+    int heightOf(int row, bool beside) const;
+    int rowTop(int row) const { return tops_[std::size_t(row)]; }
+    void place();
     QRect buttonRect(int row, int button) const;
     QRect titleRect(int row) const;
     QRect noteRect(int row) const;
@@ -88,6 +109,8 @@ private:
     void describe();
 
     bool beside_;
+    int besideFrom_ = -1;
+    std::vector<int> tops_; // each row's top, and the end after the last
     double titleSize_;
     QFont::Weight titleWeight_;
     std::vector<Row> rows_;
