@@ -261,8 +261,21 @@ bool LearningRowList::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         const Hit hit = hitAt(help->pos());
-        if (hit.row >= 0 && hit.button < 0) QToolTip::showText(help->globalPos(), toolTipOf(rows_[std::size_t(hit.row)].key), this);
-        else QToolTip::hideText();
+        if (hit.row >= 0 && hit.button < 0) {
+            // The line under the pointer shows its full text; the title (or the rest) the row's.
+            const Row& row = rows_[std::size_t(hit.row)];
+            const QRect tr = titleRect(hit.row);
+            QString tip = row.toolTip.isEmpty() ? row.title : row.toolTip;
+            int y = row.title.isEmpty() ? tr.top() : tr.bottom() + 1 + kUnderGap;
+            for (const Line& line : row.lines) {
+                const int h = QFontMetrics(shellFont(this, line.face, line.size, line.weight)).height();
+                if (help->pos().y() >= y && help->pos().y() < y + h) tip = line.text;
+                y += h + kUnderGap;
+            }
+            QToolTip::showText(help->globalPos(), tip, this);
+        } else {
+            QToolTip::hideText();
+        }
         return true;
     }
     return QWidget::event(event);
