@@ -2,6 +2,7 @@
 // it, buttons show their texts as written, the timeline's colours, the review icons and the text
 // scale.
 #include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/mobile/MobileHabitSheets.h"
 #include "apps/desktop/src/mobile/MobileLearningReaderPage.h"
 #include "apps/desktop/src/mobile/MobileLearningSectionsSheet.h"
 #include "apps/desktop/src/mobile/MobileRecurring.h"
@@ -231,4 +232,22 @@ TEST(MobilePhoneFit, ColoursFollowASwitchAndTheTextScaleReachesLabels) {
     setTextScale(&scaled, 1.5);
     auto* big = mobile_ui::label(QStringLiteral("x"), 12, dark.tokens.ink, &scaled);
     EXPECT_NEAR(big->font().pointSizeF() * 96.0 / 72.0, 18.0, 0.01);
+}
+
+// The message after saving a habit from its sheet is shown whole, not cut after a few letters.
+TEST(MobilePhoneFit, TheSavedMessageIsShownWhole) {
+    MobileFixture f;
+    f.window.show();
+    settle();
+    showMobileHabitCreateSheet(f.container, f.window.body);
+    settle();
+    f.type(QStringLiteral("mobile-habit-name"), QStringLiteral("Stretch every morning"));
+    f.press(QStringLiteral("mobile-habit-save"));
+    settle();
+    EXPECT_EQ(f.message(), QStringLiteral("Saved: Stretch every morning"));
+    auto* host = OverlayHost::find(&f.window.window);
+    ASSERT_TRUE(host && host->currentMessage());
+    QWidget* line = host->currentMessage();
+    EXPECT_FALSE(line->isWindow());
+    EXPECT_GE(line->width() - 32, line->fontMetrics().horizontalAdvance(f.message()));
 }
