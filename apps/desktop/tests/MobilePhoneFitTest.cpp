@@ -183,15 +183,15 @@ TEST(MobilePhoneFit, TimelineNowLineAndTileColours) {
 // The three blocks and the three fields carry their painted icons.
 TEST(MobilePhoneFit, ReviewBlocksAndFieldsHaveIcons) {
     MobileFixture f;
-    f.repos().planItem.create("2025-03-03", "Yesterday's work");
+    // Done yesterday: a highlight, so the brief and its three blocks are shown.
+    f.repos().planItem.setStatus(f.repos().planItem.create("2025-03-03", "Yesterday's work"), PlanStatus::done);
     f.window.show();
     auto* sheet = open(f, new MobileReviewSheet(f.container, f.window.body));
     settle();
-    QStringList keys{QStringLiteral("mobile-review-field-0-icon"), QStringLiteral("mobile-review-field-1-icon"),
-                     QStringLiteral("mobile-review-field-2-icon")};
-    if (sheet->findChild<QWidget*>(QStringLiteral("mobile-review-highlights")))
-        keys << QStringLiteral("mobile-review-highlights-icon") << QStringLiteral("mobile-review-priorities-icon")
-             << QStringLiteral("mobile-review-blockers-icon");
+    ASSERT_TRUE(sheet->findChild<QWidget*>(QStringLiteral("mobile-review-highlights")));
+    const QStringList keys{QStringLiteral("mobile-review-field-0-icon"),    QStringLiteral("mobile-review-field-1-icon"),
+                           QStringLiteral("mobile-review-field-2-icon"),    QStringLiteral("mobile-review-highlights-icon"),
+                           QStringLiteral("mobile-review-priorities-icon"), QStringLiteral("mobile-review-blockers-icon")};
     for (const QString& key : keys) {
         auto* icon = sheet->findChild<QWidget*>(key);
         ASSERT_TRUE(icon) << key.toStdString();
