@@ -150,11 +150,11 @@ void TodoRailModel::setRows(std::vector<TodoRailRow> rows) {
         beginInsertRows({}, int(k), int(k + (end - i) - 1));
         rows_.insert(rows_.begin() + std::ptrdiff_t(k), rows.begin() + std::ptrdiff_t(i),
                      rows.begin() + std::ptrdiff_t(end));
-        reindex();
         endInsertRows();
         k += end - i;
         i = end;
     }
+    // Keys are looked up by the panel and tests only, after the change.
     reindex();
 }
 
