@@ -27,6 +27,8 @@ namespace {
 constexpr int kMaxTitleLines = 2;
 constexpr int kBadgeWidth = 10 * 2 + 1;
 constexpr int kBadgeHeight = 10;
+// As narrow as the title label could get.
+constexpr int kMinTitleWidth = 24;
 
 QString dueTextOf(const AppLocalizations& l, const TodoRailRow& row) {
     return row.due.isEmpty() ? QString() : l.timelineTodoDueLabel() + QLatin1Char(' ') + row.due;
@@ -180,14 +182,25 @@ bool TodoRailDelegate::syncFonts() {
     return changed;
 }
 
+int TodoRailDelegate::dueWidth(const TodoRailRow& row, int rowWidth) const {
+    if (row.due.isEmpty()) return 0;
+    const AppLocalizations& l = l10nOf(view_);
+    const QFontMetrics mono(fonts_.mono);
+    int fixed = fonts_.markAdvance + 6 + (row.quadrant ? kBadgeWidth + 4 : 0);
+    fixed += row.scheduled ? 6 + 6 + mono.horizontalAdvance(l.timelineTodoSlotted()) + 1 : 6 + 2 + planSize;
+    // In a narrow rail the due text gives way (cut) before the title shrinks below its minimum.
+    const int natural = mono.horizontalAdvance(dueTextOf(l, row)) + 1;
+    return std::clamp(rowWidth - fixed - kMinTitleWidth, 0, natural);
+}
+
 int TodoRailDelegate::titleWidth(const TodoRailRow& row, int rowWidth) const {
     const AppLocalizations& l = l10nOf(view_);
     const QFontMetrics mono(fonts_.mono);
     int w = rowWidth - fonts_.markAdvance - 6;
     if (row.quadrant) w -= kBadgeWidth + 4;
-    const int due = row.due.isEmpty() ? 0 : mono.horizontalAdvance(dueTextOf(l, row)) + 1;
-    if (row.scheduled) w -= 6 + (due ? due + 6 : 0) + mono.horizontalAdvance(l.timelineTodoSlotted()) + 1;
-    else w -= (due ? 6 + due : 0) + 2 + planSize;
+    const int due = dueWidth(row, rowWidth);
+    if (row.scheduled) w -= 6 + (row.due.isEmpty() ? 0 : due + 6) + mono.horizontalAdvance(l.timelineTodoSlotted()) + 1;
+    else w -= (row.due.isEmpty() ? 0 : 6 + due) + 2 + planSize;
     return std::max(1, w);
 }
 
@@ -248,7 +261,7 @@ QRect TodoRailDelegate::partRect(const TodoRailRow& row, QRect r, TodoRailPart p
         right = plan.left() - 2;
     }
     if (!row.due.isEmpty()) {
-        const int w = mono.horizontalAdvance(dueTextOf(l, row)) + 1;
+        const int w = dueWidth(row, r.width());
         due = centred(right - w, w, fonts_.monoHeight);
         right = due.left() - 6;
     }
@@ -328,8 +341,11 @@ void TodoRailDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
         }
         p->setFont(fonts_.mono);
         p->setPen(t.faint);
-        if (!row.due.isEmpty())
-            p->drawText(partRect(row, r, TodoRailPart::due), Qt::AlignLeft | Qt::AlignVCenter, dueTextOf(l, row));
+        if (!row.due.isEmpty()) {
+            const QRect due = partRect(row, r, TodoRailPart::due);
+            p->drawText(due, Qt::AlignLeft | Qt::AlignVCenter,
+                        QFontMetrics(fonts_.mono).elidedText(dueTextOf(l, row), Qt::ElideRight, due.width()));
+        }
         if (row.scheduled)
             p->drawText(partRect(row, r, TodoRailPart::status), Qt::AlignLeft | Qt::AlignVCenter, l.timelineTodoSlotted());
         else
@@ -354,9 +370,9 @@ TodoRailView::TodoRailView(TodoRailModel* model, Plan plan, QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // Rows past the first batch are measured from the event loop, after the first frame.
-    setLayoutMode(QListView::Batched);
-    setBatchSize(64);
+    // One pass: a row's height comes from the cache of measured titles, which is cheap enough
+    // for every row and leaves no half-laid list to paint.
+    setLayoutMode(QListView::SinglePass);
     setResizeMode(QListView::Adjust);
     setMouseTracking(true);
     setAutoFillBackground(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/desktop/src/widgets/common/PriorityHoverBubble.h"
 #include "apps/desktop/src/widgets/today/TodayRailBits.h"
 #include "core_domain/Enums.h"
 
@@ -16,8 +17,6 @@
 #include <vector>
 
 namespace zp {
-
-class PriorityHoverBubble;
 
 // One line of the rail's to-do list: a due date's header, the gap before the undated ones, or
 // a to-do.
@@ -94,6 +93,7 @@ private:
         QFont mark, mono, title;
         int markAdvance = 0, titleLine = 0, monoHeight = 0;
     };
+    int dueWidth(const TodoRailRow& row, int rowWidth) const;
     int titleWidth(const TodoRailRow& row, int rowWidth) const;
     void paintPlanIcon(QPainter* p, QRect at, bool hovered) const;
     void paintBadge(QPainter* p, QRect at, Quadrant quadrant) const;
