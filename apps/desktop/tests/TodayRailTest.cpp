@@ -398,8 +398,10 @@ TEST(TodoRailPanel, KeyboardMovesBetweenToDosAndEnterOrSpacePlansTheCurrentOne) 
     settle();
     // The focus lands on the first to-do, past its date's header.
     EXPECT_EQ(current(), "rail-todo-" + first);
+    EXPECT_FALSE(list->showsFocusRing()) << "no ring until the keyboard is used";
     QTest::keyClick(list, Qt::Key_Down);
     EXPECT_EQ(current(), "rail-todo-" + second) << "the undated gap is passed over";
+    EXPECT_TRUE(list->showsFocusRing());
     QTest::keyClick(list, Qt::Key_Down);
     EXPECT_EQ(current(), "rail-todo-" + third);
     // The scheduled one has no action.
@@ -418,6 +420,12 @@ TEST(TodoRailPanel, KeyboardMovesBetweenToDosAndEnterOrSpacePlansTheCurrentOne) 
     QTest::keyClick(list, Qt::Key_Enter);
     settle();
     EXPECT_EQ(f.dialogs->calls.size(), 2u);
+    // A click on a row's title makes it current and drops the ring.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->partRect("rail-todo-" + QString::fromStdString(third), TodoRailPart::title).center());
+    EXPECT_EQ(current(), "rail-todo-" + third);
+    EXPECT_FALSE(list->showsFocusRing());
+    EXPECT_EQ(f.dialogs->calls.size(), 2u) << "a click on the title plans nothing";
 
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
     ASSERT_NE(a, nullptr);

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -178,28 +179,55 @@ bool TodoRailDelegate::syncFonts() {
     const bool changed = next.title != fonts_.title || next.mono != fonts_.mono || next.mark != fonts_.mark ||
                          fonts_.titleLine == 0;
     fonts_ = next;
-    if (changed) lines_.clear();
+    if (changed) {
+        lines_.clear();
+        counts_.clear();
+        monoWidths_.clear();
+    }
     return changed;
+}
+
+int TodoRailDelegate::monoWidth(const QString& text) const {
+    // Few distinct texts (the dates in use, the status), each shaped once per font.
+    auto it = monoWidths_.find(text);
+    if (it == monoWidths_.end()) it = monoWidths_.insert(text, QFontMetrics(fonts_.mono).horizontalAdvance(text) + 1);
+    return *it;
+}
+
+int TodoRailDelegate::titleLineCount(const TodoRailRow& row, int rowWidth) const {
+    const int width = titleWidth(row, rowWidth);
+    const QString key = QString::number(width) + QLatin1Char('|') + row.title;
+    if (auto it = lines_.constFind(key); it != lines_.constEnd()) return int(it->size());
+    if (auto it = counts_.constFind(key); it != counts_.constEnd()) return *it;
+    // The sum of the characters' advances tells most titles apart without shaping them; only
+    // a title near the width is measured whole.
+    const QFontMetrics m(fonts_.title);
+    int sum = 0;
+    for (QChar c : row.title) sum += m.horizontalAdvance(c);
+    int count;
+    if (sum <= width) count = 1;
+    else if (sum > width + width / 16 + 4) count = 2;
+    else count = int(titleLines(row, rowWidth).size());
+    counts_.insert(key, count);
+    return count;
 }
 
 int TodoRailDelegate::dueWidth(const TodoRailRow& row, int rowWidth) const {
     if (row.due.isEmpty()) return 0;
     const AppLocalizations& l = l10nOf(view_);
-    const QFontMetrics mono(fonts_.mono);
     int fixed = fonts_.markAdvance + 6 + (row.quadrant ? kBadgeWidth + 4 : 0);
-    fixed += row.scheduled ? 6 + 6 + mono.horizontalAdvance(l.timelineTodoSlotted()) + 1 : 6 + 2 + planSize;
+    fixed += row.scheduled ? 6 + 6 + monoWidth(l.timelineTodoSlotted()) : 6 + 2 + planSize;
     // In a narrow rail the due text gives way (cut) before the title shrinks below its minimum.
-    const int natural = mono.horizontalAdvance(dueTextOf(l, row)) + 1;
+    const int natural = monoWidth(dueTextOf(l, row));
     return std::clamp(rowWidth - fixed - kMinTitleWidth, 0, natural);
 }
 
 int TodoRailDelegate::titleWidth(const TodoRailRow& row, int rowWidth) const {
     const AppLocalizations& l = l10nOf(view_);
-    const QFontMetrics mono(fonts_.mono);
     int w = rowWidth - fonts_.markAdvance - 6;
     if (row.quadrant) w -= kBadgeWidth + 4;
     const int due = dueWidth(row, rowWidth);
-    if (row.scheduled) w -= 6 + (row.due.isEmpty() ? 0 : due + 6) + mono.horizontalAdvance(l.timelineTodoSlotted()) + 1;
+    if (row.scheduled) w -= 6 + (row.due.isEmpty() ? 0 : due + 6) + monoWidth(l.timelineTodoSlotted());
     else w -= (row.due.isEmpty() ? 0 : 6 + due) + 2 + planSize;
     return std::max(1, w);
 }
@@ -221,7 +249,7 @@ int TodoRailDelegate::heightOf(const TodoRailRow& row, int rowWidth) const {
     case TodoRailRow::Kind::header: return 6 + fonts_.monoHeight + 2;
     case TodoRailRow::Kind::entry: break;
     }
-    const int title = int(titleLines(row, rowWidth).size()) * fonts_.titleLine;
+    const int title = titleLineCount(row, rowWidth) * fonts_.titleLine;
     return std::max(title, row.scheduled ? fonts_.monoHeight : planSize) + bottomGap;
 }
 
@@ -270,8 +298,7 @@ QRect TodoRailDelegate::partRect(const TodoRailRow& row, QRect r, TodoRailPart p
     case TodoRailPart::status: return status;
     case TodoRailPart::due: return due;
     case TodoRailPart::title: {
-        const int lines = int(titleLines(row, r.width()).size());
-        return centred(x, std::max(1, right - x), lines * fonts_.titleLine);
+        return centred(x, std::max(1, right - x), titleLineCount(row, r.width()) * fonts_.titleLine);
     }
     default: return {};
     }
@@ -333,9 +360,14 @@ void TodoRailDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
         if (row.quadrant) paintBadge(p, partRect(row, r, TodoRailPart::badge), *row.quadrant);
         p->setFont(fonts_.title);
         p->setPen(row.scheduled ? t.faint : t.ink2);
-        QRect line = partRect(row, r, TodoRailPart::title);
-        line.setHeight(fonts_.titleLine);
-        for (const QString& text : titleLines(row, r.width())) {
+        const QRect box = partRect(row, r, TodoRailPart::title);
+        QRect line(box.topLeft(), QSize(box.width(), fonts_.titleLine));
+        QStringList lines = titleLines(row, r.width());
+        // The row was sized by the estimate: never draw more lines than it has room for.
+        const int room = std::max(1, box.height() / std::max(1, fonts_.titleLine));
+        if (lines.size() > room) lines = QStringList{QFontMetrics(fonts_.title).elidedText(row.title, Qt::ElideRight, box.width())};
+        if (lines.size() < room) line.translate(0, (box.height() - int(lines.size()) * fonts_.titleLine) / 2);
+        for (const QString& text : lines) {
             p->drawText(line, Qt::AlignLeft | Qt::AlignVCenter, text);
             line.translate(0, fonts_.titleLine);
         }
@@ -350,7 +382,7 @@ void TodoRailDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
             p->drawText(partRect(row, r, TodoRailPart::status), Qt::AlignLeft | Qt::AlignVCenter, l.timelineTodoSlotted());
         else
             paintPlanIcon(p, partRect(row, r, TodoRailPart::plan), view_->isHovered(index.row(), TodoRailPart::plan));
-        if (option.state & QStyle::State_HasFocus) {
+        if ((option.state & QStyle::State_HasFocus) && view_->showsFocusRing()) {
             // The keyboard's place, drawn as the focus ring draws it.
             p->setRenderHint(QPainter::Antialiasing);
             p->setPen(QPen(t.ink, 2));
@@ -498,7 +530,17 @@ bool TodoRailView::startsDrag(QPoint pressAt, QPoint at, Qt::MouseButtons held) 
     return (held & Qt::LeftButton) && (at - pressAt).manhattanLength() >= QApplication::startDragDistance();
 }
 
+void TodoRailView::focusInEvent(QFocusEvent* event) {
+    keyboardFocus_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+                     event->reason() == Qt::ShortcutFocusReason;
+    QListView::focusInEvent(event);
+}
+
 void TodoRailView::keyPressEvent(QKeyEvent* event) {
+    if (!keyboardFocus_) {
+        keyboardFocus_ = true;
+        viewport()->update();
+    }
     const QModelIndex current = currentIndex();
     if (isActivateKey(event) && current.isValid()) {
         const TodoRailRow& row = model_->rowAt(current.row());
@@ -512,6 +554,7 @@ void TodoRailView::keyPressEvent(QKeyEvent* event) {
 }
 
 void TodoRailView::mousePressEvent(QMouseEvent* event) {
+    keyboardFocus_ = false;
     QListView::mousePressEvent(event);
     pressAt_.reset();
     if (event->button() != Qt::LeftButton) return;

@@ -93,6 +93,8 @@ private:
         QFont mark, mono, title;
         int markAdvance = 0, titleLine = 0, monoHeight = 0;
     };
+    int monoWidth(const QString& text) const;
+    int titleLineCount(const TodoRailRow& row, int rowWidth) const;
     int dueWidth(const TodoRailRow& row, int rowWidth) const;
     int titleWidth(const TodoRailRow& row, int rowWidth) const;
     void paintPlanIcon(QPainter* p, QRect at, bool hovered) const;
@@ -103,6 +105,8 @@ private:
     QFont lastBase_;
     double lastScale_ = 0;
     mutable QHash<QString, QStringList> lines_;
+    mutable QHash<QString, int> counts_;
+    mutable QHash<QString, int> monoWidths_;
     mutable QHash<QString, QPixmap> marks_;
     mutable int painted_ = 0;
 };
@@ -134,6 +138,8 @@ public:
     PriorityHoverBubble* hoverBadge() const { return badge_; }
     // Whether the pointer is over that part of that row.
     bool isHovered(int row, TodoRailPart part) const { return hoverRow_ == row && hoverPart_ == part; }
+    // The current row is ringed while the keyboard works the list, not after a click.
+    bool showsFocusRing() const { return hasFocus() && keyboardFocus_; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -148,6 +154,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -177,6 +184,7 @@ private:
     TodoRailPart pressPart_ = TodoRailPart::row;
     QPointer<PriorityHoverBubble> badge_;
     QString badgeKey_;
+    bool keyboardFocus_ = false;
 };
 
 } // namespace zp
