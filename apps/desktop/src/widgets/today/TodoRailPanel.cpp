@@ -21,17 +21,24 @@
 namespace zp {
 
 std::vector<Todo> TodoRailPanel::railOrder(const std::vector<Todo>& pool) {
+    std::vector<Todo> out;
+    out.reserve(pool.size());
+    for (std::size_t i : railOrderOf(pool)) out.push_back(pool[i]);
+    return out;
+}
+
+std::vector<std::size_t> TodoRailPanel::railOrderOf(const std::vector<Todo>& pool) {
     std::vector<std::size_t> order(pool.size());
     std::iota(order.begin(), order.end(), 0);
-    auto due = [&](std::size_t i) { return pool[i].dueDate.value_or(std::string()); };
+    static const std::string none;
+    auto due = [&](std::size_t i) -> const std::string& { return pool[i].dueDate ? *pool[i].dueDate : none; };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const std::string da = due(a), db = due(b);
+        const std::string& da = due(a);
+        const std::string& db = due(b);
         if (da.empty() != db.empty()) return db.empty();
         return da < db;
     });
-    std::vector<Todo> out;
-    for (std::size_t i : order) out.push_back(pool[i]);
-    return out;
+    return order;
 }
 
 TodoRailPanel::TodoRailPanel(ProviderContainer& container, QWidget* parent)
@@ -76,13 +83,13 @@ void TodoRailPanel::refresh() {
     const auto slotted = container_.read(openSlottedTodosProvider);
     std::vector<TodoRailRow> rows;
     if (pool.hasData() && slotted.hasData()) {
-        const std::vector<Todo> todos = railOrder(pool.value());
+        const std::vector<Todo>& todos = pool.value();
         const auto& scheduled = slotted.value();
         rows.reserve(todos.size() + 16);
-        todos_.clear();
         const std::string* lastDue = nullptr;
         static const std::string none;
-        for (const Todo& todo : todos) {
+        for (std::size_t at : railOrderOf(todos)) {
+            const Todo& todo = todos[at];
             const std::string& due = todo.dueDate ? *todo.dueDate : none;
             if (!lastDue || *lastDue != due) {
                 TodoRailRow head;
@@ -102,7 +109,6 @@ void TodoRailPanel::refresh() {
             row.quadrant = todo.quadrant;
             row.scheduled = scheduled.count(todo.id) > 0;
             rows.push_back(std::move(row));
-            todos_.emplace(todo.id, todo);
         }
     }
     model_->setRows(std::move(rows));
@@ -125,9 +131,12 @@ void TodoRailPanel::refresh() {
 }
 
 void TodoRailPanel::planById(const std::string& id) {
-    auto it = todos_.find(id);
-    if (it == todos_.end()) return;
-    const Todo todo = it->second;
+    const int at = model_->rowOf(QStringLiteral("rail-todo-") + QString::fromStdString(id));
+    if (at < 0) return;
+    // The plan action reads the to-do's id and title only.
+    Todo todo;
+    todo.id = id;
+    todo.title = model_->rowAt(at).title.toStdString();
     planToMain(todo);
 }
 

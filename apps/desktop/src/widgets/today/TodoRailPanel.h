@@ -5,7 +5,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +32,8 @@ public:
 
     // The pool's to-dos in the rail's order: by due date, undated last, else in pool order.
     static std::vector<Todo> railOrder(const std::vector<Todo>& pool);
+    // The same order as positions in the pool.
+    static std::vector<std::size_t> railOrderOf(const std::vector<Todo>& pool);
 
     TodoRailModel* model() const { return model_; }
     // The list, while there are to-dos to show.
@@ -55,8 +56,6 @@ private:
     QWidget* note_ = nullptr;
     QString noteKey_;
     bool busy_ = false;
-    // The to-dos behind the rows, for the plan action.
-    std::map<std::string, Todo> todos_;
 };
 
 } // namespace zp
