@@ -79,12 +79,6 @@ TEST(TodayScreenshotChild, SavesThePageWithItsRail) {
                 app.resize(s.size);
                 app.show();
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(&app));
-                // The to-do rail builds its 2,000 rows in batches; the shots show it whole.
-                for (int turn = 0; turn < 1000; ++turn) {
-                    auto* todos = app.findChild<TodoRailPanel*>();
-                    if (!todos || todos->isComplete()) break;
-                    QCoreApplication::processEvents();
-                }
                 settle();
                 const QString name =
                     QString("today-%1-%2-%3.png").arg(s.name, english ? "en" : "zh", dark ? "dark" : "light");
