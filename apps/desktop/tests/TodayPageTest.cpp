@@ -104,15 +104,30 @@ TEST(TodayPage, BodyFollowsTheDaysLogAndTheFutureLock) {
     }
 }
 
-TEST(TodayPage, ANewDateBuildsANewBodyAndTheMinimalModeReachesTheGrid) {
+TEST(TodayPage, ANewDateUpdatesTheSameBodyAndTheMinimalModeReachesTheGrid) {
     TodayPageFixture f;
     f.show();
     QPointer<TodayBody> first = f.page->body();
     f.select("2025-06-03");
     ASSERT_NE(f.page->body(), nullptr);
-    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(f.page->body(), first.data());
     EXPECT_TRUE(f.page->body()->isFuture());
     EXPECT_EQ(f.page->grid()->controller().date(), "2025-06-03");
+    EXPECT_EQ(f.page->body()->addPlanBar()->dateTimeAction()->findChild<ShellLabel*>("add-plan-date-chip")->text(),
+              u8("日期 · 2025-06-03"));
+    // The future day swaps the cards for the locked one; back on an open day they return.
+    auto* locked = f.find<SectionCard>("today-future-locked");
+    ASSERT_NE(locked, nullptr);
+    EXPECT_TRUE(locked->isVisible());
+    EXPECT_TRUE(f.find<ShellLabel>("future-plan-hint")->isVisible());
+    EXPECT_FALSE(f.page->body()->findChild<ReviewSection*>()->isVisible());
+    f.select(TodayPageFixture::today);
+    EXPECT_EQ(f.page->body(), first.data());
+    EXPECT_FALSE(locked->isVisible());
+    EXPECT_FALSE(f.find<ShellLabel>("future-plan-hint")->isVisible());
+    EXPECT_TRUE(f.page->body()->findChild<ReviewSection*>()->isVisible());
+    EXPECT_TRUE(f.page->body()->findChild<MoodSection*>()->isVisible());
+    f.select("2025-06-03");
 
     QPointer<TodayBody> before = f.page->body();
     f.db->executeScript("UPDATE day_log SET mode = 'minimal' WHERE date = '2025-06-03';");

@@ -195,6 +195,18 @@ void AddPlanItemBar::pickTime() {
     sync();
 }
 
+void AddPlanItemBar::setDate(const std::string& date) {
+    if (date == date_) return;
+    date_ = date;
+    if (busy_) return;
+    submitAction_.reset();
+    quadrant_.reset();
+    pickedDate_.reset();
+    start_.reset();
+    reminder_ = {};
+    sync();
+}
+
 void AddPlanItemBar::clearTime() {
     start_.reset();
     reminder_ = {};

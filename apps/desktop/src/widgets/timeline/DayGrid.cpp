@@ -238,6 +238,13 @@ void DayGrid::setMinimal(bool minimal) {
     syncTiles();
 }
 
+void DayGrid::setDate(const std::string& date) {
+    if (date == controller_.date()) return;
+    hovered_.reset();
+    controller_.setDate(date);
+    refresh();
+}
+
 DayGridTile* DayGrid::tile(const QString& key) const {
     auto it = tiles_.find(key);
     return it == tiles_.end() ? nullptr : it->second.data();

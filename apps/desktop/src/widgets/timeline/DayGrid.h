@@ -96,6 +96,8 @@ public:
     double gridWidth() const;
 
     void setMinimal(bool minimal);
+    // Shows another day in place: the same grid, its tiles read again.
+    void setDate(const std::string& date);
     std::optional<std::string> hoveredId() const { return hovered_; }
     std::optional<std::string> selectedId() const { return controller_.selectedId(); }
     // Sets the hovered entry; with only, nothing happens unless only is the hovered one.

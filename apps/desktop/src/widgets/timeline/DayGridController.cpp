@@ -36,6 +36,12 @@ std::optional<Quadrant> quadrantOfRow(const PlanItemData& row) {
 DayGridController::DayGridController(ProviderContainer& container, QWidget* view, std::string date)
     : container_(container), view_(view), date_(std::move(date)) {}
 
+void DayGridController::setDate(std::string date) {
+    if (date == date_) return;
+    date_ = std::move(date);
+    clearSelection();
+}
+
 bool DayGridController::refresh() {
     window_ = container_.read(dayWindowProvider);
     today_ = container_.read(todayProvider);
