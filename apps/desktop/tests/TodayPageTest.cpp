@@ -6,11 +6,13 @@
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/widgets/review/MoodSection.h"
 #include "apps/desktop/src/widgets/review/ReviewSection.h"
+#include "apps/desktop/src/widgets/common/QtDialogs.h"
 #include "apps/desktop/src/widgets/common/SectionCard.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/src/widgets/timeline/DayGrid.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -316,6 +318,40 @@ TEST(AddPlanItemBar, AddsAnItemWithoutTimesOrAQuarterHourAtThePickedStart) {
         QTest::keyClick(f.bar->titleField(), Qt::Key_Return);
         EXPECT_EQ(f.items().size(), 1u);
     }
+}
+
+TEST(AddPlanItemBar, TheRealTimePickerTakesTypedDigitsAndEnter) {
+    AddPlanFixture f;
+    f.container->override(dialogsProvider, std::shared_ptr<Dialogs>(std::make_shared<QtDialogs>(*f.container)));
+    QString typedInto;
+    bool stillOpen = false;
+    // Types into whatever has the focus once the picker is up, as a user would.
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "time-of-day-dialog" && w->isVisible()) {
+                // As the window manager does for a new dialog.
+                QApplication::setActiveWindow(w);
+                EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+            }
+        QWidget* focus = QApplication::focusWidget();
+        typedInto = focus ? focus->objectName() : QString();
+        if (focus) {
+            QTest::keyClicks(focus, QStringLiteral("1430"));
+            QTest::keyClick(focus, Qt::Key_Return);
+        }
+        // Closes a picker that ignored the keys, so the test ends.
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QDialog*>(w); d && d->objectName() == "time-of-day-dialog" && d->isVisible()) {
+                    stillOpen = true;
+                    d->reject();
+                }
+        });
+    });
+    f.bar->pickTime();
+    EXPECT_EQ(typedInto, "time-of-day-edit");
+    EXPECT_FALSE(stillOpen);
+    EXPECT_EQ(f.bar->pickedStart(), std::optional<int>(14 * 60 + 30));
 }
 
 TEST(AddPlanItemBar, AStartBeforeTheGridIsRefusedWithTheNotice) {
