@@ -4,6 +4,7 @@
 #include "apps/desktop/src/pages/today/TodayNotice.h"
 #include "apps/desktop/src/pages/today/TodayPage.h"
 #include "apps/desktop/src/state/DataProviders.h"
+#include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/review/MoodSection.h"
 #include "apps/desktop/src/widgets/review/ReviewSection.h"
 #include "apps/desktop/src/widgets/common/QtDialogs.h"
@@ -352,6 +353,28 @@ TEST(AddPlanItemBar, TheRealTimePickerTakesTypedDigitsAndEnter) {
     EXPECT_EQ(typedInto, "time-of-day-edit");
     EXPECT_FALSE(stillOpen);
     EXPECT_EQ(f.bar->pickedStart(), std::optional<int>(14 * 60 + 30));
+}
+
+TEST(AddPlanItemBar, TheDateTimeMenuFollowsTheThemeShownNow) {
+    AddPlanFixture f;
+    const AppTheme light = AppTheme::buildLight(DensityProfile::comfortable, AppAccent::ink);
+    const AppTheme dark = AppTheme::buildDark(DensityProfile::comfortable, AppAccent::ink);
+    for (const AppTheme* theme : {&dark, &light, &dark}) {
+        // A live switch, then the menu as a click opens it.
+        AppTheme::install(&f.window->window, *theme);
+        settle();
+        QColor menuWindow, menuText;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                menuWindow = popup->palette().color(QPalette::Window);
+                menuText = popup->palette().color(QPalette::WindowText);
+                popup->close();
+            }
+        });
+        QTest::mouseClick(f.bar->dateTimeAction(), Qt::LeftButton);
+        EXPECT_EQ(menuWindow, theme->palette.color(QPalette::Window)) << (theme == &dark ? "dark" : "light");
+        EXPECT_EQ(menuText, theme->palette.color(QPalette::WindowText));
+    }
 }
 
 TEST(AddPlanItemBar, AStartBeforeTheGridIsRefusedWithTheNotice) {
