@@ -408,6 +408,25 @@ TEST(DayGridWrites, ADropDuringAWriteIsIgnored) {
     EXPECT_FALSE(f.controller().isBusy());
 }
 
+TEST(DayGridView, AnItemWithItsEndAtItsStartShowsAQuarterHourAtTheStart) {
+    for (const std::pair<int, int> c : {std::pair{600, 600}, std::pair{1440, 1425}}) {
+        GridFixture f;
+        const std::string id = f.add(540, 600);
+        f.db->executeScript("UPDATE plan_item SET planned_start = " + std::to_string(c.first) +
+                            ", planned_end = " + std::to_string(c.first) + " WHERE id = '" + id + "';");
+        f.container->invalidate(planItemsProvider);
+        f.show();
+        DayGridTile* tile = f.tile("day-grid-entry-" + id);
+        ASSERT_NE(tile, nullptr) << c.first;
+        EXPECT_TRUE(tile->isVisible());
+        // One quarter of its hour's row: a column of the four.
+        EXPECT_GE(tile->width(), f.grid->gridWidth() / 4 - 4) << c.first;
+        EXPECT_EQ(tile->segment().entry.startMinute, c.second);
+        EXPECT_EQ(tile->segment().entry.endMinute, c.second + 15);
+        EXPECT_EQ(f.range(id), std::make_pair(std::int64_t(c.first), std::int64_t(c.first)));
+    }
+}
+
 TEST(DayGridView, EmptyDayHintAndTheBoxBeforeData) {
     for (const AppLocalizations* l : {&AppLocalizations::zh(), &AppLocalizations::en()}) {
         GridFixture f(*l);
