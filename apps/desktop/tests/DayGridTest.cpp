@@ -471,3 +471,19 @@ TEST(DayGridView, HourLabelsShowTheWindowsTrueHours) {
     EXPECT_EQ(fifth->text(), "05:00");
     EXPECT_EQ(f.grid->findChild<QWidget*>("day-grid-segment-mark-6")->y(), int(6 * 44 + 21.5));
 }
+
+TEST(DayGridView, TheSegmentMarksStayClearOfTheHourLabelsAtEveryWidth) {
+    for (int width : {700, 900, 1400}) {
+        GridFixture f(AppLocalizations::zh(), false, {width, 1000});
+        f.show();
+        for (int hour : {6, 12, 18}) {
+            auto* mark = f.grid->findChild<QWidget*>(QString("day-grid-segment-mark-%1").arg(hour));
+            auto* label = f.grid->findChild<QLabel*>(QString("day-grid-hour-%1").arg(hour));
+            ASSERT_TRUE(mark && label) << width << " " << hour;
+            // The text is right-aligned in the label: where its ink begins.
+            const int textLeft = label->geometry().right() + 1 - label->fontMetrics().horizontalAdvance(label->text());
+            EXPECT_GE(textLeft, mark->geometry().right() + 3) << width << " " << hour;
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << width;
+        }
+    }
+}

@@ -29,6 +29,10 @@ public:
     explicit DayGridRuler(QWidget* parent);
     // Repaints only for another layout object.
     void setSlotLayout(std::shared_ptr<const SlotLayout> layout);
+    // Where the hour labels begin: clear of the segment marks and a gap.
+    static constexpr int labelLeft = 8 + 4;
+    // The width that fits a label between labelLeft and the 10 kept at the right.
+    static int leastWidth();
 
 protected:
     void paintEvent(QPaintEvent*) override;
