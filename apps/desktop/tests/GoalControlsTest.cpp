@@ -7,6 +7,7 @@
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
 #include <QLineEdit>
+#include <QAccessible>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -246,6 +247,20 @@ TEST(GoalWeekTableTest, RowsShowTheirFiguresUnderTheirCategories) {
     const QRect done = table->rectOf("goal-row-done-w3");
     EXPECT_EQ(done.right() - edit.left() + 1, 80);
     EXPECT_LE(done.right(), table->width() - 1);
+
+    // Screen readers find each title by its text, as a button, where it is painted.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(table);
+    ASSERT_NE(list, nullptr);
+    QAccessibleInterface* title = nullptr;
+    for (int i = 0; i < list->childCount(); ++i)
+        if (QAccessibleInterface* c = list->child(i); c && c->text(QAccessible::Name) == table->textOf("goal-week-title-w1"))
+            title = c;
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->text(QAccessible::Name).isEmpty());
+    EXPECT_EQ(title->role(), QAccessible::Button);
+    EXPECT_EQ(title->rect(), QRect(table->mapToGlobal(table->rectOf("goal-week-title-w1").topLeft()),
+                                   table->rectOf("goal-week-title-w1").size()));
+    EXPECT_EQ(list->indexOfChild(title) >= 0, true);
 
     auto clickAt = [&](const char* key) { QTest::mouseClick(table, Qt::LeftButton, {}, table->rectOf(key).center()); };
     clickAt("goal-week-row-edit-w3");
