@@ -1,3 +1,5 @@
+#include "apps/desktop/src/pages/goals/GoalsPageControls.h"
+#include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/goals/GoalRowActions.h"
 #include "apps/desktop/src/widgets/goals/GoalSectionList.h"
 #include "apps/desktop/src/widgets/goals/GoalStyle.h"
@@ -302,4 +304,19 @@ TEST(GoalWeekTableTest, ChineseTextsAndTheInlineTitleEditor) {
     QTest::keyClick(editor, Qt::Key_Return);
     QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_EQ(h.events, (std::vector<std::string>{"submit w1 Write report v2", "cancel"}));
+}
+
+TEST(GoalsInputRowTest, TheQuickAddFieldTakesALiveThemeSwitch) {
+    ControlWindow w(AppLocalizations::en(), true);
+    auto* row = w.add(new GoalsInputRow(QStringLiteral("goal-week"), [](const QString&) { return true; }, w.body));
+    w.show();
+    for (bool dark : {false, true, false}) {
+        AppTheme::install(&w.window, dark ? AppTheme::buildDark(DensityProfile::comfortable, AppAccent::ink)
+                                          : AppTheme::buildLight(DensityProfile::comfortable, AppAccent::ink));
+        row->update();
+        settle();
+        const ThemeTokens& t = ThemeTokens::of(row);
+        EXPECT_EQ(row->field()->palette().color(QPalette::Text), t.ink) << dark;
+        EXPECT_TRUE(row->field()->styleSheet().contains(t.sunken.name(QColor::HexArgb))) << dark;
+    }
 }
