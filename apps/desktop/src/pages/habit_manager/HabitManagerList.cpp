@@ -75,7 +75,7 @@ void setRole(QWidget* w, QPalette::ColorRole role, const QColor& c) {
 const AppLocalizations& HabitManagerList::l10n() const { return L10nScope::of(const_cast<HabitManagerList*>(this)); }
 
 struct HabitManagerList::Metrics {
-    QFont name, nameDone, freq, progress, button;
+    QFont name, freq, progress, button;
     int nameH = 0, freqH = 0, buttonH = 0, rowH = 0;
     int checkinW = 0, undoW = 0;
     // The progress column never narrows below this, so rows line up.
@@ -100,10 +100,9 @@ HabitManagerList::~HabitManagerList() {
 void HabitManagerList::measure() {
     const AppLocalizations& l = l10n();
     if (!metrics_) metrics_ = std::make_unique<Metrics>();
+    geometry_.clear();
     Metrics& m = *metrics_;
     m.name = zp::fontOf(sansFamilies(), 14);
-    m.nameDone = m.name;
-    m.nameDone.setStrikeOut(true);
     m.freq = zp::fontOf(monoFamilies(), 10.5);
     m.progress = zp::fontOf(monoFamilies(), 11);
     m.button = zp::fontOf(sansFamilies(), 13);
@@ -178,10 +177,12 @@ void HabitManagerList::repaintRow(const std::string& id) {
     const int row = rowOf(id);
     if (row < 0) return;
     if (hovered_.row == row) hovered_ = Hit{};
+    if (row < static_cast<int>(geometry_.size())) geometry_[static_cast<std::size_t>(row)].reset();
     update(rowRectAt(row));
 }
 
 void HabitManagerList::relayout() {
+    geometry_.clear();
     tops_.assign(1, 0);
     const Metrics& m = *metrics_;
     const int width = editorWidth();
@@ -229,40 +230,52 @@ QRect HabitManagerList::paintedRowRect(int row) const { return rowRectAt(row); }
 
 QRect HabitManagerList::rowRect(const std::string& id) const { return rowRectAt(rowOf(id)); }
 
-QRect HabitManagerList::cellRectAt(int row, HabitCell cell) const {
+// A row's parts depend on its progress (Undo shows, the progress text's width), so they are
+// worked out once and kept until the row's progress, the rows or the sizes change.
+const HabitManagerList::RowGeometry& HabitManagerList::geometryAt(int row) const {
+    if (geometry_.size() != habits_.size()) geometry_.assign(habits_.size(), std::nullopt);
+    auto& slot = geometry_[static_cast<std::size_t>(row)];
+    if (slot) return *slot;
+    RowGeometry g;
     const QRect box = rowRectAt(row);
-    if (box.isNull()) return {};
     const Metrics& m = *metrics_;
-    const auto progress = progressAt(row);
-    const bool done = progress && progress->count > 0;
+    g.progress = progressAt(row);
+    const bool done = g.progress && g.progress->count > 0;
+    if (g.progress) g.progressText = habitProgressLabel(l10n(), *g.progress);
     // The buttons and the progress sit in the first line's band, right-aligned.
-    const int band = m.rowH;
-    const int mid = box.top() + band / 2;
+    const int mid = box.top() + m.rowH / 2;
     int right = box.right() + 1;
-    const QRect remove(right - deleteSide, mid - deleteSide / 2, deleteSide, deleteSide);
+    g.remove = QRect(right - deleteSide, mid - deleteSide / 2, deleteSide, deleteSide);
     right -= deleteSide;
-    QRect undo;
     if (done) {
-        undo = QRect(right - m.undoW, mid - m.buttonH / 2, m.undoW, m.buttonH);
+        g.undo = QRect(right - m.undoW, mid - m.buttonH / 2, m.undoW, m.buttonH);
         right -= m.undoW;
     }
-    const QRect checkin(right - m.checkinW, mid - m.buttonH / 2, m.checkinW, m.buttonH);
+    g.checkin = QRect(right - m.checkinW, mid - m.buttonH / 2, m.checkinW, m.buttonH);
     right -= m.checkinW + gapButtons;
-    const QString progressText = progress ? habitProgressLabel(l10n(), *progress) : QString();
-    const int progressW = std::max(m.progressMinW, QFontMetrics(m.progress).horizontalAdvance(progressText));
-    const QRect progressBox(right - progressW, mid - m.nameH / 2, progressW, m.nameH);
+    const int progressW = std::max(m.progressMinW, QFontMetrics(m.progress).horizontalAdvance(g.progressText));
+    g.progressBox = QRect(right - progressW, mid - m.nameH / 2, progressW, m.nameH);
     right -= progressW + gapProgress;
     const int textW = std::max(0, right - box.left());
     const bool editingName = editingName_ && habits_[static_cast<std::size_t>(row)].id == editedId_ && nameEdit_;
     const int nameH = editingName ? std::max(m.nameH, nameEdit_->sizeHint().height()) : m.nameH;
     const int nameTop = editingName ? box.top() + padY : mid - (m.nameH + cellGap + m.freqH) / 2;
+    g.name = QRect(box.left(), nameTop, textW, nameH);
+    g.frequency = QRect(box.left(), nameTop + nameH + cellGap, textW, m.freqH);
+    slot = std::move(g);
+    return *slot;
+}
+
+QRect HabitManagerList::cellRectAt(int row, HabitCell cell) const {
+    if (row < 0 || row >= paintedRowCount()) return {};
+    const RowGeometry& g = geometryAt(row);
     switch (cell) {
-    case HabitCell::name: return QRect(box.left(), nameTop, textW, nameH);
-    case HabitCell::frequency: return QRect(box.left(), nameTop + nameH + cellGap, textW, m.freqH);
-    case HabitCell::progress: return progressBox;
-    case HabitCell::checkin: return checkin;
-    case HabitCell::undo: return undo;
-    case HabitCell::remove: return remove;
+    case HabitCell::name: return g.name;
+    case HabitCell::frequency: return g.frequency;
+    case HabitCell::progress: return g.progressBox;
+    case HabitCell::checkin: return g.checkin;
+    case HabitCell::undo: return g.undo;
+    case HabitCell::remove: return g.remove;
     }
     return {};
 }
@@ -276,10 +289,7 @@ QString HabitManagerList::textAt(int row, HabitCell cell) const {
     switch (cell) {
     case HabitCell::name: return QString::fromStdString(h.name);
     case HabitCell::frequency: return habit_frequency::frequencyLabel(l, h.frequencyUnit, h.frequencyTimes);
-    case HabitCell::progress: {
-        const auto p = progressAt(row);
-        return p ? habitProgressLabel(l, *p) : QString();
-    }
+    case HabitCell::progress: return geometryAt(row).progressText;
     case HabitCell::checkin: return l.habitCheckin();
     case HabitCell::undo: return cellRectAt(row, HabitCell::undo).isNull() ? QString() : l.habitUndo();
     case HabitCell::remove: return l.habitDelete();
@@ -322,7 +332,9 @@ HabitManagerList::Hit HabitManagerList::hitAt(const QPoint& pos) const {
 void HabitManagerList::paintEvent(QPaintEvent* event) {
     const ThemeTokens& t = ThemeTokens::of(this);
     const Metrics& m = *metrics_;
-    const QRect exposed = event->rect();
+    // A list taller than its window is cut by its parents even where no scroll area does it.
+    const QRect exposed = event->rect() & visibleRegion().boundingRect();
+    if (exposed.isEmpty()) return;
     QPainter p(this);
     // Only the rows in the exposed band: their progress is read here for the first time.
     auto first = std::upper_bound(tops_.begin(), tops_.end(), exposed.top());
@@ -330,7 +342,8 @@ void HabitManagerList::paintEvent(QPaintEvent* event) {
     const int current = hasFocus() ? paintedCurrentRow() : -1;
     for (int row = from; row < paintedRowCount() && tops_[static_cast<std::size_t>(row)] <= exposed.bottom(); ++row) {
         const HabitData& h = habits_[static_cast<std::size_t>(row)];
-        const auto progress = progressAt(row);
+        const RowGeometry& g = geometryAt(row);
+        const auto& progress = g.progress;
         const bool done = progress && progress->count > 0;
         auto washed = [&](HabitCell cell) { return hovered_ == Hit{row, cell}; };
         auto wash = [&](const QRect& r) {
@@ -343,10 +356,18 @@ void HabitManagerList::paintEvent(QPaintEvent* event) {
         };
         if (!editingName(h.id)) {
             const QRect r = cellRectAt(row, HabitCell::name);
-            p.setFont(done ? m.nameDone : m.name);
+            p.setFont(m.name);
             p.setPen(t.ink);
-            const QString text = QFontMetrics(p.font()).elidedText(QString::fromStdString(h.name), Qt::ElideRight, r.width());
+            const QFontMetrics fm(m.name);
+            const QString text = fm.elidedText(QString::fromStdString(h.name), Qt::ElideRight, r.width());
             p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text);
+            // Struck through by hand: the font's own strike-out skips glyphs from fallback faces (Chinese).
+            if (done) {
+                const int baseline = r.top() + (r.height() - fm.height()) / 2 + fm.ascent();
+                const int y = baseline - fm.strikeOutPos();
+                p.fillRect(QRect(r.left(), y, std::min(r.width(), fm.horizontalAdvance(text)), std::max(1, fm.lineWidth())),
+                           t.ink);
+            }
         }
         if (!editingFrequency(h.id)) {
             const QRect r = cellRectAt(row, HabitCell::frequency);
@@ -357,8 +378,7 @@ void HabitManagerList::paintEvent(QPaintEvent* event) {
         if (progress) {
             p.setFont(m.progress);
             p.setPen(done ? t.accentLine : t.meta);
-            p.drawText(cellRectAt(row, HabitCell::progress), Qt::AlignRight | Qt::AlignVCenter,
-                       habitProgressLabel(l10n(), *progress));
+            p.drawText(g.progressBox, Qt::AlignRight | Qt::AlignVCenter, g.progressText);
         }
         p.setFont(m.button);
         for (HabitCell cell : {HabitCell::checkin, HabitCell::undo}) {
@@ -556,8 +576,10 @@ void HabitManagerList::changeEvent(QEvent* event) {
 
 void HabitManagerList::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // Only the editors' width follows the width.
-    if (event->oldSize().width() != width() && !editedId_.empty()) relayout();
+    if (event->oldSize().width() == width()) return;
+    // The parts are right-aligned; the heights change only with an open editor.
+    geometry_.clear();
+    if (!editedId_.empty()) relayout();
 }
 
 // ---- editors

@@ -104,6 +104,12 @@ private:
     };
 
     const AppLocalizations& l10n() const;
+    struct RowGeometry {
+        std::optional<HabitProgress> progress;
+        QString progressText;
+        QRect name, frequency, progressBox, checkin, undo, remove;
+    };
+    const RowGeometry& geometryAt(int row) const;
     int rowOf(const std::string& id) const;
     std::optional<HabitProgress> progressAt(int row) const;
     QRect rowRectAt(int row) const;
@@ -132,6 +138,7 @@ private:
     std::string today_;
     // tops_[r] is the top of row r; the last entry is the bottom of the last row.
     std::vector<int> tops_;
+    mutable std::vector<std::optional<RowGeometry>> geometry_;
     // The progress each painted row listens to, by habit id.
     mutable std::map<std::string, std::pair<HabitProgressQuery, QMetaObject::Connection>> followed_;
     Hit hovered_, pressed_;

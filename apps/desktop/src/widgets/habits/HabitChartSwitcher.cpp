@@ -34,8 +34,10 @@ HabitChartSwitcher::HabitChartSwitcher(Picked onPicked, QWidget* parent)
 void HabitChartSwitcher::measure() {
     const AppTheme* theme = AppTheme::of(this);
     const double size = theme && theme->text.labelLarge.size > 0 ? theme->text.labelLarge.size : 12.5;
-    font_ = fontOf(sansFamilies(), size * 96.0 / 72.0, QFont::Medium);
-    const QFontMetrics fm(font_);
+    // As the choice chips: sized by the selected weight, so a switch never shifts the row.
+    font_ = fontOf(sansFamilies(), size);
+    selectedFont_ = fontOf(sansFamilies(), size, QFont::Medium);
+    const QFontMetrics fm(selectedFont_);
     chipHeight_ = std::max(26, fm.height() + 8);
     widths_.clear();
     texts_.clear();
@@ -46,6 +48,7 @@ void HabitChartSwitcher::measure() {
         text.prepare(QTransform(), font_);
         texts_.push_back(std::move(text));
     }
+    prepareSelected();
     laidWidth_ = -1;
     arrange(width(), &rects_);
     laidWidth_ = width();
@@ -61,10 +64,18 @@ void HabitChartSwitcher::setChips(std::vector<Chip> chips) {
     measure();
 }
 
+void HabitChartSwitcher::prepareSelected() {
+    const int i = indexOf(selected_);
+    selectedText_ = QStaticText(i < 0 ? QString() : chips_[static_cast<std::size_t>(i)].label);
+    selectedText_.setTextFormat(Qt::PlainText);
+    selectedText_.prepare(QTransform(), selectedFont_);
+}
+
 void HabitChartSwitcher::setSelected(const std::string& id) {
     if (id == selected_) return;
     const int before = indexOf(selected_);
     selected_ = id;
+    prepareSelected();
     repaintChip(before);
     repaintChip(indexOf(id));
 }
@@ -148,9 +159,11 @@ void HabitChartSwitcher::paintEvent(QPaintEvent* event) {
             p.drawRoundedRect(box.adjusted(-0.25, -0.25, 0.25, 0.25), 4, 4);
         }
         p.setPen(selected || hovered ? t.ink : t.meta);
-        const QSizeF size = texts_[i].size();
+        const QStaticText& text = selected ? selectedText_ : texts_[i];
+        p.setFont(selected ? selectedFont_ : font_);
+        const QSizeF size = text.size();
         p.drawStaticText(QPointF(r.left() + (r.width() - size.width()) / 2, r.top() + (r.height() - size.height()) / 2),
-                         texts_[i]);
+                         text);
     }
 }
 

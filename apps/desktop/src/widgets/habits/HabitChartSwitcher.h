@@ -58,6 +58,7 @@ protected:
 
 private:
     void measure();
+    void prepareSelected();
     // Places the chips for a width and gives the height they take; rects may be null.
     int arrange(int width, std::vector<QRect>* rects) const;
     int chipAt(const QPoint& pos) const;
@@ -69,7 +70,8 @@ private:
     std::vector<int> widths_;
     std::vector<QStaticText> texts_;
     std::vector<QRect> rects_;
-    QFont font_;
+    QFont font_, selectedFont_;
+    QStaticText selectedText_;
     int chipHeight_ = 26;
     int laidWidth_ = -1;
     std::string selected_;
