@@ -11,6 +11,7 @@
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/habits/HabitChartSwitcher.h"
 #include "apps/desktop/src/widgets/habits/HabitCompletionChart.h"
+#include "apps/desktop/src/widgets/habits/TokenLabel.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -25,13 +26,6 @@ namespace zp {
 
 namespace {
 
-void setColor(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    if (p.color(QPalette::WindowText) == c) return;
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
-}
-
 QProgressBar* thinBar(QWidget* parent) {
     auto* bar = new QProgressBar(parent);
     bar->setRange(0, 0);
@@ -41,10 +35,31 @@ QProgressBar* thinBar(QWidget* parent) {
 }
 
 QLabel* title(QWidget* parent) {
-    auto* label = new QLabel(parent);
+    auto* label = new TokenLabel(QString(), &ThemeTokens::ink, parent);
     label->setFont(fontOf(serifFamilies(), 18, QFont::DemiBold));
     return label;
 }
+
+// A flat text button in the accent text colour, read when it paints.
+class AccentButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeTokens& t = ThemeTokens::of(this);
+        QPainter p(this);
+        if (underMouse() || hasFocus()) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(hasFocus() ? QPen(t.accentLine, 1.5) : Qt::NoPen);
+            p.setBrush(underMouse() ? t.sunken : Qt::transparent);
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+        }
+        p.setFont(font());
+        p.setPen(t.accentInk);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
 
 // The framed box of the list: paper, a thin border and rounded corners, drawn at paint time so
 // that it follows the theme.
@@ -74,13 +89,13 @@ HabitManagerPage::HabitManagerPage(ProviderContainer& container, QWidget* parent
     title_ = title(this);
     title_->setObjectName(QStringLiteral("habit-manager-title"));
     header->addWidget(title_, 1);
-    add_ = new QPushButton(this);
+    add_ = new AccentButton(this);
     add_->setObjectName(QStringLiteral("habit-manager-add"));
     add_->setFlat(true);
     connect(add_, &QPushButton::clicked, this, [this] { openEditor(); });
     header->addWidget(add_);
     column->addLayout(header);
-    error_ = new QLabel(this);
+    error_ = new TokenLabel(QString(), &ThemeTokens::accentInk, this);
     error_->setObjectName(QStringLiteral("habit-manager-error"));
     error_->setFont(fontOf(sansFamilies(), 12));
     error_->setWordWrap(true);
@@ -164,22 +179,8 @@ void HabitManagerPage::relabel() {
     rangeChips_->setLabels(ranges);
 }
 
-// The colours set on labels and buttons; painted parts read the theme themselves.
-void HabitManagerPage::restyle() {
-    const ThemeTokens& t = ThemeTokens::of(this);
-    setColor(title_, t.ink);
-    setColor(chartTitle_, t.ink);
-    setColor(error_, t.accentInk);
-    QPalette p = add_->palette();
-    if (p.color(QPalette::ButtonText) != t.accentInk) {
-        p.setColor(QPalette::ButtonText, t.accentInk);
-        add_->setPalette(p);
-    }
-    if (auto* label = qobject_cast<QLabel*>(listStatus_))
-        setColor(label, label->objectName() == QLatin1String("habit-manager-empty") ? t.meta : t.accentInk);
-    for (auto* label : chartBox_->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        setColor(label, label->objectName() == QLatin1String("habit-chart-empty") ? t.meta : t.accentInk);
-}
+// Everything on the page reads its colours when it paints; the chart's lines take theirs when built.
+void HabitManagerPage::restyle() { update(); }
 
 void HabitManagerPage::changeEvent(QEvent* event) {
     if (event->type() == QEvent::PaletteChange) {
@@ -196,7 +197,6 @@ void HabitManagerPage::changeEvent(QEvent* event) {
 
 void HabitManagerPage::rebuildList() {
     const AppLocalizations& l = L10nScope::of(this);
-    const ThemeTokens& t = ThemeTokens::of(this);
     const auto value = container_.read(habitManagerListProvider);
     if (listStatus_) {
         listStatus_->deleteLater();
@@ -208,14 +208,10 @@ void HabitManagerPage::rebuildList() {
     if (value.isLoading()) {
         listStatus_ = thinBar(listBox_);
     } else if (value.hasError()) {
-        auto* label = new QLabel(l.habitLoadFailedPrefix() + value.errorText(), listBox_);
-        setColor(label, t.accentInk);
-        listStatus_ = label;
+        listStatus_ = new TokenLabel(l.habitLoadFailedPrefix() + value.errorText(), &ThemeTokens::accentInk, listBox_);
     } else if (habits.empty()) {
-        auto* label = new QLabel(l.habitManagerEmpty(), listBox_);
-        label->setObjectName(QStringLiteral("habit-manager-empty"));
-        setColor(label, t.meta);
-        listStatus_ = label;
+        listStatus_ = new TokenLabel(l.habitManagerEmpty(), &ThemeTokens::meta, listBox_);
+        listStatus_->setObjectName(QStringLiteral("habit-manager-empty"));
     }
     if (listStatus_) listLayout_->addWidget(listStatus_);
     list_->setVisible(!listStatus_);
@@ -279,10 +275,9 @@ void HabitManagerPage::fillChart() {
     if (list.hasError()) return;
     const auto& habits = list.value();
     if (habits.empty()) {
-        auto* empty = new QLabel(l.habitChartEmpty(), chartBox_);
+        auto* empty = new TokenLabel(l.habitChartEmpty(), &ThemeTokens::meta, chartBox_);
         empty->setObjectName(QStringLiteral("habit-chart-empty"));
         empty->setFont(fontOf(sansFamilies(), 12));
-        setColor(empty, t.meta);
         chartLayout_->addWidget(empty);
         return;
     }
@@ -304,9 +299,7 @@ void HabitManagerPage::fillChart() {
     if (checkins.isLoading()) {
         chartLayout_->addWidget(thinBar(chartBox_));
     } else if (checkins.hasError()) {
-        auto* label = new QLabel(l.habitLoadFailedPrefix() + checkins.errorText(), chartBox_);
-        setColor(label, t.accentInk);
-        chartLayout_->addWidget(label);
+        chartLayout_->addWidget(new TokenLabel(l.habitLoadFailedPrefix() + checkins.errorText(), &ThemeTokens::accentInk, chartBox_));
     } else {
         const std::string day = today();
         // The slot inks rather than their pale tints: a 1.6 px line in a tint is hard to see.

@@ -49,6 +49,7 @@ void HabitChartSwitcher::measure() {
         texts_.push_back(std::move(text));
     }
     prepareSelected();
+    rest_ = QPixmap();
     laidWidth_ = -1;
     arrange(width(), &rects_);
     laidWidth_ = width();
@@ -125,6 +126,7 @@ QSize HabitChartSwitcher::minimumSizeHint() const { return {0, chips_.empty() ? 
 void HabitChartSwitcher::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (width() != laidWidth_) {
+        rest_ = QPixmap();
         arrange(width(), &rects_);
         laidWidth_ = width();
     }
@@ -137,33 +139,49 @@ void HabitChartSwitcher::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+void HabitChartSwitcher::paintChip(QPainter& p, int i, bool selected, bool hovered, bool current,
+                                   const ThemeTokens& t) const {
+    const QRect& r = rects_[static_cast<std::size_t>(i)];
+    const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.setPen(QPen(selected ? t.ink : t.lineStrong, 1));
+    p.setBrush(selected ? t.selectedFill : t.paper);
+    p.drawRoundedRect(box, 4, 4);
+    if (current) {
+        p.setPen(QPen(t.accentLine, 1.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(box.adjusted(-0.25, -0.25, 0.25, 0.25), 4, 4);
+    }
+    p.setPen(selected || hovered ? t.ink : t.meta);
+    const QStaticText& text = selected ? selectedText_ : texts_[static_cast<std::size_t>(i)];
+    p.setFont(selected ? selectedFont_ : font_);
+    const QSizeF size = text.size();
+    p.drawStaticText(QPointF(r.left() + (r.width() - size.width()) / 2, r.top() + (r.height() - size.height()) / 2),
+                     text);
+}
+
 void HabitChartSwitcher::paintEvent(QPaintEvent* event) {
     const ThemeTokens& t = ThemeTokens::of(this);
     const QRect exposed = event->rect();
+    // Every chip at rest is drawn once into a picture; a switch then draws that picture and
+    // only the chips that look different: the one picked, the hovered one, the keyboard's.
+    const qreal dpr = devicePixelRatioF();
+    if (restKey_ != std::make_tuple(size(), dpr, t) || rest_.isNull()) {
+        rest_ = QPixmap(size() * dpr);
+        rest_.setDevicePixelRatio(dpr);
+        rest_.fill(Qt::transparent);
+        QPainter cache(&rest_);
+        cache.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < static_cast<int>(rects_.size()); ++i) paintChip(cache, i, false, false, false, t);
+        restKey_ = std::make_tuple(size(), dpr, t);
+    }
     QPainter p(this);
+    p.drawPixmap(exposed, rest_, QRectF(QPointF(exposed.topLeft()) * dpr, QSizeF(exposed.size()) * dpr));
     p.setRenderHint(QPainter::Antialiasing);
-    p.setFont(font_);
-    const bool focused = hasFocus();
-    for (std::size_t i = 0; i < rects_.size(); ++i) {
-        const QRect& r = rects_[i];
-        if (!r.intersects(exposed)) continue;
-        const bool selected = chips_[i].id == selected_;
-        const bool hovered = static_cast<int>(i) == hovered_;
-        const QRectF box = QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(selected ? t.ink : t.lineStrong, 1));
-        p.setBrush(selected ? t.selectedFill : t.paper);
-        p.drawRoundedRect(box, 4, 4);
-        if (focused && static_cast<int>(i) == current_) {
-            p.setPen(QPen(t.accentLine, 1.5));
-            p.setBrush(Qt::NoBrush);
-            p.drawRoundedRect(box.adjusted(-0.25, -0.25, 0.25, 0.25), 4, 4);
-        }
-        p.setPen(selected || hovered ? t.ink : t.meta);
-        const QStaticText& text = selected ? selectedText_ : texts_[i];
-        p.setFont(selected ? selectedFont_ : font_);
-        const QSizeF size = text.size();
-        p.drawStaticText(QPointF(r.left() + (r.width() - size.width()) / 2, r.top() + (r.height() - size.height()) / 2),
-                         text);
+    const int current = hasFocus() ? current_ : -1;
+    for (int i : {indexOf(selected_), hovered_, current}) {
+        if (i < 0 || i >= static_cast<int>(rects_.size()) || !rects_[static_cast<std::size_t>(i)].intersects(exposed))
+            continue;
+        paintChip(p, i, chips_[static_cast<std::size_t>(i)].id == selected_, i == hovered_, i == current, t);
     }
 }
 

@@ -2,11 +2,15 @@
 
 #include "apps/desktop/src/widgets/common/PaintedRowsAccessible.h"
 
+#include "apps/desktop/src/theme/ThemeTokens.h"
+
+#include <QPixmap>
 #include <QStaticText>
 #include <QWidget>
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace zp {
@@ -58,6 +62,7 @@ protected:
 
 private:
     void measure();
+    void paintChip(class QPainter& p, int index, bool selected, bool hovered, bool current, const ThemeTokens& t) const;
     void prepareSelected();
     // Places the chips for a width and gives the height they take; rects may be null.
     int arrange(int width, std::vector<QRect>* rects) const;
@@ -72,6 +77,9 @@ private:
     std::vector<QRect> rects_;
     QFont font_, selectedFont_;
     QStaticText selectedText_;
+    // The chips at rest, and the size, pixel ratio and colours it was drawn for.
+    mutable QPixmap rest_;
+    mutable std::tuple<QSize, qreal, ThemeTokens> restKey_;
     int chipHeight_ = 26;
     int laidWidth_ = -1;
     std::string selected_;
