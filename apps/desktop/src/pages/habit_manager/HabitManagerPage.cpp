@@ -14,6 +14,7 @@
 #include "apps/desktop/src/widgets/habits/TokenLabel.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,12 +47,19 @@ public:
     using QPushButton::QPushButton;
 
 protected:
+    // The ring shows for focus the keyboard brought, not for the window's first focus.
+    void focusInEvent(QFocusEvent* event) override {
+        const auto reason = event->reason();
+        ring_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+        QPushButton::focusInEvent(event);
+    }
     void paintEvent(QPaintEvent*) override {
         const ThemeTokens& t = ThemeTokens::of(this);
         QPainter p(this);
-        if (underMouse() || hasFocus()) {
+        const bool ring = ring_ && hasFocus();
+        if (underMouse() || ring) {
             p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(hasFocus() ? QPen(t.accentLine, 1.5) : Qt::NoPen);
+            p.setPen(ring ? QPen(t.accentLine, 1.5) : Qt::NoPen);
             p.setBrush(underMouse() ? t.sunken : Qt::transparent);
             p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
         }
@@ -59,6 +67,9 @@ protected:
         p.setPen(t.accentInk);
         p.drawText(rect(), Qt::AlignCenter, text());
     }
+
+private:
+    bool ring_ = false;
 };
 
 // The framed box of the list: paper, a thin border and rounded corners, drawn at paint time so

@@ -169,9 +169,34 @@ void HabitChartSwitcher::paintEvent(QPaintEvent* event) {
         rest_ = QPixmap(size() * dpr);
         rest_.setDevicePixelRatio(dpr);
         rest_.fill(Qt::transparent);
+        // The frame at rest is the same for every chip but its width: one drawn frame, cut in
+        // three, is stretched to each chip rather than a rounded path filled per chip.
+        constexpr int cap = 6;
+        QPixmap frame(QSize(2 * cap + 1, chipHeight_) * dpr);
+        frame.setDevicePixelRatio(dpr);
+        frame.fill(Qt::transparent);
+        {
+            QPainter fp(&frame);
+            fp.setRenderHint(QPainter::Antialiasing);
+            fp.setPen(QPen(t.lineStrong, 1));
+            fp.setBrush(t.paper);
+            fp.drawRoundedRect(QRectF(0.5, 0.5, 2 * cap + 1 - 1.0, chipHeight_ - 1.0), 4, 4);
+        }
         QPainter cache(&rest_);
-        cache.setRenderHint(QPainter::Antialiasing);
-        for (int i = 0; i < static_cast<int>(rects_.size()); ++i) paintChip(cache, i, false, false, false, t);
+        cache.setFont(font_);
+        cache.setPen(t.meta);
+        const double h = chipHeight_ * dpr;
+        for (std::size_t i = 0; i < rects_.size(); ++i) {
+            const QRect& r = rects_[i];
+            cache.drawPixmap(QRectF(r.left(), r.top(), cap, r.height()), frame, QRectF(0, 0, cap * dpr, h));
+            cache.drawPixmap(QRectF(r.left() + cap, r.top(), r.width() - 2 * cap, r.height()), frame,
+                             QRectF(cap * dpr, 0, 1 * dpr, h));
+            cache.drawPixmap(QRectF(r.right() + 1 - cap, r.top(), cap, r.height()), frame,
+                             QRectF((cap + 1) * dpr, 0, cap * dpr, h));
+            const QSizeF size = texts_[i].size();
+            cache.drawStaticText(
+                QPointF(r.left() + (r.width() - size.width()) / 2, r.top() + (r.height() - size.height()) / 2), texts_[i]);
+        }
         restKey_ = std::make_tuple(size(), dpr, t);
     }
     QPainter p(this);
