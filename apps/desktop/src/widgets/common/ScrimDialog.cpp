@@ -3,13 +3,11 @@
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
