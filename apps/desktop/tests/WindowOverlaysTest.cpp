@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,9 @@ TEST(WindowTheme, OverlaysMenusAndPopupsReadTheLiveTheme) {
         ASSERT_NE(list, &app.window());
         EXPECT_EQ(list->palette().color(QPalette::Base), want.card);
         combo->hidePopup();
+        // Tooltips are parentless windows: they take the tooltip palette.
+        EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), want.card);
+        EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText), want.ink);
     }
     delete bubble;
     delete overlay;

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QGuiApplication>
 #include <QStyleHints>
+#include <QToolTip>
 #include <QWidget>
 
 #ifdef _WIN32
@@ -178,6 +179,9 @@ void AppTheme::install(QWidget* root, const AppTheme& theme) {
     holder->theme = theme;
     root->setPalette(theme.palette);
     root->setFont(theme.text.bodyMedium.font);
+    // Tooltips have no parent to find a theme through; they take the palette of the window
+    // themed last, which in the program is its one window.
+    if (root->isWindow()) QToolTip::setPalette(theme.palette);
     root->update();
 }
 
