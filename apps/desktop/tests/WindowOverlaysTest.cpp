@@ -1,4 +1,8 @@
 #include "apps/desktop/tests/HostedApp.h"
+#include "apps/desktop/tests/MobileTestSupport.h"
+
+#include "apps/desktop/src/app/MobileShellApp.h"
+#include "apps/desktop/src/widgets/common/QtDialogs.h"
 
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
@@ -220,4 +224,47 @@ TEST(ScrimInWindow, AnOpenDialogRelabelsOnALiveLanguageSwitch) {
         d->reject();
     });
     EXPECT_FALSE(app.container().read(dialogsProvider)->confirm(page, {"m", "t", std::nullopt, std::nullopt}));
+}
+
+// The phone window gets the same: its theme on the window, its dialogs inside it.
+TEST(WindowTheme, ThePhoneWindowCarriesItsThemeAndItsDialogs) {
+    MobileFixture f;
+    TempDir data;
+    f.container.read(preferencesStoreProvider)->setThemeMode(ThemeMode::light);
+    QMainWindow window;
+    auto* phone = new MobileShellApp(&f.container, AppLanguage::zh, 1.0, QString::fromStdString(data.path().string()),
+                                     &window);
+    window.setCentralWidget(phone);
+    window.resize(390, 844);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    f.container.read(preferencesStoreProvider)->setThemeMode(ThemeMode::dark);
+    QCoreApplication::processEvents();
+    for (RootTheme* theme : window.findChildren<RootTheme*>()) theme->finish();
+    HostedApp::settle();
+    EXPECT_EQ(ThemeTokens::of(&window), tokensFor(ThemeMode::dark));
+
+    QtDialogs dialogs(f.container);
+    QTimer::singleShot(0, [&] {
+        QWidget* d = HostedApp::openDialog();
+        ASSERT_TRUE(d);
+        EXPECT_FALSE(d->isWindow());
+        EXPECT_EQ(d->window(), &window);
+        EXPECT_EQ(d->geometry(), phone->scope()->rect());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    EXPECT_FALSE(dialogs.confirm(phone->screen(), {"m", "t", std::nullopt, std::nullopt}));
+}
+
+// The hosted program starts in the theme and language it is asked for, as a user who set them
+// before would see it.
+TEST(HostedAppTest, StartsInTheAskedThemeAndLanguage) {
+    HostedApp app({.language = AppLanguage::en, .theme = ThemeMode::dark});
+    ASSERT_TRUE(app.app());
+    QWidget* page = app.page("settings");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(app.host().nav(), "settings");
+    EXPECT_EQ(&L10nScope::of(page), &AppLocalizations::en());
+    EXPECT_EQ(ThemeTokens::of(page), tokensFor(ThemeMode::dark));
+    EXPECT_EQ(app.container().read(currentPreferencesProvider).language, AppLanguage::en);
 }
