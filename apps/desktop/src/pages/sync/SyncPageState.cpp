@@ -1,6 +1,7 @@
 #include "apps/desktop/src/pages/sync/SyncPageState.h"
 
 #include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/l10n/SyncFailureWords.h"
 #include "apps/desktop/src/pages/sync/SyncFailureTexts.h"
 #include "apps/desktop/src/state/SyncProviders.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
@@ -252,10 +253,8 @@ void SyncPageState::scan() {
             std::optional<QString> notice;
             if (found.empty()) notice = l10n_().syncNoDevicesFound();
             finishScan(notice, std::move(found));
-        } catch (const DiscoveryException& e) {
-            finishScan(syncScanFailureNotice(l10n_(), e.kind()), {});
         } catch (...) {
-            finishScan(l10n_().syncScanFailed(), {});
+            finishScan(syncFailureText(l10n_(), std::current_exception(), SyncFailurePlace::scan), {});
         }
     });
 }
