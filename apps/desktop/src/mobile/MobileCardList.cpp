@@ -271,7 +271,7 @@ struct MobileCardList::Row {
     int height = 0;
 
     void present(MobileCard next, bool force) {
-        if (!force && next == card && title.measured()) return;
+        if (!force && next == card) return;
         card = std::move(next);
         const QFont& titleOf = card.kind == MobileCard::Kind::heading ? headingFont()
                                : card.kind == MobileCard::Kind::note  ? noteFont()
@@ -320,21 +320,38 @@ MobileCardList::MobileCardList(QWidget* parent) : QWidget(parent) {
 MobileCardList::~MobileCardList() = default;
 
 void MobileCardList::setCards(std::vector<MobileCard> cards, bool force) {
+    setCards(
+        cards.size(), [&cards](std::size_t i) { return std::string_view(cards[i].id); },
+        [](std::size_t) { return true; }, [&cards](std::size_t i) { return std::move(cards[i]); }, force);
+}
+
+void MobileCardList::setCards(std::size_t count, const std::function<std::string_view(std::size_t)>& idAt,
+                              const std::function<bool(std::size_t)>& changed,
+                              const std::function<MobileCard(std::size_t)>& make, bool force) {
     const std::string currentId =
         current_ >= 0 && static_cast<std::size_t>(current_) < rows_.size() ? rows_[current_]->card.id : std::string();
-    std::unordered_map<std::string, std::unique_ptr<Row>> old;
-    for (auto& row : rows_) old.emplace(row->card.id, std::move(row));
-    rows_.clear();
-    index_.clear();
-    rows_.reserve(cards.size());
-    for (auto& card : cards) {
-        std::unique_ptr<Row> row;
-        if (auto it = old.find(card.id); it != old.end()) row = std::move(it->second);
-        if (!row) row = std::make_unique<Row>();
-        const std::string id = card.id;
-        row->present(std::move(card), force);
-        index_[id] = rows_.size();
-        rows_.push_back(std::move(row));
+    bool sameOrder = count == rows_.size();
+    for (std::size_t i = 0; sameOrder && i < count; ++i) sameOrder = rows_[i]->card.id == idAt(i);
+    if (sameOrder) {
+        // The common case, one entry edited: rows and index stay.
+        for (std::size_t i = 0; i < count; ++i)
+            if (force || changed(i)) rows_[i]->present(make(i), force);
+    } else {
+        std::vector<std::unique_ptr<Row>> old = std::move(rows_);
+        std::unordered_map<std::string, std::size_t> oldIndex = std::move(index_);
+        rows_.clear();
+        index_.clear();
+        rows_.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::string id(idAt(i));
+            std::unique_ptr<Row> row;
+            if (auto it = oldIndex.find(id); it != oldIndex.end()) row = std::move(old[it->second]);
+            const bool made = !row;
+            if (made) row = std::make_unique<Row>();
+            if (made || force || changed(i)) row->present(make(i), force);
+            index_.emplace(std::move(id), rows_.size());
+            rows_.push_back(std::move(row));
+        }
     }
     pressRow_ = -1;
     if (current_ >= 0) {

@@ -6,9 +6,11 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -34,7 +36,7 @@ struct MobileCard {
     bool tappable = false;          // a tap or Enter means something
     QString checkTip;
     QString moreTip;
-    QString accessibleName; // what a screen reader says for the card
+    QString accessibleName; // what a screen reader says for the card; else title, ", " and meta
     bool operator==(const MobileCard&) const = default;
 };
 
@@ -52,6 +54,12 @@ public:
     // Shows cards in this order; entries equal to the ones before keep their measurements
     // (all are measured again when force is set, after a language change).
     void setCards(std::vector<MobileCard> cards, bool force = false);
+    // The same without a card for each entry: count entries, the i-th named idAt(i); make(i)
+    // builds one that is new, or that changed(i) says differs from the one shown. A list that
+    // keeps its order copies nothing.
+    void setCards(std::size_t count, const std::function<std::string_view(std::size_t)>& idAt,
+                  const std::function<bool(std::size_t)>& changed, const std::function<MobileCard(std::size_t)>& make,
+                  bool force = false);
     std::size_t rowCount() const { return rows_.size(); }
     const MobileCard* cardOf(const QString& id) const;
     // At the list's width; null when the card is not listed (or has no such button).

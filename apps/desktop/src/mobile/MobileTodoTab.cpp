@@ -31,6 +31,7 @@
 #include <limits>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace zp {
@@ -99,45 +100,52 @@ MobileTodoList::MobileTodoList(QWidget* parent) : MobileCardList(parent) {
     connect(this, &MobileCardList::cardMoreRequested, this, relay(&MobileTodoList::moreRequested));
 }
 
-void MobileTodoList::setTodos(const std::vector<Todo>& todos, bool force) {
+MobileCard MobileTodoList::makeCard(const Todo& todo) {
     const AppLocalizations& l = L10nScope::of(this);
-    std::unordered_map<std::string, Shown> next;
-    next.reserve(todos.size());
-    std::vector<MobileCard> cards;
-    cards.reserve(todos.size());
-    for (const auto& todo : todos) {
-        auto it = shown_.find(todo.id);
-        if (it != shown_.end() && !force && it->second.todo == todo) {
-            cards.push_back(it->second.card);
-            next.emplace(todo.id, std::move(it->second));
-            continue;
-        }
-        // Texts are built only for a to-do that is new or changed.
-        const bool done = todo.status == TodoStatus::done;
-        MobileCard card;
-        card.id = todo.id;
-        card.lead = done ? MobileCard::Lead::done : MobileCard::Lead::open;
-        card.more = true;
-        card.tappable = true;
-        card.checkTip = done ? l.mobileTodoActionUndone() : l.mobileEntryMarkDone();
-        card.moreTip = l.mobileTimelineActionDetail();
-        QStringList parts{l.mobileTodoStatusLabel(QString::fromLatin1(code(todo.status).data()))};
-        if (todo.quadrant) parts << l.mobileQuadrantLabel(QString::fromLatin1(code(*todo.quadrant).data()));
-        if (todo.dueDate) parts << QString::fromStdString(*todo.dueDate);
-        if (todo.estMinutes) parts << l.mobileTodoMinutes(static_cast<int>(*todo.estMinutes));
-        card.title = QString::fromStdString(todo.title);
-        card.meta = parts.join(QStringLiteral(" · "));
-        card.accessibleName = card.title + QStringLiteral(", ") + card.meta;
-        cards.push_back(card);
-        next.emplace(todo.id, Shown{todo, std::move(card)});
+    const bool done = todo.status == TodoStatus::done;
+    MobileCard card;
+    card.id = todo.id;
+    card.lead = done ? MobileCard::Lead::done : MobileCard::Lead::open;
+    card.more = true;
+    card.tappable = true;
+    card.checkTip = done ? l.mobileTodoActionUndone() : l.mobileEntryMarkDone();
+    card.moreTip = l.mobileTimelineActionDetail();
+    QStringList parts{l.mobileTodoStatusLabel(QString::fromLatin1(code(todo.status).data()))};
+    if (todo.quadrant) parts << l.mobileQuadrantLabel(QString::fromLatin1(code(*todo.quadrant).data()));
+    if (todo.dueDate) parts << QString::fromStdString(*todo.dueDate);
+    if (todo.estMinutes) parts << l.mobileTodoMinutes(static_cast<int>(*todo.estMinutes));
+    card.title = QString::fromStdString(todo.title);
+    card.meta = parts.join(QStringLiteral(" · "));
+    // Its accessible name is the list's default, the title and the line under it.
+    return card;
+}
+
+void MobileTodoList::setTodos(const std::vector<Todo>& todos, bool force) {
+    // Texts are built only for a to-do that is new or changed; the list keeps the others' cards.
+    bool added = false;
+    setCards(
+        todos.size(), [&todos](std::size_t i) { return std::string_view(todos[i].id); },
+        [this, &todos](std::size_t i) {
+            const auto it = shown_.find(todos[i].id);
+            return it == shown_.end() || !(it->second == todos[i]);
+        },
+        [this, &todos, &added](std::size_t i) {
+            added |= shown_.insert_or_assign(todos[i].id, todos[i]).second;
+            return makeCard(todos[i]);
+        },
+        force);
+    // Those no longer listed.
+    if (added || shown_.size() != todos.size()) {
+        std::unordered_set<std::string_view> listed;
+        listed.reserve(todos.size());
+        for (const auto& todo : todos) listed.insert(todo.id);
+        std::erase_if(shown_, [&listed](const auto& entry) { return !listed.count(entry.first); });
     }
-    shown_ = std::move(next);
-    setCards(std::move(cards), force);
 }
 
 const Todo* MobileTodoList::todoOf(const QString& id) const {
     const auto it = shown_.find(id.toStdString());
-    return it == shown_.end() ? nullptr : &it->second.todo;
+    return it == shown_.end() ? nullptr : &it->second;
 }
 
 QString MobileTodoList::titleText(const QString& id) const {

@@ -61,11 +61,9 @@ Q_SIGNALS:
     void moreRequested(const Todo& todo);
 
 private:
-    struct Shown {
-        Todo todo;
-        MobileCard card;
-    };
-    std::unordered_map<std::string, Shown> shown_;
+    MobileCard makeCard(const Todo& todo);
+
+    std::unordered_map<std::string, Todo> shown_;
 };
 
 // The to-do pool tab: open to-dos (and on request the done ones), each as a card of one

@@ -30,9 +30,11 @@ const StateProvider<bool> mobileTodoShowDoneProvider{"mobileTodoShowDoneProvider
 
 const AsyncProvider<std::vector<Todo>> mobileTodosProvider{
     "mobileTodosProvider", AsyncCreate<std::vector<Todo>>([](Ref& ref) {
-        // value() passes the pool's error on.
-        return ref.watch(mobileTodoShowDoneProvider) ? ref.watch(todoPoolWithDoneProvider).value()
-                                                     : ref.watch(todoPoolProvider).value();
+        auto pool = ref.watch(mobileTodoShowDoneProvider) ? ref.watch(todoPoolWithDoneProvider)
+                                                          : ref.watch(todoPoolProvider);
+        // value() passes the pool's error on; the rows are moved out of this copy, not copied
+        // again (years of done to-dos are many).
+        return std::move(const_cast<std::vector<Todo>&>(pool.value()));
     })};
 
 const AsyncProvider<std::vector<PlanItemData>> mobileTodayEntriesProvider{
