@@ -348,3 +348,39 @@ TEST(MobileLearningTabTest, ListsAreBuiltAgainOnlyWhenWhatTheyShowChanged) {
     EXPECT_TRUE(f.listed(QString::fromStdString("mobile-learning-favorite-" + material)));
     EXPECT_EQ(f.text("mobile-learning-stat-week-value"), AppLocalizations::zh().mobileLearningMinutesValue(0));
 }
+
+TEST(MobileLearningTabTest, TheKeyboardGoesThroughPlansAndRowsAndOpensAPlan) {
+    LearningTabFixture f;
+    std::string material;
+    const std::string plan = f.plan("Verbs", {{"Intro", 25}}, &material);
+    f.learning.setFavorite(material, true);
+    f.tab();
+    MobileCardList* list = f.list();
+    list->setFocus(Qt::TabFocusReason);
+    settle();
+    const QString card = QString::fromStdString("mobile-learning-plan-" + plan);
+    const QString favorite = QString::fromStdString("mobile-learning-favorite-" + material);
+    // Down through every card and row; headings and notes are passed over.
+    QStringList visited{list->currentId()};
+    for (std::size_t i = 0; i < list->rowCount(); ++i) {
+        QTest::keyClick(list, Qt::Key_Down);
+        if (list->currentId() != visited.back()) visited << list->currentId();
+    }
+    EXPECT_TRUE(visited.front().startsWith("mobile-learning-plan-")) << visited.front().toStdString();
+    EXPECT_TRUE(visited.contains(card));
+    EXPECT_EQ(visited.back(), favorite) << "the last row that is not a note";
+    for (const QString& id : visited) {
+        EXPECT_EQ(list->cardOf(id)->kind == MobileCard::Kind::heading, false) << id.toStdString();
+        EXPECT_EQ(list->cardOf(id)->kind == MobileCard::Kind::note, false) << id.toStdString();
+    }
+    EXPECT_EQ(list->accessibleName(), "Favorites: Verbs");
+    QTest::keyClick(list, Qt::Key_Return); // a favourite row has no action
+    settle();
+    EXPECT_FALSE(f.sheet("mobile-learning-sections-sheet"));
+    while (list->currentId() != card && list->currentId() != visited.front()) QTest::keyClick(list, Qt::Key_Up);
+    ASSERT_EQ(list->currentId(), card);
+    EXPECT_EQ(list->accessibleName(), "Verbs, 0/1 sections · 1 material(s) · Not studied this week");
+    QTest::keyClick(list, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(f.sheet("mobile-learning-sections-sheet"));
+}

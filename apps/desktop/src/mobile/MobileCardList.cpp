@@ -359,7 +359,7 @@ void MobileCardList::setCards(std::size_t count, const std::function<std::string
         const auto it = index_.find(currentId);
         current_ = it != index_.end() ? static_cast<int>(it->second)
                                       : std::min(current_, static_cast<int>(rows_.size()) - 1);
-        if (!acts(current_)) current_ = -1;
+        if (!reachable(current_)) current_ = -1;
         announceCurrent();
     }
     placedWidth_ = -1;
@@ -394,9 +394,17 @@ QString MobileCardList::currentId() const {
 }
 
 bool MobileCardList::acts(int row) const {
-    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return false;
+    if (!reachable(row)) return false;
     const MobileCard& c = rows_[row]->card;
     return c.tappable || hasCheck(c) || c.more;
+}
+
+bool MobileCardList::reachable(int row) const {
+    // Cards and rows are what the keyboard and a screen reader go through; headings and notes
+    // are read with them.
+    if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return false;
+    const MobileCard::Kind kind = rows_[row]->card.kind;
+    return kind == MobileCard::Kind::card || kind == MobileCard::Kind::row;
 }
 
 void MobileCardList::setCurrent(int row) {
@@ -595,7 +603,7 @@ void MobileCardList::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     event->accept();
     pressPart_ = partAt(event->position().toPoint(), &pressRow_);
-    if (acts(pressRow_)) {
+    if (reachable(pressRow_)) {
         current_ = pressRow_;
         announceCurrent();
     }
@@ -616,10 +624,10 @@ void MobileCardList::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MobileCardList::focusInEvent(QFocusEvent* event) {
-    if (!acts(current_)) {
+    if (!reachable(current_)) {
         current_ = -1;
         for (std::size_t i = 0; i < rows_.size() && current_ < 0; ++i)
-            if (acts(static_cast<int>(i))) current_ = static_cast<int>(i);
+            if (reachable(static_cast<int>(i))) current_ = static_cast<int>(i);
     }
     setCurrent(current_);
     update();
@@ -639,10 +647,10 @@ void MobileCardList::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down: {
-        // The next card that acts; headings and notes are passed over.
+        // The next card or row; headings and notes are passed over.
         const int step = event->key() == Qt::Key_Up ? -1 : 1;
         int next = current_ + step;
-        while (next >= 0 && next < count && !acts(next)) next += step;
+        while (next >= 0 && next < count && !reachable(next)) next += step;
         if (next < 0 || next >= count) return;
         setCurrent(next);
         place();

@@ -43,8 +43,8 @@ struct MobileCard {
 // Cards in one widget that paints only those on screen, each text measured once per text and
 // width, however long the list. Open and done leads are a check button, the more button is
 // another; a tap on the card is tapped, a long press (500 ms, or the context-menu key) is
-// longPressed. The keyboard moves between the cards that act (arrows), ticks (Space), opens
-// (Enter); the widget's accessible name is the current card's.
+// longPressed. The keyboard moves between the cards and rows (arrows), ticks (Space), opens
+// (Enter); the widget's accessible name is the current one's.
 class MobileCardList : public QWidget {
     Q_OBJECT
 public:
@@ -104,6 +104,7 @@ private:
     Part partAt(const QPoint& at, int* row) const;
     const Row* rowOf(const QString& id) const;
     bool acts(int row) const;
+    bool reachable(int row) const;
     void setCurrent(int row);
     void announceCurrent();
 
