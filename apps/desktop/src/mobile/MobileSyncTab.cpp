@@ -297,6 +297,9 @@ void MobileSyncTabState::start() {
         this,
         [this] {
             loadPeers();
+            // A pairing made elsewhere (the desktop's server, a QR import) or a run's last-sync
+            // time shows without a reload.
+            container_.listen(syncPeersProvider, this, [this] { loadPeers(); });
             startDiscovery();
             consumeInitialDeepLink();
         },
@@ -306,8 +309,9 @@ void MobileSyncTabState::start() {
 std::string MobileSyncTabState::ownDeviceId() { return container_.read(syncEngineProvider)->localDeviceId(); }
 
 void MobileSyncTabState::loadPeers() {
+    // The desktop's sync page reads the same list; it follows the table by itself.
     try {
-        peers_ = container_.read(peerStoreProvider)->listPeers();
+        peers_ = container_.read(syncPeersProvider).value();
         if (!selectedPeerId_ && !peers_.empty()) selectedPeerId_ = peers_.front().id;
     } catch (...) {
         peers_.clear();
