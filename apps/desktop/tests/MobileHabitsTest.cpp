@@ -1,3 +1,4 @@
+#include "apps/desktop/src/mobile/MobileCardList.h"
 #include "apps/desktop/src/mobile/MobileHabitSheets.h"
 #include "apps/desktop/src/mobile/MobileHabitsTab.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
@@ -22,14 +23,18 @@ struct HabitsTab {
         tab = f->window.add(new MobileHabitsTab(f->container, f->window.body));
         f->window.show();
     }
-    QCheckBox* box(const std::string& id) {
-        return f->find<QCheckBox>(QString::fromStdString("mobile-habits-checkin-" + id));
-    }
+    MobileCardList* list() { return f->find<MobileCardList>("mobile-habits-cards"); }
+    // The habit's card, or none when it is not listed.
+    const MobileCard* card(const std::string& id) { return list()->cardOf(QString::fromStdString(id)); }
+    bool listed(const std::string& id) { return card(id) != nullptr; }
+    bool checked(const std::string& id) { return card(id) && card(id)->lead == MobileCard::Lead::done; }
     void tick(const std::string& id) {
-        QTest::mouseClick(box(id), Qt::LeftButton);
+        const QRect check = list()->checkRect(QString::fromStdString(id));
+        ASSERT_FALSE(check.isNull());
+        QTest::mouseClick(list(), Qt::LeftButton, {}, check.center());
         settle();
     }
-    QString status(const std::string& id) { return textOf(tab, QString::fromStdString("mobile-habits-status-" + id)); }
+    QString status(const std::string& id) { return card(id) ? card(id)->meta : QString(); }
     QDialog* manager() {
         f->press("mobile-habits-manage");
         return f->sheet("mobile-habit-sheet");
@@ -74,7 +79,7 @@ TEST(MobileHabitsTab, TickStoresOneAndADonePlanItemUntickKeepsTheItem) {
     EXPECT_EQ(t.status(id), "Not yet");
     t.tick(id);
     EXPECT_EQ(t.f->habits().checkinCount("2025-03-04", id), 1);
-    EXPECT_TRUE(t.box(id)->isChecked());
+    EXPECT_TRUE(t.checked(id));
     EXPECT_EQ(t.status(id), "Checked in");
     EXPECT_EQ(textOf(t.tab, "mobile-habits-summary"), "1 of 1 checked in");
     auto plan = t.f->planOf();
@@ -83,7 +88,7 @@ TEST(MobileHabitsTab, TickStoresOneAndADonePlanItemUntickKeepsTheItem) {
     EXPECT_EQ(plan[0].sourceId, id);
     t.tick(id);
     EXPECT_EQ(t.f->habits().checkinCount("2025-03-04", id), 0);
-    EXPECT_FALSE(t.box(id)->isChecked());
+    EXPECT_FALSE(t.checked(id));
     EXPECT_EQ(t.f->planOf().size(), 1u);
 }
 
@@ -120,7 +125,7 @@ TEST(MobileHabitsTab, AFailedCheckInShowsItsPrefix) {
         "CREATE TRIGGER refuse BEFORE INSERT ON habit_checkin BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
     t.tick(id);
     EXPECT_TRUE(t.f->message().startsWith("Check-in failed: ")) << t.f->message().toStdString();
-    EXPECT_FALSE(t.box(id)->isChecked());
+    EXPECT_FALSE(t.checked(id));
     EXPECT_EQ(t.f->habits().checkinCount("2025-03-04", id), 0);
 }
 
@@ -208,14 +213,14 @@ TEST(MobileHabitForm, ArchiveRemovesTheHabitEverywhereAndClosesTheManager) {
     HabitsTab t;
     const auto id = t.f->habit("Swim");
     t.open();
-    ASSERT_TRUE(t.box(id));
+    ASSERT_TRUE(t.listed(id));
     t.manager();
     t.f->press(QString::fromStdString("mobile-habit-edit-" + id));
     t.f->press("mobile-habit-archive");
     EXPECT_FALSE(t.f->sheet("mobile-habit-sheet"));
     EXPECT_EQ(t.f->message(), "Archived: Swim");
     EXPECT_FALSE(t.stored(id));
-    EXPECT_FALSE(t.box(id));
+    EXPECT_FALSE(t.listed(id));
     EXPECT_EQ(textOf(t.tab, "mobile-habits-empty"), "No habits scheduled today");
 }
 
@@ -239,7 +244,7 @@ TEST(MobileHabitsFab, OnlyTheHabitsTabHasOneAndItOpensTheAddSheet) {
     EXPECT_EQ(made.startDate, "2025-03-04");
     EXPECT_EQ(made.scheduleType, "daily");
     // A new habit is due at once.
-    EXPECT_TRUE(t.box(made.id));
+    EXPECT_TRUE(t.listed(made.id));
 }
 
 TEST(MobileHabitsTab, ACheckInTouchesItsOwnRowAndKeepsTheOthersInOrder) {
@@ -247,20 +252,22 @@ TEST(MobileHabitsTab, ACheckInTouchesItsOwnRowAndKeepsTheOthersInOrder) {
     const auto read = t.f->habit("Read");
     const auto run = t.f->habit("Run");
     t.open();
-    const QPointer<QCheckBox> readBox = t.box(read), runBox = t.box(run);
-    ASSERT_TRUE(readBox && runBox);
-    const bool readFirst = readBox->mapTo(t.tab, QPoint()).y() < runBox->mapTo(t.tab, QPoint()).y();
+    ASSERT_TRUE(t.listed(read) && t.listed(run));
+    const std::size_t measured = t.list()->measuredRows();
+    EXPECT_EQ(measured, 2u);
+    const auto top = [&](const std::string& id) { return t.list()->cardRect(QString::fromStdString(id)).top(); };
+    const bool readFirst = top(read) < top(run);
     t.tick(run);
-    EXPECT_EQ(t.box(read), readBox.data());
-    EXPECT_EQ(t.box(run), runBox.data());
-    EXPECT_TRUE(runBox->isChecked());
-    EXPECT_FALSE(readBox->isChecked());
-    EXPECT_EQ(readBox->mapTo(t.tab, QPoint()).y() < runBox->mapTo(t.tab, QPoint()).y(), readFirst);
-    // A habit that leaves the list takes its row along; the rest stay.
+    // Only the ticked card was measured again; the other kept its place.
+    EXPECT_EQ(t.list()->measuredRows(), measured + 1);
+    EXPECT_TRUE(t.checked(run));
+    EXPECT_FALSE(t.checked(read));
+    EXPECT_EQ(top(read) < top(run), readFirst);
+    // A habit that leaves the list takes its card along; the rest stay.
     t.f->habits().archive(run);
-    t.f->container.invalidate(mobileHabitsProvider);
     settle();
-    EXPECT_FALSE(runBox);
-    EXPECT_EQ(t.box(read), readBox.data());
+    EXPECT_FALSE(t.listed(run));
+    EXPECT_TRUE(t.listed(read));
+    EXPECT_EQ(t.list()->measuredRows(), measured + 1);
     EXPECT_EQ(textOf(t.tab, "mobile-habits-summary"), "0 of 1 checked in");
 }

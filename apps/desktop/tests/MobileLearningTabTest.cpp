@@ -1,3 +1,4 @@
+#include "apps/desktop/src/mobile/MobileCardList.h"
 #include "apps/desktop/src/mobile/MobileLearningReaderPage.h"
 #include "apps/desktop/src/mobile/MobileLearningSectionsSheet.h"
 #include "apps/desktop/src/mobile/MobileLearningTab.h"
@@ -70,6 +71,20 @@ struct LearningTabFixture : MobileFixture {
         return t;
     }
     QString text(const QString& key) { return label(&window.window, key); }
+    // The tab's painted list and its entries by id.
+    MobileCardList* list() { return find<MobileCardList>("mobile-learning-cards"); }
+    const MobileCard* card(const QString& id) { return list() ? list()->cardOf(id) : nullptr; }
+    const MobileCard* card(const std::string& id) { return card(QString::fromStdString(id)); }
+    bool listed(const QString& id) { return card(id) != nullptr; }
+    QString cardTitle(const QString& id) { return card(id) ? card(id)->title : QStringLiteral("<none>"); }
+    QString cardMeta(const QString& id) { return card(id) ? card(id)->meta : QStringLiteral("<none>"); }
+    QString cardDetail(const QString& id) { return card(id) ? card(id)->detail : QStringLiteral("<none>"); }
+    void tapCard(const QString& id) {
+        const QRect at = list()->cardRect(id);
+        ASSERT_FALSE(at.isNull()) << id.toStdString();
+        QTest::mouseClick(list(), Qt::LeftButton, {}, at.center());
+        settle();
+    }
     fs::path writeFile(const std::string& name, const std::string& body) {
         const fs::path p = dir.path() / "learning_downloads" / "learning" / name;
         fs::create_directories(p.parent_path());
@@ -88,9 +103,9 @@ TEST(MobileLearningTabTest, AnEmptyStart) {
     f.tab();
     EXPECT_EQ(f.text("mobile-learning-stat-week-value"), QString::fromUtf8("0 分钟"));
     EXPECT_EQ(f.text("mobile-learning-stat-today-value"), QString::fromUtf8("0 条"));
-    EXPECT_EQ(f.text("mobile-learning-empty"), QString::fromUtf8("还没有生效中的学习计划。"));
-    EXPECT_EQ(f.text("mobile-learning-favorites-empty"), QString::fromUtf8("还没有收藏的资料。"));
-    EXPECT_EQ(f.text("mobile-learning-downloaded-empty"), QString::fromUtf8("还没有下载的资料。"));
+    EXPECT_EQ(f.cardTitle("mobile-learning-empty"), QString::fromUtf8("还没有生效中的学习计划。"));
+    EXPECT_EQ(f.cardTitle("mobile-learning-favorites-empty"), QString::fromUtf8("还没有收藏的资料。"));
+    EXPECT_EQ(f.cardTitle("mobile-learning-downloaded-empty"), QString::fromUtf8("还没有下载的资料。"));
 }
 
 TEST(MobileLearningTabTest, CountsThisWeeksDoneStudyAndListsThePlans) {
@@ -109,13 +124,15 @@ TEST(MobileLearningTabTest, CountsThisWeeksDoneStudyAndListsThePlans) {
     EXPECT_EQ(f.text("mobile-learning-stat-week-value"), "35 min");
     EXPECT_EQ(f.text("mobile-learning-stat-today-value"), "1");
     const QString card1 = QString::fromStdString("mobile-learning-plan-" + p1);
-    EXPECT_EQ(f.text(card1 + "-title"), "Verbs");
-    EXPECT_EQ(f.text(card1 + "-line"), "3/3 sections · 1 material(s) · Studied this week");
-    EXPECT_TRUE(f.find(card1 + "-bar"));
+    EXPECT_EQ(f.cardTitle(card1), "Verbs");
+    EXPECT_EQ(f.cardMeta(card1), "3/3 sections · 1 material(s) · Studied this week");
+    EXPECT_TRUE(f.card(card1)->progress);
     const QString card2 = QString::fromStdString("mobile-learning-plan-" + p2);
-    EXPECT_EQ(f.text(card2 + "-title"), QString::fromStdString(archived));
-    EXPECT_EQ(f.text(card2 + "-line"), "0/1 sections · 0 material(s) · Not studied this week");
+    EXPECT_EQ(f.cardTitle(card2), QString::fromStdString(archived));
+    EXPECT_EQ(f.cardMeta(card2), "0/1 sections · 0 material(s) · Not studied this week");
 
+    EXPECT_EQ(f.card(card2)->progress, std::optional<double>(0.0));
+    EXPECT_EQ(f.card(card1)->progress, std::optional<double>(1.0));
     // A new done session shows at once.
     f.learning.unmarkSectionDone("2025-03-04", verbs, s[0].id);
     settle();
@@ -132,12 +149,12 @@ TEST(MobileLearningTabTest, AFavouriteDownloadIsInBothListsAndAVanishedFileSaysS
     f.learning.markDownloaded(gone, (f.dir.path() / "learning_downloads" / "learning" / "gone.md").string());
     f.tab();
     const QString id = QString::fromStdString(both);
-    EXPECT_TRUE(f.find("mobile-learning-favorite-" + id));
-    EXPECT_EQ(f.text("mobile-learning-downloaded-path-" + id), QString::fromStdString(file.string()));
-    EXPECT_EQ(f.text("mobile-learning-downloaded-size-" + id), "both.md (5 bytes)");
-    EXPECT_EQ(f.text("mobile-learning-downloaded-size-" + QString::fromStdString(gone)),
+    EXPECT_TRUE(f.listed("mobile-learning-favorite-" + id));
+    EXPECT_EQ(f.cardMeta("mobile-learning-downloaded-" + id), QString::fromStdString(file.string()));
+    EXPECT_EQ(f.cardDetail("mobile-learning-downloaded-" + id), "both.md (5 bytes)");
+    EXPECT_EQ(f.cardDetail("mobile-learning-downloaded-" + QString::fromStdString(gone)),
               "This material has no local text file yet.");
-    EXPECT_FALSE(f.find("mobile-learning-favorite-" + QString::fromStdString(gone)));
+    EXPECT_FALSE(f.listed("mobile-learning-favorite-" + QString::fromStdString(gone)));
 }
 
 TEST(MobileLearningTabTest, NewMaterialReportsTheSavedTitle) {
@@ -156,10 +173,7 @@ TEST(MobileLearningSectionsSheetTest, SectionsFavouriteAndOpeners) {
     const auto s = f.sectionsOf(material);
     f.learning.markSectionDone(plan, s[0].id, "2025-03-04");
     f.tab();
-    auto* card = f.find<MobileLearningPlanCard>(QString::fromStdString("mobile-learning-plan-" + plan));
-    ASSERT_TRUE(card);
-    QTest::mouseClick(card, Qt::LeftButton);
-    settle();
+    f.tapCard(QString::fromStdString("mobile-learning-plan-" + plan));
     QDialog* sheet = f.sheet("mobile-learning-sections-sheet");
     ASSERT_TRUE(sheet);
     const QString intro = QString::fromStdString("mobile-learning-section-" + s[0].id);
@@ -170,7 +184,7 @@ TEST(MobileLearningSectionsSheetTest, SectionsFavouriteAndOpeners) {
     EXPECT_EQ(label(sheet, "mobile-learning-sheet-result"), "Verbs");
     EXPECT_EQ(f.learning.findMaterial(material)->favorite, 1);
     EXPECT_EQ(sheet->findChild<QPushButton*>("mobile-learning-favorite")->text(), "Unfavorite");
-    EXPECT_TRUE(f.find(QString::fromStdString("mobile-learning-favorite-" + material)));
+    EXPECT_TRUE(f.listed(QString::fromStdString("mobile-learning-favorite-" + material)));
 
     sheet->findChild<QToolButton*>(QString::fromStdString("mobile-learning-start-" + s[1].id))->click();
     click(sheet, "mobile-learning-backfill");
@@ -228,12 +242,12 @@ TEST(MobileLearningSectionsSheetTest, DownloadsShowThePathAndDeletingLeavesTheLi
     const fs::path local = f.dir.path() / "learning_downloads" / "learning" / "verbs.md";
     EXPECT_EQ(label(&sheet, "mobile-learning-sheet-result"), QString::fromStdString(local.string()));
     EXPECT_TRUE(fs::exists(local));
-    EXPECT_TRUE(f.find(QString::fromStdString("mobile-learning-downloaded-" + material)));
+    EXPECT_TRUE(f.listed(QString::fromStdString("mobile-learning-downloaded-" + material)));
 
     click(&sheet, "mobile-learning-delete-download");
     EXPECT_EQ(label(&sheet, "mobile-learning-sheet-result"), "Verbs");
     EXPECT_FALSE(fs::exists(local));
-    EXPECT_FALSE(f.find(QString::fromStdString("mobile-learning-downloaded-" + material)));
+    EXPECT_FALSE(f.listed(QString::fromStdString("mobile-learning-downloaded-" + material)));
     EXPECT_TRUE(sheet.findChild<QPushButton*>("mobile-learning-download"));
 
     // A failure stays in the error line; the sheet stays usable.
@@ -259,7 +273,7 @@ TEST(MobileLearningTabTest, OpensTheMaterialAndStudySheets) {
     f.sheet("mobile-learning-material-sheet")->close();
     settle();
 
-    tab->findChild<MobileLearningPlanCard*>(QString::fromStdString("mobile-learning-plan-" + plan))->openSections();
+    tab->openSections(plan);
     QDialog* sheet = f.sheet("mobile-learning-sections-sheet");
     ASSERT_TRUE(sheet);
     std::vector<LearningSectionData> sections;
@@ -315,21 +329,58 @@ TEST(MobileLearningTabTest, ListsAreBuiltAgainOnlyWhenWhatTheyShowChanged) {
     const std::string plan = f.plan("Verbs", {{"Intro", 25}}, &material);
     f.tab();
     const QString key = QString::fromStdString("mobile-learning-plan-" + plan);
-    const QPointer<QWidget> card = f.find(key);
-    ASSERT_TRUE(card);
-    // Read again, unchanged: the same card.
+    ASSERT_TRUE(f.listed(key));
+    const std::size_t measured = f.list()->measuredRows();
+    // Read again, unchanged: nothing measured again.
     f.container.invalidate(learningMaterialsProvider);
     f.container.invalidate(learningActivePlansProvider);
     settle();
-    EXPECT_EQ(f.find(key), card.data());
+    EXPECT_EQ(f.list()->measuredRows(), measured);
+    EXPECT_TRUE(f.listed(key));
     // A change the lists show: built again, the material now among the favourites.
     f.learning.setFavorite(material, true);
     f.container.invalidate(learningMaterialsProvider);
     settle();
-    EXPECT_TRUE(f.find(QString::fromStdString("mobile-learning-favorite-" + material)));
+    EXPECT_TRUE(f.listed(QString::fromStdString("mobile-learning-favorite-" + material)));
     // Another language: every text again.
     f.window.scope->setLocalizations(AppLocalizations::zh());
     settle();
-    EXPECT_TRUE(f.find(QString::fromStdString("mobile-learning-favorite-" + material)));
+    EXPECT_TRUE(f.listed(QString::fromStdString("mobile-learning-favorite-" + material)));
     EXPECT_EQ(f.text("mobile-learning-stat-week-value"), AppLocalizations::zh().mobileLearningMinutesValue(0));
+}
+
+TEST(MobileLearningTabTest, TheKeyboardGoesThroughPlansAndRowsAndOpensAPlan) {
+    LearningTabFixture f;
+    std::string material;
+    const std::string plan = f.plan("Verbs", {{"Intro", 25}}, &material);
+    f.learning.setFavorite(material, true);
+    f.tab();
+    MobileCardList* list = f.list();
+    list->setFocus(Qt::TabFocusReason);
+    settle();
+    const QString card = QString::fromStdString("mobile-learning-plan-" + plan);
+    const QString favorite = QString::fromStdString("mobile-learning-favorite-" + material);
+    // Down through every card and row; headings and notes are passed over.
+    QStringList visited{list->currentId()};
+    for (std::size_t i = 0; i < list->rowCount(); ++i) {
+        QTest::keyClick(list, Qt::Key_Down);
+        if (list->currentId() != visited.back()) visited << list->currentId();
+    }
+    EXPECT_TRUE(visited.front().startsWith("mobile-learning-plan-")) << visited.front().toStdString();
+    EXPECT_TRUE(visited.contains(card));
+    EXPECT_EQ(visited.back(), favorite) << "the last row that is not a note";
+    for (const QString& id : visited) {
+        EXPECT_EQ(list->cardOf(id)->kind == MobileCard::Kind::heading, false) << id.toStdString();
+        EXPECT_EQ(list->cardOf(id)->kind == MobileCard::Kind::note, false) << id.toStdString();
+    }
+    EXPECT_EQ(list->accessibleName(), "Favorites: Verbs");
+    QTest::keyClick(list, Qt::Key_Return); // a favourite row has no action
+    settle();
+    EXPECT_FALSE(f.sheet("mobile-learning-sections-sheet"));
+    while (list->currentId() != card && list->currentId() != visited.front()) QTest::keyClick(list, Qt::Key_Up);
+    ASSERT_EQ(list->currentId(), card);
+    EXPECT_EQ(list->accessibleName(), "Verbs, 0/1 sections · 1 material(s) · Not studied this week");
+    QTest::keyClick(list, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(f.sheet("mobile-learning-sections-sheet"));
 }

@@ -1,4 +1,5 @@
 #include "apps/desktop/src/mobile/state/MobileProviders.h"
+#include "apps/desktop/src/state/HabitProviders.h"
 #include "apps/desktop/tests/HabitsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -52,14 +53,12 @@ TEST(MobileHelpers, StandupRowReadsUnknownCodesAsPendingAndNone) {
     EXPECT_EQ(row.note, "ok");
 }
 
-TEST(MobileProviders, TodayEntriesKeepTheirValueUntilInvalidated) {
+TEST(MobileProviders, TodayEntriesFollowThePlanTable) {
     HabitFixture f; // today 2025-03-04
     auto& c = f.container;
     EXPECT_TRUE(c.read(mobileTodayEntriesProvider).value().empty());
     const auto id = f.repos().planItem.create("2025-03-04", "Write");
-    // Asynchronous results hold on until a screen marks them stale.
-    EXPECT_TRUE(c.read(mobileTodayEntriesProvider).value().empty());
-    mobileRefreshTimeline(c);
+    // A write that no phone screen made (a sync run, the desktop) shows without a refresh.
     const auto rows = c.read(mobileTodayEntriesProvider).value();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].id, id);
@@ -76,15 +75,16 @@ TEST(MobileProviders, CheckinsFollowTheTableAndHabitViewsReadAgain) {
     HabitFixture f;
     auto& c = f.container;
     const auto id = f.habit("Read");
-    EXPECT_TRUE(c.read(mobileCheckinsProvider).value().empty());
+    EXPECT_TRUE(c.read(habitManagerTodayCheckinsProvider).value().empty());
     ASSERT_EQ(c.read(mobileHabitsProvider).value().size(), 1u);
     f.habits().incrementCheckinAndBackfill("2025-03-04", id);
     // The check-ins are a change stream: no invalidation needed.
-    const auto checkins = c.read(mobileCheckinsProvider).value();
+    const auto checkins = c.read(habitManagerTodayCheckinsProvider).value();
     ASSERT_EQ(checkins.size(), 1u);
     EXPECT_EQ(checkins[0].value, 1.0);
+    // A new habit shows without anyone marking the list stale.
     f.habit("Walk");
-    EXPECT_EQ(c.read(mobileHabitsProvider).value().size(), 1u);
+    EXPECT_EQ(c.read(mobileHabitsProvider).value().size(), 2u);
     mobileInvalidateHabitViews(c);
     EXPECT_EQ(c.read(mobileHabitsProvider).value().size(), 2u);
     // The backfilled plan item shows once today's entries read again.
@@ -113,6 +113,39 @@ TEST(MobileProviders, ShowDoneSwitchesTheTodoList) {
     c.set(mobileTodoShowDoneProvider, true);
     EXPECT_EQ(c.read(mobileTodosProvider).value().size(), 2u);
     (void)open;
+}
+
+// The phone shows the desktop's lists where both show the same rows, and each follows its
+// tables: writes made behind the screens' backs show without anyone marking a list stale.
+TEST(MobileProviders, PhoneListsAreTheDesktopsAndFollowTheirTables) {
+    HabitFixture f;
+    auto& c = f.container;
+    auto& repos = f.repos();
+    EXPECT_TRUE(c.read(mobileTodosProvider).value().empty());
+    EXPECT_TRUE(c.read(mobileHabitsProvider).value().empty());
+    EXPECT_TRUE(c.read(habitManagerTodayCheckinsProvider).value().empty());
+    EXPECT_TRUE(c.read(recurringRulesProvider).value().empty());
+    EXPECT_TRUE(c.read(activeHabitsProvider).value().empty());
+    const auto todo = repos.todo.create("Buy milk");
+    const auto habit = f.habit("Read");
+    repos.habit.incrementCheckinAndBackfill("2025-03-04", habit);
+    RecurringTaskFields rule;
+    rule.title = "Stand-up";
+    rule.weekdayMask = 1;
+    repos.recurring.create(rule);
+    EXPECT_EQ(c.read(mobileTodosProvider).value(), c.read(todoPoolProvider).value());
+    ASSERT_EQ(c.read(mobileTodosProvider).value().size(), 1u);
+    EXPECT_EQ(c.read(mobileTodosProvider).value()[0].id, todo);
+    EXPECT_EQ(c.read(mobileHabitsProvider).value().size(), 1u);
+    EXPECT_EQ(c.read(activeHabitsProvider).value().size(), 1u);
+    EXPECT_EQ(c.read(habitManagerTodayCheckinsProvider).value().size(), 1u);
+    EXPECT_EQ(c.read(recurringRulesProvider).value().size(), 1u);
+    // The backfilled plan item of the check-in.
+    EXPECT_EQ(c.read(mobileTodayEntriesProvider).value().size(), 1u);
+    repos.todo.markDone(todo);
+    EXPECT_TRUE(c.read(mobileTodosProvider).value().empty());
+    c.set(mobileTodoShowDoneProvider, true);
+    EXPECT_EQ(c.read(mobileTodosProvider).value(), c.read(todoPoolWithDoneProvider).value());
 }
 
 TEST(MobileProviders, DayLogIsCreatedAndTheBriefUsesYesterdaysGoodText) {

@@ -239,7 +239,7 @@ TEST(MobileSyncTab, PairsWithADesktopSyncsAndFallsBackToTheFirstPeer) {
     const SyncPeerRow pad = phone.container.read(pairingServiceProvider)->upsertPeerFromCredential(
         {.peerDeviceId = "pad-device", .machineCode = localMachineCode("pad-device"), .displayName = "",
          .host = "127.0.0.1", .port = 1, .sessionKey = base64Encode(Bytes(32, 7)), .salt = "salt"});
-    phone.state().loadPeers();
+    // Written behind the tab's back: it follows the peer table, as the desktop's page does.
     settle();
     EXPECT_EQ(phone.text("mobile-sync-peer-pad-device-title"), "Unnamed desktop");
     phone.tap("mobile-sync-peer-pad-device");
@@ -247,7 +247,6 @@ TEST(MobileSyncTab, PairsWithADesktopSyncsAndFallsBackToTheFirstPeer) {
     EXPECT_TRUE(phone.shown("mobile-sync-peer-pad-device-mark")->property("selected").toBool());
     EXPECT_FALSE(phone.shown(peerCard + "-mark")->property("selected").toBool());
     phone.container.read(peerStoreProvider)->removePeer(pad.id);
-    phone.state().loadPeers();
     settle();
     ASSERT_EQ(phone.state().peers().size(), 1u);
     EXPECT_EQ(phone.state().selectedPeer()->id, desk.id());

@@ -112,8 +112,16 @@ TEST_F(MobileTodayTabTest, RefreshWithTheDatabaseClosedShowsTheLoadError) {
 
 TEST_F(MobileTodayTabTest, PullingPastTheTopOrF5Refreshes) {
     open();
-    f->repos().planItem.create("2025-03-04", "Written elsewhere");
-    EXPECT_EQ(stat("mobile-today-stat-entries"), "0");
+    // Writes of this program show at once; one made on another connection to the file reaches
+    // no change hub, and pulling is how it shows.
+    f->repos().planItem.create("2025-03-04", "Written here");
+    settle();
+    EXPECT_EQ(stat("mobile-today-stat-entries"), "1");
+    auto elsewhere = openZenPlotDatabase(f->dir.file("zenplot.db"));
+    ZenPlotRepositories other(*elsewhere);
+    other.planItem.create("2025-03-04", "Written elsewhere");
+    settle();
+    EXPECT_EQ(stat("mobile-today-stat-entries"), "1");
     auto* viewport = f->find<QWidget>("mobile-today-list")->findChild<QWidget*>("qt_scrollarea_viewport");
     ASSERT_TRUE(viewport);
     QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(200, 20));
@@ -122,11 +130,11 @@ TEST_F(MobileTodayTabTest, PullingPastTheTopOrF5Refreshes) {
     QCoreApplication::sendEvent(viewport, &move);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(200, 20 + MobileTodayTab::pullDistance));
     settle();
-    EXPECT_EQ(stat("mobile-today-stat-entries"), "1");
-    f->repos().planItem.create("2025-03-04", "Another");
+    EXPECT_EQ(stat("mobile-today-stat-entries"), "2");
+    other.planItem.create("2025-03-04", "Another");
     QTest::keyClick(tab, Qt::Key_F5);
     settle();
-    EXPECT_EQ(stat("mobile-today-stat-entries"), "2");
+    EXPECT_EQ(stat("mobile-today-stat-entries"), "3");
 }
 
 TEST_F(MobileTodayTabTest, AFailedTickShowsItsPrefixAndTheStoredState) {

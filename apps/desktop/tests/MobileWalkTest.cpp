@@ -5,6 +5,7 @@
 #include "apps/desktop/src/app/MobileShellApp.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/mobile/MobileBottomBar.h"
+#include "apps/desktop/src/mobile/MobileCardList.h"
 #include "apps/desktop/src/mobile/MobileLearningTab.h"
 #include "apps/desktop/src/preferences/PreferencesStore.h"
 #include "apps/desktop/src/state/AppProviders.h"
@@ -176,8 +177,14 @@ public:
         press(QStringLiteral("mobile-tab-learning"));
         if (press(QStringLiteral("mobile-learning-new-material")))
             sheet(QStringLiteral("mobile-learning-material-sheet"), pass + QStringLiteral(" material"));
-        if (auto* card = app_.findChild<MobileLearningPlanCard*>()) {
-            tap(card);
+        auto* cards = app_.findChild<MobileCardList*>(QStringLiteral("mobile-learning-cards"));
+        QString plan;
+        for (std::size_t i = 0; cards && i < cards->rowCount() && plan.isEmpty(); ++i)
+            if (cards->idAt(i).startsWith(QStringLiteral("mobile-learning-plan-"))) plan = cards->idAt(i);
+        if (!plan.isEmpty()) {
+            QTest::mouseClick(cards, Qt::LeftButton, {}, cards->cardRect(plan).center());
+            QTest::mouseMove(&app_, QPoint(2, 2));
+            settle();
             if (auto* sections = qobject_cast<MobileSheet*>(visible(QStringLiteral("mobile-learning-sections-sheet")))) {
                 walk_.check(pass + QStringLiteral(" sections"));
                 QScrollBar* bar = sections->bodyScroll()->verticalScrollBar();

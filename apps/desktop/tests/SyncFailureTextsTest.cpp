@@ -1,4 +1,5 @@
 #include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/l10n/SyncFailureWords.h"
 #include "apps/desktop/src/pages/sync/SyncFailureTexts.h"
 #include "core_sync/PairingService.h"
 #include "core_sync/SyncClient.h"
@@ -62,4 +63,66 @@ TEST(SyncFailureTexts, EveryChannelAndScanKindHasItsOwnText) {
     EXPECT_EQ(scan.size(), 3);
     EXPECT_EQ(syncScanFailureNotice(en, DiscoveryFailureKind::bindFailed),
               "The discovery port is in use, so LAN discovery cannot start");
+}
+
+// One failure, classified once, read at every place that shows it: each place keeps its own
+// words, and none can drift into classifying the failure differently.
+TEST(SyncFailureTexts, EveryPlaceWordsTheSameClassification) {
+    const auto& en = AppLocalizations::en();
+    struct Case {
+        const char* what;
+        std::exception_ptr error;
+        const char* syncPage;
+        const char* webDavCard;
+        const char* phonePairing;
+        const char* phoneWebDavPairing;
+    };
+    const std::vector<Case> cases{
+        {"no answer", std::make_exception_ptr(SyncTransportException("refused")), "Cannot reach the peer device",
+         "Cannot reach the server — check the address and network.",
+         "Cannot reach the desktop. Check the Wi-Fi and try again.",
+         "Cannot reach the desktop. Check the Wi-Fi and try again."},
+        {"error answer", std::make_exception_ptr(SyncTransportException("bad", 500)), "Pairing failed",
+         "The server returned something that is not valid WebDAV.",
+         "Cannot reach the desktop. Check the Wi-Fi and try again.",
+         "Cannot reach the desktop. Check the Wi-Fi and try again."},
+        {"time-out", std::make_exception_ptr(SyncTimeoutException("late")), "Cannot reach the peer device",
+         "The connection timed out — check your network.", "Cannot reach the desktop. Check the Wi-Fi and try again.",
+         "Cannot reach the desktop. Check the Wi-Fi and try again."},
+        {"401", std::make_exception_ptr(SyncChannelException(SyncErrorKind::unauthorized, "401", 401)),
+         "Pairing failed", "The server rejected this user name or password (401).", "Pairing failed. Try again.",
+         "Cannot reach the desktop. Check the Wi-Fi and try again."},
+        {"password", std::make_exception_ptr(PairingException("bad_password", "x")), "Incorrect password",
+         "The server returned something that is not valid WebDAV.", "Wrong password.", "Wrong password."},
+        {"version", std::make_exception_ptr(PairingException("bad_version", "x")), "Pairing failed",
+         "The server returned something that is not valid WebDAV.", "Versions are not compatible. Update both ends.",
+         "Versions are not compatible. Update both ends."},
+        {"other code", std::make_exception_ptr(PairingException("bad_signature", "x")), "Pairing failed",
+         "The server returned something that is not valid WebDAV.", "Pairing failed. Try again.",
+         "Pairing failed. Check the server URL, account and passwords."},
+        {"run refused", std::make_exception_ptr(SyncRunException("peer_busy", "x")), "Pairing failed",
+         "The server returned something that is not valid WebDAV.", "Pairing failed. Try again.",
+         "Cannot reach the desktop. Check the Wi-Fi and try again."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(syncPairErrorText(en, c.error), QString::fromUtf8(c.syncPage)) << c.what;
+        EXPECT_EQ(syncFailureText(en, c.error, SyncFailurePlace::syncPage), QString::fromUtf8(c.syncPage)) << c.what;
+        EXPECT_EQ(syncFailureText(en, c.error, SyncFailurePlace::webDavCard), QString::fromUtf8(c.webDavCard)) << c.what;
+        EXPECT_EQ(syncFailureText(en, c.error, SyncFailurePlace::phonePairing), QString::fromUtf8(c.phonePairing))
+            << c.what;
+        EXPECT_EQ(syncFailureText(en, c.error, SyncFailurePlace::phoneWebDavPairing),
+                  QString::fromUtf8(c.phoneWebDavPairing))
+            << c.what;
+    }
+    // The phone's words come from its own table, so a kept notice follows the language.
+    const auto word = mobileSyncFailureWord(classifySyncFailure(PairingException("bad_password", "x")),
+                                            SyncFailurePlace::phonePairing);
+    ASSERT_TRUE(word);
+    EXPECT_EQ((static_cast<const MobileSyncStrings&>(AppLocalizations::zh()).*word)(), QString::fromUtf8("口令不正确。"));
+    EXPECT_FALSE(mobileSyncFailureWord(SyncFailure::unreachable, SyncFailurePlace::syncPage));
+    EXPECT_EQ(syncFailureText(en, std::make_exception_ptr(DiscoveryException(DiscoveryFailureKind::bindFailed, "x")),
+                              SyncFailurePlace::phoneScan),
+              "The discovery port is in use, so the scan cannot start.");
+    EXPECT_EQ(syncFailureText(en, std::make_exception_ptr(std::runtime_error("x")), SyncFailurePlace::scan),
+              en.syncScanFailed());
 }

@@ -46,7 +46,7 @@ QPushButton* button(const QString& text, const QString& key, QWidget* parent) {
 }
 
 void invalidateHabitLists(ProviderContainer& container) {
-    container.invalidate(mobileActiveHabitsProvider);
+    container.invalidate(activeHabitsProvider);
     container.invalidate(mobileHabitsProvider);
 }
 
@@ -280,7 +280,7 @@ void MobileHabitManagerSheet::rebuild() {
     auto* add = button(l.mobileHabitNew(), QStringLiteral("mobile-habit-new"), list);
     connect(add, &QPushButton::clicked, this, [this] { startCreate(); });
     column->addWidget(add);
-    const auto habits = container_.read(mobileActiveHabitsProvider);
+    const auto habits = container_.read(activeHabitsProvider);
     if (habits.hasError()) {
         column->addWidget(mobile_ui::label(l.mobileLoadFailed(habits.errorText()), 12, t.accentInk, list,
                                            QStringLiteral("mobile-habit-list-error")));

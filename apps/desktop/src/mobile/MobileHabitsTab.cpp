@@ -1,21 +1,25 @@
 #include "apps/desktop/src/mobile/MobileHabitsTab.h"
 
 #include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/mobile/MobileCardList.h"
 #include "apps/desktop/src/mobile/MobileHabitSheets.h"
 #include "apps/desktop/src/mobile/MobileUi.h"
 #include "apps/desktop/src/mobile/state/MobileProviders.h"
 #include "apps/desktop/src/state/DataProviders.h"
+#include "apps/desktop/src/state/HabitProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 
-#include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace zp {
 
@@ -34,15 +38,15 @@ MobileHabitsTab::MobileHabitsTab(ProviderContainer& container, QWidget* parent)
     setObjectName(QStringLiteral("mobile-habits-tab"));
     const AppLocalizations& l = L10nScope::of(parent);
     const ThemeTokens& t = ThemeTokens::of(parent);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(8);
+    QScrollArea* scroll = nullptr;
+    auto* column = mobile_ui::tabColumn(this, QStringLiteral("mobile-habits-list"), 8, &scroll);
+    QWidget* content = column->parentWidget();
     auto* head = new QHBoxLayout;
-    auto* title = mobile_ui::label({}, 22, t.ink, this);
+    auto* title = mobile_ui::label({}, 22, t.ink, content);
     mobile_ui::followLanguage(title, [](const AppLocalizations& al) { return al.mobileStatHabits(); });
     title->setFont(mobile_ui::font(title, sansFamilies(), 22, QFont::DemiBold));
     head->addWidget(title, 1);
-    auto* manage = new QPushButton(mobile_ui::buttonText(l.mobileHabitManage()), this);
+    auto* manage = new QPushButton(mobile_ui::buttonText(l.mobileHabitManage()), content);
     manage->setObjectName(QStringLiteral("mobile-habits-manage"));
     mobile_ui::followLanguage(manage, [](const AppLocalizations& al) { return al.mobileHabitManage(); });
     manage->setFlat(true);
@@ -50,132 +54,100 @@ MobileHabitsTab::MobileHabitsTab(ProviderContainer& container, QWidget* parent)
             [this] { openMobileSheet(container_, this, new MobileHabitManagerSheet(container_, this)); });
     head->addWidget(manage);
     column->addLayout(head);
-    auto* subtitle = mobile_ui::label({}, 12, t.meta, this, QStringLiteral("mobile-habits-subtitle"));
+    auto* subtitle = mobile_ui::label({}, 12, t.meta, content, QStringLiteral("mobile-habits-subtitle"));
     mobile_ui::followLanguage(subtitle, [](const AppLocalizations& al) { return al.mobileHabitsSubtitle(); });
     column->addWidget(subtitle);
-    bodyLayout_ = new QVBoxLayout;
-    column->addLayout(bodyLayout_);
+    loading_ = mobile_ui::label({}, 12, t.meta, content, QStringLiteral("mobile-habits-loading"));
+    error_ = mobile_ui::label({}, 12, t.accentInk, content, QStringLiteral("mobile-habits-error"));
+    summary_ = mobile_ui::label({}, 13, t.ink2, content, QStringLiteral("mobile-habits-summary"));
+    empty_ = mobile_ui::label({}, 12, t.meta, content, QStringLiteral("mobile-habits-empty"));
+    for (QLabel* label : {loading_, error_, summary_, empty_}) column->addWidget(label);
+    list_ = new MobileCardList(content);
+    list_->setObjectName(QStringLiteral("mobile-habits-cards"));
+    column->addWidget(list_);
     column->addStretch();
+    connect(list_, &MobileCardList::cardCheckRequested, this, [this](const QString& id) { toggle(id.toStdString()); });
+    mobile_ui::pullToRefresh(scroll, [this] { refresh(); });
     mobile_ui::refreshShortcut(this, [this] { refresh(); });
     container_.listen(mobileHabitsProvider, this, [this] { rebuild(); });
-    container_.listen(mobileCheckinsProvider, this, [this] { rebuild(); });
+    container_.listen(habitManagerTodayCheckinsProvider, this, [this] { rebuild(); });
     rebuild();
 }
 
 void MobileHabitsTab::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) rebuild();
+    if (event->type() == QEvent::LanguageChange) {
+        staleTexts_ = true;
+        rebuild();
+    }
     QWidget::changeEvent(event);
 }
 
 void MobileHabitsTab::refresh() {
     container_.invalidate(mobileHabitsProvider);
-    container_.invalidate(mobileCheckinsProvider);
+    container_.invalidate(habitManagerTodayCheckinsProvider);
     container_.read(mobileHabitsProvider);
 }
 
-MobileHabitsTab::HabitRow MobileHabitsTab::makeRow(const std::string& habitId, QWidget* body) {
-    const ThemeTokens& t = ThemeTokens::of(this);
-    const QString id = QString::fromStdString(habitId);
-    HabitRow r;
-    r.row = new QWidget(body);
-    auto* row = new QHBoxLayout(r.row);
-    row->setContentsMargins(0, 0, 0, 0);
-    r.check = new QCheckBox(r.row);
-    r.check->setObjectName(QStringLiteral("mobile-habits-checkin-") + id);
-    connect(r.check, &QCheckBox::clicked, this, [this, habitId](bool v) {
-        QPointer<MobileHabitsTab> self(this);
-        // Unchanged data announces nothing: after a failure the box must show the stored state.
-        if (!mobileToggleHabitCheckin(container_, this, habitId, v) && self) rebuild();
-    });
-    row->addWidget(r.check, 0, Qt::AlignTop);
-    auto* text = new QVBoxLayout;
-    r.name = mobile_ui::label({}, 14, t.ink, r.row);
-    r.name->setMaximumHeight(r.name->fontMetrics().lineSpacing() * 2 + 2);
-    text->addWidget(r.name);
-    r.status = mobile_ui::label({}, 11, t.meta, r.row, QStringLiteral("mobile-habits-status-") + id);
-    text->addWidget(r.status);
-    row->addLayout(text, 1);
-    return r;
+void MobileHabitsTab::toggle(const std::string& habitId) {
+    const MobileCard* card = list_->cardOf(QString::fromStdString(habitId));
+    if (!card) return;
+    const bool on = card->lead != MobileCard::Lead::done;
+    QPointer<MobileHabitsTab> self(this);
+    // Unchanged data announces nothing: after a failure the card must show the stored state.
+    if (!mobileToggleHabitCheckin(container_, this, habitId, on) && self) rebuild();
 }
 
 void MobileHabitsTab::rebuild() {
     const AppLocalizations& l = L10nScope::of(this);
     const ThemeTokens& t = ThemeTokens::of(this);
+    mobile_ui::setTextColor(loading_, t.meta);
+    mobile_ui::setTextColor(error_, t.accentInk);
+    mobile_ui::setTextColor(summary_, t.ink2);
+    mobile_ui::setTextColor(empty_, t.meta);
     const auto habitsValue = container_.read(mobileHabitsProvider);
-    const auto checkinsValue = container_.read(mobileCheckinsProvider);
-    if (habitsValue.hasError() || !habitsValue.valueOrPrevious()) {
-        auto* body = mobile_ui::replaceBody(body_, bodyLayout_, this);
-        auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        listColumn_ = nullptr;
-        rows_.clear();
-        if (habitsValue.hasError())
-            column->addWidget(mobile_ui::label(l.mobileLoadFailed(habitsValue.errorText()), 12, t.accentInk, body,
-                                               QStringLiteral("mobile-habits-error")));
-        else column->addWidget(mobile_ui::label(l.mobileLoading(), 12, t.meta, body));
+    const auto checkinsValue = container_.read(habitManagerTodayCheckinsProvider);
+    const bool failed = habitsValue.hasError();
+    const bool loading = !failed && !habitsValue.valueOrPrevious();
+    loading_->setVisible(loading);
+    error_->setVisible(failed);
+    if (failed) error_->setText(l.mobileLoadFailed(habitsValue.errorText()));
+    if (loading) loading_->setText(l.mobileLoading());
+    // The cards stay, hidden, for the next list.
+    summary_->setVisible(!failed && !loading);
+    list_->setVisible(!failed && !loading);
+    if (failed || loading) {
+        empty_->hide();
         return;
     }
-    if (!listColumn_) {
-        auto* body = mobile_ui::replaceBody(body_, bodyLayout_, this);
-        listColumn_ = new QVBoxLayout(body);
-        listColumn_->setContentsMargins(0, 0, 0, 0);
-        summary_ = mobile_ui::label({}, 13, t.ink2, body, QStringLiteral("mobile-habits-summary"));
-        listColumn_->addWidget(summary_);
-        empty_ = mobile_ui::label({}, 12, t.meta, body, QStringLiteral("mobile-habits-empty"));
-        listColumn_->addWidget(empty_);
-    }
-    QWidget* body = body_;
     const auto& habits = *habitsValue.valueOrPrevious();
     // A later row of the same habit replaces an earlier one.
-    std::map<std::string, HabitCheckinData> byHabit;
+    std::unordered_map<std::string, double> valueOf;
     for (const auto& c : checkinsValue.valueOrPrevious().value_or(std::vector<HabitCheckinData>()))
-        byHabit[c.habitId] = c;
+        valueOf[c.habitId] = c.value;
     int ticked = 0;
-    for (const auto& h : habits)
-        if (byHabit.count(h.id) && byHabit[h.id].value > 0) ++ticked;
-    mobile_ui::setTextColor(summary_, t.ink2);
+    std::vector<MobileCard> cards;
+    cards.reserve(habits.size());
+    for (const auto& habit : habits) {
+        const auto it = valueOf.find(habit.id);
+        const double value = it == valueOf.end() ? 0.0 : it->second;
+        const bool on = value > 0;
+        if (on) ++ticked;
+        MobileCard card;
+        card.id = habit.id;
+        card.lead = on ? MobileCard::Lead::done : MobileCard::Lead::open;
+        card.title = QString::fromStdString(habit.name);
+        if (habit.targetCount && *habit.targetCount > 0)
+            card.meta = l.mobileHabitsCountValue(mobileFormatNumber(on ? value : 0.0),
+                                                 mobileFormatNumber(*habit.targetCount), unitText(l, habit.targetUnit));
+        else card.meta = on ? l.mobileHabitsChecked() : l.mobileHabitsUnchecked();
+        card.checkTip = l.mobileHabitsSubtitle();
+        card.accessibleName = card.title + QStringLiteral(", ") + card.meta;
+        cards.push_back(std::move(card));
+    }
     summary_->setText(l.mobileHabitsSummary(ticked, static_cast<int>(habits.size())));
-    mobile_ui::setTextColor(empty_, t.meta);
     empty_->setText(l.mobileHabitEmpty());
     empty_->setVisible(habits.empty());
-    std::unordered_map<std::string, HabitRow> old;
-    old.swap(rows_);
-    int position = 2; // after the summary and the empty line
-    for (const auto& habit : habits) {
-        HabitRow r;
-        if (auto it = old.find(habit.id); it != old.end()) {
-            r = it->second;
-            old.erase(it);
-        } else {
-            r = makeRow(habit.id, body);
-        }
-        rows_[habit.id] = r;
-        const auto it = byHabit.find(habit.id);
-        const double value = it == byHabit.end() ? 0.0 : it->second.value;
-        const bool on = value > 0;
-        r.check->setChecked(on);
-        const QString name = QString::fromStdString(habit.name);
-        if (r.name->text() != name) r.name->setText(name);
-        QString status;
-        if (habit.targetCount && *habit.targetCount > 0)
-            status = l.mobileHabitsCountValue(mobileFormatNumber(on ? value : 0.0), mobileFormatNumber(*habit.targetCount),
-                                              unitText(l, habit.targetUnit));
-        else status = on ? l.mobileHabitsChecked() : l.mobileHabitsUnchecked();
-        if (r.status->text() != status) r.status->setText(status);
-        mobile_ui::setTextColor(r.name, t.ink);
-        mobile_ui::setTextColor(r.status, t.meta);
-        if (listColumn_->indexOf(r.row) != position) {
-            listColumn_->removeWidget(r.row);
-            listColumn_->insertWidget(position, r.row);
-        }
-        ++position;
-    }
-    for (auto& [id, r] : old) {
-        // Later: its box may be what asked for this list.
-        r.row->hide();
-        listColumn_->removeWidget(r.row);
-        r.row->deleteLater();
-    }
+    list_->setCards(std::move(cards), std::exchange(staleTexts_, false));
 }
 
 } // namespace zp

@@ -1,20 +1,18 @@
 #pragma once
 
-#include <QPointer>
 #include <QWidget>
 
 #include <string>
-#include <unordered_map>
 
-class QCheckBox;
 class QLabel;
-class QVBoxLayout;
 
 namespace zp {
 
+class MobileCardList;
 class ProviderContainer;
 
-// The habits due today, each with a box that writes today's check-in, and the manager button.
+// The habits due today as one painted list of cards, each with a check that writes today's
+// check-in, and the manager button. A change to one habit measures its card alone.
 class MobileHabitsTab : public QWidget {
     Q_OBJECT
 public:
@@ -23,27 +21,21 @@ public:
     // Pull to refresh (also F5).
     void refresh();
     void rebuild();
+    MobileCardList* list() const { return list_; }
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // One habit's row, kept across reloads so that a check-in touches its own row alone.
-    struct HabitRow {
-        QWidget* row;
-        QCheckBox* check;
-        QLabel* name;
-        QLabel* status;
-    };
-    HabitRow makeRow(const std::string& habitId, QWidget* body);
+    void toggle(const std::string& habitId);
 
     ProviderContainer& container_;
-    QVBoxLayout* bodyLayout_;
-    QPointer<QWidget> body_;
-    QVBoxLayout* listColumn_ = nullptr; // the body's column while it shows the list
-    QLabel* summary_ = nullptr;
-    QLabel* empty_ = nullptr;
-    std::unordered_map<std::string, HabitRow> rows_;
+    QLabel* summary_;
+    QLabel* empty_;
+    QLabel* error_;
+    QLabel* loading_;
+    MobileCardList* list_;
+    bool staleTexts_ = false;
 };
 
 } // namespace zp

@@ -1,6 +1,7 @@
 #include "apps/desktop/src/mobile/MobileLearningTab.h"
 
 #include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/mobile/MobileCardList.h"
 #include "apps/desktop/src/mobile/MobileLearningSectionsSheet.h"
 #include "apps/desktop/src/mobile/MobileUi.h"
 #include "apps/desktop/src/mobile/state/MobileProviders.h"
@@ -30,153 +31,7 @@ QString trimmedPath(const LearningMaterialData& m) {
     return QString::fromStdString(m.downloadedPath.value_or("")).trimmed();
 }
 
-void capLines(QLabel* label, int lines) {
-    label->setMaximumHeight(label->fontMetrics().lineSpacing() * lines + 2);
-}
-
-// done / total as a thin bar, full at most.
-class ProgressBar : public QWidget {
-public:
-    ProgressBar(double fraction, QWidget* parent) : QWidget(parent), fraction_(std::clamp(fraction, 0.0, 1.0)) {
-        setFixedHeight(6);
-    }
-    double fraction() const { return fraction_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeTokens& t = ThemeTokens::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(t.sunken);
-        p.drawRoundedRect(QRectF(rect()), 3, 3);
-        p.setBrush(t.accentLine);
-        p.drawRoundedRect(QRectF(0, 0, width() * fraction_, height()), 3, 3);
-    }
-
-private:
-    double fraction_;
-};
-
-// The star of a favourite row.
-QWidget* star(QWidget* parent) {
-    return mobile_ui::drawnMark({18, 18}, [](QPainter& p, const ThemeTokens& t) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(t.accentLine);
-        QPolygonF points;
-        for (int i = 0; i < 10; ++i) {
-            const double r = i % 2 ? 3.6 : 8.5;
-            const double a = -M_PI / 2 + i * M_PI / 5;
-            points << QPointF(9 + r * std::cos(a), 9.5 + r * std::sin(a));
-        }
-        p.drawPolygon(points);
-    }, parent);
-}
-
-// A downward arrow on a line: the download-done mark.
-QWidget* downloadedMark(QWidget* parent) {
-    return mobile_ui::drawnMark({18, 18}, [](QPainter& p, const ThemeTokens& t) {
-        QPen pen(t.accentLine);
-        pen.setWidthF(1.8);
-        pen.setCapStyle(Qt::RoundCap);
-        p.setPen(pen);
-        p.drawLine(QPointF(9, 3), QPointF(9, 12));
-        p.drawPolyline(QPolygonF({QPointF(5, 8.5), QPointF(9, 12.5), QPointF(13, 8.5)}));
-        p.drawLine(QPointF(4, 15.5), QPointF(14, 15.5));
-    }, parent);
-}
-
 } // namespace
-
-MobileLearningPlanCard::MobileLearningPlanCard(ProviderContainer& container, const LearningPlanData& plan, QString title,
-                                               bool studiedThisWeek, int materialCount, QWidget* sheetHost,
-                                               QWidget* parent)
-    : QFrame(parent), container_(container), sheetHost_(sheetHost), plan_(plan), title_(std::move(title)), studied_(studiedThisWeek),
-      materialCount_(materialCount) {
-    const QString key = QStringLiteral("mobile-learning-plan-") + QString::fromStdString(plan.id);
-    setObjectName(key);
-    setCursor(Qt::PointingHandCursor);
-    const ThemeTokens& t = ThemeTokens::of(parent);
-    mobile_ui::followTheme(this, [key](QWidget* w, const ThemeTokens& tokens) {
-        w->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
-                             .arg(key, tokens.card.name(QColor::HexArgb), tokens.line.name(QColor::HexArgb)));
-    });
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 12, 14, 12);
-    column->setSpacing(6);
-    const QString shown = title_.isEmpty() ? QString::fromStdString(plan.materialId) : title_;
-    auto* name = mobile_ui::label(shown, 15, t.ink, this, key + QStringLiteral("-title"));
-    name->setFont(mobile_ui::font(name, sansFamilies(), 15, QFont::DemiBold));
-    capLines(name, 2);
-    column->addWidget(name);
-    line_ = mobile_ui::label({}, 12, t.meta, this, key + QStringLiteral("-line"));
-    capLines(line_, 3);
-    column->addWidget(line_);
-    container_.listen(learningPlanProgressProvider(plan_.id), this, [this] { showProgress(); });
-    showProgress();
-}
-
-void MobileLearningPlanCard::showProgress() {
-    const AppLocalizations& l = L10nScope::of(this);
-    // A failed or pending progress reads 0/0.
-    const auto value = container_.read(learningPlanProgressProvider(plan_.id)).valueOrPrevious();
-    const LearningPlanProgress progress = value.value_or(LearningPlanProgress{});
-    line_->setText(l.mobileLearningProgress(static_cast<int>(progress.doneSections),
-                                            static_cast<int>(progress.totalSections)) +
-                   QStringLiteral(" · ") + l.mobileLearningMaterialCount(materialCount_) + QStringLiteral(" · ") +
-                   (studied_ ? l.mobileLearningDoneThisWeek() : l.mobileLearningNotDoneThisWeek()));
-    delete bar_;
-    bar_ = nullptr;
-    if (value && progress.totalSections > 0) {
-        bar_ = new ProgressBar(static_cast<double>(progress.doneSections) / static_cast<double>(progress.totalSections),
-                               this);
-        bar_->setObjectName(objectName() + QStringLiteral("-bar"));
-        layout()->addWidget(bar_);
-    }
-}
-
-void MobileLearningPlanCard::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) openSections();
-    QFrame::mouseReleaseEvent(event);
-}
-
-void MobileLearningPlanCard::openSections() {
-    if (!sheetHost_) return;
-    const QString title = title_.isEmpty() ? QString::fromStdString(plan_.materialId) : title_;
-    openMobileSheet(container_, sheetHost_,
-                    new MobileLearningSectionsSheet(container_, plan_.id, plan_.materialId, title, sheetHost_));
-}
-
-MobileLearningDownloadedRow::MobileLearningDownloadedRow(const LearningMaterialData& material, QWidget* parent)
-    : QWidget(parent) {
-    const QString id = QString::fromStdString(material.id);
-    setObjectName(QStringLiteral("mobile-learning-downloaded-") + id);
-    const AppLocalizations& l = L10nScope::of(parent);
-    const ThemeTokens& t = ThemeTokens::of(parent);
-    const QString path = trimmedPath(material);
-    const QFileInfo file(path);
-    if (!path.isEmpty()) {
-        if (!file.isFile()) missing_ = true;
-        else size_ = file.size();
-    }
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 4, 0, 4);
-    row->setSpacing(10);
-    row->addWidget(downloadedMark(this), 0, Qt::AlignTop);
-    auto* column = new QVBoxLayout;
-    column->setSpacing(2);
-    auto* title = mobile_ui::label(QString::fromStdString(material.title), 14, t.ink, this);
-    capLines(title, 2);
-    column->addWidget(title);
-    column->addWidget(mobile_ui::label(path, 11, t.meta, this, QStringLiteral("mobile-learning-downloaded-path-") + id));
-    // The whole path stands on the line above, so the size line names the file only.
-    const QString info = missing_ ? l.mobileLearningReaderNoBody()
-                         : size_  ? l.mobileLearningDownloadedInfo(file.fileName(), *size_)
-                                  : l.mobileLoading();
-    column->addWidget(mobile_ui::label(info, 11, missing_ ? t.accentInk : t.ink2, this,
-                                       QStringLiteral("mobile-learning-downloaded-size-") + id));
-    row->addLayout(column, 1);
-}
 
 MobileLearningTab::MobileLearningTab(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container) {
@@ -200,9 +55,14 @@ MobileLearningTab::MobileLearningTab(ProviderContainer& container, QWidget* pare
     mobile_ui::followLanguage(add, [](const AppLocalizations& l) { return l.mobileLearningNewMaterial(); });
     connect(add, &QPushButton::clicked, this, [this] { openMaterialSheet(); });
     column->addWidget(add);
-    listsLayout_ = new QVBoxLayout;
-    column->addLayout(listsLayout_);
+    list_ = new MobileCardList(content);
+    list_->setObjectName(QStringLiteral("mobile-learning-cards"));
+    column->addWidget(list_);
     column->addStretch();
+    connect(list_, &MobileCardList::cardTapped, this, [this](const QString& id) {
+        static const QString plan = QStringLiteral("mobile-learning-plan-");
+        if (id.startsWith(plan)) openSections(id.mid(plan.size()).toStdString());
+    });
     container_.listen(mobileLearningWeekSessionsProvider, this, [this] { rebuild(); });
     container_.listen(learningActivePlansProvider, this, [this] { rebuild(); });
     container_.listen(learningMaterialsProvider(LearningCategoryKey{}), this, [this] { rebuild(); });
@@ -211,7 +71,10 @@ MobileLearningTab::MobileLearningTab(ProviderContainer& container, QWidget* pare
 }
 
 void MobileLearningTab::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) rebuild();
+    if (event->type() == QEvent::LanguageChange) {
+        staleTexts_ = true;
+        rebuild();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -224,84 +87,139 @@ void MobileLearningTab::openMaterialSheet() {
     });
 }
 
+void MobileLearningTab::openSections(const std::string& planId) {
+    const auto it = planTitles_.find(planId);
+    if (it == planTitles_.end()) return;
+    const auto& [materialId, title] = it->second;
+    // The sheet hangs on the tab, which outlives the list's cards.
+    openMobileSheet(container_, this,
+                    new MobileLearningSectionsSheet(container_, planId, materialId, QString::fromStdString(title), this));
+}
+
+const MobileLearningTab::FileInfo& MobileLearningTab::fileInfo(const QString& path) {
+    auto it = files_.find(path);
+    if (it != files_.end()) return it->second;
+    FileInfo info;
+    const QFileInfo file(path);
+    if (!file.isFile()) info.missing = true;
+    else info.size = file.size();
+    return files_.emplace(path, info).first->second;
+}
+
 void MobileLearningTab::rebuild() {
     const AppLocalizations& l = L10nScope::of(this);
-    const ThemeTokens& t = ThemeTokens::of(this);
     // Failed or pending sessions and materials count as empty lists.
     const auto sessions = container_.read(mobileLearningWeekSessionsProvider).valueOrPrevious().value_or(
         std::vector<LearningSessionData>{});
     const auto materials = container_.read(learningMaterialsProvider(LearningCategoryKey{})).valueOrPrevious().value_or(
         std::vector<LearningMaterialData>{});
     const std::string today = container_.read(todayProvider);
+    // A changed material list may mean a file came or went.
+    if (materials != materials_) files_.clear();
+    materials_ = materials;
     weekValue_->setText(l.mobileLearningMinutesValue(static_cast<int>(mobileLearningDoneMinutes(sessions))));
     todayValue_->setText(l.mobileLearningCountValue(mobileLearningDoneCount(sessions, today)));
 
     const auto plans = container_.read(learningActivePlansProvider);
-    Shown now{sessions, materials, plans.valueOrPrevious().value_or(std::vector<LearningPlanData>{}), today,
-              plans.hasError() ? 2 : plans.valueOrPrevious() ? 0 : 1, plans.hasError() ? plans.errorText() : QString(),
-              &l};
-    // A change elsewhere (another day's session, a provider read again unchanged) leaves the rows be.
-    if (shown_ && *shown_ == now) return;
-    shown_ = std::move(now);
-
-    auto* lists = mobile_ui::replaceBody(lists_, listsLayout_, listsLayout_->parentWidget());
-    auto* column = new QVBoxLayout(lists);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    column->addWidget(mobile_ui::heading(&MobileStrings::mobileLearningPlansTitle, lists));
+    std::vector<MobileCard> cards;
+    auto heading = [&](const QString& key, const QString& text) {
+        MobileCard c;
+        c.id = key.toStdString();
+        c.kind = MobileCard::Kind::heading;
+        c.title = text;
+        cards.push_back(std::move(c));
+    };
+    auto note = [&](const QString& key, const QString& text, MobileCard::Tone tone) {
+        MobileCard c;
+        c.id = key.toStdString();
+        c.kind = MobileCard::Kind::note;
+        c.tone = tone;
+        c.title = text;
+        cards.push_back(std::move(c));
+    };
+    heading(QStringLiteral("mobile-learning-plans-title"), l.mobileLearningPlansTitle());
+    planTitles_.clear();
     if (plans.hasError()) {
-        column->addWidget(mobile_ui::label(l.mobileLoadFailed(plans.errorText()), 12, t.accentInk, lists,
-                                           QStringLiteral("mobile-learning-plans-error")));
+        note(QStringLiteral("mobile-learning-plans-error"), l.mobileLoadFailed(plans.errorText()), MobileCard::Tone::error);
     } else if (!plans.valueOrPrevious()) {
-        column->addWidget(mobile_ui::label(l.mobileLoading(), 12, t.meta, lists));
+        note(QStringLiteral("mobile-learning-plans-loading"), l.mobileLoading(), MobileCard::Tone::meta);
     } else if (plans.valueOrPrevious()->empty()) {
-        column->addWidget(mobile_ui::label(l.mobileLearningEmpty(), 12, t.meta, lists, QStringLiteral("mobile-learning-empty")));
+        note(QStringLiteral("mobile-learning-empty"), l.mobileLearningEmpty(), MobileCard::Tone::meta);
     } else {
-        const auto planRows = *plans.valueOrPrevious();
-        for (const auto& plan : planRows) {
-            QString title;
-            int count = 0;
-            for (const auto& m : materials) {
-                if (m.id != plan.materialId) continue;
-                if (count++ == 0) title = QString::fromStdString(m.title);
-            }
-            const bool studied = std::any_of(sessions.begin(), sessions.end(), [&](const LearningSessionData& s) {
-                return s.planId == plan.id && s.status == "done";
-            });
-            column->addWidget(new MobileLearningPlanCard(container_, plan, title, studied, count, this, lists));
+        // The first listed title and the count of each material; the plans studied this week.
+        std::unordered_map<std::string, std::pair<QString, int>> byMaterial;
+        for (const auto& m : materials) {
+            auto& entry = byMaterial[m.id];
+            if (entry.second++ == 0) entry.first = QString::fromStdString(m.title);
+        }
+        std::set<std::string> studied;
+        for (const auto& session : sessions)
+            if (session.status == "done") studied.insert(session.planId);
+        for (const auto& plan : *plans.valueOrPrevious()) {
+            const auto found = byMaterial.find(plan.materialId);
+            const QString title = found == byMaterial.end() ? QString() : found->second.first;
+            const int count = found == byMaterial.end() ? 0 : found->second.second;
+            // Each card follows its plan's progress; a failed or pending progress reads 0/0.
+            if (followedPlans_.insert(plan.id).second)
+                container_.listen(learningPlanProgressProvider(plan.id), this, [this] { rebuild(); });
+            const auto value = container_.read(learningPlanProgressProvider(plan.id)).valueOrPrevious();
+            const LearningPlanProgress progress = value.value_or(LearningPlanProgress{});
+            MobileCard c;
+            c.id = "mobile-learning-plan-" + plan.id;
+            c.tappable = true;
+            c.title = title.isEmpty() ? QString::fromStdString(plan.materialId) : title;
+            c.meta = l.mobileLearningProgress(static_cast<int>(progress.doneSections),
+                                              static_cast<int>(progress.totalSections)) +
+                     QStringLiteral(" · ") + l.mobileLearningMaterialCount(count) + QStringLiteral(" · ") +
+                     (studied.count(plan.id) ? l.mobileLearningDoneThisWeek() : l.mobileLearningNotDoneThisWeek());
+            c.metaLines = 3;
+            if (value && progress.totalSections > 0)
+                c.progress = static_cast<double>(progress.doneSections) / static_cast<double>(progress.totalSections);
+            c.accessibleName = c.title + QStringLiteral(", ") + c.meta;
+            planTitles_[plan.id] = {plan.materialId, c.title.toStdString()};
+            cards.push_back(std::move(c));
         }
     }
 
-    column->addWidget(mobile_ui::heading(&MobileStrings::mobileLearningFavoritesTitle, lists));
+    heading(QStringLiteral("mobile-learning-favorites-title"), l.mobileLearningFavoritesTitle());
     bool anyFavorite = false;
     for (const auto& m : materials) {
         if (m.favorite != 1) continue;
         anyFavorite = true;
-        auto* row = new QWidget(lists);
-        row->setObjectName(QStringLiteral("mobile-learning-favorite-") + QString::fromStdString(m.id));
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 2, 0, 2);
-        line->setSpacing(10);
-        line->addWidget(star(row), 0, Qt::AlignTop);
-        auto* name = mobile_ui::label(QString::fromStdString(m.title), 14, t.ink, row);
-        capLines(name, 2);
-        line->addWidget(name, 1);
-        column->addWidget(row);
+        MobileCard c;
+        c.id = "mobile-learning-favorite-" + m.id;
+        c.kind = MobileCard::Kind::row;
+        c.lead = MobileCard::Lead::star;
+        c.title = QString::fromStdString(m.title);
+        c.accessibleName = l.mobileLearningFavoritesTitle() + QStringLiteral(": ") + c.title;
+        cards.push_back(std::move(c));
     }
     if (!anyFavorite)
-        column->addWidget(mobile_ui::label(l.mobileLearningFavoritesEmpty(), 12, t.meta, lists,
-                                           QStringLiteral("mobile-learning-favorites-empty")));
+        note(QStringLiteral("mobile-learning-favorites-empty"), l.mobileLearningFavoritesEmpty(), MobileCard::Tone::meta);
 
-    column->addWidget(mobile_ui::heading(&MobileStrings::mobileLearningDownloadedTitle, lists));
+    heading(QStringLiteral("mobile-learning-downloaded-title"), l.mobileLearningDownloadedTitle());
     bool anyDownload = false;
     for (const auto& m : materials) {
-        if (trimmedPath(m).isEmpty()) continue;
+        const QString path = trimmedPath(m);
+        if (path.isEmpty()) continue;
         anyDownload = true;
-        column->addWidget(new MobileLearningDownloadedRow(m, lists));
+        const FileInfo& file = fileInfo(path);
+        MobileCard c;
+        c.id = "mobile-learning-downloaded-" + m.id;
+        c.kind = MobileCard::Kind::row;
+        c.lead = MobileCard::Lead::download;
+        c.title = QString::fromStdString(m.title);
+        c.meta = path;
+        // The whole path stands on the line above, so the size line names the file only.
+        c.detail = file.missing ? l.mobileLearningReaderNoBody()
+                   : file.size  ? l.mobileLearningDownloadedInfo(QFileInfo(path).fileName(), *file.size)
+                                : l.mobileLoading();
+        c.accessibleName = c.title + QStringLiteral(", ") + c.detail;
+        cards.push_back(std::move(c));
     }
     if (!anyDownload)
-        column->addWidget(mobile_ui::label(l.mobileLearningDownloadedEmpty(), 12, t.meta, lists,
-                                           QStringLiteral("mobile-learning-downloaded-empty")));
+        note(QStringLiteral("mobile-learning-downloaded-empty"), l.mobileLearningDownloadedEmpty(), MobileCard::Tone::meta);
+    list_->setCards(std::move(cards), std::exchange(staleTexts_, false));
 }
 
 } // namespace zp

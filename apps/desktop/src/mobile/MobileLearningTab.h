@@ -3,91 +3,58 @@
 #include "core_db/tables/LearningPlanTables.h"
 #include "core_db/tables/LearningTables.h"
 
-#include <QFrame>
-#include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class QLabel;
-class QVBoxLayout;
 
 namespace zp {
 
+class MobileCardList;
 class ProviderContainer;
 
-// One active plan: its material's title (the material id when none is listed), progress, the
-// listed material count and whether it was studied this week. A tap opens its sections on
-// sheetHost, which outlives the card (cards are made again at each change of the lists).
-class MobileLearningPlanCard : public QFrame {
-    Q_OBJECT
-public:
-    MobileLearningPlanCard(ProviderContainer& container, const LearningPlanData& plan, QString title,
-                           bool studiedThisWeek, int materialCount, QWidget* sheetHost, QWidget* parent);
-
-    void openSections();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    void showProgress();
-
-    ProviderContainer& container_;
-    QPointer<QWidget> sheetHost_;
-    LearningPlanData plan_;
-    QString title_;
-    bool studied_;
-    int materialCount_;
-    QLabel* line_;
-    QWidget* bar_ = nullptr;
-};
-
-// A downloaded material: its path and the file's size, measured once when the row is made.
-class MobileLearningDownloadedRow : public QWidget {
-    Q_OBJECT
-public:
-    MobileLearningDownloadedRow(const LearningMaterialData& material, QWidget* parent);
-
-private:
-    std::optional<qint64> size_;
-    bool missing_ = false;
-};
-
-// The phone's learning tab: this week's study, the active plans, favourites and downloads.
-// It only reads; the sheets it opens write.
+// The phone's learning tab: this week's study, then one painted list of the active plans (a
+// card each: its material's title, or the material id when none is listed; progress; the listed
+// material count; whether it was studied this week), the favourites and the downloads. Card ids
+// are "mobile-learning-plan-", "mobile-learning-favorite-" and "mobile-learning-downloaded-"
+// followed by the row's id. It only reads; the sheets it opens write.
 class MobileLearningTab : public QWidget {
     Q_OBJECT
 public:
     explicit MobileLearningTab(ProviderContainer& container, QWidget* parent = nullptr);
 
     void openMaterialSheet();
+    // The sections sheet of a listed plan; nothing for one that is not listed.
+    void openSections(const std::string& planId);
     void rebuild();
+    MobileCardList* list() const { return list_; }
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    // What the lists were last built from: they are built again only when it changes.
-    struct Shown {
-        std::vector<LearningSessionData> sessions;
-        std::vector<LearningMaterialData> materials;
-        std::vector<LearningPlanData> plans;
-        std::string today;
-        int plansState = 0; // 0 loaded, 1 loading, 2 failed
-        QString plansError;
-        const void* language = nullptr;
-        bool operator==(const Shown&) const = default;
+    // A downloaded file's size, read once per path.
+    struct FileInfo {
+        std::optional<qint64> size;
+        bool missing = false;
     };
+    const FileInfo& fileInfo(const QString& path);
 
     ProviderContainer& container_;
-    std::optional<Shown> shown_;
     QLabel* weekValue_;
     QLabel* todayValue_;
-    QVBoxLayout* listsLayout_;
-    QPointer<QWidget> lists_;
+    MobileCardList* list_;
+    std::set<std::string> followedPlans_;
+    std::unordered_map<std::string, std::pair<std::string, std::string>> planTitles_; // id -> material id, title
+    std::unordered_map<QString, FileInfo> files_;
+    std::vector<LearningMaterialData> materials_;
+    bool staleTexts_ = false;
 };
 
 } // namespace zp

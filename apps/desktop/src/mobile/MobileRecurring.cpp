@@ -75,7 +75,7 @@ MobileRecurringSection::MobileRecurringSection(ProviderContainer& container, QWi
     column->addWidget(add, 0, Qt::AlignLeft);
     bodyLayout_ = new QVBoxLayout;
     column->addLayout(bodyLayout_);
-    container_.listen(mobileRecurringRulesProvider, this, [this] { rebuild(); });
+    container_.listen(recurringRulesProvider, this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -90,7 +90,7 @@ void MobileRecurringSection::rebuild() {
     auto* body = mobile_ui::replaceBody(body_, bodyLayout_, this);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    const auto value = container_.read(mobileRecurringRulesProvider);
+    const auto value = container_.read(recurringRulesProvider);
     if (value.hasError()) {
         column->addWidget(mobile_ui::label(l.mobileLoadFailed(value.errorText()), 12, t.accentInk, body,
                                            QStringLiteral("mobile-recurring-error")));
@@ -141,7 +141,7 @@ void MobileRecurringSection::toggle(const std::string& ruleId, bool active) {
                                   [](const AppLocalizations& al, const QString& e) { return al.mobileTodoToggleFailed(e); })
                         .run(this, [&] {
                             container_.read(repositoriesProvider)->recurring.setActive(ruleId, active);
-                            container_.invalidate(mobileRecurringRulesProvider);
+                            container_.invalidate(recurringRulesProvider);
                             container_.invalidate(mobileTodayEntriesProvider);
                         });
     // The switch shows the stored state again after a refused write.
@@ -311,7 +311,7 @@ void MobileRecurringCreateSheet::save() {
         auto repos = container_.read(repositoriesProvider);
         action_.once<std::string>(QStringLiteral("rule"), [&] { return repos->recurring.create(fields); });
         repos->recurring.materializeDate(today_);
-        container_.invalidate(mobileRecurringRulesProvider);
+        container_.invalidate(recurringRulesProvider);
         container_.invalidate(mobileTodayEntriesProvider);
     });
     if (!self) return;

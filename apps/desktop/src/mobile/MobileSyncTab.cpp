@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/l10n/SyncFailureWords.h"
 #include "apps/desktop/src/mobile/MobileContactsPage.h"
 #include "apps/desktop/src/mobile/MobileUi.h"
 #include "apps/desktop/src/pages/sync/SyncWebDav.h"
@@ -63,46 +64,38 @@ template <class T, class F> QFuture<T> started(F&& call) {
     }
 }
 
+// The pairing failures of the shared classification, as the tab keeps them.
 MobilePairFailure pairFailureOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const SyncTransportException&) {
-        return MobilePairFailure::offline;
-    } catch (const SyncTimeoutException&) {
-        return MobilePairFailure::offline;
-    } catch (const std::system_error&) {
-        return MobilePairFailure::offline;
-    } catch (const PairingException& e) {
-        if (e.code() == "bad_machine_code") return MobilePairFailure::machineCode;
-        if (e.code() == "bad_password") return MobilePairFailure::password;
-        if (e.code() == "bad_version") return MobilePairFailure::version;
-    } catch (...) {
+    switch (classifySyncFailure(error)) {
+    case SyncFailure::unreachable:
+    case SyncFailure::timeout:
+    case SyncFailure::refused: return MobilePairFailure::offline;
+    case SyncFailure::badMachineCode: return MobilePairFailure::machineCode;
+    case SyncFailure::badPassword: return MobilePairFailure::password;
+    case SyncFailure::badVersion: return MobilePairFailure::version;
+    default: return MobilePairFailure::other;
     }
-    return MobilePairFailure::other;
 }
 
 MobileSyncTabState::Text pairFailureText(MobilePairFailure failure) {
+    // The tab's own checks before any pairing runs.
     switch (failure) {
     case MobilePairFailure::noDevice: return &MobileSyncStrings::mobileSyncPickDevice;
     case MobilePairFailure::discoveryOnly: return &MobileSyncStrings::mobileSyncDiscoveryOnly;
     case MobilePairFailure::format: return &MobileSyncStrings::mobileSyncBadMachineCode;
-    case MobilePairFailure::machineCode: return &MobileSyncStrings::mobileSyncPairBadMachineCode;
-    case MobilePairFailure::password: return &MobileSyncStrings::mobileSyncPairBadPassword;
-    case MobilePairFailure::version: return &MobileSyncStrings::mobileSyncPairBadVersion;
-    case MobilePairFailure::offline: return &MobileSyncStrings::mobileSyncPairOffline;
-    case MobilePairFailure::other: break;
+    default: break;
     }
-    return &MobileSyncStrings::mobileSyncPairFailed;
+    const SyncFailure classified = failure == MobilePairFailure::offline       ? SyncFailure::unreachable
+                                   : failure == MobilePairFailure::machineCode ? SyncFailure::badMachineCode
+                                   : failure == MobilePairFailure::password    ? SyncFailure::badPassword
+                                   : failure == MobilePairFailure::version     ? SyncFailure::badVersion
+                                                                               : SyncFailure::other;
+    return mobileSyncFailureWord(classified, SyncFailurePlace::phonePairing);
 }
 
 MobileSyncTabState::Text scanFailureText(std::optional<DiscoveryFailureKind> kind) {
-    if (!kind) return &MobileSyncStrings::mobileSyncScanFailed;
-    switch (*kind) {
-    case DiscoveryFailureKind::bindFailed: return &MobileSyncStrings::mobileSyncScanPortInUse;
-    case DiscoveryFailureKind::broadcastDisabled: return &MobileSyncStrings::mobileSyncScanBroadcastBlocked;
-    case DiscoveryFailureKind::sendFailed: break;
-    }
-    return &MobileSyncStrings::mobileSyncScanSendFailed;
+    const SyncFailure classified = kind ? classifySyncFailure(DiscoveryException(*kind, {})) : SyncFailure::other;
+    return mobileSyncFailureWord(classified, SyncFailurePlace::phoneScan);
 }
 
 QString deviceAddress(const DiscoveredDevice& d) {
@@ -307,6 +300,9 @@ void MobileSyncTabState::start() {
         this,
         [this] {
             loadPeers();
+            // A pairing made elsewhere (the desktop's server, a QR import) or a run's last-sync
+            // time shows without a reload.
+            container_.listen(syncPeersProvider, this, [this] { loadPeers(); });
             startDiscovery();
             consumeInitialDeepLink();
         },
@@ -316,8 +312,9 @@ void MobileSyncTabState::start() {
 std::string MobileSyncTabState::ownDeviceId() { return container_.read(syncEngineProvider)->localDeviceId(); }
 
 void MobileSyncTabState::loadPeers() {
+    // The desktop's sync page reads the same list; it follows the table by itself.
     try {
-        peers_ = container_.read(peerStoreProvider)->listPeers();
+        peers_ = container_.read(syncPeersProvider).value();
         if (!selectedPeerId_ && !peers_.empty()) selectedPeerId_ = peers_.front().id;
     } catch (...) {
         peers_.clear();
@@ -557,15 +554,9 @@ void MobileSyncTabState::pairWebDav() {
         webDavPairing_ = false;
         try {
             valueOf(done);
-        } catch (const PairingException& e) {
-            webDavNotice_ = e.code() == "bad_password"       ? &MobileSyncStrings::mobileSyncPairBadPassword
-                            : e.code() == "bad_machine_code" ? &MobileSyncStrings::mobileSyncPairBadMachineCode
-                            : e.code() == "bad_version"      ? &MobileSyncStrings::mobileSyncPairBadVersion
-                                                             : &MobileSyncStrings::mobileSyncWebDavPairFailed;
-            Q_EMIT changed();
-            return;
         } catch (...) {
-            webDavNotice_ = &MobileSyncStrings::mobileSyncPairOffline;
+            webDavNotice_ = mobileSyncFailureWord(classifySyncFailure(std::current_exception()),
+                                                  SyncFailurePlace::phoneWebDavPairing);
             Q_EMIT changed();
             return;
         }

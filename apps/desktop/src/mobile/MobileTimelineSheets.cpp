@@ -66,7 +66,7 @@ MobileTimelineCreateSheet::MobileTimelineCreateSheet(ProviderContainer& containe
     body()->addWidget(mobile_ui::label(intent_ == MobileSlotIntent::backfill ? l.mobileTimelineBackfillNote()
                                                                             : l.mobileTimelinePlannedNote(),
                                        12, t.meta, this, QStringLiteral("mobile-timeline-create-intent")));
-    const auto habits = container_.read(mobileActiveHabitsProvider).valueOrPrevious();
+    const auto habits = container_.read(activeHabitsProvider).valueOrPrevious();
     if (habits && !habits->empty()) {
         body()->addWidget(mobile_ui::label(l.mobileHabitTitle(), 12, t.ink2, this));
         auto* chipBox = new QWidget(this);

@@ -8,6 +8,7 @@
 #include "apps/desktop/src/mobile/MobileUi.h"
 #include "apps/desktop/src/mobile/state/MobileProviders.h"
 #include "apps/desktop/src/state/DataProviders.h"
+#include "apps/desktop/src/state/HabitProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/FlowLayout.h"
@@ -101,7 +102,7 @@ MobileTodayTab::MobileTodayTab(ProviderContainer& container, QWidget* parent) : 
     // The timeline follows today's entries by itself.
     container_.listen(mobileTodayEntriesProvider, this, [this] { rebuildLists(); });
     container_.listen(mobileHabitsProvider, this, [this] { rebuildLists(); });
-    container_.listen(mobileCheckinsProvider, this, [this] { rebuildLists(); });
+    container_.listen(habitManagerTodayCheckinsProvider, this, [this] { rebuildLists(); });
     container_.listen(todayProvider, this, [this] { rebuildLists(); });
     rebuildLists();
 }
@@ -131,7 +132,7 @@ void MobileTodayTab::changeEvent(QEvent* event) {
 void MobileTodayTab::refresh() {
     container_.invalidate(mobileTodayEntriesProvider);
     container_.invalidate(mobileHabitsProvider);
-    container_.invalidate(mobileCheckinsProvider);
+    container_.invalidate(habitManagerTodayCheckinsProvider);
     // Errors stay in the providers, where the lists show them.
     container_.read(mobileTodayEntriesProvider);
 }
@@ -148,7 +149,7 @@ void MobileTodayTab::rebuildLists() {
     dateLine_->setText(QString::fromStdString(today) + QStringLiteral(" · ") + l.mobilePullToRefresh());
     const auto entriesValue = container_.read(mobileTodayEntriesProvider);
     const auto habitsValue = container_.read(mobileHabitsProvider);
-    const auto checkinsValue = container_.read(mobileCheckinsProvider);
+    const auto checkinsValue = container_.read(habitManagerTodayCheckinsProvider);
     auto entries = entriesValue.valueOrPrevious().value_or(std::vector<PlanItemData>());
     const auto habits = habitsValue.valueOrPrevious().value_or(std::vector<HabitData>());
     const auto checkins = checkinsValue.valueOrPrevious().value_or(std::vector<HabitCheckinData>());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/desktop/src/app/GuardedAction.h"
+#include "apps/desktop/src/mobile/MobileCardList.h"
 #include "apps/desktop/src/mobile/MobileSheet.h"
 #include "apps/desktop/src/mobile/MobileUi.h"
 #include "core_domain/Entities.h"
@@ -36,39 +37,22 @@ void showMobileTodoCreateSheet(ProviderContainer& container, QWidget* context);
 void showMobileTodoDetailSheet(ProviderContainer& container, QWidget* context, const Todo& todo);
 void showMobileTodoActions(ProviderContainer& container, QWidget* context, const Todo& todo);
 
-// The pool's cards in one painted list: a card is a row of the list, drawn when it is on
-// screen, its texts measured once per text and width. The check and the more button are
-// areas of the card. A tap on the card opens the details, a long press (500 ms, or the
-// context-menu key) the actions.
-class MobileTodoList : public QWidget {
+// The pool's cards in one painted card list. The check and the more button are areas of the
+// card. A tap on the card opens the details, a long press (500 ms, or the context-menu key) the
+// actions.
+class MobileTodoList : public MobileCardList {
     Q_OBJECT
 public:
     explicit MobileTodoList(QWidget* parent);
-    ~MobileTodoList() override;
 
-    // Shows todos in this order; rows of to-dos that did not change keep their measurements
+    // Shows todos in this order; cards of to-dos that did not change keep their measurements
     // (all are measured again when force is set, after a language change).
     void setTodos(const std::vector<Todo>& todos, bool force = false);
-    std::size_t rowCount() const { return rows_.size(); }
     const Todo* todoOf(const QString& id) const;
-    // At the list's width; null when the to-do is not listed.
-    QRect cardRect(const QString& id) const;
-    QRect checkRect(const QString& id) const;
-    QRect moreRect(const QString& id) const;
     QString titleText(const QString& id) const;
     QString metaText(const QString& id) const;
     QString checkToolTip(const QString& id) const;
     QString moreToolTip(const QString& id) const;
-    // The card the keyboard acts on, or -1.
-    int currentRow() const { return current_; }
-    // Rows whose texts were measured since the list was made, and rows drawn by the last paint.
-    std::size_t measuredRows() const { return measured_; }
-    std::size_t paintedRows() const { return painted_; }
-    mobile_ui::LongPress* longPress() const { return longPress_; }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
 
 Q_SIGNALS:
     void tapped(const Todo& todo);
@@ -76,39 +60,10 @@ Q_SIGNALS:
     void toggleRequested(const Todo& todo);
     void moreRequested(const Todo& todo);
 
-protected:
-    bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    // The keyboard's way through the cards: up and down pick a card, Space ticks it, Enter opens
-    // its details, the menu key its actions.
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
 private:
-    struct Row;
-    enum class Part { none, card, check, more };
-    void place() const;
-    int rowAt(int y) const;
-    Part partAt(const QPoint& at, int* row) const;
-    const Row* rowOf(const QString& id) const;
+    MobileCard makeCard(const Todo& todo);
 
-    std::vector<std::unique_ptr<Row>> rows_;
-    std::unordered_map<std::string, std::size_t> index_;
-    mutable std::vector<int> tops_{0};
-    mutable int placedWidth_ = -1;
-    mutable std::array<std::pair<int, int>, 3> totals_{{{-1, 0}, {-1, 0}, {-1, 0}}};
-    mutable std::size_t nextTotal_ = 0;
-    mutable std::size_t measured_ = 0;
-    std::size_t painted_ = 0;
-    int pressRow_ = -1;
-    int current_ = -1;
-    Part pressPart_ = Part::none;
-    mobile_ui::LongPress* longPress_;
+    std::unordered_map<std::string, Todo> shown_;
 };
 
 // The to-do pool tab: open to-dos (and on request the done ones), each as a card of one

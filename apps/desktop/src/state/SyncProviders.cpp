@@ -22,6 +22,13 @@ const Provider<std::shared_ptr<PeerStore>> peerStoreProvider{
     "peerStoreProvider",
     [](Ref& ref) { return std::make_shared<PeerStore>(*ref.watch(databaseProvider), ref.watch(oplogWriterProvider)); }};
 
+const AsyncProvider<std::vector<SyncPeerRow>> syncPeersProvider{
+    "syncPeersProvider", AsyncProvider<std::vector<SyncPeerRow>>::Create([](Ref& ref) {
+        auto store = ref.watch(peerStoreProvider);
+        ref.invalidateWhenChanged(*ref.watch(databaseProvider), {"sync_peer"});
+        return store->listPeers();
+    })};
+
 const Provider<std::shared_ptr<WebDavSession>> webDavSessionProvider{
     "webDavSessionProvider", [](Ref&) { return std::make_shared<WebDavSession>(); }};
 

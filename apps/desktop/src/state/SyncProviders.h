@@ -28,6 +28,9 @@ extern const Provider<std::shared_ptr<WebDavConfigStore>> webDavConfigStoreProvi
 extern const Provider<std::shared_ptr<SyncLocalSettings>> syncLocalSettingsProvider;
 // The paired devices, written through the shared change-log writer's local transactions.
 extern const Provider<std::shared_ptr<PeerStore>> peerStoreProvider;
+// The paired devices as the desktop's sync page and the phone's sync tab show them; read again
+// after every change of the table (a pairing, a removal, a sync run's last-sync time).
+extern const AsyncProvider<std::vector<SyncPeerRow>> syncPeersProvider;
 // This run's WebDAV endpoint, user and password; starts empty and is never stored.
 extern const Provider<std::shared_ptr<WebDavSession>> webDavSessionProvider;
 // Protects stored keys for this user; tests point it at a key file of their own.

@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/state/AppProviders.h"
 #include "apps/desktop/src/state/DataProviders.h"
+#include "apps/desktop/src/state/HabitProviders.h"
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "core_domain/Dates.h"
 
@@ -29,15 +30,17 @@ const StateProvider<bool> mobileTodoShowDoneProvider{"mobileTodoShowDoneProvider
 
 const AsyncProvider<std::vector<Todo>> mobileTodosProvider{
     "mobileTodosProvider", AsyncCreate<std::vector<Todo>>([](Ref& ref) {
-        const bool showDone = ref.watch(mobileTodoShowDoneProvider);
-        auto repos = ref.watch(repositoriesProvider);
-        return showDone ? repos->todo.listWithDone() : repos->todo.listOpen();
+        auto pool = ref.watch(mobileTodoShowDoneProvider) ? ref.watch(todoPoolWithDoneProvider)
+                                                          : ref.watch(todoPoolProvider);
+        // value() passes the pool's error on; the rows are moved out of this copy, not copied
+        // again (years of done to-dos are many).
+        return std::move(const_cast<std::vector<Todo>&>(pool.value()));
     })};
 
 const AsyncProvider<std::vector<PlanItemData>> mobileTodayEntriesProvider{
     "mobileTodayEntriesProvider", AsyncCreate<std::vector<PlanItemData>>([](Ref& ref) {
         const auto today = ref.watch(todayProvider);
-        return ref.watch(repositoriesProvider)->planItem.listByDate(today);
+        return reposReading(ref, {"plan_item"}).planItem.listByDate(today);
     })};
 
 const StateProvider<std::optional<MobileDateRange>> mobileRecordsRangeProvider{
@@ -47,35 +50,13 @@ const AsyncProvider<std::vector<PlanItemData>> mobileHistoryEntriesProvider{
     "mobileHistoryEntriesProvider", AsyncCreate<std::vector<PlanItemData>>([](Ref& ref) {
         const auto today = ref.watch(todayProvider);
         const auto range = ref.watch(mobileRecordsRangeProvider).value_or(mobileDefaultRange(today));
-        return ref.watch(repositoriesProvider)->planItem.listRange(range.first, range.last);
-    })};
-
-const AsyncProvider<std::vector<HabitData>> mobileActiveHabitsProvider{
-    "mobileActiveHabitsProvider", AsyncCreate<std::vector<HabitData>>([](Ref& ref) {
-        return ref.watch(repositoriesProvider)->habit.listActive();
+        return reposReading(ref, {"plan_item"}).planItem.listRange(range.first, range.last);
     })};
 
 const AsyncProvider<std::vector<HabitData>> mobileHabitsProvider{
     "mobileHabitsProvider", AsyncCreate<std::vector<HabitData>>([](Ref& ref) {
         const auto today = ref.watch(todayProvider);
-        return ref.watch(repositoriesProvider)->habit.listScheduledFor(today);
-    })};
-
-const AsyncProvider<std::vector<HabitCheckinData>> mobileCheckinsProvider{
-    "mobileCheckinsProvider", AsyncCreate<std::vector<HabitCheckinData>>([](Ref& ref) {
-        const auto today = ref.watch(todayProvider);
-        auto& repos = reposReading(ref, {"habit_checkin"});
-        std::vector<HabitCheckinData> rows;
-        auto handle = repos.habit.watchCheckinsByDate(today, [&rows](const auto& r) { rows = r; });
-        return rows;
-    })};
-
-const AsyncProvider<std::vector<RecurringTaskData>> mobileRecurringRulesProvider{
-    "mobileRecurringRulesProvider", AsyncCreate<std::vector<RecurringTaskData>>([](Ref& ref) {
-        auto& repos = reposReading(ref, {"recurring_task"});
-        std::vector<RecurringTaskData> rows;
-        auto handle = repos.recurring.watchAll([&rows](const auto& r) { rows = r; });
-        return rows;
+        return reposReading(ref, {"habit"}).habit.listScheduledFor(today);
     })};
 
 const Provider<std::string> mobileYesterdayProvider{
@@ -84,7 +65,7 @@ const Provider<std::string> mobileYesterdayProvider{
 const AsyncProvider<std::vector<PlanItemData>> mobileYesterdayEntriesProvider{
     "mobileYesterdayEntriesProvider", AsyncCreate<std::vector<PlanItemData>>([](Ref& ref) {
         const auto yesterday = ref.watch(mobileYesterdayProvider);
-        return ref.watch(repositoriesProvider)->planItem.listByDate(yesterday);
+        return reposReading(ref, {"plan_item"}).planItem.listByDate(yesterday);
     })};
 
 const AsyncProvider<std::optional<DayLogData>> mobileDayLogProvider{
@@ -101,11 +82,12 @@ const AsyncProvider<StandupBrief> mobileStandupBriefProvider{
     "mobileStandupBriefProvider", AsyncCreate<StandupBrief>([](Ref& ref) {
         ref.watch(todayProvider);
         const auto yesterday = ref.watch(mobileYesterdayProvider);
-        auto repos = ref.watch(repositoriesProvider);
+        // Yesterday's "good" text; the plan rows come from the two providers below.
+        auto& repos = reposReading(ref, {"day_log"});
         // Copies: the AsyncValues are temporaries. value() rethrows either list's error.
         const auto todayRows = ref.watch(mobileTodayEntriesProvider).value();
         const auto yesterdayRows = ref.watch(mobileYesterdayEntriesProvider).value();
-        const auto log = repos->dayLog.findByDate(yesterday);
+        const auto log = repos.dayLog.findByDate(yesterday);
         StandupInput input;
         for (const auto& row : todayRows) input.today.push_back(mobileToStandupPlanRow(row));
         for (const auto& row : yesterdayRows) input.yesterday.push_back(mobileToStandupPlanRow(row));
@@ -155,7 +137,7 @@ void mobileRefreshTimeline(ProviderContainer& container) {
 }
 
 void mobileInvalidateHabitViews(ProviderContainer& container) {
-    container.invalidate(mobileCheckinsProvider);
+    container.invalidate(habitManagerTodayCheckinsProvider);
     container.invalidate(mobileTodayEntriesProvider);
     container.invalidate(mobileHistoryEntriesProvider);
     container.invalidate(mobileHabitsProvider);

@@ -19,18 +19,19 @@ struct MobileDateRange {
 // "MobileDateRange(2024-02-01..2024-03-01)".
 std::string toText(const MobileDateRange& range);
 
-// The phone screens' own providers. Asynchronous ones keep their value until a screen
-// invalidates them after a write; the check-in, day-log, recurring and learning ones follow
-// their tables by themselves.
+// What only the phone shows. Where the desktop shows the same data the phone reads the
+// desktop's providers: the to-do pool (todoPoolProvider, todoPoolWithDoneProvider), the active
+// habits (activeHabitsProvider), today's check-ins (habitManagerTodayCheckinsProvider) and the
+// recurring rules (recurringRulesProvider). Every provider here follows its tables like those,
+// so a write anywhere (a sheet, the scheduler, a sync run) reaches the phone's tabs; the
+// invalidations after a screen's own write only make that sooner.
 extern const StateProvider<bool> mobileTodoShowDoneProvider;
+// The desktop pool's open to-dos, or its open and done ones while the flag is on.
 extern const AsyncProvider<std::vector<Todo>> mobileTodosProvider;
 extern const AsyncProvider<std::vector<PlanItemData>> mobileTodayEntriesProvider;
 extern const StateProvider<std::optional<MobileDateRange>> mobileRecordsRangeProvider;
 extern const AsyncProvider<std::vector<PlanItemData>> mobileHistoryEntriesProvider;
-extern const AsyncProvider<std::vector<HabitData>> mobileActiveHabitsProvider;
 extern const AsyncProvider<std::vector<HabitData>> mobileHabitsProvider;
-extern const AsyncProvider<std::vector<HabitCheckinData>> mobileCheckinsProvider;
-extern const AsyncProvider<std::vector<RecurringTaskData>> mobileRecurringRulesProvider;
 extern const Provider<std::string> mobileYesterdayProvider;
 extern const AsyncProvider<std::vector<PlanItemData>> mobileYesterdayEntriesProvider;
 extern const AsyncProvider<std::optional<DayLogData>> mobileDayLogProvider;

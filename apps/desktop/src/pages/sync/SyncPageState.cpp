@@ -1,6 +1,7 @@
 #include "apps/desktop/src/pages/sync/SyncPageState.h"
 
 #include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/l10n/SyncFailureWords.h"
 #include "apps/desktop/src/pages/sync/SyncFailureTexts.h"
 #include "apps/desktop/src/state/SyncProviders.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
@@ -116,7 +117,7 @@ void SyncPageState::load() {
         const auto name = container_.read(syncLocalSettingsProvider)->readDisplayName();
         const WebDavConfigData webDav = container_.read(webDavConfigStoreProvider)->read();
         const std::string code = localMachineCode(id);
-        auto peers = container_.read(peerStoreProvider)->listPeers();
+        auto peers = container_.read(syncPeersProvider).value();
         auto conflicts = engine->listConflicts();
 
         deviceId_ = id;
@@ -130,6 +131,17 @@ void SyncPageState::load() {
         fillWebDavFields(webDav.endpoint, webDav.remoteUser);
         // Without a password, so the one this run already holds stays.
         container_.read(webDavSessionProvider)->configure(webDav.endpoint, webDav.remoteUser, std::nullopt, code);
+        // The phone's sync tab reads the same list: a peer paired, removed or synced anywhere
+        // shows here without a reload. A list that cannot be read leaves the one shown.
+        if (!followingPeers_) {
+            followingPeers_ = true;
+            container_.listen(syncPeersProvider, this, [this] {
+                const auto peers = container_.read(syncPeersProvider);
+                if (peers.hasError() || !peers.valueOrPrevious()) return;
+                peers_ = *peers.valueOrPrevious();
+                Q_EMIT changed();
+            });
+        }
     } catch (...) {
         loading_ = false;
         loadError_ = l10n_().syncLoadFailed();
@@ -139,7 +151,7 @@ void SyncPageState::load() {
 
 void SyncPageState::reloadPeers() {
     try {
-        auto peers = container_.read(peerStoreProvider)->listPeers();
+        auto peers = container_.read(syncPeersProvider).value();
         auto conflicts = container_.read(syncEngineProvider)->listConflicts();
         peers_ = std::move(peers);
         conflicts_ = std::move(conflicts);
@@ -252,10 +264,8 @@ void SyncPageState::scan() {
             std::optional<QString> notice;
             if (found.empty()) notice = l10n_().syncNoDevicesFound();
             finishScan(notice, std::move(found));
-        } catch (const DiscoveryException& e) {
-            finishScan(syncScanFailureNotice(l10n_(), e.kind()), {});
         } catch (...) {
-            finishScan(l10n_().syncScanFailed(), {});
+            finishScan(syncFailureText(l10n_(), std::current_exception(), SyncFailurePlace::scan), {});
         }
     });
 }

@@ -157,6 +157,7 @@ private:
     std::string deviceId_, machineCode_;
     bool credentialPresent_ = false;
     bool loading_ = true;
+    bool followingPeers_ = false;
     std::optional<QString> loadError_;
     std::vector<SyncPeerRow> peers_;
     std::vector<SyncConflictRow> conflicts_;

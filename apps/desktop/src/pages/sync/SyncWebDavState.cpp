@@ -1,6 +1,7 @@
 #include "apps/desktop/src/pages/sync/SyncWebDavState.h"
 
 #include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/l10n/SyncFailureWords.h"
 #include "apps/desktop/src/pages/sync/SyncFailureTexts.h"
 #include "apps/desktop/src/pages/sync/SyncWebDav.h"
 #include "apps/desktop/src/pages/sync/SyncWebDavProbe.h"
@@ -20,21 +21,6 @@ namespace zp {
 namespace {
 
 std::string text(const QString& s) { return s.toStdString(); }
-
-// The kind of a failed probe step, for its user text.
-SyncErrorKind kindOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const SyncChannelException& e) {
-        return e.kind();
-    } catch (const SyncTimeoutException&) {
-        return SyncErrorKind::timeout;
-    } catch (const std::system_error&) {
-        return SyncErrorKind::unreachable;
-    } catch (...) {
-    }
-    return SyncErrorKind::protocol;
-}
 
 std::exception_ptr failureOf(QFuture<void> done) {
     try {
@@ -157,7 +143,7 @@ std::shared_ptr<SyncWebDavProbe> SyncWebDavState::newProbe(const QUrl& root) {
 }
 
 QString SyncWebDavState::failureText(const std::exception_ptr& error) const {
-    return syncChannelFailureText(l10n_(), kindOf(error));
+    return syncFailureText(l10n_(), error, SyncFailurePlace::webDavCard);
 }
 
 template <class T, class Step, class Done> void SyncWebDavState::runProbe(const QUrl& root, Step step, Done done) {
@@ -289,13 +275,7 @@ void SyncWebDavState::pair() {
         const std::exception_ptr error = failureOf(done, outcome);
         if (error) {
             busy_ = false;
-            try {
-                std::rethrow_exception(error);
-            } catch (const PairingException&) {
-                pairNotice_ = syncPairErrorText(l10n_(), error);
-            } catch (...) {
-                pairNotice_ = l10n_().syncWebDavSaveFailed();
-            }
+            pairNotice_ = syncFailureText(l10n_(), error, SyncFailurePlace::webDavPairing);
             Q_EMIT changed();
             return;
         }
