@@ -97,7 +97,7 @@ int minuteDeltaOfDrag(double pixels, double quarterWidth) {
 
 std::string formatMinute(int minute) {
     const int m = std::clamp(minute, 0, 1440);
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d", m / 60, m % 60);
     return text;
 }

@@ -317,7 +317,9 @@ TEST_F(GoalStoreTest, ExecutionStatisticsCountTrackedPlanItemsOfThePeriod) {
     EXPECT_TRUE(store.statsOf(loose, week).unplaced);
 
     for (const auto& item : store.weekView(week).items)
-        if (item.goal.id == onlyServes) EXPECT_EQ(item.servedGoal->id, month);
+        if (item.goal.id == onlyServes) {
+            EXPECT_EQ(item.servedGoal->id, month);
+        }
 }
 
 TEST_F(GoalStoreTest, LinksWithUnknownCodesReadAsTheirDefaults) {

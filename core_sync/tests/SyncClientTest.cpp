@@ -97,7 +97,9 @@ TEST_F(SyncClientTest, RepliesAreReadByStatusAndOk) {
         EXPECT_EQ(result.ok, c.ok) << c.status << " " << c.body;
         EXPECT_EQ(result.ops.size(), c.ops) << c.body;
         EXPECT_FALSE(result.ackCursor);
-        if (!c.ok && c.body.find("lamport") == std::string::npos) EXPECT_EQ(result.cursor, SyncCursor{});
+        if (!c.ok && c.body.find("lamport") == std::string::npos) {
+            EXPECT_EQ(result.cursor, SyncCursor{});
+        }
     }
     peer.route("/zenplot/sync", LocalHttpResponse{400, R"({"ok":false,"error":"bad_version"})"});
     EXPECT_EQ(await(sync()).error, "bad_version");

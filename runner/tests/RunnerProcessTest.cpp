@@ -82,8 +82,9 @@ QString phoneStartupLog(const QString& data) {
     // unshare runs the program in its own place, so ending the process ends the program.
     p.start(QStringLiteral("unshare"), {"-rn", ZENPLOT_PHONE_EXECUTABLE, "--data-dir", data});
     const QString log = data + "/zenplot_startup.log";
-    QTest::qWaitFor([&] { return readAll(log).contains("b58.mobile.ready=") || p.state() == QProcess::NotRunning; },
-                    30000);
+    if (!QTest::qWaitFor(
+            [&] { return readAll(log).contains("b58.mobile.ready=") || p.state() == QProcess::NotRunning; }, 30000))
+        ADD_FAILURE() << "the phone program neither got ready nor ended within 30 s";
     const QString text = readAll(log);
     p.kill();
     p.waitForFinished(5000);

@@ -79,10 +79,14 @@ TEST_F(BodyFixture, ShowsEachOutcomeInBothLanguages) {
         auto* b = body(c.material, c.title);
         EXPECT_EQ(messageOf(b), c.en);
         EXPECT_EQ(retryOf(b) != nullptr, c.retry) << c.en.toStdString();
-        if (c.retry) EXPECT_EQ(static_cast<QAbstractButton*>(retryOf(b))->text(), "Retry");
+        if (c.retry) {
+            EXPECT_EQ(static_cast<QAbstractButton*>(retryOf(b))->text(), "Retry");
+        }
         scope.setLocalizations(AppLocalizations::zh());
         EXPECT_EQ(messageOf(b), c.zh);
-        if (c.retry) EXPECT_EQ(static_cast<QAbstractButton*>(retryOf(b))->text(), "重试");
+        if (c.retry) {
+            EXPECT_EQ(static_cast<QAbstractButton*>(retryOf(b))->text(), "重试");
+        }
     }
 }
 
