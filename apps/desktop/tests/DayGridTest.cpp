@@ -472,6 +472,19 @@ TEST(DayGridView, HourLabelsShowTheWindowsTrueHours) {
     EXPECT_EQ(f.grid->findChild<QWidget*>("day-grid-segment-mark-6")->y(), int(6 * 44 + 21.5));
 }
 
+TEST(DayGridView, HourLabelsTakeTheFaintColourOfALiveThemeSwitch) {
+    GridFixture f;
+    f.show();
+    for (const bool dark : {true, false}) {
+        const AppTheme theme = dark ? AppTheme::buildDark(DensityProfile::comfortable, AppAccent::ink)
+                                    : AppTheme::buildLight(DensityProfile::comfortable, AppAccent::ink);
+        AppTheme::install(&f.window->window, theme);
+        auto* label = f.grid->findChild<QLabel*>(QStringLiteral("day-grid-hour-12"));
+        ASSERT_TRUE(label) << dark;
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), theme.tokens.faint) << dark;
+    }
+}
+
 TEST(DayGridView, TheSegmentMarksStayClearOfTheHourLabelsAtEveryWidth) {
     for (int width : {700, 900, 1400}) {
         GridFixture f(AppLocalizations::zh(), false, {width, 1000});

@@ -5,6 +5,7 @@
 #include "apps/desktop/src/state/DayWindowProvider.h"
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/LiveRestyle.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/timeline/DayGridDrag.h"
 #include "apps/desktop/src/widgets/timeline/DayGridHandle.h"
@@ -59,7 +60,11 @@ protected:
 
 } // namespace
 
-DayGridRuler::DayGridRuler(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("day-grid-ruler")); }
+DayGridRuler::DayGridRuler(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("day-grid-ruler"));
+    // The hour labels carry the faint colour in their own palettes, so a theme switch lays them out again.
+    onThemeOrLanguageChange(this, [this] { place(); });
+}
 
 int DayGridRuler::leastWidth() {
     return labelLeft + QFontMetrics(fontOf(monoFamilies(), 12)).horizontalAdvance(QStringLiteral("00:00")) + 10 + 1;
