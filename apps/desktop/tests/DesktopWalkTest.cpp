@@ -1,0 +1,530 @@
+// A walk over every desktop page and settings tab of the program as it starts, inside its own
+// main window, that reads what a user would see: each text's contrast in a picture of the
+// window, texts that do not fit their widgets, widgets outside the window, sideways scroll bars,
+// texts in the other language, and dialogs that leave the window. Each run starts in one
+// language and theme, visits every page so that it is built, then switches language and theme
+// through the settings page as a user does and walks again at the start-up size and the
+// narrow layout's smallest width.
+#include "core_data/repositories/ZenPlotRepositories.h"
+
+#include "apps/desktop/src/app/ShellHost.h"
+#include "apps/desktop/src/app/ZenPlotApp.h"
+#include "apps/desktop/src/app/ZenPlotAppMain.h"
+#include "apps/desktop/src/widgets/common/ChipRow.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "apps/desktop/tests/DesktopWalkSupport.h"
+#include "apps/desktop/tests/FakeShellPlatform.h"
+#include "apps/desktop/tests/ShellTestSupport.h"
+#include "core_domain/Dates.h"
+#include "embedding/BinaryMessenger.h"
+#include "tests/support/TempDir.h"
+
+#include <QAbstractAnimation>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QMainWindow>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
+#include <memory>
+
+using namespace zp;
+using namespace zp::test;
+using namespace zp::test::walk;
+
+namespace {
+
+// Findings of the walk that belong to other areas and are being fixed there: the key the walk
+// gives them (screen | widget | check) and who owns them. An entry goes once its fix is merged.
+struct KnownFinding {
+    const char* key;
+    const char* owner;
+};
+const KnownFinding kKnownFindings[] = {
+    {"habit_manager | QLabel in habit-chart-legend | contrast", "habits"},
+    {"habit_manager | QLabel in habit-chart-legend-met | contrast", "habits"},
+    {"habit_manager | QLabel in habit-chart-legend-met | language", "habits"},
+    {"habit_manager | QLabel in habit-chart-legend-unmet | contrast", "habits"},
+    {"habit_manager | QLabel in habit-chart-legend-unmet | language", "habits"},
+    {"habit_manager | QLabel in habit-manager-page | contrast", "habits"},
+    {"habit_manager | QLabel in habit-manager-page | language", "habits"},
+    {"habit_manager | habit-chart-first-date | contrast", "habits"},
+    {"habit_manager | habit-chart-last-date | contrast", "habits"},
+    {"habit_manager | habit-chart-legend-unit-<id> | contrast", "habits"},
+    {"habit_manager | habit-chart-legend-unit-<id> | language", "habits"},
+    {"habit_manager | habit-chart-range-30 | language", "habits"},
+    {"habit_manager | habit-chart-range-7 | language", "habits"},
+    {"habit_manager | habit-chart-range-90 | language", "habits"},
+    {"habit_manager | habit-manager-add | language", "habits"},
+    {"habit_manager | habit-manager-checkin-<id> | contrast", "habits"},
+    {"habit_manager | habit-manager-checkin-<id> | language", "habits"},
+    {"habit_manager | habit-manager-checkin-undo-<id> | contrast", "habits"},
+    {"habit_manager | habit-manager-checkin-undo-<id> | language", "habits"},
+    {"habit_manager | habit-manager-delete-<id> | language", "habits"},
+    {"habit_manager | habit-manager-freq-<id> | language", "habits"},
+    {"habit_manager | habit-manager-progress-<id> | language", "habits"},
+    {"habits | QLabel in habits-page | contrast", "habits"},
+    {"habits | QLabel in habits-page | language", "habits"},
+    {"habits | habits-page-date | contrast", "habits"},
+    {"habits | habits-page-date | language", "habits"},
+    {"goals | section-card-title | contrast", "live"},
+    {"inbox | recurring-add | language", "live"},
+    {"inbox | recurring-section-title | language", "live"},
+    {"inbox | todo-new-cancel | language", "live"},
+    {"inbox | todo-new-due | language", "live"},
+    {"inbox | todo-new-important-important | language", "live"},
+    {"inbox | todo-new-important-notimportant | language", "live"},
+    {"inbox | todo-new-submit | language", "live"},
+    {"inbox | todo-new-title | language", "live"},
+    {"inbox | todo-new-urgent-noturgent | language", "live"},
+    {"inbox | todo-new-urgent-urgent | language", "live"},
+    {"inbox | todo-pool-summary | contrast", "live"},
+    {"inbox | todo-pool-summary | language", "live"},
+    {"inbox | todo-pool-title | contrast", "live"},
+    {"inbox | todo-pool-title | language", "live"},
+    {"tool rail | QLabel in recurring-rail-panel | contrast", "rail"},
+    {"tool rail | QLabel in recurring-rail-panel | language", "rail"},
+    {"tool rail | rail-rail-todo-<id>-badge | language", "rail"},
+    {"tool rail | recurring-rules-empty | contrast", "rail"},
+    {"tool rail | recurring-rules-empty | language", "rail"},
+    {"tool rail | recurring-rules-empty-hint | contrast", "rail"},
+    {"tool rail | recurring-rules-empty-hint | language", "rail"},
+    {"blueprint | goal-blueprint-band-kicker | contrast", "todaykeys"},
+    {"blueprint | goal-blueprint-band-today | contrast", "todaykeys"},
+    {"today | day-grid-hour-10 | contrast", "todaykeys"},
+    {"today | day-grid-hour-11 | contrast", "todaykeys"},
+    {"today | day-grid-hour-13 | contrast", "todaykeys"},
+    {"today | day-grid-hour-14 | contrast", "todaykeys"},
+    {"today | day-grid-hour-15 | contrast", "todaykeys"},
+    {"today | day-grid-hour-16 | contrast", "todaykeys"},
+    {"today | day-grid-hour-17 | contrast", "todaykeys"},
+    {"today | day-grid-hour-18 | contrast", "todaykeys"},
+    {"today | day-grid-hour-19 | contrast", "todaykeys"},
+    {"today | day-grid-hour-20 | contrast", "todaykeys"},
+    {"today | day-grid-hour-21 | contrast", "todaykeys"},
+    {"today | day-grid-hour-7 | contrast", "todaykeys"},
+    {"today | day-grid-hour-8 | contrast", "todaykeys"},
+    {"today | day-grid-hour-9 | contrast", "todaykeys"},
+};
+
+// Texts the fixture wrote: user data, shown in whatever language they were written in.
+// The built-in learning library is stored data too.
+const QStringList kUserData = {"Alpha run", "Beta read", "Plan alpha", "Plan beta", "Todo alpha", "Todo beta",
+                               "用日志帮助精进 —— ZenPlot必读", "100小词走天下", "诗词文学", "管理营销", "青禾札记",
+                               "语言"};
+
+struct Variant {
+    const char* name;
+    AppLanguage startLanguage;
+    ThemeMode startTheme;
+    AppLanguage language;
+    ThemeMode theme;
+};
+
+constexpr int kStartWidth = 1440;
+constexpr int kHeight = 900;
+// The narrow layout below 1280 at its smallest: the window's minimum width.
+constexpr int kNarrowWidth = shell_metrics::mediumFrom;
+
+const char* const kPages[] = {"today", "inbox", "habit_manager", "habits", "blueprint", "goals",
+                              "projects", "learning", "calendar", "mood", "settings"};
+const char* const kSettingsTabs[] = {"appearance", "system", "plan",  "other", "festival",
+                                     "contacts",   "snapshots", "sync", "about"};
+
+// Scroll areas that are made to scroll sideways.
+bool scrollsSideways(const QAbstractScrollArea* area) {
+    // The navigation bar of the narrow layout scrolls its row sideways.
+    static const QStringList sideways = {"shell-nav-scroll"};
+    for (const QWidget* w = area; w; w = w->parentWidget())
+        if (sideways.contains(w->objectName())) return true;
+    return false;
+}
+
+// The quote banner shows each quote's English under its Chinese, and its refresh button is
+// "Refresh" in both languages.
+bool bilingualByDesign(const QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (w->objectName() == QLatin1String("quote.en") || w->objectName() == QLatin1String("quote.refresh")) return true;
+    return false;
+}
+
+// Runs the queued work and takes every running animation to its end, as time would.
+void settleAll(QWidget* root) {
+    for (int round = 0; round < 4; ++round) {
+        settle();
+        bool moved = false;
+        for (QAbstractAnimation* a : root->findChildren<QAbstractAnimation*>()) {
+            if (a->state() != QAbstractAnimation::Running || a->loopCount() < 0 || a->totalDuration() <= 0) continue;
+            a->setCurrentTime(a->direction() == QAbstractAnimation::Forward ? a->totalDuration() : 0);
+            if (a->state() == QAbstractAnimation::Running) a->stop();
+            moved = true;
+        }
+        if (!moved && round > 0) break;
+    }
+    settle();
+}
+
+struct Finding {
+    QString key;
+    QString owner;
+    QString detail;
+    int times = 0;
+};
+
+class Walk {
+public:
+    explicit Walk(const Variant& v) : variant_(v), root_(QString::fromStdString(data_.path().string())) {
+        env_.executableDir = root_ + "/bin";
+        env_.variables.insert("HOME", root_ + "/home");
+        QDir().mkpath(env_.executableDir);
+        seed();
+    }
+
+    ~Walk() { window_.reset(); }
+
+    void start() {
+        window_ = std::make_unique<QMainWindow>();
+        const auto factory = [this](QMainWindow&) {
+            auto w = std::make_unique<FakeWindowManager>();
+            wm_ = w.get();
+            return ShellPlatform{std::move(w), std::make_unique<FakeTray>()};
+        };
+        ASSERT_EQ(zenplotAppMain(messenger_, *window_, {"--data-dir", root_ + "/data"}, env_, factory), std::nullopt);
+        app_ = qobject_cast<ZenPlotApp*>(window_->centralWidget());
+        ASSERT_NE(app_, nullptr);
+        window_->resize(kStartWidth, kHeight);
+        window_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        settleAll(window_.get());
+    }
+
+    // Every page and tab once, so each is built in the start language and theme.
+    void visitAll() {
+        for (const char* page : kPages) {
+            open(page);
+            if (QString(page) == "settings")
+                for (const char* tab : kSettingsTabs) openTab(tab);
+        }
+    }
+
+    // The switch a user makes: the settings page's theme chip, then its language chip.
+    void switchLive() {
+        open("settings");
+        openTab("appearance");
+        click(variant_.theme == ThemeMode::dark ? "settings-theme-dark" : "settings-theme-light");
+        click(variant_.language == AppLanguage::en ? "settings-lang-en" : "settings-lang-zh");
+        settleAll(window_.get());
+    }
+
+    void walkAt(int width) {
+        window_->resize(width, kHeight);
+        settleAll(window_.get());
+        widthLabel_ = QString::number(width);
+        for (const char* page : kPages) {
+            open(page);
+            if (QString(page) != "settings") {
+                check(page);
+                continue;
+            }
+            for (const char* tab : kSettingsTabs) {
+                openTab(tab);
+                check(QStringLiteral("settings/") + tab);
+            }
+        }
+    }
+
+    const std::map<QString, Finding>& findings() const { return findings_; }
+
+private:
+    void seed() {
+        QDir().mkpath(root_ + "/data");
+        auto db = openZenPlotDatabase((data_.path() / "data" / "zenplot.db"));
+        ZenPlotRepositories repos(*db);
+        repos.settings.set("locale", variant_.startLanguage == AppLanguage::en ? "en" : "zh");
+        repos.settings.set("theme_mode", variant_.startTheme == ThemeMode::dark ? "dark" : "light");
+        const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+        repos.db.transaction([&] {
+            for (const char* name : {"Alpha run", "Beta read"}) {
+                const std::string id = repos.habit.create(name, std::string("2025-01-01"));
+                repos.habit.incrementCheckinAndBackfill(today, id);
+            }
+            int start = 9 * 60;
+            for (const char* title : {"Plan alpha", "Plan beta"}) {
+                ScheduledPlanItem item;
+                item.date = today;
+                item.plannedStart = start;
+                item.plannedEnd = start + 60;
+                item.title = title;
+                repos.planItem.createScheduled(item);
+                start += 90;
+            }
+            repos.todo.create("Todo alpha", today, 30, std::string("Q1"));
+            repos.todo.create("Todo beta", std::nullopt, 45, std::string("Q2"));
+        });
+        db->close();
+    }
+
+    QWidget* find(const QString& name) const { return window_->findChild<QWidget*>(name); }
+
+    void click(const QString& name) {
+        QWidget* w = find(name);
+        if (!w || !w->isVisible()) {
+            add(QStringLiteral("%1 | %2 | missing").arg(screen_, name), QStringLiteral("walk"),
+                QStringLiteral("the control to press is not shown"));
+            return;
+        }
+        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        settleAll(window_.get());
+    }
+
+    void open(const QString& page) {
+        screen_ = page;
+        QWidget* nav = find(QStringLiteral("shell-nav-") + page);
+        if (nav && nav->isVisible()) click(nav->objectName());
+        else app_->host()->go(page);
+        settleAll(window_.get());
+    }
+
+    void openTab(const QString& tab) {
+        screen_ = QStringLiteral("settings/") + tab;
+        click(QStringLiteral("settings-tab-") + tab);
+    }
+
+    // Keys stay the same from run to run: ids and dates of the fixture are left out.
+    static QString stableKey(QString key) {
+        static const QRegularExpression id(QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"));
+        static const QRegularExpression date(QStringLiteral("\\d{4}-\\d{2}-\\d{2}"));
+        static const QRegularExpression row(QStringLiteral("\\[row \\d+\\]"));
+        return key.replace(id, QStringLiteral("<id>")).replace(date, QStringLiteral("<date>")).replace(row, QString());
+    }
+
+    void add(const QString& rawKey, const QString& owner, const QString& detail) {
+        const QString key = stableKey(rawKey);
+        Finding& f = findings_[key];
+        if (f.times++ == 0) {
+            f.key = key;
+            f.owner = owner;
+            f.detail = QStringLiteral("[%1 %2] %3").arg(QLatin1String(variant_.name), widthLabel_, detail);
+        }
+    }
+
+    void check(const QString& screen) {
+        screen_ = screen;
+        QWidget* window = window_.get();
+        const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // For people reading the findings: the pictures the walk read.
+        if (const QString dir = qEnvironmentVariable("ZENPLOT_WALK_SHOTS"); !dir.isEmpty()) {
+            QDir().mkpath(dir);
+            picture.save(QStringLiteral("%1/%2-%3-%4.png")
+                             .arg(dir, QLatin1String(variant_.name), widthLabel_, QString(screen).replace('/', '-')));
+        }
+        const QRect bounds = window->rect();
+        for (const SeenText& t : collectTexts(window)) {
+            if (!t.widget) continue;
+            const QString page = pageOf(t.widget);
+            const QString owner = ownerOf(t.widget);
+            // Chrome seen on every page is one finding, not one per page.
+            const QString who = QStringLiteral("%1 | %2").arg(page.startsWith(screen.section('/', 0, 0)) ? screen : page, t.where);
+            const QString reason =
+                bilingualByDesign(t.widget) ? QString() : foreignLanguageReason(t.text, variant_.language, kUserData);
+            if (!reason.isEmpty())
+                add(who + " | language", owner,
+                    QStringLiteral("%1 \"%2\" is %3 (%4)").arg(t.kind, t.text.left(80), reason, page));
+            if (t.rect.isEmpty() || t.kind == "tooltip" || t.kind == "title") continue;
+            if (!bounds.contains(t.rect) && t.fullyShown)
+                add(who + " | outside", owner,
+                    QStringLiteral("\"%1\" at %2,%3 %4x%5 leaves the %6x%7 window")
+                        .arg(t.text.left(40))
+                        .arg(t.rect.x())
+                        .arg(t.rect.y())
+                        .arg(t.rect.width())
+                        .arg(t.rect.height())
+                        .arg(bounds.width())
+                        .arg(bounds.height()));
+            if (t.overflowBy && t.fullyShown)
+                add(who + " | too wide", owner,
+                    QStringLiteral("%1 \"%2\" needs %3 px more than its %4x%5 (%6)")
+                        .arg(t.kind, t.text.left(60))
+                        .arg(*t.overflowBy)
+                        .arg(t.rect.width())
+                        .arg(t.rect.height())
+                        .arg(t.wraps ? "wrapped" : "one line"));
+            if (!t.fullyShown) {
+                checkCut(t, who, owner);
+                continue;
+            }
+            const auto ink = readInk(picture, t.rect);
+            if (ink && ink->ratio < 3.0)
+                add(who + " | contrast", owner,
+                    QStringLiteral("%1 \"%2\": %3 on %4, %5:1%6 (%7)")
+                        .arg(t.kind, t.text.left(40), ink->ink.name(), ink->background.name())
+                        .arg(ink->ratio, 0, 'f', 2)
+                        .arg(ink->inkPixels == 0 ? QStringLiteral(", no text pixels at all") : QString())
+                        .arg(page));
+        }
+        checkPlacement(screen);
+        checkSelectedChips(screen, picture);
+    }
+
+    // A selected settings choice is filled: its fill stands apart from the page around it.
+    void checkSelectedChips(const QString& screen, const QImage& picture) {
+        for (auto* chip : window_->findChildren<ChipButton*>()) {
+            // The settings page's own tabs and choices; other pages' chips take the lighter fill.
+            const bool onSettings = chip->objectName().startsWith(QLatin1String("settings-"));
+            if (!onSettings || !chip->isVisible() || !chip->isSelected() || chip->visibleRegion().isEmpty()) continue;
+            const QPoint inside = chip->mapTo(window_.get(), QPoint(3, chip->height() / 2));
+            const QPoint outside = chip->mapTo(window_.get(), QPoint(-3, chip->height() / 2));
+            if (!picture.rect().contains(inside) || !picture.rect().contains(outside)) continue;
+            const QColor fill(picture.pixel(inside)), around(picture.pixel(outside));
+            const double ratio = contrastRatio(fill, around);
+            if (ratio < 3.0)
+                add(QStringLiteral("%1 | %2 | selected fill").arg(screen, chip->objectName()), ownerOf(chip),
+                    QStringLiteral("selected chip fill %1 on %2, %3:1")
+                        .arg(fill.name(), around.name())
+                        .arg(ratio, 0, 'f', 2));
+        }
+    }
+
+    // A scroll bar switched off brings nothing into view, whatever its range.
+    static bool scrolls(const QAbstractScrollArea* area, Qt::Orientation o) {
+        const QScrollBar* bar = o == Qt::Vertical ? area->verticalScrollBar() : area->horizontalScrollBar();
+        const Qt::ScrollBarPolicy policy =
+            o == Qt::Vertical ? area->verticalScrollBarPolicy() : area->horizontalScrollBarPolicy();
+        return policy != Qt::ScrollBarAlwaysOff && bar->maximum() > bar->minimum();
+    }
+
+    // A text cut by a scroll view along the direction that view does not scroll: nothing brings
+    // the rest into sight.
+    void checkCut(const SeenText& t, const QString& who, const QString& owner) {
+        for (QWidget* p = t.widget ? t.widget->parentWidget() : nullptr; p; p = p->parentWidget()) {
+            auto* area = qobject_cast<QAbstractScrollArea*>(p->parentWidget());
+            if (!area || area->viewport() != p) continue;
+            const QRect port(p->mapTo(window_.get(), QPoint(0, 0)), p->size());
+            const bool cutV = (t.rect.top() < port.top() || t.rect.bottom() > port.bottom()) &&
+                              t.rect.intersects(port) && !scrolls(area, Qt::Vertical);
+            const bool cutH = (t.rect.left() < port.left() || t.rect.right() > port.right()) &&
+                              t.rect.intersects(port) && !scrolls(area, Qt::Horizontal);
+            if (cutV || cutH)
+                add(who + " | cut off", owner,
+                    QStringLiteral("%1 \"%2\" at %3,%4 %5x%6 is cut by %7 (%8,%9 %10x%11), which does not scroll that way")
+                        .arg(t.kind, t.text.left(40))
+                        .arg(t.rect.x())
+                        .arg(t.rect.y())
+                        .arg(t.rect.width())
+                        .arg(t.rect.height())
+                        .arg(describe(area))
+                        .arg(port.x())
+                        .arg(port.y())
+                        .arg(port.width())
+                        .arg(port.height()));
+            return;
+        }
+    }
+
+    void checkPlacement(const QString& screen) {
+        QWidget* window = window_.get();
+        const QRect bounds = window->rect();
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->window() != window) continue;
+            if (auto* bar = qobject_cast<QScrollBar*>(w);
+                bar && bar->orientation() == Qt::Horizontal && bar->maximum() > bar->minimum()) {
+                auto* area = qobject_cast<QAbstractScrollArea*>(bar->parentWidget() ? bar->parentWidget()->parentWidget()
+                                                                                    : nullptr);
+                if (!area || !scrollsSideways(area))
+                    add(QStringLiteral("%1 | %2 | sideways scroll").arg(screen, describe(area ? area : w)),
+                        ownerOf(area ? static_cast<QWidget*>(area) : w),
+                        QStringLiteral("a horizontal scroll bar over %1 px more than its %2 px")
+                            .arg(bar->maximum() - bar->minimum())
+                            .arg(area ? area->viewport()->width() : bar->width()));
+            }
+            // Inside a scroll view a widget may well be outside the window: it is scrolled away.
+            bool scrolled = false;
+            for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+                if (qobject_cast<QAbstractScrollArea*>(p->parentWidget()) &&
+                    static_cast<QAbstractScrollArea*>(p->parentWidget())->viewport() == p)
+                    scrolled = true;
+            if (scrolled) continue;
+            const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+            if (!bounds.contains(r) && !r.isEmpty())
+                add(QStringLiteral("%1 | %2 | outside").arg(screen, describe(w)), ownerOf(w),
+                    QStringLiteral("%1 at %2,%3 %4x%5 leaves the %6x%7 window")
+                        .arg(QLatin1String(w->metaObject()->className()))
+                        .arg(r.x())
+                        .arg(r.y())
+                        .arg(r.width())
+                        .arg(r.height())
+                        .arg(bounds.width())
+                        .arg(bounds.height()));
+        }
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != window && top->isVisible())
+                add(QStringLiteral("%1 | %2 | second window").arg(screen, describe(top)), ownerOf(top),
+                    QStringLiteral("a second top-level window %1 \"%2\"")
+                        .arg(QLatin1String(top->metaObject()->className()), top->windowTitle()));
+    }
+
+    Variant variant_;
+    TempDir data_;
+    QString root_;
+    AppEnvironment env_;
+    embedding::BinaryMessenger messenger_;
+    FakeWindowChannelHost runner_{messenger_};
+    std::unique_ptr<QMainWindow> window_;
+    FakeWindowManager* wm_ = nullptr;
+    ZenPlotApp* app_ = nullptr;
+    QString screen_;
+    QString widthLabel_ = QString::number(kStartWidth);
+    std::map<QString, Finding> findings_;
+};
+
+void runWalk(const Variant& v) {
+    Walk walk(v);
+    walk.start();
+    if (::testing::Test::HasFatalFailure()) return;
+    walk.visitAll();
+    walk.switchLive();
+    walk.walkAt(kStartWidth);
+    walk.walkAt(kNarrowWidth);
+
+    int unknown = 0;
+    for (const auto& [key, f] : walk.findings()) {
+        const KnownFinding* known = nullptr;
+        for (const KnownFinding& k : kKnownFindings)
+            if (key == QLatin1String(k.key)) known = &k;
+        std::cout << (known ? "known   " : "FINDING ") << "(" << f.owner.toStdString() << ") " << key.toStdString()
+                  << " :: " << f.detail.toStdString() << " [x" << f.times << "]\n";
+        if (!known) {
+            ++unknown;
+            ADD_FAILURE() << "(" << f.owner.toStdString() << ") " << key.toStdString() << " :: " << f.detail.toStdString();
+        }
+    }
+    for (const KnownFinding& k : kKnownFindings)
+        if (!walk.findings().count(QString::fromUtf8(k.key)))
+            std::cout << "not seen in this run (remove once no run sees it): (" << k.owner << ") " << k.key << "\n";
+    std::cout << "walk " << v.name << ": " << walk.findings().size() << " findings, " << unknown << " not known\n";
+}
+
+} // namespace
+
+TEST(DesktopWalk, ChineseLightSwitchedLiveToEnglishDark) {
+    runWalk({"en-dark", AppLanguage::zh, ThemeMode::light, AppLanguage::en, ThemeMode::dark});
+}
+
+TEST(DesktopWalk, EnglishDarkSwitchedLiveToChineseLight) {
+    runWalk({"zh-light", AppLanguage::en, ThemeMode::dark, AppLanguage::zh, ThemeMode::light});
+}
+
+TEST(DesktopWalk, ChineseDarkSwitchedLiveToEnglishLight) {
+    runWalk({"en-light", AppLanguage::zh, ThemeMode::dark, AppLanguage::en, ThemeMode::light});
+}
+
+TEST(DesktopWalk, EnglishLightSwitchedLiveToChineseDark) {
+    runWalk({"zh-dark", AppLanguage::en, ThemeMode::light, AppLanguage::zh, ThemeMode::dark});
+}
