@@ -379,6 +379,8 @@ QString ownerOf(const QWidget* w) {
     };
     // Matched against class and object names from the widget up; the first hit decides.
     static const Rule rules[] = {
+        {"DatePicker", "todaykeys"}, {"date-picker", "todaykeys"}, {"QuickTodo", "rail"},
+        {"quick-todo", "rail"},      {"RecurringTask", "rail"},      {"recurring-task", "rail"},
         {"TodoRail", "rail"},        {"TodayRail", "rail"},          {"RecurringRail", "rail"},
         {"rail-todo", "rail"},       {"rail-recurring", "rail"},     {"ScrimDialog", "overlay"},
         {"OverlayHost", "overlay"},  {"DialogChrome", "overlay"},    {"ConfirmDialog", "overlay"},

@@ -24,13 +24,18 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QTimer>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -59,9 +64,7 @@ const KnownFinding kKnownFindings[] = {
     {"habit_manager | habit-chart-last-date | contrast", "habits"},
     {"habit_manager | habit-chart-legend-unit-<id> | contrast", "habits"},
     {"habit_manager | habit-chart-legend-unit-<id> | language", "habits"},
-    {"habit_manager | habit-chart-range-30 | language", "habits"},
-    {"habit_manager | habit-chart-range-7 | language", "habits"},
-    {"habit_manager | habit-chart-range-90 | language", "habits"},
+    {"habit_manager | habit-chart-range-<n> | language", "habits"},
     {"habit_manager | habit-manager-add | language", "habits"},
     {"habit_manager | habit-manager-checkin-<id> | contrast", "habits"},
     {"habit_manager | habit-manager-checkin-<id> | language", "habits"},
@@ -75,8 +78,6 @@ const KnownFinding kKnownFindings[] = {
     {"habits | habits-page-date | contrast", "habits"},
     {"habits | habits-page-date | language", "habits"},
     {"goals | section-card-title | contrast", "live"},
-    {"inbox | recurring-add | language", "live"},
-    {"inbox | recurring-section-title | language", "live"},
     {"inbox | todo-new-cancel | language", "live"},
     {"inbox | todo-new-due | language", "live"},
     {"inbox | todo-new-important-important | language", "live"},
@@ -89,6 +90,15 @@ const KnownFinding kKnownFindings[] = {
     {"inbox | todo-pool-summary | language", "live"},
     {"inbox | todo-pool-title | contrast", "live"},
     {"inbox | todo-pool-title | language", "live"},
+    {"habit_manager > habit-manager-add | habit-manager-editor | second window", "overlay"},
+    {"inbox > todo-new-due | date-picker-dialog | second window", "overlay"},
+    {"settings/other > settings-reset-button | confirm-dialog | second window", "overlay"},
+    {"today > date-bar-title | date-picker-dialog | second window", "overlay"},
+    {"today > rail-add-habit | habit-quick-dialog | second window", "overlay"},
+    {"today > rail-add-recurring | recurring-task-dialog | second window", "overlay"},
+    {"today > rail-add-todo | quick-todo-dialog | second window", "overlay"},
+    {"inbox | recurring-add | language", "rail"},
+    {"inbox | recurring-section-title | language", "rail"},
     {"tool rail | QLabel in recurring-rail-panel | contrast", "rail"},
     {"tool rail | QLabel in recurring-rail-panel | language", "rail"},
     {"tool rail | rail-rail-todo-<id>-badge | language", "rail"},
@@ -98,20 +108,10 @@ const KnownFinding kKnownFindings[] = {
     {"tool rail | recurring-rules-empty-hint | language", "rail"},
     {"blueprint | goal-blueprint-band-kicker | contrast", "todaykeys"},
     {"blueprint | goal-blueprint-band-today | contrast", "todaykeys"},
-    {"today | day-grid-hour-10 | contrast", "todaykeys"},
-    {"today | day-grid-hour-11 | contrast", "todaykeys"},
-    {"today | day-grid-hour-13 | contrast", "todaykeys"},
-    {"today | day-grid-hour-14 | contrast", "todaykeys"},
-    {"today | day-grid-hour-15 | contrast", "todaykeys"},
-    {"today | day-grid-hour-16 | contrast", "todaykeys"},
-    {"today | day-grid-hour-17 | contrast", "todaykeys"},
-    {"today | day-grid-hour-18 | contrast", "todaykeys"},
-    {"today | day-grid-hour-19 | contrast", "todaykeys"},
-    {"today | day-grid-hour-20 | contrast", "todaykeys"},
-    {"today | day-grid-hour-21 | contrast", "todaykeys"},
-    {"today | day-grid-hour-7 | contrast", "todaykeys"},
-    {"today | day-grid-hour-8 | contrast", "todaykeys"},
-    {"today | day-grid-hour-9 | contrast", "todaykeys"},
+    {"inbox > todo-new-due | day-<date> | contrast", "todaykeys"},
+    {"today > date-bar-title | day-<date> | contrast", "todaykeys"},
+    {"today | add-plan-title | contrast", "todaykeys"},
+    {"today | day-grid-hour-<n> | contrast", "todaykeys"},
 };
 
 // Texts the fixture wrote: user data, shown in whatever language they were written in.
@@ -137,6 +137,19 @@ const char* const kPages[] = {"today", "inbox", "habit_manager", "habits", "blue
                               "projects", "learning", "calendar", "mood", "settings"};
 const char* const kSettingsTabs[] = {"appearance", "system", "plan",  "other", "festival",
                                      "contacts",   "snapshots", "sync", "about"};
+
+// Controls that open a dialog, per screen; each dialog is looked at and cancelled.
+const std::map<QString, QStringList>& dialogOpeners() {
+    static const std::map<QString, QStringList> openers = {
+        {"today", {"date-bar-title", "add-plan-date-chip", "add-plan-time-chip", "rail-add-todo", "rail-add-habit",
+                   "rail-add-recurring"}},
+        {"inbox", {"todo-new-due"}},
+        {"habit_manager", {"habit-manager-add"}},
+        {"settings/other", {"settings-reset-button"}},
+        {"settings/sync", {"sync-webdav-help", "sync-webdav-manual"}},
+    };
+    return openers;
+}
 
 // Scroll areas that are made to scroll sideways.
 bool scrollsSideways(const QAbstractScrollArea* area) {
@@ -231,11 +244,13 @@ public:
             open(page);
             if (QString(page) != "settings") {
                 check(page);
+                probeDialogs(page);
                 continue;
             }
             for (const char* tab : kSettingsTabs) {
                 openTab(tab);
                 check(QStringLiteral("settings/") + tab);
+                probeDialogs(QStringLiteral("settings/") + tab);
             }
         }
     }
@@ -302,7 +317,12 @@ private:
         static const QRegularExpression id(QStringLiteral("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}"));
         static const QRegularExpression date(QStringLiteral("\\d{4}-\\d{2}-\\d{2}"));
         static const QRegularExpression row(QStringLiteral("\\[row \\d+\\]"));
-        return key.replace(id, QStringLiteral("<id>")).replace(date, QStringLiteral("<date>")).replace(row, QString());
+        // One entry for a family of numbered widgets (hour labels, range chips).
+        static const QRegularExpression number(QStringLiteral("-\\d+\\b"));
+        return key.replace(id, QStringLiteral("<id>"))
+            .replace(date, QStringLiteral("<date>"))
+            .replace(row, QString())
+            .replace(number, QStringLiteral("-<n>"));
     }
 
     void add(const QString& rawKey, const QString& owner, const QString& detail) {
@@ -371,6 +391,125 @@ private:
         }
         checkPlacement(screen);
         checkSelectedChips(screen, picture);
+    }
+
+    // The dialog now up: a window of its own, or a dialog inside the main window.
+    QWidget* openDialog() const {
+        if (QWidget* popup = QApplication::activePopupWidget()) return popup;
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window_.get()) return modal;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top != window_.get() && top->isVisible()) return top;
+        for (auto* d : window_->findChildren<QDialog*>())
+            if (d->isVisible()) return d;
+        return nullptr;
+    }
+
+    void probeDialogs(const QString& screen) {
+        const auto it = dialogOpeners().find(screen);
+        if (it == dialogOpeners().end()) return;
+        for (const QString& name : it->second) probeDialog(screen, name);
+    }
+
+    // Presses the control, and once its dialog is up (inside its own event loop when modal)
+    // checks where it lies and what it shows, then cancels it.
+    void probeDialog(const QString& screen, const QString& name) {
+        QWidget* opener = find(name);
+        for (QWidget* p = opener ? opener->parentWidget() : nullptr; p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p)) {
+                area->ensureWidgetVisible(opener);
+                settleAll(window_.get());
+                break;
+            }
+        if (!opener || !opener->isVisible() || opener->visibleRegion().isEmpty()) {
+            std::cout << "walk: " << name.toStdString() << " on " << screen.toStdString() << " is not shown\n";
+            return;
+        }
+        bool armed = true;
+        int tries = 0;
+        std::function<void()> inspect;
+        inspect = [&] {
+            if (!armed) return;
+            QWidget* dialog = openDialog();
+            if (!dialog) {
+                if (++tries < 20) QTimer::singleShot(0, window_.get(), [&] { inspect(); });
+                return;
+            }
+            armed = false;
+            inspectDialog(screen + " > " + name, dialog);
+            if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
+            else dialog->close();
+        };
+        QTimer::singleShot(0, window_.get(), [&] { inspect(); });
+        if (qobject_cast<QLineEdit*>(opener)) {
+            // A field that opens its picker on release.
+            QTest::mouseClick(opener, Qt::LeftButton, {}, opener->rect().center());
+        } else {
+            QTest::mouseClick(opener, Qt::LeftButton, {}, opener->rect().center());
+        }
+        settleAll(window_.get());
+        if (armed) std::cout << "walk: " << name.toStdString() << " on " << screen.toStdString() << " opened no dialog\n";
+        armed = false;
+        settleAll(window_.get());
+        if (QWidget* left = openDialog()) {
+            add(QStringLiteral("%1 > %2 | %3 | left open").arg(screen, name, describe(left)), ownerOf(left),
+                QStringLiteral("the dialog stayed open after Cancel"));
+            if (auto* d = qobject_cast<QDialog*>(left)) d->reject();
+            settleAll(window_.get());
+        }
+    }
+
+    void inspectDialog(const QString& screen, QWidget* dialog) {
+        const QString owner = ownerOf(dialog);
+        const QString who = QStringLiteral("%1 | %2").arg(screen, describe(dialog));
+        const QRect windowArea(window_->mapToGlobal(QPoint(0, 0)), window_->size());
+        const QRect dialogArea(dialog->mapToGlobal(QPoint(0, 0)), dialog->size());
+        // Dialogs are meant to be drawn inside the window they cover; the scrim dialog decides that.
+        // A menu pops up as a window of its own wherever Qt shows one; it only has to stay inside.
+        if (dialog->isWindow() && !dialog->inherits("QMenu"))
+            add(who + " | second window", dialog->inherits("zp::ScrimDialog") ? QStringLiteral("overlay") : owner,
+                QStringLiteral("%1 opens as a top-level window of its own (%2,%3 %4x%5)")
+                    .arg(QLatin1String(dialog->metaObject()->className()))
+                    .arg(dialogArea.x())
+                    .arg(dialogArea.y())
+                    .arg(dialogArea.width())
+                    .arg(dialogArea.height()));
+        if (!windowArea.contains(dialogArea))
+            add(who + " | dialog outside", owner,
+                QStringLiteral("the dialog at %1,%2 %3x%4 leaves the window at %5,%6 %7x%8")
+                    .arg(dialogArea.x())
+                    .arg(dialogArea.y())
+                    .arg(dialogArea.width())
+                    .arg(dialogArea.height())
+                    .arg(windowArea.x())
+                    .arg(windowArea.y())
+                    .arg(windowArea.width())
+                    .arg(windowArea.height()));
+        // What the dialog shows, read from its own picture.
+        QWidget* root = dialog->isWindow() ? dialog : window_.get();
+        const QImage picture = root->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (const SeenText& t : collectTexts(root)) {
+            if (!t.widget || (t.widget != dialog && !dialog->isAncestorOf(t.widget))) continue;
+            const QString where = QStringLiteral("%1 | %2").arg(screen, t.where);
+            const QString reason = foreignLanguageReason(t.text, variant_.language, kUserData);
+            if (!reason.isEmpty())
+                add(where + " | language", ownerOf(t.widget),
+                    QStringLiteral("%1 \"%2\" is %3").arg(t.kind, t.text.left(80), reason));
+            if (t.rect.isEmpty() || t.kind == "tooltip" || t.kind == "title" || !t.fullyShown) continue;
+            if (t.overflowBy)
+                add(where + " | too wide", ownerOf(t.widget),
+                    QStringLiteral("%1 \"%2\" needs %3 px more than its %4x%5")
+                        .arg(t.kind, t.text.left(60))
+                        .arg(*t.overflowBy)
+                        .arg(t.rect.width())
+                        .arg(t.rect.height()));
+            const auto ink = readInk(picture, t.rect);
+            if (ink && ink->ratio < 3.0)
+                add(where + " | contrast", ownerOf(t.widget),
+                    QStringLiteral("%1 \"%2\": %3 on %4, %5:1%6")
+                        .arg(t.kind, t.text.left(40), ink->ink.name(), ink->background.name())
+                        .arg(ink->ratio, 0, 'f', 2)
+                        .arg(ink->inkPixels == 0 ? QStringLiteral(", no text pixels at all") : QString()));
+        }
     }
 
     // A selected settings choice is filled: its fill stands apart from the page around it.
