@@ -379,6 +379,7 @@ QString ownerOf(const QWidget* w) {
     };
     // Matched against class and object names from the widget up; the first hit decides.
     static const Rule rules[] = {
+        {"shell-nav", "walk"},       {"shell-brand", "walk"},        {"app-top-bar", "walk"},
         {"DatePicker", "todaykeys"}, {"date-picker", "todaykeys"}, {"QuickTodo", "rail"},
         {"quick-todo", "rail"},      {"RecurringTask", "rail"},      {"recurring-task", "rail"},
         {"TodoRail", "rail"},        {"TodayRail", "rail"},          {"RecurringRail", "rail"},
