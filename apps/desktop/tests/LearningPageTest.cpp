@@ -7,6 +7,8 @@
 #include "apps/desktop/src/pages/learning/LearningStudyView.h"
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
+#include "apps/desktop/src/widgets/common/QtDialogs.h"
+#include "apps/desktop/src/widgets/learning/LearningRowList.h"
 #include "apps/desktop/src/widgets/learning/LearningStudyBody.h"
 #include "apps/desktop/src/widgets/common/TimeField.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
@@ -18,6 +20,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <fstream>
@@ -85,7 +88,21 @@ QString textOf(QWidget& root, const QString& key) {
     auto* label = find<QLabel>(root, key);
     return label ? label->text() : QStringLiteral("<none>");
 }
+// The painted rail list holding a row or button of that key, or none.
+LearningRowList* listWith(QWidget& root, const QString& key) {
+    for (auto* list : root.findChildren<LearningRowList*>())
+        if (list->isVisible() && list->hasKey(key)) return list;
+    return nullptr;
+}
+bool hasRow(QWidget& root, const QString& key) { return find(root, key) || listWith(root, key); }
 void press(QWidget& root, const QString& key) {
+    // A painted row's button: a real click where it is drawn.
+    if (LearningRowList* list = listWith(root, key)) {
+        ASSERT_TRUE(list->isEnabled(key)) << key.toStdString();
+        QTest::mouseClick(list, Qt::LeftButton, {}, list->rectOf(key).center());
+        settle();
+        return;
+    }
     auto* b = find<QAbstractButton>(root, key);
     ASSERT_TRUE(b) << key.toStdString();
     ASSERT_TRUE(b->isEnabled()) << key.toStdString();
@@ -461,27 +478,31 @@ TEST_F(LearningPageTest, PlanSectionRowsWidthRuleAndRemove) {
     auto* section = w.add(new LearningPlanSection(c, [](const QString&, QFont::Weight) { return 60; }, w.body));
     w.show();
     const QString o = QString::fromStdString(orphan);
-    EXPECT_FALSE(find(w.window, "learning-plan-item-" + o));
+    EXPECT_FALSE(hasRow(w.window, "learning-plan-item-" + o));
     // The full line; a narrow rail shows it cut.
-    EXPECT_EQ(find<QLabel>(w.window, "learning-plan-schedule-" + o)->toolTip(),
+    ASSERT_TRUE(listWith(w.window, "learning-plan-schedule-" + o));
+    EXPECT_EQ(listWith(w.window, "learning-plan-schedule-" + o)->toolTipOf("learning-plan-schedule-" + o),
               "Mon · Tue · Wed · Thu · Fri · Sat · Sun · 30 min");
-    EXPECT_EQ(textOf(w.window, "learning-plan-progress-" + o), "0/0 sections learned");
+    EXPECT_EQ(listWith(w.window, "learning-plan-progress-" + o)->textOf("learning-plan-progress-" + o),
+              "0/0 sections learned");
 
-    auto rows = section->findChildren<LearningPlanRow*>();
-    ASSERT_EQ(rows.size(), 2);
-    LearningPlanRow* row = rows[0];
-    row->resize(219, row->height());
-    EXPECT_FALSE(row->buttonsBeside());
-    row->resize(220, row->height());
-    EXPECT_TRUE(row->buttonsBeside());
+    auto* rows = section->findChild<LearningRowList*>("learning-plan-list");
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->rowCount(), 2);
+    rows->resize(219, rows->height());
+    EXPECT_FALSE(rows->buttonsBeside());
+    rows->resize(220, rows->height());
+    EXPECT_TRUE(rows->buttonsBeside());
 
     press(w.window, "learning-plan-end-" + o);
     EXPECT_EQ(statusOf(orphan), "done");
-    EXPECT_FALSE(find(w.window, "learning-plan-end-" + o));
+    EXPECT_FALSE(hasRow(w.window, "learning-plan-end-" + o));
 
     for (int n = 1; n <= 5; ++n) learning().markSectionDone(kSeedPlan, guideSection(n), "2025-06-05");
     settle();
-    EXPECT_EQ(textOf(w.window, "learning-plan-progress-" + QString::fromStdString(kSeedPlan)), "Done");
+    const QString progress = "learning-plan-progress-" + QString::fromStdString(kSeedPlan);
+    ASSERT_TRUE(listWith(w.window, progress));
+    EXPECT_EQ(listWith(w.window, progress)->textOf(progress), "Done");
 }
 
 TEST_F(LearningPageTest, TodayRailPanelStudiesAPlan) {
@@ -492,7 +513,9 @@ TEST_F(LearningPageTest, TodayRailPanelStudiesAPlan) {
     db->execute("UPDATE learning_material SET title = '  ' WHERE id = ?", {kGuide});
     settle();
     const QString seed = QString::fromStdString(kSeedPlan);
-    EXPECT_EQ(find<QLabel>(w.window, "rail-learning-plan-item-" + seed)->toolTip(), "Learning Plan");
+    ASSERT_TRUE(listWith(w.window, "rail-learning-plan-item-" + seed));
+    EXPECT_EQ(listWith(w.window, "rail-learning-plan-item-" + seed)->toolTipOf("rail-learning-plan-item-" + seed),
+              "Learning Plan");
     press(w.window, "rail-learning-start-" + seed);
     EXPECT_EQ(went, std::vector<QString>{"learning"});
     EXPECT_EQ(controller().state().tab, LearningPageTab::study);
@@ -521,15 +544,16 @@ TEST_F(LearningPageTest, DownloadedAndFavoritePanels) {
     w.add(new LearningResourceSection(c, w.body));
     w.show();
     const QString guide = QString::fromStdString(kGuide), words = QString::fromStdString(kWords);
-    ASSERT_TRUE(find(w.window, "learning-downloaded-item-" + guide));
-    EXPECT_EQ(find<QAbstractButton>(w.window, "learning-downloaded-open-" + guide)->text(), "打开");
+    ASSERT_TRUE(hasRow(w.window, "learning-downloaded-item-" + guide));
+    ASSERT_TRUE(listWith(w.window, "learning-downloaded-open-" + guide));
+    EXPECT_EQ(listWith(w.window, "learning-downloaded-open-" + guide)->textOf("learning-downloaded-open-" + guide), "打开");
     press(w.window, "learning-downloaded-open-" + guide);
     EXPECT_EQ(opened, std::vector<QString>{QString::fromStdString(kept)});
 
     // A file already gone: the record is cleared all the same.
     press(w.window, "learning-downloaded-remove-" + words);
     EXPECT_FALSE(learning().findMaterial(kWords)->downloadedPath);
-    EXPECT_FALSE(find(w.window, "learning-downloaded-item-" + words));
+    EXPECT_FALSE(hasRow(w.window, "learning-downloaded-item-" + words));
     press(w.window, "learning-downloaded-remove-" + guide);
     EXPECT_FALSE(std::filesystem::exists(kept));
     EXPECT_EQ(textOf(w.window, "learning-downloaded-empty"), "还没有下载过的资料");
@@ -552,10 +576,78 @@ TEST_F(LearningPageTest, RemovingADownloadOutsideTheFolderKeepsTheRecord) {
     press(w.window, "learning-downloaded-remove-" + QString::fromStdString(kGuide));
     EXPECT_TRUE(std::filesystem::exists(outside));
     EXPECT_TRUE(learning().findMaterial(kGuide)->downloadedPath);
-    EXPECT_TRUE(find(w.window, "learning-downloaded-item-" + QString::fromStdString(kGuide)));
+    EXPECT_TRUE(hasRow(w.window, "learning-downloaded-item-" + QString::fromStdString(kGuide)));
 
     // A copy recorded elsewhere (the handout loader) is listed at once.
     learning().markDownloaded(kWords, outside);
     settle();
-    EXPECT_TRUE(find(w.window, "learning-downloaded-item-" + QString::fromStdString(kWords)));
+    EXPECT_TRUE(hasRow(w.window, "learning-downloaded-item-" + QString::fromStdString(kWords)));
+}
+
+TEST_F(LearningPageTest, RailRowsAreReachedAndPressedFromTheKeyboard) {
+    learning().setFavorite(kWords, true);
+    learning().setFavorite(kGuide, true);
+    ControlWindow w(AppLocalizations::en());
+    w.add(new LearningFavoritesPanel(c, w.body));
+    w.show();
+    auto* list = w.window.findChild<LearningRowList*>("learning-favorites-list");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->rowCount(), 2);
+    EXPECT_FALSE(list->accessibleName().isEmpty());
+    list->setFocus();
+    settle();
+    EXPECT_EQ(list->currentRow(), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_TRUE(list->accessibleDescription().endsWith(AppLocalizations::en().learningUnfavorite()));
+    const QString second = list->accessibleDescription().section(QStringLiteral(" · "), 0, 0);
+    QTest::keyClick(list, Qt::Key_Return);
+    settle();
+    // The second row's material is no favorite any more; the first still is.
+    int favorites = 0;
+    for (const std::string& id : {kWords, kGuide}) {
+        const auto m = learning().findMaterial(id);
+        if (m->favorite == 1) ++favorites;
+        else EXPECT_EQ(QString::fromStdString(m->title), second);
+    }
+    EXPECT_EQ(favorites, 1);
+}
+
+TEST(LearningContentsDialogTest, ALongCourseIsOnePaintedListPickedByKeyOrClick) {
+    ControlWindow w(AppLocalizations::en(), false, {900, 700});
+    w.show();
+    QtDialogs dialogs(*new ProviderContainer(&w.window));
+    std::vector<LearningContentsEntry> entries;
+    for (int i = 1; i <= 100; ++i)
+        entries.push_back({QString("s%1").arg(i), QString("Section %1 · Word %1").arg(i), i <= 2});
+    const std::function<void(LearningRowList*)> ways[] = {
+        [](LearningRowList* list) {
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Home);
+            QTest::keyClick(list, Qt::Key_Down);
+            QTest::keyClick(list, Qt::Key_Down);
+            EXPECT_TRUE(list->accessibleDescription().startsWith("Section 3"));
+            QTest::keyClick(list, Qt::Key_Return);
+        },
+        [](LearningRowList* list) {
+            QTest::mouseClick(list, Qt::LeftButton, {}, list->rectOf("learning-study-toc-item-s2").center());
+        },
+    };
+    std::vector<std::optional<QString>> picks;
+    for (const auto& way : ways) {
+        QTimer::singleShot(0, [&] {
+            auto* list = w.window.findChild<LearningRowList*>("learning-study-toc-list");
+            ASSERT_TRUE(list);
+            EXPECT_EQ(list->rowCount(), 100);
+            EXPECT_EQ(list->findChildren<QWidget*>().size(), 0); // no widget per row
+            EXPECT_EQ(list->textOf("learning-study-toc-item-s100"), "Section 100 · Word 100");
+            // Taller than the dialog: the scroll shows a part of it.
+            EXPECT_GT(list->height(), 520);
+            if (const QString dir = qEnvironmentVariable("ZENPLOT_LIVE_SHOT_DIR"); !dir.isEmpty())
+                list->window()->grab().toImage().save(dir + "/contents-dialog.png");
+            way(list);
+        });
+        picks.push_back(dialogs.learningContents(w.body, entries));
+    }
+    EXPECT_EQ(picks, (std::vector<std::optional<QString>>{QString("s3"), QString("s2")}));
 }

@@ -1,5 +1,7 @@
 #include "apps/desktop/src/theme/AppTheme.h"
 
+#include "apps/desktop/src/theme/LiveRestyle.h"
+
 #include <QFontDatabase>
 #include <QHash>
 #include <QGuiApplication>
@@ -143,6 +145,7 @@ void AppTheme::install(QWidget* root, const AppTheme& theme) {
     root->setPalette(theme.palette);
     root->setFont(theme.text.bodyMedium.font);
     root->update();
+    notifyThemeInstalled(root);
 }
 
 const AppTheme* AppTheme::of(const QWidget* context) {

@@ -5,6 +5,7 @@
 #include "apps/desktop/src/reminders/ReminderCheckboxes.h"
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/DialogButton.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
@@ -52,11 +53,11 @@ AddLearningPlanDialog::AddLearningPlanDialog(ProviderContainer& container, const
     auto* column = cardLayout();
     auto* title = new QLabel(QString::fromStdString(material_.title), card());
     title->setObjectName(QStringLiteral("learning-plan-material"));
-    title->setFont(fontOf(sansFamilies(), 14, QFont::DemiBold));
+    title->setFont(shellFont(title, ShellFace::ui, 14, QFont::DemiBold));
     column->addWidget(title);
     column->addSpacing(14);
     auto* caption = new QLabel(l.learningPlanWeekdayLabel(), card());
-    caption->setFont(fontOf(sansFamilies(), 11.5));
+    caption->setFont(shellFont(caption, ShellFace::ui, 11.5));
     QPalette p = caption->palette();
     p.setColor(QPalette::WindowText, t.meta);
     caption->setPalette(p);
@@ -75,7 +76,7 @@ AddLearningPlanDialog::AddLearningPlanDialog(ProviderContainer& container, const
     column->addWidget(days);
     column->addSpacing(16);
     auto* minutesCaption = new QLabel(l.learningPlanDailyMinutes(), card());
-    minutesCaption->setFont(fontOf(sansFamilies(), 11.5));
+    minutesCaption->setFont(shellFont(minutesCaption, ShellFace::ui, 11.5));
     minutesCaption->setPalette(p);
     column->addWidget(minutesCaption);
     minutes_ = new QComboBox(card());

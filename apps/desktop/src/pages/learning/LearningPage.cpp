@@ -5,7 +5,9 @@
 #include "apps/desktop/src/pages/learning/LearningStudyView.h"
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/LiveRestyle.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -29,7 +31,9 @@ LearningTab::LearningTab(const QString& key, const QString& indicatorKey, QWidge
     indicator_->hide();
 }
 
-QFont LearningTab::labelFont() const { return fontOf(serifFamilies(), 15, selected_ ? QFont::DemiBold : QFont::Medium); }
+QFont LearningTab::labelFont() const {
+    return shellFont(this, ShellFace::display, 15, selected_ ? QFont::DemiBold : QFont::Medium);
+}
 
 void LearningTab::setSelected(bool selected) {
     selected_ = selected;
@@ -74,16 +78,13 @@ void LearningTab::paintEvent(QPaintEvent*) {
 
 LearningPage::LearningPage(ProviderContainer& container, QWidget* parent) : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("learning-page-root"));
-    const ThemeTokens& t = ThemeTokens::of(parent);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* strip = new QWidget(this);
+    strip_ = new QWidget(this);
+    QWidget* strip = strip_;
     strip->setObjectName(QStringLiteral("learning-tab-strip"));
     strip->setAutoFillBackground(true);
-    QPalette p = strip->palette();
-    p.setColor(QPalette::Window, t.sunken);
-    strip->setPalette(p);
     auto* tabs = new QHBoxLayout(strip);
     tabs->setContentsMargins(0, 6, 0, 0);
     tabs->setSpacing(6);
@@ -98,13 +99,21 @@ LearningPage::LearningPage(ProviderContainer& container, QWidget* parent) : QWid
     connect(manage_, &QAbstractButton::clicked, this, [controller] { controller->selectTab(LearningPageTab::manage); });
     connect(study_, &QAbstractButton::clicked, this, [controller] { controller->selectTab(LearningPageTab::study); });
     connect(controller.get(), &LearningPageController::stateChanged, this, [this] { showTab(); });
+    restyle();
     retitle();
     showTab();
+    onThemeOrLanguageChange(this, [this] {
+        restyle();
+        retitle();
+    });
 }
 
-void LearningPage::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) retitle();
-    QWidget::changeEvent(event);
+void LearningPage::restyle() {
+    QPalette p = strip_->palette();
+    p.setColor(QPalette::Window, ThemeTokens::of(this).sunken);
+    strip_->setPalette(p);
+    manage_->setSelected(manage_->isSelected());
+    study_->setSelected(study_->isSelected());
 }
 
 void LearningPage::retitle() {

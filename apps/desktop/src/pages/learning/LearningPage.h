@@ -37,14 +37,13 @@ class LearningPage : public QWidget {
 public:
     explicit LearningPage(ProviderContainer& container, QWidget* parent = nullptr);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void showTab();
     void retitle();
+    void restyle();
 
     ProviderContainer& container_;
+    QWidget* strip_ = nullptr;
     LearningTab* manage_ = nullptr;
     LearningTab* study_ = nullptr;
     QWidget* content_ = nullptr;

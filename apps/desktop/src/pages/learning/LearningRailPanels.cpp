@@ -8,6 +8,8 @@
 #include "apps/desktop/src/pages/learning/LearningResourceSection.h"
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/LiveRestyle.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/FlowLayout.h"
 #include "apps/desktop/src/widgets/learning/LearningTextButton.h"
@@ -56,28 +58,7 @@ LearningTextButton* button(const QString& key, const QString& label, bool active
 }
 
 QLabel* note(const QString& key, const QString& value, QWidget* parent) {
-    return line(key, value, ThemeTokens::of(parent).faint, fontOf(sansFamilies(), 12), parent);
-}
-
-// A material's title over its right-aligned buttons.
-QWidget* materialRow(const QString& key, const LearningMaterialData& m, const std::vector<LearningTextButton*>& buttons,
-                     QWidget* parent) {
-    auto* row = new QWidget(parent);
-    row->setObjectName(key);
-    auto* column = new QVBoxLayout(row);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    column->addWidget(line(QString(), QString::fromStdString(m.title), ThemeTokens::of(parent).ink,
-                           fontOf(sansFamilies(), 13, QFont::DemiBold), row, true));
-    auto* actions = new QHBoxLayout;
-    actions->addStretch(1);
-    for (LearningTextButton* b : buttons) {
-        b->setParent(row);
-        b->setContentAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        actions->addWidget(b);
-    }
-    column->addLayout(actions);
-    return row;
+    return line(key, value, ThemeTokens::of(parent).faint, shellFont(parent, ShellFace::ui, 12), parent);
 }
 
 QString titleOf(const std::vector<LearningMaterialData>& materials, const std::string& id) {
@@ -108,11 +89,7 @@ LearningRailList::LearningRailList(ProviderContainer& container, QWidget* parent
     : QWidget(parent), container_(container) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-}
-
-void LearningRailList::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) scheduleRebuild();
-    QWidget::changeEvent(event);
+    onThemeOrLanguageChange(this, [this] { scheduleRebuild(); });
 }
 
 void LearningRailList::scheduleRebuild() {
@@ -149,89 +126,17 @@ void LearningRailList::fillMaterials(QVBoxLayout* rows, const MaterialList& prov
         return;
     }
     const std::vector<LearningMaterialData> materials = value.value();
-    auto* list = new QWidget(box());
+    auto* list = new LearningRowList(false, 13, QFont::DemiBold, box());
     list->setObjectName(keyPrefix + QStringLiteral("-list"));
-    auto* column = new QVBoxLayout(list);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    list->setAccessibleName(emptyText);
+    std::vector<LearningRowList::Row> listed;
+    listed.reserve(materials.size());
     for (const LearningMaterialData& m : materials)
-        column->addWidget(materialRow(itemPrefix + QString::fromStdString(m.id), m, buttons(m, list), list));
+        listed.push_back({.key = itemPrefix + QString::fromStdString(m.id),
+                          .title = QString::fromStdString(m.title),
+                          .buttons = buttons(m)});
+    list->setRows(std::move(listed));
     rows->addWidget(list);
-}
-
-LearningPlanRow::LearningPlanRow(ProviderContainer& container, const LearningPlanData& plan,
-                                 const QString& materialTitle, const LearningButtonMeasure& measure, QWidget* parent)
-    : QWidget(parent) {
-    const AppLocalizations& l = L10nScope::of(parent);
-    const ThemeTokens& t = ThemeTokens::of(parent);
-    const QString id = QString::fromStdString(plan.id);
-    texts_ = new QWidget(this);
-    auto* column = new QVBoxLayout(texts_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
-    if (!materialTitle.isEmpty())
-        column->addWidget(line(QStringLiteral("learning-plan-item-") + id, materialTitle, t.ink,
-                               fontOf(sansFamilies(), 14, QFont::DemiBold), texts_, true));
-    column->addWidget(line(QStringLiteral("learning-plan-schedule-") + id,
-                           learningWeekdayText(l.domainWeekdayFull(), plan.weekdayMask) + QStringLiteral(" · ") +
-                               l.learningSectionMinutes(int(plan.dailyMinutes)),
-                           t.meta, monoFont(11.5), texts_, true));
-    const auto progress = container.read(learningPlanProgressProvider(plan.id));
-    if (progress.hasData()) {
-        const LearningPlanProgress p = progress.value();
-        const bool finished = p.totalSections >= 1 && p.doneSections >= p.totalSections;
-        column->addWidget(line(QStringLiteral("learning-plan-progress-") + id,
-                               finished ? l.learningPlanProgressDone()
-                                        : l.learningMaterialProgress(int(p.doneSections), int(p.totalSections)),
-                               t.ink2, fontOf(sansFamilies(), 12), texts_));
-    }
-    buttons_ = new QWidget(this);
-    auto* flow = new FlowLayout(buttons_, 8, 2);
-    auto* start = button(QStringLiteral("learning-plan-start-") + id, l.learningStudyNow(), true, buttons_);
-    auto* end = button(QStringLiteral("learning-plan-end-") + id, l.learningRemoveFromPlan(), false, buttons_);
-    flow->addWidget(start);
-    flow->addWidget(end);
-    auto controller = container.read(learningPageControllerProvider);
-    const std::string planId = plan.id;
-    const std::string materialId = plan.materialId;
-    connect(start, &LearningTextButton::clicked, this,
-            [controller, planId, materialId] { controller->studyNow(materialId, planId); });
-    ProviderContainer* c = &container;
-    connect(end, &LearningTextButton::clicked, this, [this, c, planId] {
-        userWrite("learning.plan.remove").run(this, [&] {
-            c->read(learningRepositoryProvider)->setPlanStatus(planId, "done");
-        });
-    });
-    const LearningButtonMeasure measureOf = measure ? measure : LearningButtonMeasure(&learningButtonWidth);
-    needed_ = measureOf(l.learningStudyNow(), QFont::DemiBold) + measureOf(l.learningRemoveFromPlan(), QFont::Medium) +
-              100;
-    grid_ = new QGridLayout(this);
-    grid_->setContentsMargins(0, 0, 0, 0);
-    grid_->setHorizontalSpacing(0);
-    grid_->setVerticalSpacing(4);
-    beside_ = true;
-    place(false);
-}
-
-void LearningPlanRow::place(bool beside) {
-    if (beside == beside_) return;
-    beside_ = beside;
-    grid_->removeWidget(texts_);
-    grid_->removeWidget(buttons_);
-    if (beside) {
-        grid_->addWidget(texts_, 0, 0, Qt::AlignTop);
-        grid_->addWidget(buttons_, 0, 1, Qt::AlignTop | Qt::AlignRight);
-        grid_->setColumnStretch(0, 1);
-    } else {
-        grid_->addWidget(texts_, 0, 0);
-        grid_->addWidget(buttons_, 1, 0, Qt::AlignRight);
-        grid_->setColumnStretch(0, 1);
-    }
-}
-
-void LearningPlanRow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    place(width() >= needed_);
 }
 
 LearningPlanSection::LearningPlanSection(ProviderContainer& container, LearningButtonMeasure measure, QWidget* parent)
@@ -261,10 +166,51 @@ void LearningPlanSection::fill(QVBoxLayout* rows) {
         rows->addWidget(note(QStringLiteral("learning-plan-empty"), L10nScope::of(this).learningPlanAdd(), box()));
         return;
     }
+    const AppLocalizations& l = L10nScope::of(this);
+    auto controller = container_.read(learningPageControllerProvider);
+    auto* list = new LearningRowList(true, 14, QFont::DemiBold, box());
+    list->setObjectName(QStringLiteral("learning-plan-list"));
+    list->setAccessibleName(l.learningPlanModuleTitle());
+    const LearningButtonMeasure measureOf = measure_ ? measure_ : LearningButtonMeasure(&learningButtonWidth);
+    // Study now and Remove from plan sit beside the texts only where both fit with room to spare.
+    list->setButtonsBesideFrom(measureOf(l.learningStudyNow(), QFont::DemiBold) +
+                               measureOf(l.learningRemoveFromPlan(), QFont::Medium) + 100);
+    std::vector<LearningRowList::Row> listed;
     for (const LearningPlanData& plan : active) {
         container_.listen(learningPlanProgressProvider(plan.id), box(), [this] { scheduleRebuild(); });
-        rows->addWidget(new LearningPlanRow(container_, plan, titleOf(all, plan.materialId), measure_, box()));
+        const QString id = QString::fromStdString(plan.id);
+        LearningRowList::Row row;
+        row.key = QStringLiteral("learning-plan-row-") + id;
+        row.title = titleOf(all, plan.materialId);
+        row.titleKey = QStringLiteral("learning-plan-item-") + id;
+        row.lines.push_back({QStringLiteral("learning-plan-schedule-") + id,
+                             learningWeekdayText(l.domainWeekdayFull(), plan.weekdayMask) + QStringLiteral(" · ") +
+                                 l.learningSectionMinutes(int(plan.dailyMinutes)),
+                             &ThemeTokens::meta, ShellFace::mono, 11.5});
+        const auto progress = container_.read(learningPlanProgressProvider(plan.id));
+        if (progress.hasData()) {
+            const LearningPlanProgress p = progress.value();
+            const bool finished = p.totalSections >= 1 && p.doneSections >= p.totalSections;
+            row.lines.push_back({QStringLiteral("learning-plan-progress-") + id,
+                                 finished ? l.learningPlanProgressDone()
+                                          : l.learningMaterialProgress(int(p.doneSections), int(p.totalSections)),
+                                 &ThemeTokens::ink2, ShellFace::ui, 12});
+        }
+        const std::string planId = plan.id;
+        const std::string materialId = plan.materialId;
+        ProviderContainer* c = &container_;
+        row.buttons.push_back({QStringLiteral("learning-plan-start-") + id, l.learningStudyNow(), true, true,
+                               [controller, planId, materialId] { controller->studyNow(materialId, planId); }});
+        row.buttons.push_back({QStringLiteral("learning-plan-end-") + id, l.learningRemoveFromPlan(), false, true,
+                               [this, c, planId] {
+                                   userWrite("learning.plan.remove").run(this, [&] {
+                                       c->read(learningRepositoryProvider)->setPlanStatus(planId, "done");
+                                   });
+                               }});
+        listed.push_back(std::move(row));
     }
+    list->setRows(std::move(listed));
+    rows->addWidget(list);
 }
 
 LearningPlanRailPanel::LearningPlanRailPanel(ProviderContainer& container, std::function<void(const QString&)> go,
@@ -278,7 +224,6 @@ LearningPlanRailPanel::LearningPlanRailPanel(ProviderContainer& container, std::
 
 void LearningPlanRailPanel::fill(QVBoxLayout* rows) {
     const AppLocalizations& l = L10nScope::of(this);
-    const ThemeTokens& t = ThemeTokens::of(this);
     const auto plans = container_.read(learningActivePlansProvider);
     if (!plans.hasData() || plans.value().empty()) {
         rows->addWidget(note(QStringLiteral("rail-learning-plan-empty"), l.learningPlanAdd(), box()));
@@ -289,27 +234,26 @@ void LearningPlanRailPanel::fill(QVBoxLayout* rows) {
     const std::vector<LearningMaterialData> all =
         materials.hasData() ? materials.value() : std::vector<LearningMaterialData>{};
     auto controller = container_.read(learningPageControllerProvider);
+    auto* list = new LearningRowList(true, 12, QFont::Normal, box());
+    list->setObjectName(QStringLiteral("rail-learning-plan-list"));
+    list->setAccessibleName(l.learningPlanModuleTitle());
+    std::vector<LearningRowList::Row> listed;
     for (const LearningPlanData& plan : active) {
         const QString id = QString::fromStdString(plan.id);
         QString title = titleOf(all, plan.materialId).trimmed();
         if (title.isEmpty()) title = l.learningPlanModuleTitle();
-        auto* row = new QWidget(box());
-        auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(22);
-        layout->addWidget(line(QStringLiteral("rail-learning-plan-item-") + id, title, t.ink,
-                               fontOf(sansFamilies(), 12), row, true),
-                          1);
-        auto* study = button(QStringLiteral("rail-learning-start-") + id, l.learningTabStudy(), true, row);
         const std::string planId = plan.id;
         const std::string materialId = plan.materialId;
-        connect(study, &LearningTextButton::clicked, this, [this, controller, planId, materialId] {
-            controller->studyNow(materialId, planId);
-            if (go_) go_(QStringLiteral("learning"));
-        });
-        layout->addWidget(study);
-        rows->addWidget(row);
+        listed.push_back({.key = QStringLiteral("rail-learning-plan-item-") + id,
+                          .title = title,
+                          .buttons = {{QStringLiteral("rail-learning-start-") + id, l.learningTabStudy(), true, true,
+                                       [this, controller, planId, materialId] {
+                                           controller->studyNow(materialId, planId);
+                                           if (go_) go_(QStringLiteral("learning"));
+                                       }}}});
     }
+    list->setRows(std::move(listed));
+    rows->addWidget(list);
 }
 
 LearningDownloadedPanel::LearningDownloadedPanel(ProviderContainer& container, QWidget* parent)
@@ -323,20 +267,19 @@ void LearningDownloadedPanel::fill(QVBoxLayout* rows) {
     const AppLocalizations& l = L10nScope::of(this);
     fillMaterials(rows, learningDownloadedProvider, QStringLiteral("learning-downloaded"),
                   QStringLiteral("learning-downloaded-item-"), l.learningDownloadedPanelEmpty(),
-                  [this, &l](const LearningMaterialData& m, QWidget* list) {
+                  [this, &l](const LearningMaterialData& m) {
                       const QString id = QString::fromStdString(m.id);
                       const QString path = QString::fromStdString(m.downloadedPath.value_or(std::string())).trimmed();
-                      auto* open = button(QStringLiteral("learning-downloaded-open-") + id, l.learningOpenFile(), false, list);
-                      open->setEnabled(!path.isEmpty());
-                      connect(open, &LearningTextButton::clicked, this, [this, path] {
+                      auto open = [this, path] {
                           // The opener says nothing when no program takes the file.
                           runLogged(QStringLiteral("learning.open"),
                                     [&] { container_.read(learningFileOpenerProvider)(path); });
-                      });
-                      auto* remove = button(QStringLiteral("learning-downloaded-remove-") + id,
-                                            l.learningRemoveDownload(), false, list);
-                      connect(remove, &LearningTextButton::clicked, this, [this, m] { this->remove(m); });
-                      return std::vector<LearningTextButton*>{open, remove};
+                      };
+                      return std::vector<LearningRowList::Button>{
+                          {QStringLiteral("learning-downloaded-open-") + id, l.learningOpenFile(), false,
+                           !path.isEmpty(), open},
+                          {QStringLiteral("learning-downloaded-remove-") + id, l.learningRemoveDownload(), false, true,
+                           [this, m] { this->remove(m); }}};
                   });
 }
 
@@ -369,17 +312,16 @@ void LearningFavoritesPanel::fill(QVBoxLayout* rows) {
     const AppLocalizations& l = L10nScope::of(this);
     fillMaterials(rows, learningFavoritesProvider, QStringLiteral("learning-favorites"),
                   QStringLiteral("learning-favorite-item-"), l.learningFavoritesPanelEmpty(),
-                  [this, &l](const LearningMaterialData& m, QWidget* list) {
-                      auto* remove = button(QStringLiteral("learning-favorite-remove-") + QString::fromStdString(m.id),
-                                            l.learningUnfavorite(), false, list);
+                  [this, &l](const LearningMaterialData& m) {
                       const std::string materialId = m.id;
-                      connect(remove, &LearningTextButton::clicked, this, [this, materialId] {
-                          userWrite("learning.favorite.remove").run(this, [&] {
-                              container_.read(learningRepositoryProvider)->setFavorite(materialId, false);
-                          });
-                          container_.invalidate(learningFavoritesProvider);
-                      });
-                      return std::vector<LearningTextButton*>{remove};
+                      return std::vector<LearningRowList::Button>{
+                          {QStringLiteral("learning-favorite-remove-") + QString::fromStdString(m.id),
+                           l.learningUnfavorite(), false, true, [this, materialId] {
+                               userWrite("learning.favorite.remove").run(this, [&] {
+                                   container_.read(learningRepositoryProvider)->setFavorite(materialId, false);
+                               });
+                               container_.invalidate(learningFavoritesProvider);
+                           }}};
                   });
 }
 

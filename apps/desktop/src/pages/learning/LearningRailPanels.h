@@ -3,6 +3,7 @@
 #include "apps/desktop/src/pages/learning/LearningListProviders.h"
 #include "core_db/tables/LearningPlanTables.h"
 #include "core_db/tables/LearningTables.h"
+#include "apps/desktop/src/widgets/learning/LearningRowList.h"
 
 #include <QFont>
 #include <QString>
@@ -32,15 +33,15 @@ public:
     explicit LearningRailList(ProviderContainer& container, QWidget* parent = nullptr);
 
 protected:
-    void changeEvent(QEvent* event) override;
     // Later, never from inside a button of the rows being replaced.
     void scheduleRebuild();
     virtual void fill(QVBoxLayout* rows) = 0;
     QWidget* box() const { return box_; }
 
-    // A material list: its retry control, its empty note, or a title and buttons per row.
+    // A material list: its retry control, its empty note, or one painted list with a title and
+    // buttons per row.
     using MaterialList = AsyncProvider<std::vector<LearningMaterialData>>;
-    using RowButtons = std::function<std::vector<LearningTextButton*>(const LearningMaterialData&, QWidget* list)>;
+    using RowButtons = std::function<std::vector<LearningRowList::Button>(const LearningMaterialData&)>;
     void fillMaterials(QVBoxLayout* rows, const MaterialList& provider, const QString& keyPrefix,
                        const QString& itemPrefix, const QString& emptyText, const RowButtons& buttons);
 
@@ -51,29 +52,6 @@ private:
 
     QWidget* box_ = nullptr;
     bool pending_ = false;
-};
-
-// One active plan of the learning rail: texts and, when the row is wide enough, Study now and
-// Remove from plan beside them, else under them.
-class LearningPlanRow : public QWidget {
-    Q_OBJECT
-public:
-    LearningPlanRow(ProviderContainer& container, const LearningPlanData& plan, const QString& materialTitle,
-                    const LearningButtonMeasure& measure, QWidget* parent = nullptr);
-
-    bool buttonsBeside() const { return beside_; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    void place(bool beside);
-
-    QWidget* texts_ = nullptr;
-    QWidget* buttons_ = nullptr;
-    QGridLayout* grid_ = nullptr;
-    int needed_ = 0;
-    bool beside_ = false;
 };
 
 // The learning rail's "Learning Plan": the active plans with study now and remove.

@@ -7,6 +7,8 @@
 #include "apps/desktop/src/pages/learning/LearningListProviders.h"
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/LiveRestyle.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
@@ -42,9 +44,11 @@ QToolButton* iconAction(const QString& key, const QString& glyph, const QString&
     b->setAutoRaise(true);
     b->setMinimumSize(30, 30);
     b->setCursor(Qt::PointingHandCursor);
-    b->setFont(fontOf(sansFamilies(), 18));
+    b->setFont(shellFont(parent, ShellFace::ui, 18));
     QPalette p = b->palette();
     p.setColor(QPalette::ButtonText, color);
+    // A glyph that cannot be pressed reads as such in both themes.
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, ThemeTokens::of(parent).faint);
     b->setPalette(p);
     return b;
 }
@@ -134,13 +138,13 @@ void LearningMaterialCard::rebuild() {
     auto* left = new QVBoxLayout;
     left->setSpacing(0);
     left->addWidget(text(QStringLiteral("learning-material-title-") + id, QString::fromStdString(material_.title), t.ink,
-                         fontOf(sansFamilies(), 15, QFont::DemiBold), body_));
+                         shellFont(body_, ShellFace::ui, 15, QFont::DemiBold), body_));
     left->addSpacing(6);
     auto* metaRow = new QHBoxLayout;
     metaRow->setSpacing(8);
     if (categoryName_) {
         auto* chip = text(QStringLiteral("learning-category-chip-") + id, QString::fromStdString(*categoryName_),
-                          t.ink2, fontOf(sansFamilies(), 11), body_);
+                          t.ink2, shellFont(body_, ShellFace::ui, 11), body_);
         chip->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px; padding: 1px 8px;")
                                 .arg(t.selectedFill.name(QColor::HexArgb)));
         metaRow->addWidget(chip);
@@ -151,7 +155,7 @@ void LearningMaterialCard::rebuild() {
                                              QString::number(material_.totalMinutes) + QStringLiteral(" min total")
                                        : QStringLiteral("共 ") + QString::number(count) + QStringLiteral(" 节 · 总时长 ") +
                                              QString::number(material_.totalMinutes) + QStringLiteral(" 分钟");
-    metaRow->addWidget(text(QStringLiteral("learning-material-meta-") + id, meta, t.meta, monoFont(12), body_));
+    metaRow->addWidget(text(QStringLiteral("learning-material-meta-") + id, meta, t.meta, shellFont(body_, ShellFace::mono, 12), body_));
     metaRow->addStretch(1);
     left->addLayout(metaRow);
     if (activePlan_) {
@@ -163,11 +167,11 @@ void LearningMaterialCard::rebuild() {
             left->addWidget(text(QStringLiteral("learning-material-progress-") + QString::fromStdString(activePlan_->id),
                                  finished ? l.learningPlanProgressDone()
                                           : l.learningMaterialProgress(int(p.doneSections), int(p.totalSections)),
-                                 t.ink2, fontOf(sansFamilies(), 12), body_));
+                                 t.ink2, shellFont(body_, ShellFace::ui, 12), body_));
         }
         left->addSpacing(2);
         left->addWidget(text(QStringLiteral("learning-material-in-plan-") + id, l.learningInPlan(), t.meta,
-                             fontOf(sansFamilies(), 11.5), body_));
+                             shellFont(body_, ShellFace::ui, 11.5), body_));
     }
     row->addLayout(left, 1);
 
@@ -257,11 +261,8 @@ LearningResourceSection::LearningResourceSection(ProviderContainer& container, Q
     container_.listen(learningMaterialsProvider(LearningCategoryKey{}), this, [this] { rebuild(); });
     container_.listen(learningActivePlansProvider, this, [this] { rebuild(); });
     rebuild();
-}
-
-void LearningResourceSection::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) rebuild();
-    QWidget::changeEvent(event);
+    // Built from the theme and the table throughout: made again on a change of either.
+    onThemeOrLanguageChange(this, [this] { rebuild(); });
 }
 
 void LearningResourceSection::rebuild() {
@@ -296,7 +297,7 @@ void LearningResourceSection::rebuild() {
     auto* tabs = new QVBoxLayout(list);
     tabs->setContentsMargins(0, 0, 12, 0);
     tabs->setSpacing(2);
-    tabs->addWidget(text(QString(), l.learningCategoryTabsTitle(), t.meta, fontOf(sansFamilies(), 11.5), list));
+    tabs->addWidget(text(QString(), l.learningCategoryTabsTitle(), t.meta, shellFont(list, ShellFace::ui, 11.5), list));
     tabs->addWidget(categoryTab(QStringLiteral("learning-category-all"),
                                 QStringLiteral("learning-category-tab-indicator-all"), l.learningCategoryAll(),
                                 !selectedCategoryId_,
@@ -325,7 +326,7 @@ void LearningResourceSection::rebuild() {
     auto* cards = new QVBoxLayout(materialsBox);
     cards->setContentsMargins(0, 0, 0, 0);
     cards->setSpacing(12);
-    const QFont noteFont = fontOf(sansFamilies(), 13);
+    const QFont noteFont = shellFont(materialsBox, ShellFace::ui, 13);
     if (materialsValue.hasError()) {
         auto* retry = new LearningTextButton(l.learningErrorRetry(), materialsBox);
         retry->setObjectName(QStringLiteral("learning-material-error"));

@@ -56,9 +56,6 @@ class LearningResourceSection : public QWidget {
 public:
     explicit LearningResourceSection(ProviderContainer& container, QWidget* parent = nullptr);
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void rebuild();
 

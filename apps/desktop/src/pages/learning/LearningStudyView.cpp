@@ -7,6 +7,8 @@
 #include "apps/desktop/src/state/AppProviders.h"
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/LiveRestyle.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/learning/LearningStudyBody.h"
@@ -27,7 +29,7 @@ namespace {
 
 QLabel* text(const QString& key, const QString& value, const QColor& color, double size, QWidget* parent,
              QFont::Weight weight = QFont::Normal) {
-    return learningLabel(key, value, color, fontOf(sansFamilies(), size, weight), parent);
+    return learningLabel(key, value, color, shellFont(parent, ShellFace::ui, size, weight), parent);
 }
 
 QWidget* filled(const QString& key, const QColor& color, QWidget* parent) {
@@ -167,11 +169,8 @@ LearningStudyView::LearningStudyView(ProviderContainer& container, QWidget* pare
     container_.listen(learningActivePlansProvider, this, [this] { rebuild(); });
     container_.listen(learningMaterialsProvider(LearningCategoryKey{}), this, [this] { rebuild(); });
     rebuild();
-}
-
-void LearningStudyView::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) rebuild();
-    QWidget::changeEvent(event);
+    // The handout body is kept across rebuilds and follows the theme itself.
+    onThemeOrLanguageChange(this, [this] { rebuild(); });
 }
 
 void LearningStudyView::followProgress(const std::string& materialId, const std::string& planKey) {

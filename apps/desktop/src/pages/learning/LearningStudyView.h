@@ -46,9 +46,6 @@ public:
 
     LearningSessionTicker* gate() const { return gate_; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void rebuild();
     void clearParts();

@@ -5,6 +5,7 @@
 #include "apps/desktop/src/pages/todo_pool/TodoPoolTable.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/LiveRestyle.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/ChipRow.h"
 #include "apps/desktop/src/widgets/common/DateBar.h"
@@ -76,7 +77,6 @@ private:
 TodoPoolPage::TodoPoolPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container), notice_(std::make_unique<BannerNotice>(this)) {
     const AppLocalizations& l = L10nScope::of(parent);
-    const ThemeTokens& t = ThemeTokens::of(parent);
     setObjectName(QStringLiteral("todo-pool-page"));
     FailureNotice::attach(this, notice_.get());
     auto* column = new QVBoxLayout(this);
@@ -91,13 +91,11 @@ TodoPoolPage::TodoPoolPage(ProviderContainer& container, QWidget* parent)
 
     form_ = new QFrame(this);
     form_->setObjectName(QStringLiteral("todo-new-form"));
-    form_->setStyleSheet(boxStyle(form_->objectName(), t));
     auto* formColumn = new QVBoxLayout(form_);
     formColumn->setContentsMargins(10, 10, 10, 10);
     formColumn->setSpacing(8);
     titleInput_ = new QLineEdit(form_);
     titleInput_->setObjectName(QStringLiteral("todo-new-title"));
-    applyFieldDecoration(titleInput_, l.poolTitleHint());
     connect(titleInput_, &QLineEdit::returnPressed, this, [this] { submit(); });
     formColumn->addWidget(titleInput_);
 
@@ -106,7 +104,6 @@ TodoPoolPage::TodoPoolPage(ProviderContainer& container, QWidget* parent)
     dueInput_ = new QLineEdit(axes);
     dueInput_->setObjectName(QStringLiteral("todo-new-due"));
     dueInput_->setFixedWidth(148);
-    applyFieldDecoration(dueInput_, l.poolDueHint());
     dueInput_->installEventFilter(this);
     flow->addWidget(dueInput_);
     urgentChip_ = axisChip(QStringLiteral("todo-new-urgent-urgent"), l.poolUrgent(), [this] {
@@ -177,7 +174,30 @@ TodoPoolPage::TodoPoolPage(ProviderContainer& container, QWidget* parent)
         connect(model_, signal, this, [this] { refreshBody(); });
     container_.listen(selectedDateProvider, this, [this] { refreshHead(); });
     syncForm();
+    restyle();
     refreshBody();
+    onThemeOrLanguageChange(this, [this] { restyle(); });
+}
+
+void TodoPoolPage::restyle() {
+    const AppLocalizations& l = L10nScope::of(this);
+    const ThemeTokens& t = ThemeTokens::of(this);
+    form_->setStyleSheet(boxStyle(form_->objectName(), t));
+    applyFieldDecoration(titleInput_, l.poolTitleHint());
+    applyFieldDecoration(dueInput_, l.poolDueHint());
+    head_->setTitle(l.poolTitle());
+    const std::pair<ChipRow*, QString> chips[] = {{urgentChip_, l.poolUrgent()},
+                                                  {notUrgentChip_, l.poolNotUrgent()},
+                                                  {importantChip_, l.poolImportant()},
+                                                  {notImportantChip_, l.poolNotImportant()}};
+    for (const auto& [chip, label] : chips) chip->setLabels({{QStringLiteral("on"), label}});
+    for (auto [button, label] : {std::pair{submit_, l.poolConfirm()}, std::pair{cancel_, l.poolCancel()}}) {
+        button->setText(label);
+        button->setAccessibleName(label);
+        button->updateGeometry();
+    }
+    empty_->setText(l.poolEmpty());
+    refreshHead();
 }
 
 TodoPoolPage::~TodoPoolPage() { FailureNotice::attach(this, nullptr); }

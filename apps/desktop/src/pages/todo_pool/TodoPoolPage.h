@@ -69,6 +69,8 @@ private:
     void refreshRow(const std::string& id);
     void refreshHead();
     void relayoutForm();
+    // Every text and style-sheet colour of the page outside its table, for the current language and theme.
+    void restyle();
     std::optional<Todo> todoOf(const std::string& id) const;
     // Runs one action of a row under its busy tracker; the text of a failure goes to the banner.
     void runTracked(Busy kind, const std::string& id, const QString& tag, bool stateAsMessage, bool argumentAsMessage,

@@ -20,6 +20,7 @@ DialogButton::DialogButton(const QString& key, const QString& text, Look look, Q
 
 QColor DialogButton::labelColor() const {
     const ThemeTokens& t = ThemeTokens::of(this);
+    if (!isEnabled()) return t.faint;
     switch (look_) {
     case Look::danger: return t.accentInk;
     case Look::filled: return t.paper;
@@ -39,9 +40,15 @@ void DialogButton::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath box;
     box.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
-    if (look_ == Look::filled) p.fillPath(box, hovered_ ? t.ink2 : t.ink);
-    else if (hovered_) p.fillPath(box, t.selectedFill);
-    if (hasFocus()) {
+    const bool on = isEnabled();
+    // Disabled, a filled button keeps its place as a sunken box with a faint label.
+    if (look_ == Look::filled) p.fillPath(box, !on ? t.sunken : hovered_ ? t.ink2 : t.ink);
+    else if (hovered_ && on) p.fillPath(box, t.selectedFill);
+    if (look_ == Look::filled && !on) {
+        p.setPen(QPen(t.line, 1));
+        p.drawPath(box);
+    }
+    if (hasFocus() && on) {
         p.setPen(QPen(look_ == Look::filled ? t.accentLine : t.ink, 2));
         p.drawPath(box);
     }
@@ -58,6 +65,14 @@ void DialogButton::enterEvent(QEnterEvent*) {
 void DialogButton::leaveEvent(QEvent*) {
     hovered_ = false;
     update();
+}
+
+void DialogButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) {
+        setCursor(isEnabled() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        update();
+    }
+    QAbstractButton::changeEvent(event);
 }
 
 void DialogButton::keyPressEvent(QKeyEvent* event) {

@@ -5,7 +5,8 @@
 namespace zp {
 
 // The buttons of the program's dialogs: a text button (ink, or the error colour for a
-// destructive answer) and a filled one (ink box, paper text).
+// destructive answer) and a filled one (ink box, paper text). Disabled, either shows a faint label
+// (the filled one on a sunken box), so it never reads as ready in either theme.
 class DialogButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -22,6 +23,7 @@ protected:
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     Look look_;

@@ -1,6 +1,7 @@
 #include "apps/desktop/src/widgets/common/SectionCard.h"
 
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/LiveRestyle.h"
 #include "apps/desktop/src/widgets/common/Fade.h"
 
 #include <QEvent>
@@ -62,6 +63,7 @@ SectionCard::SectionCard(const QString& title, const QString& subtitle, QWidget*
     if (child) column->addWidget(child);
     setTexts(title, subtitle);
     applyStyle();
+    onThemeOrLanguageChange(this, [this] { applyStyle(); });
 }
 
 void SectionCard::setTexts(const QString& title, const QString& subtitle) {
@@ -109,7 +111,8 @@ void SectionCard::leaveEvent(QEvent*) {
 }
 
 void SectionCard::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange) applyStyle();
+    // A move under another root may change the density with the same colours.
+    if (event->type() == QEvent::ParentChange) applyStyle();
     QWidget::changeEvent(event);
 }
 

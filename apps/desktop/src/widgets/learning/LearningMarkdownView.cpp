@@ -3,6 +3,7 @@
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/learning/LearningInlineSpans.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -43,20 +44,27 @@ LearningSpanStyle span(const QStringList& families, double px, QFont::Weight wei
     return {fontOf(families, px, weight), color, background, lineHeight};
 }
 
-RoleStyles stylesFor(Role role, const ThemeTokens& t) {
+// The root's text scale applies to every size below.
+struct Scaled {
+    double by = 1.0;
+    double operator()(double px) const { return px * by; }
+};
+
+RoleStyles stylesFor(Role role, const ThemeTokens& t, double scale) {
     const QStringList sans = sansFamilies();
+    const Scaled px{scale};
     RoleStyles s;
-    s.base = span(sans, 13.5, QFont::Normal, t.ink2, 1.85);
-    s.code = span(monoFamilies(), 12, QFont::Normal, t.ink2, 1.6, t.sunken);
-    s.bold = span(sans, 13.5, QFont::Bold, t.ink, 1.85);
+    s.base = span(sans, px(13.5), QFont::Normal, t.ink2, 1.85);
+    s.code = span(monoFamilies(), px(12), QFont::Normal, t.ink2, 1.6, t.sunken);
+    s.bold = span(sans, px(13.5), QFont::Bold, t.ink, 1.85);
     switch (role) {
     case Role::heading1:
     case Role::heading2:
     case Role::heading3: {
-        const double px = role == Role::heading1 ? 22 : role == Role::heading2 ? 18 : 15.5;
+        const double size = px(role == Role::heading1 ? 22 : role == Role::heading2 ? 18 : 15.5);
         const double lh = role == Role::heading1 ? 1.35 : role == Role::heading2 ? 1.4 : 1.5;
-        s.base = span(sans, px, role == Role::heading3 ? QFont::DemiBold : QFont::Bold, t.ink, lh);
-        s.bold = span(sans, px, QFont::Bold, t.ink, lh);
+        s.base = span(sans, size, role == Role::heading3 ? QFont::DemiBold : QFont::Bold, t.ink, lh);
+        s.bold = span(sans, size, QFont::Bold, t.ink, lh);
         break;
     }
     case Role::paragraph: break;
@@ -65,16 +73,16 @@ RoleStyles stylesFor(Role role, const ThemeTokens& t) {
         s.bold.lineHeight = 1.8;
         break;
     case Role::listMarker:
-        s.base = span(sans, 13.5, QFont::Bold, t.ink, 1.8);
+        s.base = span(sans, px(13.5), QFont::Bold, t.ink, 1.8);
         s.alignment = Qt::AlignRight;
         break;
     case Role::bulletMarker:
-        s.base = span(sans, 15, QFont::Bold, t.ink, 1.62);
+        s.base = span(sans, px(15), QFont::Bold, t.ink, 1.62);
         s.alignment = Qt::AlignRight;
         break;
     case Role::quote:
-        s.base = span(sans, 13.5, QFont::Normal, t.meta, 1.8);
-        s.bold = span(sans, 13.5, QFont::Bold, t.ink, 1.8);
+        s.base = span(sans, px(13.5), QFont::Normal, t.meta, 1.8);
+        s.bold = span(sans, px(13.5), QFont::Bold, t.ink, 1.8);
         break;
     case Role::imageLabel: s.base.color = t.meta; break;
     }
@@ -86,16 +94,18 @@ RoleStyles stylesFor(Role role, const ThemeTokens& t) {
 }
 
 // Fonts are costly to make; a handout has thousands of texts in a handful of roles.
-const RoleStyles& cachedStyles(Role role, const ThemeTokens& t) {
+const RoleStyles& cachedStyles(Role role, const ThemeTokens& t, double scale) {
     struct Cached {
         std::optional<ThemeTokens> tokens;
+        double scale = 0;
         RoleStyles styles;
     };
     static std::array<Cached, 9> cache;
     Cached& c = cache[static_cast<std::size_t>(role)];
-    if (!c.tokens || !(*c.tokens == t)) {
-        c.styles = stylesFor(role, t);
+    if (!c.tokens || !(*c.tokens == t) || c.scale != scale) {
+        c.styles = stylesFor(role, t, scale);
         c.tokens = t;
+        c.scale = scale;
     }
     return c.styles;
 }
@@ -106,13 +116,8 @@ class TextPiece {
 public:
     TextPiece(QString text, Role role, bool inline_) : text_(std::move(text)), role_(role), inline_(inline_) {}
 
-    void setText(QString text, const ThemeTokens& t) {
-        text_ = std::move(text);
-        restyle(t);
-    }
-
-    void restyle(const ThemeTokens& t) {
-        const RoleStyles& s = cachedStyles(role_, t);
+    void restyle(const ThemeTokens& t, double scale) {
+        const RoleStyles& s = cachedStyles(role_, t, scale);
         const std::vector<LearningInlineSpan> spans =
             inline_ ? buildLearningInlineSpans(text_, s.base, s.code, s.bold)
                     : std::vector<LearningInlineSpan>{{text_, s.base}};
@@ -195,8 +200,8 @@ Role headingRole(int level) { return level <= 1 ? Role::heading1 : level == 2 ? 
 
 // The advances of a text's written lines, measured roughly by character class: enough to
 // place a block that is far from the screen, never used to draw one.
-std::vector<float> roughAdvances(const QString& text, Role role, const ThemeTokens& t) {
-    const RoleStyles& s = cachedStyles(role, t);
+std::vector<float> roughAdvances(const QString& text, Role role, const ThemeTokens& t, double scale) {
+    const RoleStyles& s = cachedStyles(role, t, scale);
     std::vector<float> out;
     double line = 0;
     for (const QChar c : text) {
@@ -215,11 +220,11 @@ struct RoughText {
     Role role;
     std::vector<float> advances;
 
-    int heightAt(int width, const ThemeTokens& t) const {
+    int heightAt(int width, const ThemeTokens& t, double scale) const {
         const double room = std::max(1, width);
         int lines = 0;
         for (const float a : advances) lines += std::max(1, static_cast<int>(std::ceil(a / room)));
-        return static_cast<int>(std::ceil(lines * cachedStyles(role, t).linePx));
+        return static_cast<int>(std::ceil(lines * cachedStyles(role, t, scale).linePx));
     }
 };
 
@@ -244,17 +249,17 @@ QString imageWord(QWidget* context) {
 struct LearningMarkdownView::Item {
     using K = LearningMarkdownBlockKind;
 
-    Item(const LearningMarkdownBlock& block, const ThemeTokens& t) : kind(block.kind), level(block.level) {
+    Item(const LearningMarkdownBlock& block, const ThemeTokens& t, double scale) : kind(block.kind), level(block.level) {
         switch (kind) {
-        case K::heading: rough.push_back({headingRole(level), roughAdvances(block.lines.value(0), headingRole(level), t)}); break;
-        case K::paragraph: rough.push_back({Role::paragraph, roughAdvances(block.lines.join(QLatin1Char('\n')), Role::paragraph, t)}); break;
-        case K::quote: rough.push_back({Role::quote, roughAdvances(block.lines.join(QLatin1Char('\n')), Role::quote, t)}); break;
+        case K::heading: rough.push_back({headingRole(level), roughAdvances(block.lines.value(0), headingRole(level), t, scale)}); break;
+        case K::paragraph: rough.push_back({Role::paragraph, roughAdvances(block.lines.join(QLatin1Char('\n')), Role::paragraph, t, scale)}); break;
+        case K::quote: rough.push_back({Role::quote, roughAdvances(block.lines.join(QLatin1Char('\n')), Role::quote, t, scale)}); break;
         case K::bulletList:
         case K::orderedList:
             for (const QString& line : block.lines) {
                 QString content;
                 listMarker(kind, line, &content);
-                rough.push_back({Role::listItem, roughAdvances(content, Role::listItem, t)});
+                rough.push_back({Role::listItem, roughAdvances(content, Role::listItem, t, scale)});
             }
             break;
         case K::image: {
@@ -266,7 +271,7 @@ struct LearningMarkdownView::Item {
         }
     }
 
-    void build(const LearningMarkdownBlock& block, const ThemeTokens& t, QWidget* context) {
+    void build(const LearningMarkdownBlock& block, const ThemeTokens& t, double scale, QWidget* context) {
         pieces.clear();
         switch (kind) {
         case K::heading: pieces.emplace_back(block.lines.value(0), headingRole(level), true); break;
@@ -288,7 +293,14 @@ struct LearningMarkdownView::Item {
             break;
         }
         }
-        for (auto& piece : pieces) piece.restyle(t);
+        for (auto& piece : pieces) piece.restyle(t, scale);
+        // A marker wider than the usual column ("3）", "12.") widens its list's column instead of wrapping.
+        markerBox = kMarkerBox;
+        if (kind == K::orderedList) {
+            const QFontMetricsF metrics(cachedStyles(Role::listMarker, t, scale).base.font);
+            for (std::size_t i = 0; i < pieces.size(); i += 2)
+                markerBox = std::max(markerBox, static_cast<int>(std::ceil(metrics.horizontalAdvance(pieces[i].text()))) + 1);
+        }
         built = true;
     }
 
@@ -298,23 +310,24 @@ struct LearningMarkdownView::Item {
         return image.size().scaled(std::max(1, w), 1 << 20, Qt::KeepAspectRatio);
     }
 
-    int roughHeight(int w, const ThemeTokens& t) const {
+    int roughHeight(int w, const ThemeTokens& t, double scale) const {
         switch (kind) {
         case K::heading:
-        case K::paragraph: return rough[0].heightAt(w - kIndent, t);
-        case K::quote: return rough[0].heightAt(w - 24 - 10, t) + 12;
+        case K::paragraph: return rough[0].heightAt(w - kIndent, t, scale);
+        case K::quote: return rough[0].heightAt(w - 24 - 10, t, scale) + 12;
         case K::bulletList:
         case K::orderedList: {
-            const RoleStyles& marker = cachedStyles(kind == K::orderedList ? Role::listMarker : Role::bulletMarker, t);
+            const RoleStyles& marker =
+                cachedStyles(kind == K::orderedList ? Role::listMarker : Role::bulletMarker, t, scale);
             const int markerHeight = static_cast<int>(std::ceil(marker.linePx));
             int h = 0;
             for (std::size_t i = 0; i < rough.size(); ++i) {
                 if (i > 0) h += kItemGap;
-                h += std::max(markerHeight, rough[i].heightAt(w - kMarkerBox - kMarkerGap, t));
+                h += std::max(markerHeight, rough[i].heightAt(w - kMarkerBox - kMarkerGap, t, scale));
             }
             return h;
         }
-        case K::image: return image.isNull() ? rough[0].heightAt(w - kIndent, t) : shown(w - kIndent).height();
+        case K::image: return image.isNull() ? rough[0].heightAt(w - kIndent, t, scale) : shown(w - kIndent).height();
         }
         return 0;
     }
@@ -329,7 +342,7 @@ struct LearningMarkdownView::Item {
             int h = 0;
             for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) {
                 if (i > 0) h += kItemGap;
-                h += std::max(pieces[i].heightAt(kMarkerBox), pieces[i + 1].heightAt(w - kMarkerBox - kMarkerGap));
+                h += std::max(pieces[i].heightAt(markerBox), pieces[i + 1].heightAt(w - markerBox - kMarkerGap));
             }
             return h;
         }
@@ -352,9 +365,9 @@ struct LearningMarkdownView::Item {
         case K::orderedList: {
             double y = 0;
             for (std::size_t i = 0; i + 1 < pieces.size(); i += 2) {
-                pieces[i].draw(p, {0, y}, kMarkerBox);
-                pieces[i + 1].draw(p, {double(kMarkerBox + kMarkerGap), y}, w - kMarkerBox - kMarkerGap);
-                y += std::max(pieces[i].heightAt(kMarkerBox), pieces[i + 1].heightAt(w - kMarkerBox - kMarkerGap)) +
+                pieces[i].draw(p, {0, y}, markerBox);
+                pieces[i + 1].draw(p, {double(markerBox + kMarkerGap), y}, w - markerBox - kMarkerGap);
+                y += std::max(pieces[i].heightAt(markerBox), pieces[i + 1].heightAt(w - markerBox - kMarkerGap)) +
                      kItemGap;
             }
             break;
@@ -379,19 +392,20 @@ struct LearningMarkdownView::Item {
     std::vector<RoughText> rough;
     std::deque<TextPiece> pieces; // QTextLayout does not move
     QImage image;
+    int markerBox = kMarkerBox;
     int exactWidth = -1; // the width exactHeight_ was laid out for
     int exactHeight_ = 0;
 };
 
 LearningMarkdownView::LearningMarkdownView(std::vector<LearningMarkdownBlock> blocks, LearningImageFetch fetch,
                                            QWidget* parent)
-    : QWidget(parent), blocks_(std::move(blocks)), fetch_(std::move(fetch)), tokens_(ThemeTokens::of(parent)) {
+    : QWidget(parent), blocks_(std::move(blocks)), fetch_(std::move(fetch)), tokens_(ThemeTokens::of(parent)), scale_(textScaleOf(parent)) {
     // Never taller than its blocks: extra room in the page belongs to the page.
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     items_.reserve(blocks_.size());
-    for (const auto& block : blocks_) items_.push_back(std::make_unique<Item>(block, tokens_));
+    for (const auto& block : blocks_) items_.push_back(std::make_unique<Item>(block, tokens_, scale_));
     tops_.assign(blocks_.size() + 1, 0);
     heights_.assign(blocks_.size(), 0);
 }
@@ -429,7 +443,7 @@ int LearningMarkdownView::heightForWidth(int width) const {
     int h = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Item& item = *items_[i];
-        h += gapAbove(blocks_, i) + (item.exactWidth == width ? item.exactHeight_ : item.roughHeight(width, tokens_));
+        h += gapAbove(blocks_, i) + (item.exactWidth == width ? item.exactHeight_ : item.roughHeight(width, tokens_, scale_));
     }
     return h;
 }
@@ -456,11 +470,11 @@ bool LearningMarkdownView::layOutBlock(std::size_t index) {
     Item& item = *items_[index];
     if (width_ <= 0 || item.exactWidth == width_) return false;
     if (!item.built) {
-        item.build(blocks_[index], tokens_, this);
+        item.build(blocks_[index], tokens_, scale_, this);
         item.styledGeneration = styleGeneration_;
     }
     if (item.styledGeneration != styleGeneration_) {
-        for (auto& piece : item.pieces) piece.restyle(tokens_);
+        for (auto& piece : item.pieces) piece.restyle(tokens_, scale_);
         item.styledGeneration = styleGeneration_;
     }
     if (item.kind == LearningMarkdownBlockKind::image && !item.imageRequested) {
@@ -562,7 +576,7 @@ void LearningMarkdownView::imageArrived(std::size_t index, const QImage& image) 
     items_[index]->image = image;
     items_[index]->exactWidth = -1;
     if (width_ > 0 && layOutBlock(index)) placeFrom(index);
-    else if (width_ <= 0) heights_[index] = items_[index]->roughHeight(std::max(1, width()), tokens_);
+    else if (width_ <= 0) heights_[index] = items_[index]->roughHeight(std::max(1, width()), tokens_, scale_);
     updateGeometry();
     update();
     if (index < anchor && scrollArea_ && !seen.isEmpty()) {
@@ -576,7 +590,7 @@ QRect LearningMarkdownView::blockRect(std::size_t index) {
     if (index >= items_.size()) return {};
     if (width_ <= 0) {
         width_ = std::max(1, width());
-        for (std::size_t i = 0; i < items_.size(); ++i) heights_[i] = items_[i]->roughHeight(width_, tokens_);
+        for (std::size_t i = 0; i < items_.size(); ++i) heights_[i] = items_[i]->roughHeight(width_, tokens_, scale_);
         placeFrom(0);
     }
     if (layOutBlock(index)) {
@@ -593,7 +607,7 @@ void LearningMarkdownView::resizeEvent(QResizeEvent* event) {
     width_ = width();
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Item& item = *items_[i];
-        heights_[i] = item.exactWidth == width_ ? item.exactHeight_ : item.roughHeight(width_, tokens_);
+        heights_[i] = item.exactWidth == width_ ? item.exactHeight_ : item.roughHeight(width_, tokens_, scale_);
     }
     placeFrom(0);
     updateGeometry();
@@ -651,7 +665,7 @@ void LearningMarkdownView::paintEvent(QPaintEvent* event) {
         if (tops_[i] + heights_[i] < area.top()) continue;
         if (!item.built) continue;
         if (item.styledGeneration != styleGeneration_) {
-            for (auto& piece : item.pieces) piece.restyle(tokens_);
+            for (auto& piece : item.pieces) piece.restyle(tokens_, scale_);
             item.styledGeneration = styleGeneration_;
         }
         p.save();

@@ -79,6 +79,7 @@ private:
     bool settlePending_ = false;
     std::uint64_t styleGeneration_ = 1;
     ThemeTokens tokens_;
+    double scale_ = 1.0;
 };
 
 } // namespace zp

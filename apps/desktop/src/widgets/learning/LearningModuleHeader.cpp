@@ -1,6 +1,7 @@
 #include "apps/desktop/src/widgets/learning/LearningModuleHeader.h"
 
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
 
 #include <QPainter>
 
@@ -25,9 +26,7 @@ void LearningModuleHeader::setTitle(const QString& title) {
 QFont LearningModuleHeader::titleFont() const {
     const AppTheme* theme = AppTheme::of(this);
     const double size = theme ? theme->text.labelLarge.size : 14;
-    QFont font = fontOf(sansFamilies(), size, QFont::DemiBold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 1.2);
-    return font;
+    return shellFont(this, ShellFace::ui, size, QFont::DemiBold, 1.2);
 }
 
 QSize LearningModuleHeader::sizeHint() const {

@@ -3,8 +3,10 @@
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/LiveRestyle.h"
 #include "apps/desktop/src/widgets/learning/LearningMarkdownView.h"
 #include "apps/desktop/src/widgets/learning/LearningTextButton.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -43,6 +45,10 @@ LearningStudyBody::LearningStudyBody(ProviderContainer& container, std::optional
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     reload();
+    // A loaded handout follows the theme and language itself; the notes are made again.
+    onThemeOrLanguageChange(this, [this] {
+        if (!(result_ && result_->isLoaded() && !result_->blocks->empty())) rebuild();
+    });
 }
 
 void LearningStudyBody::setFields(std::optional<LearningMaterialData> material, QString sectionId,
@@ -94,12 +100,6 @@ void LearningStudyBody::reload() {
     loading.then(this, take).onFailed(this, [take] { take(LearningStudyBodyResult::failed(Kind::noSource)); });
 }
 
-void LearningStudyBody::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange && !(result_ && result_->isLoaded() && !result_->blocks->empty()))
-        rebuild();
-    QWidget::changeEvent(event);
-}
-
 void LearningStudyBody::show(QWidget* content) {
     if (content_) {
         // The retry button may be the sender of the press that got us here.
@@ -119,7 +119,7 @@ QWidget* LearningStudyBody::message(const QString& text, const char* key, bool r
     label->setObjectName(QString::fromLatin1(key));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setFont(fontOf(sansFamilies(), 12));
+    label->setFont(shellFont(this, ShellFace::ui, 12));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, ThemeTokens::of(this).meta);
     label->setPalette(palette);

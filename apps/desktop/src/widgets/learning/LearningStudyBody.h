@@ -30,9 +30,6 @@ public:
     LearningStudyBodyPhase phase() const { return phase_; }
     const std::optional<LearningStudyBodyResult>& result() const { return result_; }
 
-protected:
-    void changeEvent(QEvent* event) override;
-
 private:
     void show(QWidget* content);
     void rebuild();

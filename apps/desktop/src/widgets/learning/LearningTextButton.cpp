@@ -1,6 +1,7 @@
 #include "apps/desktop/src/widgets/learning/LearningTextButton.h"
 
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -13,7 +14,7 @@ LearningTextButtonStyle learningTextButtonStyle(const QWidget* context, bool act
     s.text = active ? t.ink : t.ink2;
     s.disabledText = t.faint;
     s.background = active ? t.selectedFill : QColor(Qt::transparent);
-    s.font = fontOf(sansFamilies(), 13, active ? QFont::DemiBold : QFont::Medium);
+    s.font = shellFont(context, ShellFace::ui, 13, active ? QFont::DemiBold : QFont::Medium);
     s.alignment = alignment;
     return s;
 }

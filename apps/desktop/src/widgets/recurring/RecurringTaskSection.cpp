@@ -3,6 +3,7 @@
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/LiveRestyle.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/recurring/RecurringTaskDialog.h"
 #include "apps/desktop/src/widgets/recurring/RecurringText.h"
@@ -21,14 +22,18 @@ namespace zp {
 
 namespace {
 
+void styleCompactButton(QPushButton* b, const ThemeTokens& t) {
+    b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; padding: 2px 4px; }")
+                         .arg(t.accentInk.name(QColor::HexArgb)));
+}
+
 QPushButton* compactButton(const QString& key, const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(key);
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);
     b->setFont(fontOf(sansFamilies(), 11.5));
-    b->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; padding: 2px 4px; }")
-                         .arg(ThemeTokens::of(parent).accentInk.name(QColor::HexArgb)));
+    styleCompactButton(b, ThemeTokens::of(parent));
     return b;
 }
 
@@ -86,24 +91,19 @@ std::vector<RecurringTaskData> sortedByTitle(std::vector<RecurringTaskData> rule
 
 RecurringTaskSection::RecurringTaskSection(ProviderContainer& container, QWidget* parent)
     : QFrame(parent), container_(container) {
-    const AppLocalizations& l = L10nScope::of(parent);
-    const ThemeTokens& t = ThemeTokens::of(parent);
     setObjectName(QStringLiteral("recurring-section"));
-    setStyleSheet(QStringLiteral("#recurring-section { background: %1; border: 1px solid %2; border-radius: 4px; }")
-                      .arg(t.card.name(QColor::HexArgb), t.lineSoft.name(QColor::HexArgb)));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 8, 10, 8);
     column->setSpacing(6);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    auto* title = new QLabel(l.recurringSectionTitle(), this);
-    title->setObjectName(QStringLiteral("recurring-section-title"));
-    title->setFont(fontOf(sansFamilies(), 12.5, QFont::DemiBold));
-    setTextColor(title, t.ink);
-    header->addWidget(title, 1);
-    auto* add = compactButton(QStringLiteral("recurring-add"), l.recurringAdd(), this);
-    connect(add, &QPushButton::clicked, this, [this] { openNew(); });
-    header->addWidget(add);
+    title_ = new QLabel(this);
+    title_->setObjectName(QStringLiteral("recurring-section-title"));
+    title_->setFont(fontOf(sansFamilies(), 12.5, QFont::DemiBold));
+    header->addWidget(title_, 1);
+    add_ = compactButton(QStringLiteral("recurring-add"), QString(), this);
+    connect(add_, &QPushButton::clicked, this, [this] { openNew(); });
+    header->addWidget(add_);
     column->addLayout(header);
     auto* rowsBox = new QWidget(this);
     rows_ = new QVBoxLayout(rowsBox);
@@ -111,7 +111,23 @@ RecurringTaskSection::RecurringTaskSection(ProviderContainer& container, QWidget
     rows_->setSpacing(6);
     column->addWidget(rowsBox);
     container_.listen(activeRecurringTasksProvider, this, [this] { rebuild(); });
+    restyle();
     rebuild();
+    onThemeOrLanguageChange(this, [this] {
+        restyle();
+        rebuild();
+    });
+}
+
+void RecurringTaskSection::restyle() {
+    const AppLocalizations& l = L10nScope::of(this);
+    const ThemeTokens& t = ThemeTokens::of(this);
+    setStyleSheet(QStringLiteral("#recurring-section { background: %1; border: 1px solid %2; border-radius: 4px; }")
+                      .arg(t.card.name(QColor::HexArgb), t.lineSoft.name(QColor::HexArgb)));
+    title_->setText(l.recurringSectionTitle());
+    setTextColor(title_, t.ink);
+    add_->setText(l.recurringAdd());
+    styleCompactButton(add_, t);
 }
 
 void RecurringTaskSection::rebuild() {

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 namespace zp {
@@ -27,9 +29,13 @@ public:
 
 private:
     void rebuild();
+    // Colours and texts of the box and its header, from the current theme and language.
+    void restyle();
 
     ProviderContainer& container_;
     QVBoxLayout* rows_;
+    QLabel* title_;
+    QPushButton* add_;
 };
 
 } // namespace zp

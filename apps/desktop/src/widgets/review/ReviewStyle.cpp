@@ -1,5 +1,7 @@
 #include "apps/desktop/src/widgets/review/ReviewStyle.h"
 
+#include "apps/desktop/src/theme/LiveRestyle.h"
+
 #include <QEvent>
 #include <QPainter>
 
@@ -83,6 +85,7 @@ ReviewTextField::ReviewTextField(const QString& key, int lines, QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     restyle();
+    onThemeOrLanguageChange(this, [this] { restyle(); });
 }
 
 void ReviewTextField::setTextKeepingCursor(const QString& text) {
@@ -94,10 +97,6 @@ QSize ReviewTextField::sizeHint() const {
     return {240, line * lines_ + 2 * frameWidth() + 12};
 }
 
-void ReviewTextField::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::PaletteChange) restyle();
-    QPlainTextEdit::changeEvent(event);
-}
 
 void ReviewTextField::restyle() {
     const ThemeTokens& t = ThemeTokens::of(this);

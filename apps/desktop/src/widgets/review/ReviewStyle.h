@@ -59,7 +59,6 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void changeEvent(QEvent* event) override;
 
 private:
     void restyle();

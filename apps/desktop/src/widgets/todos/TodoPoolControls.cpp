@@ -1,6 +1,7 @@
 #include "apps/desktop/src/widgets/todos/TodoPoolControls.h"
 
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/LiveRestyle.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/Fade.h"
 #include "core_domain/Errors.h"
@@ -12,16 +13,6 @@
 
 namespace zp {
 
-namespace {
-
-QString boxStyle(const QString& key, const QColor& fill, const QColor& border, int vertical, int horizontal) {
-    return QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 4px; padding: %4px %5px; }")
-        .arg(key, fill.name(QColor::HexArgb), border.name(QColor::HexArgb))
-        .arg(vertical)
-        .arg(horizontal);
-}
-
-} // namespace
 
 PoolButton::PoolButton(const QString& key, const QString& label, bool primary, QWidget* parent)
     : QAbstractButton(parent), primary_(primary), hover_(new Fade(this, std::chrono::milliseconds(200))) {
@@ -82,6 +73,7 @@ QLabel* faintFieldLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setFont(fontOf(sansFamilies(), 11));
     setTextColor(label, ThemeTokens::of(parent).faint);
+    onThemeOrLanguageChange(label, [label] { setTextColor(label, ThemeTokens::of(label).faint); });
     return label;
 }
 
@@ -91,44 +83,63 @@ QFont poolMonoFont() {
 }
 
 PoolHead::PoolHead(const QString& title, QWidget* parent) : QWidget(parent) {
-    const ThemeTokens& t = ThemeTokens::of(parent);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    auto* heading = new QLabel(title, this);
-    heading->setObjectName(QStringLiteral("todo-pool-title"));
-    heading->setFont(fontOf(serifFamilies(), 24, QFont::DemiBold));
-    setTextColor(heading, t.ink);
+    heading_ = new QLabel(title, this);
+    heading_->setObjectName(QStringLiteral("todo-pool-title"));
+    heading_->setFont(fontOf(serifFamilies(), 24, QFont::DemiBold));
     summary_ = new QLabel(this);
     summary_->setObjectName(QStringLiteral("todo-pool-summary"));
     summary_->setFont(poolMonoFont());
-    setTextColor(summary_, t.faint);
-    column->addWidget(heading);
+    column->addWidget(heading_);
     column->addWidget(summary_);
+    restyle();
+    onThemeOrLanguageChange(this, [this] { restyle(); });
 }
+
+void PoolHead::restyle() {
+    const ThemeTokens& t = ThemeTokens::of(this);
+    setTextColor(heading_, t.ink);
+    setTextColor(summary_, t.faint);
+}
+
+void PoolHead::setTitle(const QString& title) { heading_->setText(title); }
 
 void PoolHead::setSummary(const QString& summary) { summary_->setText(summary); }
 
 PoolNote::PoolNote(const QString& key, const QString& text, QWidget* parent) : QLabel(text, parent) {
-    const ThemeTokens& t = ThemeTokens::of(parent);
     setObjectName(key);
     setWordWrap(true);
     setFont(fontOf(sansFamilies(), 12.5));
+    restyle();
+    onThemeOrLanguageChange(this, [this] { restyle(); });
+}
+
+void PoolNote::restyle() {
+    // The key is kept apart: the page clears the object name while the note is hidden.
+    const ThemeTokens& t = ThemeTokens::of(this);
     setTextColor(this, t.faint);
-    setStyleSheet(boxStyle(key, t.card, t.lineSoft, 18, 12) +
-                  QStringLiteral(" #%1 { color: %2; }").arg(key, t.faint.name(QColor::HexArgb)));
+    setStyleSheet(QStringLiteral("QLabel { background: %1; border: 1px solid %2; border-radius: 4px; padding: 18px 12px;"
+                                 " color: %3; }")
+                      .arg(t.card.name(QColor::HexArgb), t.lineSoft.name(QColor::HexArgb), t.faint.name(QColor::HexArgb)));
 }
 
 PoolErrorBanner::PoolErrorBanner(const QString& key, QWidget* parent) : QLabel(parent) {
-    const ThemeTokens& t = ThemeTokens::of(parent);
     const QString name = key.isEmpty() ? QStringLiteral("todo-pool-load-error") : key;
     setObjectName(name);
     setWordWrap(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse);
     setFont(fontOf(sansFamilies(), 12.5));
+    restyle();
+    onThemeOrLanguageChange(this, [this] { restyle(); });
+}
+
+void PoolErrorBanner::restyle() {
+    const ThemeTokens& t = ThemeTokens::of(this);
     setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 4px;"
                                  " padding: 8px 10px; color: %4; }")
-                      .arg(name, t.alertFill.name(QColor::HexArgb), t.accentLine.name(QColor::HexArgb),
+                      .arg(objectName(), t.alertFill.name(QColor::HexArgb), t.accentLine.name(QColor::HexArgb),
                            t.accentInk.name(QColor::HexArgb)));
 }
 

@@ -40,10 +40,13 @@ class PoolHead : public QWidget {
     Q_OBJECT
 public:
     PoolHead(const QString& title, QWidget* parent = nullptr);
+    void setTitle(const QString& title);
     void setSummary(const QString& summary);
     QString summary() const { return summary_->text(); }
 
 private:
+    void restyle();
+    QLabel* heading_;
     QLabel* summary_;
 };
 
@@ -52,6 +55,9 @@ class PoolNote : public QLabel {
     Q_OBJECT
 public:
     PoolNote(const QString& key, const QString& text, QWidget* parent = nullptr);
+
+private:
+    void restyle();
 };
 
 // The full-width error box of the pool page.
@@ -59,6 +65,9 @@ class PoolErrorBanner : public QLabel {
     Q_OBJECT
 public:
     PoolErrorBanner(const QString& key, QWidget* parent = nullptr);
+
+private:
+    void restyle();
 };
 
 // The text colour of a label or button, from the theme tokens.
