@@ -7,6 +7,8 @@
 // narrow layout's smallest width.
 #include "core_data/repositories/ZenPlotRepositories.h"
 
+#include "core_data/QuadrantStyle.h"
+
 #include "apps/desktop/src/app/ShellHost.h"
 #include "apps/desktop/src/app/ZenPlotApp.h"
 #include "apps/desktop/src/app/ZenPlotAppMain.h"
@@ -86,7 +88,6 @@ const KnownFinding kKnownFindings[] = {
     {"today > rail-add-todo | quick-todo-dialog | second window", "overlay"},
     {"tool rail | QLabel in recurring-rail-panel | contrast", "rail"},
     {"tool rail | QLabel in recurring-rail-panel | language", "rail"},
-    {"tool rail | rail-rail-todo-<id>-badge | language", "rail"},
     {"tool rail | recurring-rules-empty | contrast", "rail"},
     {"tool rail | recurring-rules-empty | language", "rail"},
     {"tool rail | recurring-rules-empty-hint | contrast", "rail"},
@@ -151,6 +152,16 @@ bool bilingualByDesign(const QWidget* w) {
     for (; w; w = w->parentWidget())
         if (w->objectName() == QLatin1String("quote.en") || w->objectName() == QLatin1String("quote.refresh")) return true;
     return false;
+}
+
+// The priority badge announces its quadrant by the quadrant's own title, which is Chinese in
+// both languages; the axes after it are localised.
+QStringList allowedTexts(const QWidget* w) {
+    QStringList allowed = kUserData;
+    if (w->objectName().endsWith(QLatin1String("-badge")))
+        for (Quadrant q : {Quadrant::q1, Quadrant::q2, Quadrant::q3, Quadrant::q4})
+            allowed << QString::fromUtf8(QuadrantStyle::of(q).title.data(), qsizetype(QuadrantStyle::of(q).title.size()));
+    return allowed;
 }
 
 // Runs the queued work and takes every running animation to its end, as time would.
@@ -337,8 +348,9 @@ private:
             const QString owner = ownerOf(t.widget);
             // Chrome seen on every page is one finding, not one per page.
             const QString who = QStringLiteral("%1 | %2").arg(page.startsWith(screen.section('/', 0, 0)) ? screen : page, t.where);
-            const QString reason =
-                bilingualByDesign(t.widget) ? QString() : foreignLanguageReason(t.text, variant_.language, kUserData);
+            const QString reason = bilingualByDesign(t.widget)
+                                       ? QString()
+                                       : foreignLanguageReason(t.text, variant_.language, allowedTexts(t.widget));
             if (!reason.isEmpty())
                 add(who + " | language", owner,
                     QStringLiteral("%1 \"%2\" is %3 (%4)").arg(t.kind, t.text.left(80), reason, page));
