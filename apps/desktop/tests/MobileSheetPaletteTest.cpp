@@ -7,6 +7,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
+#include <QPointer>
+#include <QApplication>
+#include <QWheelEvent>
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -75,26 +81,57 @@ TEST(MobileSheetPaletteTest, AFullPageWindowTakesThePaper) {
     expectThemePalette(edit, day, day.tokens.paper, "page after the switch");
 }
 
-// A bottom sheet: no window frame, the phone window's width, standing on its bottom edge.
+// A bottom sheet: drawn inside the phone window (no window of its own), the phone's width,
+// standing on its bottom edge; a body taller than the phone scrolls above a foot kept in view.
 TEST(MobileSheetPlacementTest, StandsOnTheWindowsBottomEdgeAtItsWidth) {
     MobileFixture f;
     f.window.show();
     settle();
-    const QWidget* phone = f.window.body->window();
-    const QRect inside(phone->mapToGlobal(QPoint(0, 0)), phone->size());
-    for (int rows : {1, 12}) {
+    QWidget* phone = f.window.body->window();
+    for (int rows : {1, 12, 80}) {
         SCOPED_TRACE(rows);
         auto* sheet = new MobileSheet(QStringLiteral("placed-sheet"), QStringLiteral("Sheet"), f.window.body);
         for (int i = 0; i < rows; ++i) sheet->body()->addWidget(new QLineEdit(sheet));
+        auto* close = new QPushButton(QStringLiteral("Close"), sheet);
+        sheet->foot()->addWidget(close);
         openMobileSheet(f.container, f.window.body, sheet);
         settle();
-        EXPECT_TRUE(sheet->windowFlags() & Qt::FramelessWindowHint);
-        EXPECT_EQ(sheet->geometry().left(), inside.left());
-        EXPECT_EQ(sheet->width(), inside.width());
-        EXPECT_EQ(sheet->geometry().bottom(), inside.bottom());
-        EXPECT_LE(sheet->height(), inside.height());
-        if (rows == 1) EXPECT_LT(sheet->height(), inside.height() / 2);
-        sheet->close();
+        EXPECT_FALSE(sheet->isWindow());
+        EXPECT_EQ(QApplication::topLevelWidgets().count(phone) , 1);
+        const QRect placed(sheet->mapTo(phone, QPoint(0, 0)), sheet->size());
+        EXPECT_EQ(placed.left(), 0);
+        EXPECT_EQ(placed.width(), phone->width());
+        EXPECT_EQ(placed.bottom(), phone->height() - 1);
+        EXPECT_LE(placed.height(), phone->height());
+        if (rows == 1) EXPECT_LT(placed.height(), phone->height() / 2);
+        const QRect foot(close->mapTo(phone, QPoint(0, 0)), close->size());
+        EXPECT_TRUE(phone->rect().contains(foot)) << "the foot is out of view";
+        QScrollBar* bar = sheet->bodyScroll()->verticalScrollBar();
+        EXPECT_EQ(bar->maximum() > 0, rows == 80);
+        if (rows == 80) {
+            // The wheel scrolls the body inside the phone.
+            QWheelEvent wheel(QPointF(10, 10), sheet->bodyScroll()->viewport()->mapToGlobal(QPointF(10, 10)), {},
+                              QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(sheet->bodyScroll()->viewport(), &wheel);
+            EXPECT_GT(bar->value(), 0);
+        }
+        // Escape closes it, as a press on the dim layer does.
+        QPointer<MobileSheet> guard(sheet);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         settle();
+        EXPECT_TRUE(!guard || !guard->isVisible());
+        if (rows == 1) continue;
+        auto* again = new MobileSheet(QStringLiteral("dim-sheet"), QStringLiteral("Sheet"), f.window.body);
+        openMobileSheet(f.container, f.window.body, again);
+        settle();
+        QPointer<MobileSheet> other(again);
+        QWidget* scrim = nullptr;
+        for (auto* w : phone->findChildren<QWidget*>(QStringLiteral("dim-sheet-scrim")))
+            if (w->isVisible()) scrim = w;
+        ASSERT_TRUE(scrim);
+        EXPECT_EQ(QRect(scrim->mapTo(phone, QPoint(0, 0)), scrim->size()), phone->rect());
+        QTest::mouseClick(scrim, Qt::LeftButton, {}, QPoint(5, 5));
+        settle();
+        EXPECT_TRUE(!other || !other->isVisible());
     }
 }

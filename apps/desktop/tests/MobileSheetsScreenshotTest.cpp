@@ -1,4 +1,4 @@
-// Pictures of the phone's editing and action sheets in a 390-wide frame, both languages, light
+// Pictures of the phone's editing and action sheets in a 390-wide frame (checked), both languages, light
 // and dark, drawn by a real X server into the build folder: their stock controls (fields, chips,
 // check boxes, buttons) must follow the theme.
 #include "apps/desktop/src/mobile/MobileEntryDetailSheet.h"
@@ -25,11 +25,23 @@ const char* const kShotDirVariable = "ZENPLOT_MOBILE_SHEETS_SHOT_DIR";
 const char* const kKinds[] = {"timeline-create", "entry-actions", "entry-detail", "todo-create", "todo-error",
                               "todo-actions",    "todo-detail",   "recurring",    "habit-manager", "habit-create"};
 
-void shoot(QWidget& sheet, int height, const QString& file) {
-    sheet.resize(390, height);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+// The sheet as the phone places it: it must fit the 390-wide frame it claims to be drawn in.
+void shoot(QWidget& sheet, int, const QString& file) {
+    QWidget* phone = sheet.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(phone));
     settle();
-    ASSERT_TRUE(sheet.grab().toImage().save(file));
+    ASSERT_EQ(phone->width(), 390);
+    const QRect placed(sheet.mapTo(phone, QPoint(0, 0)), sheet.size());
+    EXPECT_TRUE(phone->rect().contains(placed)) << file.toStdString();
+    EXPECT_LE(sheet.minimumSizeHint().width(), 390) << file.toStdString();
+    for (QWidget* w : sheet.findChildren<QWidget*>()) {
+        if (!w->isVisible()) continue;
+        const QRect r(w->mapTo(phone, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(r.left() >= 0 && r.right() < 390) << file.toStdString() << " " << w->objectName().toStdString();
+    }
+    const QImage picture = sheet.grab().toImage();
+    EXPECT_EQ(picture.width(), 390) << file.toStdString();
+    ASSERT_TRUE(picture.save(file));
 }
 
 } // namespace

@@ -117,7 +117,7 @@ MobileContactRow::MobileContactRow(ProviderContainer& container, const ContactEv
     time_->setPlaceholderText(QStringLiteral("HH:mm"));
     time_->setInputMethodHints(Qt::ImhTime | Qt::ImhPreferNumbers);
     time_->setMinimumHeight(36);
-    time_->setFont(fontOf(monoFamilies(), 14));
+    time_->setFont(mobile_ui::font(time_, monoFamilies(), 14));
     timeRow->addWidget(time_, 1);
     off_ = new QPushButton(this);
     off_->setObjectName(QStringLiteral("mobile-contact-time-off"));
@@ -153,7 +153,7 @@ void MobileContactRow::relabel() {
     mobile_->setLabel(l.mobileContactsRemindMobile());
     timeLabel_->setText(l.mobileContactsRemindAt());
     timeError_->setText(l.mobileContactsRemindInvalid());
-    off_->setText(l.mobileContactsRemindOff());
+    mobile_ui::setButtonText(off_, l.mobileContactsRemindOff());
 }
 
 void MobileContactRow::submitTime() {
@@ -314,7 +314,7 @@ void MobileContactsPage::import() {
 void MobileContactsPage::showImportState() {
     const AppLocalizations& l = L10nScope::of(this);
     const ThemeTokens& t = ThemeTokens::of(this);
-    importButton_->setText(importing_ ? l.mobileContactsImporting() : l.mobileContactsImport());
+    mobile_ui::setButtonText(importButton_, importing_ ? l.mobileContactsImporting() : l.mobileContactsImport());
     importButton_->setEnabled(!importing_);
     message_->setVisible(importMessage_.has_value());
     message_->setText(importMessage_.value_or(QString()));

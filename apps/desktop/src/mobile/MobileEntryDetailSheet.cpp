@@ -6,6 +6,7 @@
 #include "apps/desktop/src/mobile/state/MobileProviders.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
+#include "apps/desktop/src/widgets/common/FlowLayout.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 
 #include <QHBoxLayout>
@@ -39,9 +40,12 @@ MobileEntryDetailSheet::MobileEntryDetailSheet(ProviderContainer& container, Pla
     error_ = mobile_ui::label({}, 12, t.accentInk, this, QStringLiteral("mobile-entry-error"));
     error_->hide();
     body()->addWidget(error_);
-    auto* row = new QHBoxLayout;
+    // Wraps: the four actions side by side are wider than the phone in English.
+    auto* rowBox = new QWidget(this);
+    auto* row = new FlowLayout(rowBox, 8, 8);
+    row->setContentsMargins(0, 0, 0, 0);
     auto add = [&](const QString& text, const QString& key, auto onClick) {
-        auto* b = new QPushButton(text, this);
+        auto* b = new QPushButton(mobile_ui::buttonText(text), rowBox);
         b->setObjectName(key);
         b->setMinimumHeight(40);
         connect(b, &QPushButton::clicked, this, onClick);
@@ -56,7 +60,7 @@ MobileEntryDetailSheet::MobileEntryDetailSheet(ProviderContainer& container, Pla
     auto* del = add(l.mobileEntryDelete(), QStringLiteral("mobile-entry-delete"), [this] { confirmDelete(); });
     del->setFlat(true);
     mobile_ui::setTextColor(del, t.accentInk);
-    body()->addLayout(row);
+    body()->addWidget(rowBox);
 }
 
 void MobileEntryDetailSheet::setBusy(bool busy) {

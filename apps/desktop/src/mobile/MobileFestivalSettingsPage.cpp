@@ -152,8 +152,8 @@ void MobileFestivalSettingsPage::relabel() {
     const AppLocalizations& l = L10nScope::of(this);
     loadError_->setText(l.mobileContactsReadFailed());
     subtitle_->setText(l.mobileFestivalSubtitle());
-    all_->setText(l.mobileFestivalSelectAll());
-    none_->setText(l.mobileFestivalSelectNone());
+    mobile_ui::setButtonText(all_, l.mobileFestivalSelectAll());
+    mobile_ui::setButtonText(none_, l.mobileFestivalSelectNone());
     for (auto& [key, row] : rows_) row.name->setText(l.festivalLabel(qs(key)));
 }
 

@@ -28,12 +28,12 @@ MobileFullPage::MobileFullPage(const QString& key, std::function<QString(const A
     back->setObjectName(QStringLiteral("mobile-page-back"));
     back->setFlat(true);
     back->setFixedSize(44, 44);
-    back->setFont(fontOf(sansFamilies(), 20));
+    back->setFont(mobile_ui::font(back, sansFamilies(), 20));
     mobile_ui::setTextColor(back, t.ink);
     connect(back, &QPushButton::clicked, this, &MobileFullPage::backRequested);
     bar->addWidget(back);
     auto* heading = mobile_ui::label({}, 20, t.ink, this, key + QStringLiteral("-title"));
-    heading->setFont(fontOf(sansFamilies(), 20, QFont::DemiBold));
+    heading->setFont(mobile_ui::font(heading, sansFamilies(), 20, QFont::DemiBold));
     heading->setWordWrap(false);
     mobile_ui::followLanguage(heading, std::move(title));
     bar->addWidget(heading, 1);

@@ -109,7 +109,7 @@ MobileHabitForm::MobileHabitForm(ProviderContainer& container, std::optional<Hab
     auto* chips = new QHBoxLayout;
     for (auto unit : {HabitFrequencyUnit::day, HabitFrequencyUnit::week, HabitFrequencyUnit::month}) {
         static const char* codes[] = {"day", "week", "month"};
-        auto* chip = new QPushButton(unitLabel(l, unit), this);
+        auto* chip = new QPushButton(mobile_ui::buttonText(unitLabel(l, unit)), this);
         chip->setObjectName(QStringLiteral("mobile-habit-freq-") + QLatin1String(codes[static_cast<int>(unit)]));
         chip->setCheckable(true);
         connect(chip, &QPushButton::clicked, this, [this, unit](bool on) {
@@ -323,7 +323,7 @@ void showMobileHabitCreateSheet(ProviderContainer& container, QWidget* context) 
     auto* cancel = button(l.mobileEntryCancel(), QStringLiteral("mobile-habit-create-cancel"), sheet);
     cancel->setFlat(true);
     QObject::connect(cancel, &QPushButton::clicked, sheet, &QDialog::close);
-    sheet->body()->addWidget(cancel);
+    sheet->foot()->addWidget(cancel);
     openMobileSheet(container, context, sheet);
 }
 
@@ -335,11 +335,12 @@ QAbstractButton* mobileHabitsFab(ProviderContainer& container, QWidget* context,
     fab->setText(QStringLiteral("+"));
     fab->setToolTip(l.mobileHabitNew());
     fab->setFixedSize(56, 56);
-    fab->setFont(fontOf(sansFamilies(), 24, QFont::DemiBold));
-    const ThemeTokens& t = ThemeTokens::of(context);
-    fab->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border: none; border-radius: 16px; }"
-                                      "QToolButton:pressed { background: %3; }")
-                           .arg(t.accentInk.name(), t.paper.name(), t.accentInk.darker(115).name()));
+    fab->setFont(mobile_ui::font(fab, sansFamilies(), 24, QFont::DemiBold));
+    mobile_ui::followTheme(fab, [](QWidget* w, const ThemeTokens& t) {
+        w->setStyleSheet(QStringLiteral("QToolButton { background: %1; color: %2; border: none; border-radius: 16px; }"
+                                        "QToolButton:pressed { background: %3; }")
+                             .arg(t.accentInk.name(), t.paper.name(), t.accentInk.darker(115).name()));
+    });
     QObject::connect(fab, &QToolButton::clicked, context, [&container, context] {
         GuardedAction("mobile-habits-fab-new").run(context, [&container, context] {
             showMobileHabitCreateSheet(container, context);

@@ -40,9 +40,9 @@ MobileHabitsTab::MobileHabitsTab(ProviderContainer& container, QWidget* parent)
     auto* head = new QHBoxLayout;
     auto* title = mobile_ui::label({}, 22, t.ink, this);
     mobile_ui::followLanguage(title, [](const AppLocalizations& al) { return al.mobileStatHabits(); });
-    title->setFont(fontOf(sansFamilies(), 22, QFont::DemiBold));
+    title->setFont(mobile_ui::font(title, sansFamilies(), 22, QFont::DemiBold));
     head->addWidget(title, 1);
-    auto* manage = new QPushButton(l.mobileHabitManage(), this);
+    auto* manage = new QPushButton(mobile_ui::buttonText(l.mobileHabitManage()), this);
     manage->setObjectName(QStringLiteral("mobile-habits-manage"));
     mobile_ui::followLanguage(manage, [](const AppLocalizations& al) { return al.mobileHabitManage(); });
     manage->setFlat(true);

@@ -106,7 +106,7 @@ MobileLearningMaterialSheet::MobileLearningMaterialSheet(ProviderContainer& cont
     auto* chips = new QHBoxLayout;
     chips->setSpacing(4);
     for (int day = 1; day <= 7; ++day) {
-        auto* chip = new QPushButton(l.mobileWeekdayShort(day), form);
+        auto* chip = new QPushButton(mobile_ui::buttonText(l.mobileWeekdayShort(day)), form);
         chip->setObjectName(QStringLiteral("mobile-learning-material-weekday-%1").arg(day));
         chip->setCheckable(true);
         chip->setChecked(true);
@@ -221,7 +221,7 @@ void MobileLearningMaterialSheet::removeSection(int index) {
     renumberSections();
 }
 
-void MobileLearningMaterialSheet::showStartDay() { startDayButton_->setText(QString::fromStdString(startDay_)); }
+void MobileLearningMaterialSheet::showStartDay() { mobile_ui::setButtonText(startDayButton_, QString::fromStdString(startDay_)); }
 
 void MobileLearningMaterialSheet::pickStartDay() {
     if (saving_) return;

@@ -67,10 +67,12 @@ public:
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setTextInteractionFlags(Qt::TextSelectableByMouse);
         const ThemeTokens& t = ThemeTokens::of(parent);
-        QPalette p = palette();
-        p.setColor(QPalette::Base, t.paper);
-        p.setColor(QPalette::Text, t.ink);
-        setPalette(p);
+        mobile_ui::followTheme(this, [](QWidget* w, const ThemeTokens& tokens) {
+            QPalette p = w->palette();
+            p.setColor(QPalette::Base, tokens.paper);
+            p.setColor(QPalette::Text, tokens.ink);
+            w->setPalette(p);
+        });
         document()->setDocumentMargin(16);
         fill(blocks, t);
     }
@@ -145,15 +147,16 @@ private:
 
 MobileLearningReaderPage::MobileLearningReaderPage(ProviderContainer& container, std::string materialId,
                                                    QString sectionTitle, QWidget* parent)
-    : QDialog(parent), container_(container), materialId_(std::move(materialId)),
+    : QDialog(phoneLayerOf(parent)), container_(container), materialId_(std::move(materialId)),
       sectionTitle_(std::move(sectionTitle)) {
     setObjectName(QStringLiteral("mobile-learning-reader"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
+    // Over the whole phone, inside its window: a page of the phone, not a window beside it.
+    keepInPhone(this, PhoneOverlayFit::fullPage);
     const ThemeTokens& t = ThemeTokens::of(parent);
     followThemePalette(this, QPalette::Window);
     setAutoFillBackground(true);
-    if (parent) resize(parent->window()->size());
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -169,7 +172,7 @@ MobileLearningReaderPage::MobileLearningReaderPage(ProviderContainer& container,
     connect(back, &QToolButton::clicked, this, &QDialog::accept);
     bar->addWidget(back);
     title_ = mobile_ui::label({}, 17, t.ink, this, QStringLiteral("mobile-learning-reader-title"));
-    title_->setFont(fontOf(sansFamilies(), 17, QFont::DemiBold));
+    title_->setFont(mobile_ui::font(title_, sansFamilies(), 17, QFont::DemiBold));
     title_->setWordWrap(false);
     bar->addWidget(title_, 1);
     outer->addLayout(bar);
@@ -271,7 +274,7 @@ void MobileLearningReaderPage::buildWithoutBody(QVBoxLayout* column, QWidget* bo
     const ThemeTokens& t = ThemeTokens::of(this);
     auto* title = mobile_ui::label(QString::fromStdString(material.title), 17, t.ink, body,
                                    QStringLiteral("mobile-learning-reader-material"));
-    title->setFont(fontOf(sansFamilies(), 17, QFont::DemiBold));
+    title->setFont(mobile_ui::font(title, sansFamilies(), 17, QFont::DemiBold));
     column->addWidget(title);
     column->addWidget(mobile_ui::label(l.mobileLearningReaderNoBody(), 14, t.ink2, body,
                                        QStringLiteral("mobile-learning-reader-empty")));

@@ -80,7 +80,11 @@ MobileLearningSectionsSheet::MobileLearningSectionsSheet(ProviderContainer& cont
     body()->addWidget(caption);
     bodyLayout_ = new QVBoxLayout;
     body()->addLayout(bodyLayout_);
-    if (parent) resize(parent->window()->width(), parent->window()->height() * 3 / 4);
+    // In the foot, so it stays in view however long the list of sections is.
+    auto* close = mobile_ui::button({}, QStringLiteral("mobile-learning-close"), this);
+    mobile_ui::followLanguage(close, [](const AppLocalizations& l) { return l.mobileLearningClose(); });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    foot()->addWidget(close);
     container_.listen(learningMaterialsProvider(LearningCategoryKey{}), this, [this] { rebuild(); });
     container_.listen(learningSectionProgressProvider(LearningProgressKey{materialId_, planId_}), this,
                       [this] { rebuild(); });
@@ -194,9 +198,6 @@ void MobileLearningSectionsSheet::rebuild() {
             column->addWidget(row);
         }
     }
-    auto* close = mobile_ui::button(l.mobileLearningClose(), QStringLiteral("mobile-learning-close"), content);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    column->addWidget(close);
 }
 
 void MobileLearningSectionsSheet::finish(const std::optional<QString>& result, const std::optional<QString>& error) {

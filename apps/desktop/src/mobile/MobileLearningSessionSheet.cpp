@@ -85,7 +85,7 @@ void MobileLearningSessionSheet::rebuild() {
         column->addWidget(mobile_ui::label(l.mobileLearningPickSectionLabel(), 12, t.ink2, content));
         auto* chips = new FlowLayout(nullptr, 6, 6);
         for (const auto& s : sections_) {
-            auto* chip = new QPushButton(QString::fromStdString(s.title), content);
+            auto* chip = new QPushButton(mobile_ui::buttonText(QString::fromStdString(s.title)), content);
             chip->setObjectName(QStringLiteral("mobile-learning-backfill-section-") + QString::fromStdString(s.id));
             chip->setCheckable(true);
             chip->setChecked(chosenSection_ && *chosenSection_ == s.id);

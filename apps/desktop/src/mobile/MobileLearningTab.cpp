@@ -97,14 +97,16 @@ MobileLearningPlanCard::MobileLearningPlanCard(ProviderContainer& container, con
     setObjectName(key);
     setCursor(Qt::PointingHandCursor);
     const ThemeTokens& t = ThemeTokens::of(parent);
-    setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
-                      .arg(key, t.card.name(QColor::HexArgb), t.line.name(QColor::HexArgb)));
+    mobile_ui::followTheme(this, [key](QWidget* w, const ThemeTokens& tokens) {
+        w->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
+                             .arg(key, tokens.card.name(QColor::HexArgb), tokens.line.name(QColor::HexArgb)));
+    });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(6);
     const QString shown = title_.isEmpty() ? QString::fromStdString(plan.materialId) : title_;
     auto* name = mobile_ui::label(shown, 15, t.ink, this, key + QStringLiteral("-title"));
-    name->setFont(fontOf(sansFamilies(), 15, QFont::DemiBold));
+    name->setFont(mobile_ui::font(name, sansFamilies(), 15, QFont::DemiBold));
     capLines(name, 2);
     column->addWidget(name);
     line_ = mobile_ui::label({}, 12, t.meta, this, key + QStringLiteral("-line"));
@@ -184,7 +186,7 @@ MobileLearningTab::MobileLearningTab(ProviderContainer& container, QWidget* pare
     QWidget* content = column->parentWidget();
     auto* title = mobile_ui::label({}, 22, t.ink, content, QStringLiteral("mobile-learning-title"));
     mobile_ui::followLanguage(title, [](const AppLocalizations& l) { return l.mobileNavLearning(); });
-    title->setFont(fontOf(sansFamilies(), 22, QFont::DemiBold));
+    title->setFont(mobile_ui::font(title, sansFamilies(), 22, QFont::DemiBold));
     column->addWidget(title);
     auto* subtitle = mobile_ui::label({}, 12, t.meta, content, QStringLiteral("mobile-learning-subtitle"));
     mobile_ui::followLanguage(subtitle, [](const AppLocalizations& l) { return l.mobileLearningSubtitle(); });

@@ -32,7 +32,7 @@ constexpr const char* kUpdateHost = "https://zenplot.app";
 QLabel* heading(const std::function<QString(const AppLocalizations&)>& text, double size, QWidget* parent,
                 const QString& key = {}) {
     auto* l = mobile_ui::label({}, size, ThemeTokens::of(parent).ink, parent, key);
-    l->setFont(fontOf(sansFamilies(), size, QFont::DemiBold));
+    l->setFont(mobile_ui::font(l, sansFamilies(), size, QFont::DemiBold));
     mobile_ui::followLanguage(l, text);
     return l;
 }
@@ -75,10 +75,11 @@ QPushButton* entryButton(const std::function<QString(const AppLocalizations&)>& 
     auto* b = mobile_ui::button({}, key, parent);
     mobile_ui::followLanguage(b, text);
     if (filled) {
-        const ThemeTokens& t = ThemeTokens::of(parent);
-        b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
-                                        " padding: 0 16px; }")
-                             .arg(t.accentLine.name(QColor::HexArgb), t.card.name(QColor::HexArgb)));
+        mobile_ui::followTheme(b, [](QWidget* w, const ThemeTokens& t) {
+            w->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 8px;"
+                                            " padding: 0 16px; }")
+                                 .arg(t.accentLine.name(QColor::HexArgb), t.card.name(QColor::HexArgb)));
+        });
     }
     return b;
 }
@@ -186,7 +187,7 @@ void MobileMoreTab::openReview() {
 void MobileMoreTab::setChecking(bool on) {
     checking_ = on;
     const AppLocalizations& l = L10nScope::of(this);
-    checkButton_->setText(on ? l.updateChecking() : l.updateCheck());
+    mobile_ui::setButtonText(checkButton_, on ? l.updateChecking() : l.updateCheck());
     checkButton_->setEnabled(!on);
 }
 

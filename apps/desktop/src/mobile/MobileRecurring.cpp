@@ -8,6 +8,7 @@
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/common/FlowLayout.h"
 #include "apps/desktop/src/widgets/common/TimeField.h"
 #include "core_domain/Dates.h"
 #include "core_domain/RecurringRules.h"
@@ -62,7 +63,7 @@ MobileRecurringSection::MobileRecurringSection(ProviderContainer& container, QWi
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     auto* title = mobile_ui::label({}, 17, t.ink, this);
-    title->setFont(fontOf(sansFamilies(), 17, QFont::DemiBold));
+    title->setFont(mobile_ui::font(title, sansFamilies(), 17, QFont::DemiBold));
     mobile_ui::followLanguage(title, [](const AppLocalizations& al) { return al.mobileRecurringTitle(); });
     column->addWidget(title);
     auto* subtitle = mobile_ui::label({}, 12, t.meta, this);
@@ -201,9 +202,14 @@ MobileRecurringCreateSheet::MobileRecurringCreateSheet(ProviderContainer& contai
     duration_ = field(l.mobileRecurringFieldDuration(), QStringLiteral("mobile-recurring-duration"), QStringLiteral("30"));
     duration_->setInputMethodHints(Qt::ImhDigitsOnly);
     body()->addWidget(mobile_ui::label(l.mobileRecurringFieldWeekdays(), 12, t.ink2, this));
-    auto* chips = new QHBoxLayout;
+    // Wraps: seven chips side by side are wider than the phone.
+    auto* chipBox = new QWidget(this);
+    auto* chips = new FlowLayout(chipBox, 6, 6);
+    chips->setContentsMargins(0, 0, 0, 0);
     for (int day = 1; day <= 7; ++day) {
-        auto* chip = new QPushButton(l.mobileWeekdayShort(day), this);
+        auto* chip = new QPushButton(mobile_ui::buttonText(l.mobileWeekdayShort(day)), chipBox);
+        chip->setMinimumWidth(0);
+        chip->setMinimumHeight(36);
         chip->setObjectName(QStringLiteral("mobile-recurring-weekday-%1").arg(day));
         chip->setCheckable(true);
         chip->setChecked(WeekdayMask::includes(mask_, day));
@@ -213,7 +219,7 @@ MobileRecurringCreateSheet::MobileRecurringCreateSheet(ProviderContainer& contai
         });
         chips->addWidget(chip);
     }
-    body()->addLayout(chips);
+    body()->addWidget(chipBox);
     reminderBoxes_ = new ReminderCheckboxes(reminders_, [this](const ReminderSelection& v) {
         reminders_ = v;
         reminderBoxes_->setValue(v);
@@ -229,10 +235,10 @@ MobileRecurringCreateSheet::MobileRecurringCreateSheet(ProviderContainer& contai
 void MobileRecurringCreateSheet::showDates() {
     const AppLocalizations& l = L10nScope::of(this);
     const QString startLabel = l.pick(QStringLiteral("起始日期"), QStringLiteral("Start date"));
-    startField_->setText(startDate_ ? QString::fromStdString(*startDate_) : startLabel);
+    mobile_ui::setButtonText(startField_, startDate_ ? QString::fromStdString(*startDate_) : startLabel);
     startField_->setToolTip(startLabel);
     startClear_->setVisible(startDate_.has_value());
-    endField_->setText(endDate_ ? QString::fromStdString(*endDate_) : l.pick(QStringLiteral("不限"), QStringLiteral("None")));
+    mobile_ui::setButtonText(endField_, endDate_ ? QString::fromStdString(*endDate_) : l.pick(QStringLiteral("不限"), QStringLiteral("None")));
     endField_->setToolTip(l.pick(QStringLiteral("截止日期"), QStringLiteral("End date")));
     endClear_->setVisible(endDate_.has_value());
 }

@@ -52,14 +52,17 @@ QLabel* miniTag(const QString& text, const QString& key, QWidget* parent) {
     const ThemeTokens& t = ThemeTokens::of(parent);
     auto* tag = mobile_ui::label(text, 11, t.accentInk, parent, key);
     tag->setWordWrap(false);
-    QColor fill = t.accentLine;
-    fill.setAlphaF(0.12);
-    tag->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 6px; padding: 1px 6px; }")
-                           .arg(fill.name(QColor::HexArgb)));
+    mobile_ui::followTheme(tag, [](QWidget* w, const ThemeTokens& tokens) {
+        QColor fill = tokens.accentLine;
+        fill.setAlphaF(0.12);
+        w->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 6px; padding: 1px 6px; }")
+                             .arg(fill.name(QColor::HexArgb)));
+    });
     return tag;
 }
 
 struct Block {
+    mobile_ui::MobileIcon icon;
     QString key;
     QString title;
     const std::vector<StandupEntry>* lines;
@@ -75,8 +78,14 @@ QWidget* standupBlock(const AppLocalizations& l, const Block& block, QWidget* pa
     column->setSpacing(4);
     auto* head = mobile_ui::label(l.standupBlockTitle(block.title, static_cast<int>(block.lines->size())), 13, t.ink,
                                   box, block.key + QStringLiteral("-title"));
-    head->setFont(fontOf(sansFamilies(), 13, QFont::DemiBold));
-    column->addWidget(head);
+    head->setFont(mobile_ui::font(head, sansFamilies(), 13, QFont::DemiBold));
+    auto* headRow = new QHBoxLayout;
+    headRow->setSpacing(6);
+    auto* mark = mobile_ui::icon(block.icon, 14, &ThemeTokens::accentLine, box);
+    mark->setObjectName(block.key + QStringLiteral("-icon"));
+    headRow->addWidget(mark, 0, Qt::AlignVCenter);
+    headRow->addWidget(head, 1);
+    column->addLayout(headRow);
     if (block.lines->empty()) {
         auto* empty = mobile_ui::label(block.empty, 11, t.meta, box, block.key + QStringLiteral("-empty"));
         empty->setContentsMargins(18, 0, 0, 0);
@@ -108,9 +117,11 @@ QProgressBar* thinBar(QWidget* parent) {
     bar->setRange(0, 0);
     bar->setTextVisible(false);
     bar->setFixedHeight(3);
-    QPalette colours = bar->palette();
-    colours.setColor(QPalette::Highlight, ThemeTokens::of(parent).accentLine);
-    bar->setPalette(colours);
+    mobile_ui::followTheme(bar, [](QWidget* w, const ThemeTokens& t) {
+        QPalette colours = w->palette();
+        colours.setColor(QPalette::Highlight, t.accentLine);
+        w->setPalette(colours);
+    });
     return bar;
 }
 
@@ -133,22 +144,26 @@ MobileReviewSheet::MobileReviewSheet(ProviderContainer& container, QWidget* pare
     column->setContentsMargins(0, 6, 0, 0);
     column->setSpacing(6);
     auto* heading = mobile_ui::label(l.reviewTitle(), 15, t.ink, reviewBox_, QStringLiteral("mobile-review-write-title"));
-    heading->setFont(fontOf(sansFamilies(), 15, QFont::DemiBold));
+    heading->setFont(mobile_ui::font(heading, sansFamilies(), 15, QFont::DemiBold));
     column->addWidget(heading);
     const std::array<std::pair<QString, QString>, 3> texts{{{l.reviewLearningLabel(), l.reviewLearningHint()},
                                                             {l.reviewGoodLabel(), l.reviewGoodHint()},
                                                             {l.reviewImproveLabel(), l.reviewImproveHint()}}};
+    const mobile_ui::MobileIcon icons[] = {mobile_ui::MobileIcon::lightbulb, mobile_ui::MobileIcon::thumbUp,
+                                           mobile_ui::MobileIcon::trendingUp};
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-        column->addWidget(mobile_ui::label(texts[i].first, 12, t.ink2, reviewBox_));
+        auto* labelRow = new QHBoxLayout;
+        labelRow->setSpacing(6);
+        auto* mark = mobile_ui::icon(icons[i], 16, &ThemeTokens::meta, reviewBox_);
+        mark->setObjectName(QStringLiteral("mobile-review-field-%1-icon").arg(i));
+        labelRow->addWidget(mark, 0, Qt::AlignVCenter);
+        labelRow->addWidget(mobile_ui::label(texts[i].first, 12, t.ink2, reviewBox_), 1);
+        column->addLayout(labelRow);
         auto* field = new QPlainTextEdit(reviewBox_);
         field->setObjectName(QStringLiteral("mobile-review-field-") + QString::number(i));
         field->setPlaceholderText(texts[i].second);
         field->setTabChangesFocus(true);
-        QPalette colours = field->palette();
-        colours.setColor(QPalette::Base, t.sunken);
-        colours.setColor(QPalette::Text, t.ink);
-        colours.setColor(QPalette::PlaceholderText, t.meta);
-        field->setPalette(colours);
+        mobile_ui::followFieldColours(field);
         const int line = field->fontMetrics().lineSpacing();
         field->setMinimumHeight(line + 14);
         field->setMaximumHeight(line * 3 + 14);
@@ -213,12 +228,12 @@ void MobileReviewSheet::rebuildStandup() {
         return;
     }
     auto* heading = mobile_ui::label(l.standupTitle(), 15, t.ink, part, QStringLiteral("mobile-review-standup-title"));
-    heading->setFont(fontOf(sansFamilies(), 15, QFont::DemiBold));
+    heading->setFont(mobile_ui::font(heading, sansFamilies(), 15, QFont::DemiBold));
     column->addWidget(heading);
     const Block blocks[] = {
-        {QStringLiteral("mobile-review-highlights"), l.standupHighlights(), &brief.highlights, l.standupHighlightsEmpty()},
-        {QStringLiteral("mobile-review-priorities"), l.standupPriorities(), &brief.priorities, l.standupPrioritiesEmpty()},
-        {QStringLiteral("mobile-review-blockers"), l.standupBlockers(), &brief.blockers, l.standupBlockersEmpty()},
+        {mobile_ui::MobileIcon::trophy, QStringLiteral("mobile-review-highlights"), l.standupHighlights(), &brief.highlights, l.standupHighlightsEmpty()},
+        {mobile_ui::MobileIcon::checklistAdd, QStringLiteral("mobile-review-priorities"), l.standupPriorities(), &brief.priorities, l.standupPrioritiesEmpty()},
+        {mobile_ui::MobileIcon::warning, QStringLiteral("mobile-review-blockers"), l.standupBlockers(), &brief.blockers, l.standupBlockersEmpty()},
     };
     for (const auto& block : blocks) column->addWidget(standupBlock(l, block, part));
 }

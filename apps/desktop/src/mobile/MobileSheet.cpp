@@ -6,7 +6,11 @@
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QLabel>
 #include <QPainter>
@@ -60,11 +64,164 @@ private:
 
 void followThemePalette(QWidget* window, QPalette::ColorRole background) { new PaletteFollower(window, background); }
 
-MobileSheet::MobileSheet(const QString& key, const QString& title, QWidget* parent) : QDialog(parent) {
+namespace {
+
+// A scroll area that asks for its content's whole height at its width, so a short sheet is as
+// tall as its content and only a taller one scrolls.
+class FitScroll : public QScrollArea {
+public:
+    explicit FitScroll(QWidget* parent) : QScrollArea(parent) { setFocusPolicy(Qt::NoFocus); }
+    void watchContent() {
+        if (widget()) widget()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The content's height is this area's wish: asked again whenever the content changes.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+    QSize sizeHint() const override {
+        QWidget* content = widget();
+        if (!content) return QScrollArea::sizeHint();
+        const int w = std::max(1, viewport()->width() > 1 ? viewport()->width() : width());
+        const int h = content->hasHeightForWidth() ? content->heightForWidth(w) : content->sizeHint().height();
+        return {content->minimumSizeHint().width(), h};
+    }
+    QSize minimumSizeHint() const override {
+        QWidget* content = widget();
+        return {content ? content->minimumSizeHint().width() : 0, 0};
+    }
+};
+
+// The dim layer under a bottom sheet: it takes the presses meant for the screens beneath.
+class Scrim : public QWidget {
+public:
+    Scrim(QDialog* sheet, QWidget* layer) : QWidget(layer), sheet_(sheet) {
+        setObjectName(sheet->objectName() + QStringLiteral("-scrim"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        QColor dim = ThemeTokens::of(this).shadow;
+        dim.setAlphaF(0.32);
+        p.fillRect(rect(), dim);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        event->accept();
+        if (sheet_) sheet_->reject();
+    }
+
+private:
+    QPointer<QDialog> sheet_;
+};
+
+class PhoneOverlay : public QObject {
+public:
+    PhoneOverlay(QDialog* dialog, PhoneOverlayFit fit) : QObject(dialog), dialog_(dialog), fit_(fit) {
+        dialog->setWindowFlags(Qt::Widget);
+        dialog->installEventFilter(this);
+        if (QWidget* layer = dialog->parentWidget()) layer->installEventFilter(this);
+    }
+    // The dim layer hangs on the phone, not on the sheet: it goes with the sheet.
+    ~PhoneOverlay() override { delete scrim_.data(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        QWidget* layer = dialog_->parentWidget();
+        if (watched == dialog_) {
+            if (event->type() == QEvent::Show) {
+                opened();
+            } else if (event->type() == QEvent::Hide) {
+                if (scrim_) scrim_->hide();
+                // Back to where the keyboard was before, so Escape reaches the sheet beneath.
+                if (focusBefore_ && focusBefore_->isVisible()) focusBefore_->setFocus(Qt::OtherFocusReason);
+            }
+            else if (event->type() == QEvent::LayoutRequest && dialog_->isVisible()) place();
+        } else if (watched == layer && event->type() == QEvent::Resize && dialog_->isVisible()) {
+            place();
+        }
+        return false;
+    }
+
+private:
+    void opened() {
+        QWidget* layer = dialog_->parentWidget();
+        if (!layer) return;
+        if (fit_ == PhoneOverlayFit::bottomSheet) {
+            if (!scrim_) scrim_ = new Scrim(dialog_, layer);
+            scrim_->show();
+            scrim_->raise();
+        }
+        dialog_->raise();
+        place();
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && !dialog_->isAncestorOf(focused) && focused != dialog_) focusBefore_ = focused;
+        if (!focused || !dialog_->isAncestorOf(focused)) {
+            // The first field or button of the overlay, else the overlay itself, so that Escape
+            // and Enter reach it rather than the screen beneath.
+            QWidget* target = dialog_;
+            for (QWidget* w = dialog_->nextInFocusChain(); w && w != dialog_; w = w->nextInFocusChain())
+                if (dialog_->isAncestorOf(w) && w->isVisibleTo(dialog_) && w->isEnabled() &&
+                    (w->focusPolicy() & Qt::TabFocus)) {
+                    target = w;
+                    break;
+                }
+            if (target == dialog_) dialog_->setFocusPolicy(Qt::StrongFocus);
+            target->setFocus(Qt::OtherFocusReason);
+        }
+    }
+
+    void place() {
+        QWidget* layer = dialog_->parentWidget();
+        if (!layer || placing_) return;
+        placing_ = true;
+        const QRect area = layer->rect();
+        if (scrim_) scrim_->setGeometry(area);
+        if (fit_ == PhoneOverlayFit::fullPage) {
+            dialog_->setGeometry(area);
+        } else {
+            // Laid out at the phone's width first, so wrapped texts give their real height.
+            dialog_->resize(area.width(), std::max(1, dialog_->height()));
+            for (auto* scroll : dialog_->findChildren<FitScroll*>()) scroll->updateGeometry();
+            QLayout* layout = dialog_->layout();
+            if (layout) layout->activate();
+            int natural = dialog_->sizeHint().height();
+            if (layout && layout->hasHeightForWidth()) natural = layout->totalHeightForWidth(area.width());
+            // At most the phone's height: a taller body scrolls inside the sheet.
+            const int height = std::min(natural, area.height());
+            dialog_->setGeometry(area.x(), area.bottom() + 1 - height, area.width(), height);
+        }
+        placing_ = false;
+    }
+
+    QDialog* dialog_;
+    PhoneOverlayFit fit_;
+    QPointer<Scrim> scrim_;
+    QPointer<QWidget> focusBefore_;
+    bool placing_ = false;
+};
+
+} // namespace
+
+QWidget* phoneLayerOf(QWidget* context) {
+    if (!context) return nullptr;
+    QWidget* layer = nullptr;
+    for (QWidget* w = context; w; w = w->parentWidget()) {
+        if (qobject_cast<L10nScope*>(w)) layer = w;
+        if (w->isWindow()) break;
+    }
+    return layer ? layer : context->window();
+}
+
+void keepInPhone(QDialog* dialog, PhoneOverlayFit fit) { new PhoneOverlay(dialog, fit); }
+
+
+MobileSheet::MobileSheet(const QString& key, const QString& title, QWidget* parent)
+    : QDialog(phoneLayerOf(parent)) {
     setObjectName(key);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    keepInPhone(this, PhoneOverlayFit::bottomSheet);
     const ThemeTokens& t = ThemeTokens::of(parent);
     followThemePalette(this, QPalette::Base);
     setAutoFillBackground(true);
@@ -72,21 +229,38 @@ MobileSheet::MobileSheet(const QString& key, const QString& title, QWidget* pare
     column->setContentsMargins(18, 22, 18, 18);
     column->setSpacing(10);
     title_ = mobile_ui::label(title, 17, t.ink, this);
-    title_->setFont(fontOf(sansFamilies(), 17, QFont::DemiBold));
+    title_->setFont(mobile_ui::font(title_, sansFamilies(), 17, QFont::DemiBold));
     column->addWidget(title_);
+    scroll_ = new FitScroll(this);
+    scroll_->setObjectName(key + QStringLiteral("-scroll"));
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(scroll_);
+    content->setAutoFillBackground(false);
+    auto* inner = new QVBoxLayout(content);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(0);
     body_ = new QVBoxLayout;
     body_->setSpacing(10);
-    column->addLayout(body_);
-    column->addStretch();
+    inner->addLayout(body_);
+    inner->addStretch();
+    scroll_->setWidget(content);
+    static_cast<FitScroll*>(scroll_)->watchContent();
+    scroll_->viewport()->setAutoFillBackground(false);
+    column->addWidget(scroll_, 1);
+    foot_ = new QVBoxLayout;
+    foot_->setSpacing(10);
+    column->addLayout(foot_);
 }
 
 MobileSheetFoot MobileSheet::addSaveFoot(const QString& keyPrefix, const QString& saveText, bool flatCancel,
                                          std::function<void()> onSave) {
     auto* error = mobile_ui::label({}, 12, ThemeTokens::of(this).accentInk, this, keyPrefix + QStringLiteral("-error"));
     error->hide();
-    body_->addWidget(error);
+    foot_->addWidget(error);
     const auto [save, cancel] =
-        mobile_ui::saveCancelRow(body_, this, saveText, keyPrefix + QStringLiteral("-save"),
+        mobile_ui::saveCancelRow(foot_, this, saveText, keyPrefix + QStringLiteral("-save"),
                                  L10nScope::of(this).mobileEntryCancel(), keyPrefix + QStringLiteral("-cancel"));
     cancel->setFlat(flatCancel);
     connect(save, &QPushButton::clicked, this, std::move(onSave));
@@ -106,17 +280,6 @@ void MobileSheet::paintEvent(QPaintEvent* event) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(ThemeTokens::of(this).lineStrong);
     painter.drawRoundedRect(QRectF((width() - 36) / 2.0, 8, 36, 4), 2, 2);
-}
-
-void MobileSheet::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    QWidget* host = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!host) return;
-    // At most the window's height, so a tall sheet scrolls or clips inside it rather than
-    // standing out above the phone.
-    const int height = std::min(std::max(sizeHint().height(), minimumSizeHint().height()), host->height());
-    const QPoint origin = host->mapToGlobal(QPoint(0, 0));
-    setGeometry(origin.x(), origin.y() + host->height() - height, host->width(), height);
 }
 
 void openMobileSheet(ProviderContainer& container, QWidget* context, QDialog* sheet) {

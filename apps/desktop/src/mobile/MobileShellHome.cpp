@@ -81,7 +81,7 @@ protected:
         const ThemeTokens& t = ThemeTokens::of(this);
         const int top = (height() - 20) / 2;
         paintMobileTabIcon(p, QRectF(16, top, 20, 20), tab_.icon, false, t.meta, t.paper);
-        p.setFont(fontOf(sansFamilies(), 15));
+        p.setFont(mobile_ui::font(this, sansFamilies(), 15));
         p.setPen(t.ink);
         p.drawText(QRect(52, 0, width() - 68, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                    mobileTabLabel(l10nOf(this), tab_.id));
@@ -258,7 +258,7 @@ MobileShellOffline::MobileShellOffline(QString dataDirPath, QWidget* parent) : Q
     };
 
     auto* name = mobile_ui::label({}, 24, t.ink, content, QStringLiteral("mobile-offline-name"));
-    name->setFont(fontOf(serifFamilies(), 24, QFont::DemiBold));
+    name->setFont(mobile_ui::font(name, serifFamilies(), 24, QFont::DemiBold));
     mobile_ui::followLanguage(name, [](const AppLocalizations& l) { return l.appTitle(); });
     padded(name);
     auto* notice = mobile_ui::label({}, 14, t.ink2, content, QStringLiteral("mobile-offline-notice"));

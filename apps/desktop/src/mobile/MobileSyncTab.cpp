@@ -192,9 +192,10 @@ public:
         : QFrame(parent), view_(view), tap_(std::move(tap)) {
         setObjectName(key);
         setCursor(Qt::PointingHandCursor);
-        const ThemeTokens& t = ThemeTokens::of(parent);
-        setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
-                          .arg(key, t.card.name(QColor::HexArgb), t.line.name(QColor::HexArgb)));
+        mobile_ui::followTheme(this, [key](QWidget* w, const ThemeTokens& t) {
+            w->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: 12px; }")
+                                 .arg(key, t.card.name(QColor::HexArgb), t.line.name(QColor::HexArgb)));
+        });
     }
     void tap() {
         if (view_) GuardedAction(objectName()).run(view_, tap_);
@@ -220,7 +221,7 @@ QVBoxLayout* cardRows(TapCard* card, QWidget* mark, const QString& title, const 
     auto* column = new QVBoxLayout;
     column->setSpacing(2);
     auto* name = mobile_ui::label(title, 15, t.ink, card, card->objectName() + QStringLiteral("-title"));
-    name->setFont(fontOf(sansFamilies(), 15, QFont::DemiBold));
+    name->setFont(mobile_ui::font(name, sansFamilies(), 15, QFont::DemiBold));
     column->addWidget(name);
     column->addWidget(mobile_ui::label(subtitle, 12, t.meta, card, card->objectName() + QStringLiteral("-line")));
     if (markFirst) row->addWidget(mark, 0, Qt::AlignVCenter);
@@ -233,9 +234,11 @@ QFrame* divider(QWidget* parent) {
     auto* line = new QFrame(parent);
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
-    QPalette p = line->palette();
-    p.setColor(QPalette::Window, ThemeTokens::of(parent).line);
-    line->setPalette(p);
+    mobile_ui::followTheme(line, [](QWidget* w, const ThemeTokens& t) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, t.line);
+        w->setPalette(p);
+    });
     return line;
 }
 
@@ -594,11 +597,11 @@ MobileSyncTab::MobileSyncTab(ProviderContainer& container, QWidget* parent, Mobi
     };
     auto heading = [&](Text text) {
         auto* l = textLabel(text, 15, t.ink, {});
-        l->setFont(fontOf(sansFamilies(), 15, QFont::DemiBold));
+        l->setFont(mobile_ui::font(l, sansFamilies(), 15, QFont::DemiBold));
         return l;
     };
     auto* title = textLabel(&MobileSyncStrings::mobileSyncTitle, 22, t.ink, QStringLiteral("mobile-sync-title"));
-    title->setFont(fontOf(sansFamilies(), 22, QFont::DemiBold));
+    title->setFont(mobile_ui::font(title, sansFamilies(), 22, QFont::DemiBold));
     column->addWidget(title);
     column->addWidget(textLabel(&MobileSyncStrings::mobileSyncSubtitle, 12, t.meta, QStringLiteral("mobile-sync-subtitle")));
     discoveryError_ = textLabel(&MobileSyncStrings::mobileSyncDiscoveryUnavailable, 12, t.accentInk,
@@ -666,8 +669,11 @@ MobileSyncTab::MobileSyncTab(ProviderContainer& container, QWidget* parent, Mobi
     help->setFlat(true);
     help->setCursor(Qt::PointingHandCursor);
     // A text button: flush with the hint above it.
-    help->setStyleSheet(QStringLiteral("#sync-webdav-help { border: none; padding: 4px 0; text-align: left; color: %1; }")
-                            .arg(t.accentInk.name(QColor::HexArgb)));
+    mobile_ui::followTheme(help, [](QWidget* w, const ThemeTokens& tokens) {
+        w->setStyleSheet(
+            QStringLiteral("#sync-webdav-help { border: none; padding: 4px 0; text-align: left; color: %1; }")
+                .arg(tokens.accentInk.name(QColor::HexArgb)));
+    });
     mobile_ui::followLanguage(help, [](const AppLocalizations& l) { return l.syncWebDavHelp(); });
     onGuardedPress(help, this, "mobile-sync-webdav-help",
                    [this] { container_.read(dialogsProvider)->webDavHelp(this, container_); });
@@ -735,7 +741,7 @@ void MobileSyncTab::render() {
         if (edit->text() != s.*value) edit->setText(s.*value);
 
     discoveryError_->setVisible(s.discoveryUnavailable());
-    scan_->setText(s.scanning() ? l.mobileSyncScanning() : l.mobileSyncScan());
+    mobile_ui::setButtonText(scan_, s.scanning() ? l.mobileSyncScanning() : l.mobileSyncScan());
     scan_->setEnabled(!s.scanning());
     scanProgress_->setVisible(s.scanning());
     scanError_->setVisible(s.scanFailed());
@@ -745,16 +751,16 @@ void MobileSyncTab::render() {
 
     qrNotice_->setVisible(s.qrNotice().has_value());
     if (s.qrNotice()) qrNotice_->setText((l.**s.qrNotice())());
-    pair_->setText(s.pairing() ? l.mobileSyncPairing() : l.mobileSyncPairTitle());
+    mobile_ui::setButtonText(pair_, s.pairing() ? l.mobileSyncPairing() : l.mobileSyncPairTitle());
     pair_->setEnabled(!s.pairing());
     pairError_->setVisible(s.pairFailure().has_value());
     if (s.pairFailure()) pairError_->setText((l.*pairFailureText(*s.pairFailure()))());
 
     renderPeers(l);
-    syncNow_->setText(s.syncing() ? l.mobileSyncSyncing() : l.mobileSyncSyncNow());
+    mobile_ui::setButtonText(syncNow_, s.syncing() ? l.mobileSyncSyncing() : l.mobileSyncSyncNow());
     syncNow_->setEnabled(!s.syncing() && s.selectedPeer().has_value());
 
-    webDavPair_->setText(s.webDavPairing() ? l.mobileSyncWebDavPairing() : l.mobileSyncWebDavPair());
+    mobile_ui::setButtonText(webDavPair_, s.webDavPairing() ? l.mobileSyncWebDavPairing() : l.mobileSyncWebDavPair());
     webDavPair_->setEnabled(!s.webDavPairing());
     webDavNotice_->setVisible(s.webDavNotice().has_value());
     if (s.webDavNotice()) webDavNotice_->setText((l.**s.webDavNotice())());
@@ -812,8 +818,10 @@ void MobileSyncTab::renderPeers(const MobileSyncStrings& l) {
     if (!selected) return;
     status->setObjectName(QStringLiteral("mobile-sync-status"));
     status->setAttribute(Qt::WA_StyledBackground);
-    status->setStyleSheet(QStringLiteral("#mobile-sync-status { background: %1; border-radius: 12px; }")
-                              .arg(t.sunken.name(QColor::HexArgb)));
+    mobile_ui::followTheme(status, [](QWidget* w, const ThemeTokens& tokens) {
+        w->setStyleSheet(QStringLiteral("#mobile-sync-status { background: %1; border-radius: 12px; }")
+                             .arg(tokens.sunken.name(QColor::HexArgb)));
+    });
     auto* lines = new QVBoxLayout(status);
     lines->setContentsMargins(14, 10, 14, 10);
     lines->setSpacing(4);

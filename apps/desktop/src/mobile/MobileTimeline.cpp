@@ -8,6 +8,7 @@
 #include "apps/desktop/src/mobile/state/MobileProviders.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/MobileTokens.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 
@@ -34,7 +35,10 @@ struct TileColors {
 };
 
 TileColors colorsOf(const GridEntry& e, const ThemeTokens& t) {
-    if (e.done) return {t.slotDoneTint, t.slotDoneInk};
+    if (e.done) {
+        const MobileTokens& m = MobileTokens::of(t);
+        return {m.primaryContainer, m.onPrimaryContainer};
+    }
     if (e.kind == SlotKind::habit) return {t.slotHabitTint, t.slotHabitInk};
     if (e.kind == SlotKind::backfill) return {t.slotBackfillTint, t.slotBackfillInk};
     return {t.slotPlanTint, t.slotPlanInk};
@@ -96,7 +100,7 @@ void MobileSlotTile::paintEvent(QPaintEvent*) {
     p.setBrush(c.fill);
     p.drawRoundedRect(QRectF(rect()).adjusted(0.35, 0.35, -0.35, -0.35), 4, 4);
     p.setPen(c.text);
-    p.setFont(fontOf(sansFamilies(), 11));
+    p.setFont(mobile_ui::font(this, sansFamilies(), 11));
     const QRect inner = rect().adjusted(4, 0, -4, 0);
     p.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft,
                p.fontMetrics().elidedText(text(), Qt::ElideRight, inner.width()));
@@ -127,13 +131,13 @@ MobileDayTimeline::MobileDayTimeline(std::vector<GridEntry> entries, int nowMinu
         tiles_.push_back(tile);
     }
     if (nowMinute_ >= window_.startMinute() && nowMinute_ <= 1440) {
-        nowLine_ = new QWidget(this);
+        nowLine_ = mobile_ui::drawnMark({1, 1}, [](QPainter& p, const ThemeTokens& t) {
+            p.fillRect(p.window(), MobileTokens::of(t).nowLine);
+        }, this);
+        nowLine_->setMinimumSize(0, 0);
+        nowLine_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         nowLine_->setObjectName(QStringLiteral("mobile-timeline-now"));
         nowLine_->setAttribute(Qt::WA_TransparentForMouseEvents);
-        nowLine_->setAutoFillBackground(true);
-        QPalette p = nowLine_->palette();
-        p.setColor(QPalette::Window, ThemeTokens::of(parent).accentLine);
-        nowLine_->setPalette(p);
     }
     place();
 }
@@ -173,7 +177,7 @@ void MobileDayTimeline::paintEvent(QPaintEvent*) {
     const ThemeTokens& t = ThemeTokens::of(this);
     QPainter p(this);
     const double w = std::max(0.0, width() - axisWidth);
-    p.setFont(fontOf(monoFamilies(), 10));
+    p.setFont(mobile_ui::font(this, monoFamilies(), 10));
     for (int row = 0; row < layout_.rows(); ++row) {
         const double top = layout_.rowTops[row], next = layout_.rowTops[row + 1];
         p.setPen(t.meta);
@@ -199,10 +203,10 @@ MobileTimelineSection::MobileTimelineSection(ProviderContainer& container, QWidg
     auto* header = new QHBoxLayout;
     auto* title = mobile_ui::label({}, 15, t.ink, this);
     mobile_ui::followLanguage(title, [](const AppLocalizations& al) { return al.mobileTimelineTitle(); });
-    title->setFont(fontOf(sansFamilies(), 15, QFont::DemiBold));
+    title->setFont(mobile_ui::font(title, sansFamilies(), 15, QFont::DemiBold));
     header->addWidget(title, 1);
     nowLabel_ = mobile_ui::label({}, 11, t.meta, this, QStringLiteral("mobile-timeline-now-text"));
-    nowLabel_->setFont(fontOf(monoFamilies(), 11));
+    nowLabel_->setFont(mobile_ui::font(nowLabel_, monoFamilies(), 11));
     nowLabel_->setWordWrap(false);
     header->addWidget(nowLabel_);
     column->addLayout(header);

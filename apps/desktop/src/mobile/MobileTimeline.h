@@ -65,7 +65,8 @@ public:
 
     const SlotLayout& layout() const { return layout_; }
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // Narrower than its wish: the quarters shrink to fit the phone, the height stays.
+    QSize minimumSizeHint() const override { return {static_cast<int>(axisWidth) + 4 * 16, sizeHint().height()}; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int) const override { return static_cast<int>(layout_.totalHeight()); }
 

@@ -72,7 +72,7 @@ MobileTimelineCreateSheet::MobileTimelineCreateSheet(ProviderContainer& containe
         auto* chipBox = new QWidget(this);
         auto* flow = new FlowLayout(chipBox, 8, 8);
         for (const auto& habit : *habits) {
-            auto* chip = new QPushButton(QString::fromStdString(habit.name), chipBox);
+            auto* chip = new QPushButton(mobile_ui::buttonText(QString::fromStdString(habit.name)), chipBox);
             chip->setObjectName(QStringLiteral("mobile-timeline-create-habit-") + QString::fromStdString(habit.id));
             chip->setCheckable(true);
             connect(chip, &QPushButton::clicked, this, [this, habit](bool on) {

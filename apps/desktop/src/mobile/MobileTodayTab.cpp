@@ -68,7 +68,7 @@ MobileTodayTab::MobileTodayTab(ProviderContainer& container, QWidget* parent) : 
     QWidget* content = column->parentWidget();
     auto* title = mobile_ui::label({}, 22, t.ink, content, QStringLiteral("mobile-today-title"));
     mobile_ui::followLanguage(title, [](const AppLocalizations& al) { return al.mobileTodayTitle(); });
-    title->setFont(fontOf(sansFamilies(), 22, QFont::DemiBold));
+    title->setFont(mobile_ui::font(title, sansFamilies(), 22, QFont::DemiBold));
     column->addWidget(title);
     dateLine_ = mobile_ui::label({}, 12, t.meta, content, QStringLiteral("mobile-today-date"));
     column->addWidget(dateLine_);

@@ -5,6 +5,7 @@
 #include "apps/desktop/src/mobile/state/MobileProviders.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
+#include "apps/desktop/src/widgets/common/FlowLayout.h"
 #include "core_domain/EnumTraits.h"
 
 #include <QButtonGroup>
@@ -224,10 +225,14 @@ MobileTodoCreateSheet::MobileTodoCreateSheet(ProviderContainer& container, QWidg
     // Exclusive: pressing the chosen chip again keeps it chosen.
     quadrants_ = new QButtonGroup(this);
     quadrants_->setExclusive(true);
-    auto* chips = new QHBoxLayout;
+    // Wraps: four labelled chips in one row are wider than the phone.
+    auto* chipBox = new QWidget(this);
+    auto* chips = new FlowLayout(chipBox, 6, 6);
+    chips->setContentsMargins(0, 0, 0, 0);
     for (const char* c : {"Q1", "Q2", "Q3", "Q4"}) {
         const QString codeText = QString::fromLatin1(c);
-        auto* chip = new QPushButton(l.mobileQuadrantLabel(codeText), this);
+        auto* chip = new QPushButton(mobile_ui::buttonText(l.mobileQuadrantLabel(codeText)), chipBox);
+        chip->setMinimumHeight(36);
         chip->setObjectName(QStringLiteral("mobile-todo-quadrant-") + codeText);
         chip->setCheckable(true);
         chip->setChecked(codeText == QStringLiteral("Q4"));
@@ -235,7 +240,7 @@ MobileTodoCreateSheet::MobileTodoCreateSheet(ProviderContainer& container, QWidg
         quadrants_->addButton(chip);
         chips->addWidget(chip);
     }
-    body()->addLayout(chips);
+    body()->addWidget(chipBox);
     pullToday_ = new QCheckBox(l.mobileTodoPullToday(), this);
     pullToday_->setObjectName(QStringLiteral("mobile-todo-pull-today"));
     pullToday_->setChecked(true);

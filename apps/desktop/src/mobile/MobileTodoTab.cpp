@@ -569,7 +569,7 @@ MobileTodoTab::MobileTodoTab(ProviderContainer& container, QWidget* parent) : QW
     head->setContentsMargins(0, 0, 0, 0);
     head->setSpacing(8);
     title_ = mobile_ui::label({}, 22, t.ink, header_);
-    title_->setFont(fontOf(sansFamilies(), 22, QFont::DemiBold));
+    title_->setFont(mobile_ui::font(title_, sansFamilies(), 22, QFont::DemiBold));
     head->addWidget(title_);
     subtitle_ = mobile_ui::label({}, 12, t.meta, header_);
     head->addWidget(subtitle_);

@@ -9,12 +9,14 @@
 #include "apps/desktop/src/state/AppProviders.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/common/UiTimer.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "core_domain/Clock.h"
 #include "core_domain/Dates.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDialog>
+#include <QAbstractButton>
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QFrame>
@@ -23,6 +25,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -48,7 +51,10 @@ public:
     }
 
 private:
-    void apply() { widget_->setProperty("text", text_(L10nScope::of(widget_))); }
+    void apply() {
+        const QString text = text_(L10nScope::of(widget_));
+        widget_->setProperty("text", qobject_cast<QAbstractButton*>(widget_) ? buttonText(text) : text);
+    }
     QWidget* widget_;
     std::function<QString(const AppLocalizations&)> text_;
 };
@@ -103,6 +109,80 @@ QWidget* drawnMark(QSize size, std::function<void(QPainter&, const ThemeTokens&)
     return new DrawnMark(size, std::move(draw), parent);
 }
 
+QWidget* icon(MobileIcon kind, int px, QColor ThemeTokens::*colour, QWidget* parent) {
+    QWidget* mark = drawnMark({px, px}, [kind, px, colour](QPainter& p, const ThemeTokens& t) {
+        // Drawn on a 24-unit grid.
+        p.scale(px / 24.0, px / 24.0);
+        const QColor c = t.*colour;
+        QPen pen(c, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        switch (kind) {
+        case MobileIcon::trophy: {
+            QPainterPath cup;
+            cup.moveTo(7, 4);
+            cup.lineTo(17, 4);
+            cup.lineTo(17, 9);
+            cup.cubicTo(17, 13, 14.5, 15, 12, 15);
+            cup.cubicTo(9.5, 15, 7, 13, 7, 9);
+            cup.closeSubpath();
+            p.setBrush(c);
+            p.drawPath(cup);
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(QRectF(3, 5, 5, 6), 90 * 16, 180 * 16);
+            p.drawArc(QRectF(16, 5, 5, 6), 270 * 16, 180 * 16);
+            p.drawLine(QPointF(12, 15), QPointF(12, 19));
+            p.drawLine(QPointF(8, 20), QPointF(16, 20));
+            break;
+        }
+        case MobileIcon::checklistAdd:
+            p.drawPolyline(QPolygonF({QPointF(3, 6), QPointF(5, 8), QPointF(8.5, 4)}));
+            p.drawLine(QPointF(11, 6), QPointF(21, 6));
+            p.drawPolyline(QPolygonF({QPointF(3, 13), QPointF(5, 15), QPointF(8.5, 11)}));
+            p.drawLine(QPointF(11, 13), QPointF(21, 13));
+            p.drawLine(QPointF(17, 17), QPointF(17, 23));
+            p.drawLine(QPointF(14, 20), QPointF(20, 20));
+            p.drawLine(QPointF(3, 20), QPointF(11, 20));
+            break;
+        case MobileIcon::warning:
+            p.drawPolygon(QPolygonF({QPointF(12, 3), QPointF(22, 20.5), QPointF(2, 20.5)}));
+            p.drawLine(QPointF(12, 9.5), QPointF(12, 14));
+            p.setPen(Qt::NoPen);
+            p.setBrush(c);
+            p.drawEllipse(QPointF(12, 17.2), 1.2, 1.2);
+            break;
+        case MobileIcon::lightbulb:
+            p.drawArc(QRectF(5.5, 2.5, 13, 13), -40 * 16, 260 * 16);
+            p.drawLine(QPointF(9, 14.5), QPointF(9.5, 17));
+            p.drawLine(QPointF(15, 14.5), QPointF(14.5, 17));
+            p.drawLine(QPointF(9.5, 17.5), QPointF(14.5, 17.5));
+            p.drawLine(QPointF(10, 21), QPointF(14, 21));
+            break;
+        case MobileIcon::thumbUp: {
+            p.drawRect(QRectF(3, 10, 3.5, 10));
+            QPainterPath hand;
+            hand.moveTo(6.5, 11);
+            hand.lineTo(11, 3.5);
+            hand.cubicTo(13, 3.5, 14, 5, 13.5, 7);
+            hand.lineTo(13, 9.5);
+            hand.lineTo(19, 9.5);
+            hand.cubicTo(20.5, 9.5, 21.5, 11, 21, 12.5);
+            hand.lineTo(19, 19);
+            hand.cubicTo(18.6, 20, 17.8, 20.5, 17, 20.5);
+            hand.lineTo(6.5, 20.5);
+            p.drawPath(hand);
+            break;
+        }
+        case MobileIcon::trendingUp:
+            p.drawPolyline(QPolygonF({QPointF(2.5, 18), QPointF(9, 11.5), QPointF(13, 15.5), QPointF(21, 7.5)}));
+            p.drawPolyline(QPolygonF({QPointF(15, 7.5), QPointF(21, 7.5), QPointF(21, 13.5)}));
+            break;
+        }
+    }, parent);
+    mark->setAccessibleName({});
+    return mark;
+}
+
 QWidget* statusMark(bool done, QWidget* parent) {
     return drawnMark({18, 18}, [done](QPainter& p, const ThemeTokens& t) {
         const QRectF r(1.5, 1.5, 15, 15);
@@ -126,7 +206,7 @@ QWidget* statusMark(bool done, QWidget* parent) {
 QLabel* heading(QString (MobileStrings::*text)() const, QWidget* parent) {
     auto* l = mobile_ui::label({}, 15, ThemeTokens::of(parent).ink, parent);
     mobile_ui::followLanguage(l, [text](const AppLocalizations& al) { return (al.*text)(); });
-    l->setFont(fontOf(sansFamilies(), 15, QFont::DemiBold));
+    l->setFont(mobile_ui::font(l, sansFamilies(), 15, QFont::DemiBold));
     return l;
 }
 
@@ -135,13 +215,15 @@ QLabel* statChip(QLayout* into, const QString& key, QString (MobileStrings::*cap
     const ThemeTokens& t = ThemeTokens::of(parent);
     auto* box = new QFrame(parent);
     box->setObjectName(key);
-    box->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 10px; }")
-                           .arg(key, t.sunken.name(QColor::HexArgb)));
+    followTheme(box, [key](QWidget* w, const ThemeTokens& tokens) {
+        w->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 10px; }")
+                             .arg(key, tokens.sunken.name(QColor::HexArgb)));
+    });
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(12, 8, 12, 8);
     column->setSpacing(2);
     auto* value = mobile_ui::label({}, 20, t.ink, box, key + QStringLiteral("-value"));
-    value->setFont(fontOf(sansFamilies(), 20, QFont::DemiBold));
+    value->setFont(mobile_ui::font(value, sansFamilies(), 20, QFont::DemiBold));
     column->addWidget(value);
     auto* captionLabel = mobile_ui::label({}, 11, t.meta, box);
     mobile_ui::followLanguage(captionLabel, [caption](const AppLocalizations& al) { return (al.*caption)(); });
@@ -200,7 +282,48 @@ private:
     QColor ThemeTokens::*token_;
 };
 
+class ThemeFollower : public QObject {
+public:
+    ThemeFollower(QWidget* widget, std::function<void(QWidget*, const ThemeTokens&)> apply)
+        : QObject(widget), widget_(widget), apply_(std::move(apply)) {
+        widget->installEventFilter(this);
+        run();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if ((event->type() == QEvent::Paint || event->type() == QEvent::PaletteChange ||
+             event->type() == QEvent::ParentChange) &&
+            !(ThemeTokens::of(widget_) == applied_))
+            run();
+        return false;
+    }
+
+private:
+    void run() {
+        applied_ = ThemeTokens::of(widget_);
+        apply_(widget_, applied_);
+    }
+    QWidget* widget_;
+    std::function<void(QWidget*, const ThemeTokens&)> apply_;
+    ThemeTokens applied_;
+};
+
 } // namespace
+
+void followTheme(QWidget* widget, std::function<void(QWidget*, const ThemeTokens&)> apply) {
+    new ThemeFollower(widget, std::move(apply));
+}
+
+void followFieldColours(QWidget* field) {
+    followTheme(field, [](QWidget* w, const ThemeTokens& t) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, t.sunken);
+        p.setColor(QPalette::Text, t.ink);
+        p.setColor(QPalette::PlaceholderText, t.meta);
+        w->setPalette(p);
+    });
+}
 
 void setTextColor(QWidget* widget, const QColor& color) {
     paintTextIn(widget, color);
@@ -219,13 +342,24 @@ QLabel* label(const QString& text, double pixelSize, const QColor& color, QWidge
     if (!key.isEmpty()) l->setObjectName(key);
     l->setWordWrap(true);
     l->setTextFormat(Qt::PlainText);
-    l->setFont(fontOf(sansFamilies(), pixelSize));
+    l->setFont(mobile_ui::font(parent, sansFamilies(), pixelSize));
     setTextColor(l, color);
     return l;
 }
 
+QFont font(const QWidget* context, const QStringList& families, double pixelSize, int weight) {
+    return fontOf(families, pixelSize * textScaleOf(context), static_cast<QFont::Weight>(weight));
+}
+
+QString buttonText(const QString& text) {
+    QString shown = text;
+    return shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+void setButtonText(QAbstractButton* button, const QString& text) { button->setText(buttonText(text)); }
+
 QPushButton* button(const QString& text, const QString& key, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
+    auto* b = new QPushButton(buttonText(text), parent);
     b->setObjectName(key);
     b->setMinimumHeight(40);
     return b;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
+#include <QStringList>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -13,6 +15,7 @@
 #include <string>
 #include <utility>
 
+class QAbstractButton;
 class QLabel;
 class QLayout;
 class QPainter;
@@ -33,8 +36,19 @@ class UiTimer;
 namespace mobile_ui {
 
 void setTextColor(QWidget* widget, const QColor& color);
+// A face at a design size scaled by the context's text scale, so the app's text scale reaches
+// every text of the phone.
+QFont font(const QWidget* context, const QStringList& families, double pixelSize, int weight = QFont::Normal);
+// Runs apply with the widget's theme tokens now and again whenever they have changed by the time
+// the widget paints: style sheets and palettes set from tokens follow a live theme switch.
+void followTheme(QWidget* widget, std::function<void(QWidget*, const ThemeTokens&)> apply);
+// The text field colours of a phone sheet: the sunken fill, the ink text and the meta hint.
+void followFieldColours(QWidget* field);
 // A word-wrapped label in the sans family; key may be empty.
 QLabel* label(const QString& text, double pixelSize, const QColor& color, QWidget* parent, const QString& key = {});
+// The text a button shows as written: a button takes "&" for a mnemonic marker.
+QString buttonText(const QString& text);
+void setButtonText(QAbstractButton* button, const QString& text);
 // A 40 px high button named key.
 QPushButton* button(const QString& text, const QString& key, QWidget* parent);
 // Cancel, then a default Save taking the rest of the row, added to into.
@@ -63,6 +77,10 @@ void refreshShortcut(QWidget* widget, std::function<void()> refresh);
 // A small mark of the given size that draw paints, with an antialiased painter and the theme's
 // colours at the time of the paint.
 QWidget* drawnMark(QSize size, std::function<void(QPainter&, const ThemeTokens&)> draw, QWidget* parent);
+enum class MobileIcon { trophy, checklistAdd, warning, lightbulb, thumbUp, trendingUp };
+// A painted icon of size px in the colour token, read at paint time (no emoji font assumed). Its
+// accessible name is empty: it only decorates the text beside it.
+QWidget* icon(MobileIcon kind, int px, QColor ThemeTokens::*colour, QWidget* parent);
 // An 18 px mark: a filled check circle when done, else an empty circle.
 QWidget* statusMark(bool done, QWidget* parent);
 // A 15 px section heading that follows the language.

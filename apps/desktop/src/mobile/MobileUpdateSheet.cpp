@@ -44,10 +44,12 @@ MobileUpdateSheet::MobileUpdateSheet(AppUpdateInfo info, std::shared_ptr<AppUpda
     bar_->setObjectName(QStringLiteral("mobile-update-progress"));
     bar_->setTextVisible(false);
     bar_->setFixedHeight(6);
-    QPalette colours = bar_->palette();
-    colours.setColor(QPalette::Highlight, t.accentLine);
-    colours.setColor(QPalette::Base, t.sunken);
-    bar_->setPalette(colours);
+    mobile_ui::followTheme(bar_, [](QWidget* w, const ThemeTokens& tokens) {
+        QPalette colours = w->palette();
+        colours.setColor(QPalette::Highlight, tokens.accentLine);
+        colours.setColor(QPalette::Base, tokens.sunken);
+        w->setPalette(colours);
+    });
     body()->addWidget(bar_);
     status_ = mobile_ui::label({}, 12, t.meta, this, QStringLiteral("mobile-update-status"));
     body()->addWidget(status_);

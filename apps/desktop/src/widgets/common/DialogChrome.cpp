@@ -5,8 +5,11 @@
 #include "core_domain/Errors.h"
 
 #include <QFrame>
+#include <QLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zp {
 
@@ -30,7 +33,10 @@ LedgerDialog::LedgerDialog(QWidget* context, const QString& key, const QString& 
     setObjectName(key);
     setWindowTitle(title);
     const ThemeTokens& t = ThemeTokens::of(context);
-    card()->setFixedWidth(width);
+    // Never wider than its window (the phone is 390 px) inside the dim layer's margins.
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    const int room = context ? context->window()->width() - margins.left() - margins.right() : width;
+    card()->setFixedWidth(room > 0 ? std::min(width, room) : width);
     auto* heading = new QLabel(title, card());
     heading->setObjectName(key + QStringLiteral("-title"));
     heading->setFont(fontOf(serifFamilies(), 18, QFont::DemiBold));
