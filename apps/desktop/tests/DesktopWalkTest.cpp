@@ -7,8 +7,6 @@
 // narrow layout's smallest width.
 #include "core_data/repositories/ZenPlotRepositories.h"
 
-#include "core_data/QuadrantStyle.h"
-
 #include "apps/desktop/src/app/ShellHost.h"
 #include "apps/desktop/src/app/ZenPlotApp.h"
 #include "apps/desktop/src/app/ZenPlotAppMain.h"
@@ -17,7 +15,7 @@
 #include "apps/desktop/tests/DesktopWalkSupport.h"
 #include "apps/desktop/tests/FakeShellPlatform.h"
 #include "apps/desktop/tests/ShellTestSupport.h"
-#include "core_domain/Dates.h"
+#include "core_data/QuadrantStyle.h"
 #include "embedding/BinaryMessenger.h"
 #include "tests/support/TempDir.h"
 
@@ -27,13 +25,12 @@
 #include <QDate>
 #include <QDir>
 #include <QDialog>
-#include <QLineEdit>
 #include <QMainWindow>
-#include <QTimer>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -437,12 +434,8 @@ private:
             else dialog->close();
         };
         QTimer::singleShot(0, window_.get(), [&] { inspect(); });
-        if (qobject_cast<QLineEdit*>(opener)) {
-            // A field that opens its picker on release.
-            QTest::mouseClick(opener, Qt::LeftButton, {}, opener->rect().center());
-        } else {
-            QTest::mouseClick(opener, Qt::LeftButton, {}, opener->rect().center());
-        }
+        // A click, also for a field that opens its picker on release.
+        QTest::mouseClick(opener, Qt::LeftButton, {}, opener->rect().center());
         settleAll(window_.get());
         if (armed) std::cout << "walk: " << name.toStdString() << " on " << screen.toStdString() << " opened no dialog\n";
         armed = false;
