@@ -129,8 +129,8 @@ int main(int argc, char** argv) {
                 "weekly goals %.2f ms\n",
                 pageBuilt, todoBuilt, habitsBuilt, loopBuilt, goalsBuilt);
     timer.restart();
-    while (!todoRail->isComplete()) QApplication::processEvents();
-    std::printf("the to-do rail's other rows, built behind it: %.2f ms\n", millisOf(timer));
+    settle();
+    std::printf("the to-do rail's rows measured behind the first frame: %.2f ms\n", millisOf(timer));
     settle();
     DayGrid* grid = page->grid();
     if (!grid) {

@@ -242,8 +242,10 @@ std::map<std::string, SlottedTodo> TimelineStore::slottedOpenTodos() {
 std::map<std::string, bool> TimelineStore::sourceTodosOf(const std::string& date) {
     std::map<std::string, bool> out;
     for (const auto& row : repos_.db.todo().select(
+             // "+status": the status index would walk every open and done to-do; the day's few
+             // ids are found by key.
              {.where = "id IN (SELECT source_todo_id FROM plan_item WHERE date = ? AND deleted_at IS NULL)"
-                       " AND deleted_at IS NULL AND status IN (?, ?)",
+                       " AND deleted_at IS NULL AND +status IN (?, ?)",
               .params = {date, std::string("open"), std::string("done")}}))
         out.emplace(row.id, row.status == "done");
     return out;

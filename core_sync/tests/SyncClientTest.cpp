@@ -46,7 +46,9 @@ TEST_F(SyncClientTest, SilentPeerTimesOutNamingTheExchange) {
     peer.route("/zenplot/pair", LocalHttpResponse{.hang = true});
     auto syncing = sync();
     auto pairing = client.pair("dev-a", "Laptop", "127.0.0.1", "CODE", "pw", peer.port());
-    ASSERT_TRUE(test::spinUntil([&] { return peer.requests().size() == 2; }));
+    // The peer can hold both requests before the client has seen its connections open, so
+    // wait for the connect limits to be stopped too.
+    ASSERT_TRUE(test::spinUntil([&] { return peer.requests().size() == 2 && timers.waiting().size() == 2; }));
     EXPECT_EQ(timers.waiting(), (std::vector<long long>{5000, 20000}));
     EXPECT_FALSE(syncing.isFinished());
     timers.fireAll();

@@ -2,6 +2,7 @@
 #include "apps/desktop/src/widgets/common/DateBar.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 
@@ -104,4 +105,29 @@ TEST(DateBarTest, IsThePinnedHeaderOfToday) {
     ASSERT_TRUE(header);
     EXPECT_EQ(header->objectName(), "date-bar");
     EXPECT_TRUE(header->findChild<QWidget*>("date-bar-prev"));
+}
+
+TEST(DateBarTest, TheTitlesCaretIsATriangleInTheFaintColour) {
+    for (bool dark : {false, true}) {
+        TodayFixture today(localMillis(2024, 3, 5, 9, 0));
+        ControlWindow w(AppLocalizations::zh(), dark);
+        w.add(new DateBar(today.container));
+        w.show();
+        QWidget* title = w.window.findChild<QWidget*>("date-bar-title");
+        const QImage shot = title->grab().toImage();
+        const QColor faint = ThemeTokens::of(title).faint;
+        // The faint pixels at the right end: rows of the caret, widest on top.
+        std::vector<int> widths;
+        for (int y = 0; y < shot.height(); ++y) {
+            int n = 0;
+            for (int x = shot.width() - 20; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.alpha() > 128 && std::abs(c.red() - faint.red()) + std::abs(c.green() - faint.green()) + std::abs(c.blue() - faint.blue()) < 40) ++n;
+            }
+            if (n) widths.push_back(n);
+        }
+        ASSERT_GE(widths.size(), 3u) << dark;
+        EXPECT_GE(widths.front(), 6) << dark;
+        EXPECT_LT(widths.back(), widths.front()) << dark;
+    }
 }

@@ -408,6 +408,25 @@ TEST(DayGridWrites, ADropDuringAWriteIsIgnored) {
     EXPECT_FALSE(f.controller().isBusy());
 }
 
+TEST(DayGridView, AnItemWithItsEndAtItsStartShowsAQuarterHourAtTheStart) {
+    for (const std::pair<int, int> c : {std::pair{600, 600}, std::pair{1440, 1425}}) {
+        GridFixture f;
+        const std::string id = f.add(540, 600);
+        f.db->executeScript("UPDATE plan_item SET planned_start = " + std::to_string(c.first) +
+                            ", planned_end = " + std::to_string(c.first) + " WHERE id = '" + id + "';");
+        f.container->invalidate(planItemsProvider);
+        f.show();
+        DayGridTile* tile = f.tile("day-grid-entry-" + id);
+        ASSERT_NE(tile, nullptr) << c.first;
+        EXPECT_TRUE(tile->isVisible());
+        // One quarter of its hour's row: a column of the four.
+        EXPECT_GE(tile->width(), f.grid->gridWidth() / 4 - 4) << c.first;
+        EXPECT_EQ(tile->segment().entry.startMinute, c.second);
+        EXPECT_EQ(tile->segment().entry.endMinute, c.second + 15);
+        EXPECT_EQ(f.range(id), std::make_pair(std::int64_t(c.first), std::int64_t(c.first)));
+    }
+}
+
 TEST(DayGridView, EmptyDayHintAndTheBoxBeforeData) {
     for (const AppLocalizations* l : {&AppLocalizations::zh(), &AppLocalizations::en()}) {
         GridFixture f(*l);
@@ -451,4 +470,20 @@ TEST(DayGridView, HourLabelsShowTheWindowsTrueHours) {
     EXPECT_EQ(first->text(), "00:00");
     EXPECT_EQ(fifth->text(), "05:00");
     EXPECT_EQ(f.grid->findChild<QWidget*>("day-grid-segment-mark-6")->y(), int(6 * 44 + 21.5));
+}
+
+TEST(DayGridView, TheSegmentMarksStayClearOfTheHourLabelsAtEveryWidth) {
+    for (int width : {700, 900, 1400}) {
+        GridFixture f(AppLocalizations::zh(), false, {width, 1000});
+        f.show();
+        for (int hour : {6, 12, 18}) {
+            auto* mark = f.grid->findChild<QWidget*>(QString("day-grid-segment-mark-%1").arg(hour));
+            auto* label = f.grid->findChild<QLabel*>(QString("day-grid-hour-%1").arg(hour));
+            ASSERT_TRUE(mark && label) << width << " " << hour;
+            // The text is right-aligned in the label: where its ink begins.
+            const int textLeft = label->geometry().right() + 1 - label->fontMetrics().horizontalAdvance(label->text());
+            EXPECT_GE(textLeft, mark->geometry().right() + 3) << width << " " << hour;
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << width;
+        }
+    }
 }

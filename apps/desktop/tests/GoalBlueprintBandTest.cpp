@@ -1,4 +1,5 @@
 #include "apps/desktop/src/pages/blueprint/GoalBlueprintBand.h"
+#include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
@@ -85,5 +86,36 @@ TEST(BlueprintBand, WrappedTextsGetTheHeightOfTheirLines) {
         const int needed = label->heightForWidth(label->width());
         EXPECT_GT(needed, label->sizeHint().height()) << label->objectName().toStdString() << " should wrap";
         EXPECT_GE(label->height(), needed) << label->objectName().toStdString();
+    }
+}
+
+TEST(BlueprintBand, SecondaryTextsAreBlendsOfPaperTowardsInkAfterALiveSwitch) {
+    ControlWindow w(AppLocalizations::en(), false, {1200, 900});
+    auto* band = w.add(new GoalBlueprintBand(AppLocalizations::en(), QStringLiteral("2025-06-04"), w.body));
+    w.show();
+    settle();
+    for (bool dark : {true, false}) {
+        AppTheme::install(&w.window, dark ? AppTheme::buildDark(DensityProfile::comfortable, AppAccent::ink)
+                                          : AppTheme::buildLight(DensityProfile::comfortable, AppAccent::ink));
+        settle();
+        const ThemeTokens& t = ThemeTokens::of(band);
+        const QImage shot = band->grab().toImage();
+        // The band is ink; the dim texts (54 % of the way back to the paper) lie past the middle.
+        for (const char* key : {"goal-blueprint-band-kicker", "goal-blueprint-band-today"}) {
+            auto* label = band->findChild<ShellLabel*>(key);
+            ASSERT_TRUE(label) << key;
+            const QRect r(label->mapTo(band, label->textRect().topLeft()), label->textRect().size());
+            int far = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    const int d = std::abs(c.red() - t.ink.red()) + std::abs(c.green() - t.ink.green()) +
+                                  std::abs(c.blue() - t.ink.blue());
+                    const int span = std::abs(t.paper.red() - t.ink.red()) + std::abs(t.paper.green() - t.ink.green()) +
+                                     std::abs(t.paper.blue() - t.ink.blue());
+                    if (d * 2 > span) ++far;
+                }
+            EXPECT_GT(far, 3) << key << (dark ? " dark" : " light");
+        }
     }
 }

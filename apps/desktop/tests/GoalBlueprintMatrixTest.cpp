@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "apps/desktop/src/widgets/goals/GoalInlineEdit.h"
+
 #include <gtest/gtest.h>
 
 using namespace zp;
@@ -282,4 +284,31 @@ TEST_F(MatrixTest, CellsDrawTheRulesBetweenRowsAndColumns) {
     EXPECT_EQ(pixel(domain, QPoint(domain->width() / 2, 0)), line);
     EXPECT_EQ(pixel(first, QPoint(0, first->height() / 2)), line);   // between the columns
     EXPECT_NE(pixel(domain, QPoint(0, domain->height() / 2)), line); // none left of the table
+}
+
+TEST_F(MatrixTest, AClickBesideTheTitleExpandsAndOneOnItsWordsRenames) {
+    // To the widget under the pointer, as a real click goes; what it ignores goes on to its parents.
+    const auto clickAt = [this](QWidget* w, QPoint p) {
+        const QPoint inWindow = w->mapTo(&window.window, p);
+        QWidget* under = window.window.childAt(inWindow);
+        ASSERT_TRUE(under);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&window.window, inWindow));
+        settle();
+    };
+    auto* cell = at(QStringLiteral("goal-blueprint-cell-b1"));
+    ASSERT_TRUE(cell);
+    for (const QPoint p : {QPoint(cell->width() - 6, cell->height() / 2), QPoint(cell->width() / 2, 2)}) {
+        clickAt(at(QStringLiteral("goal-blueprint-cell-b1")), p);
+        EXPECT_FALSE(editor(QStringLiteral("goal-blueprint-inline-b1"))) << p.x() << "," << p.y();
+        EXPECT_TRUE(matrix->isExpanded("b1")) << p.x() << "," << p.y();
+        // The full editor is within reach of the expanded goal.
+        EXPECT_TRUE(at(QStringLiteral("goal-blueprint-edit-full-b1")));
+        clickAt(at(QStringLiteral("goal-blueprint-cell-b1")), p);
+        EXPECT_FALSE(matrix->isExpanded("b1"));
+    }
+    auto* title = at<GoalTextTap>(QStringLiteral("goal-blueprint-goal-text-b1"));
+    ASSERT_TRUE(title);
+    clickAt(title, title->textBounds().center());
+    EXPECT_TRUE(editor(QStringLiteral("goal-blueprint-inline-b1")));
+    EXPECT_FALSE(matrix->isExpanded("b1"));
 }

@@ -1,3 +1,5 @@
+#include "apps/desktop/src/pages/goals/GoalsPageControls.h"
+#include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/goals/GoalRowActions.h"
 #include "apps/desktop/src/widgets/goals/GoalSectionList.h"
 #include "apps/desktop/src/widgets/goals/GoalStyle.h"
@@ -7,6 +9,7 @@
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
 #include <QLineEdit>
+#include <QAccessible>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -247,6 +250,20 @@ TEST(GoalWeekTableTest, RowsShowTheirFiguresUnderTheirCategories) {
     EXPECT_EQ(done.right() - edit.left() + 1, 80);
     EXPECT_LE(done.right(), table->width() - 1);
 
+    // Screen readers find each title by its text, as a button, where it is painted.
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(table);
+    ASSERT_NE(list, nullptr);
+    QAccessibleInterface* title = nullptr;
+    for (int i = 0; i < list->childCount(); ++i)
+        if (QAccessibleInterface* c = list->child(i); c && c->text(QAccessible::Name) == table->textOf("goal-week-title-w1"))
+            title = c;
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->text(QAccessible::Name).isEmpty());
+    EXPECT_EQ(title->role(), QAccessible::Button);
+    EXPECT_EQ(title->rect(), QRect(table->mapToGlobal(table->rectOf("goal-week-title-w1").topLeft()),
+                                   table->rectOf("goal-week-title-w1").size()));
+    EXPECT_EQ(list->indexOfChild(title) >= 0, true);
+
     auto clickAt = [&](const char* key) { QTest::mouseClick(table, Qt::LeftButton, {}, table->rectOf(key).center()); };
     clickAt("goal-week-row-edit-w3");
     clickAt("goal-week-row-delete-w1");
@@ -287,4 +304,19 @@ TEST(GoalWeekTableTest, ChineseTextsAndTheInlineTitleEditor) {
     QTest::keyClick(editor, Qt::Key_Return);
     QTest::keyClick(editor, Qt::Key_Escape);
     EXPECT_EQ(h.events, (std::vector<std::string>{"submit w1 Write report v2", "cancel"}));
+}
+
+TEST(GoalsInputRowTest, TheQuickAddFieldTakesALiveThemeSwitch) {
+    ControlWindow w(AppLocalizations::en(), true);
+    auto* row = w.add(new GoalsInputRow(QStringLiteral("goal-week"), [](const QString&) { return true; }, w.body));
+    w.show();
+    for (bool dark : {false, true, false}) {
+        AppTheme::install(&w.window, dark ? AppTheme::buildDark(DensityProfile::comfortable, AppAccent::ink)
+                                          : AppTheme::buildLight(DensityProfile::comfortable, AppAccent::ink));
+        row->update();
+        settle();
+        const ThemeTokens& t = ThemeTokens::of(row);
+        EXPECT_EQ(row->field()->palette().color(QPalette::Text), t.ink) << dark;
+        EXPECT_TRUE(row->field()->styleSheet().contains(t.sunken.name(QColor::HexArgb))) << dark;
+    }
 }

@@ -237,10 +237,10 @@ TEST_F(BlueprintPageTest, MatrixCallbacksReachThePage) {
 
 TEST_F(BlueprintPageTest, FacetRailNeedsTheFullWidth) {
     open();
-    for (int width : {980, 979}) {
+    for (int width : {980, 890, 889}) {
         page->setFixedWidth(width);
         settle();
-        EXPECT_EQ(page->facetRail()->isVisibleTo(page), width >= 980) << width;
+        EXPECT_EQ(page->facetRail()->isVisibleTo(page), width >= 890) << width;
     }
 }
 

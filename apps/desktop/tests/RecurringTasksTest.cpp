@@ -1,6 +1,7 @@
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
 #include "apps/desktop/src/widgets/common/TimeField.h"
+#include "apps/desktop/src/widgets/shell/ToolRail.h"
 #include "apps/desktop/src/widgets/recurring/RecurringRailPanel.h"
 #include "apps/desktop/src/widgets/recurring/RecurringTaskDialog.h"
 #include "apps/desktop/src/widgets/recurring/RecurringTaskSection.h"
@@ -8,6 +9,8 @@
 #include "apps/desktop/tests/HabitsTestSupport.h"
 
 #include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -260,4 +263,120 @@ TEST_F(RecurringTest, RailPanelShowsAFailedAutoSchedulingBelowUsableRules) {
     EXPECT_TRUE(textOf(panel, "recurring-rail-error").startsWith("Rule action failed: "));
     EXPECT_EQ(stored(id).active, 1);
     EXPECT_FALSE(panel->isBusy());
+}
+
+namespace {
+
+// Whether some fully covered pixel of what the widget draws (no background behind it) lies
+// within tolerance of the colour; the edges of glyphs blend and are left out.
+bool showsColour(QWidget* widget, const QColor& colour, int tolerance = 6) {
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() == 255 && std::abs(c.red() - colour.red()) <= tolerance &&
+                std::abs(c.green() - colour.green()) <= tolerance && std::abs(c.blue() - colour.blue()) <= tolerance)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+// A toggle updates the rule's own row; the other rows and the toggled one stay the same widgets.
+TEST_F(RecurringTest, RailPanelUpdatesRowsInPlace) {
+    const std::string a = rule("A", 127, 480), b = rule("B", 31, 600);
+    auto* panel = window.add(new RecurringRailPanel(f.container, window.body));
+    settle();
+    const QPointer<QWidget> rowA = child(panel, QString::fromStdString("recurring-rule-" + a));
+    const QPointer<QWidget> rowB = child(panel, QString::fromStdString("recurring-rule-" + b));
+    ASSERT_TRUE(rowA && rowB);
+    click(panel, QString::fromStdString("recurring-rule-active-" + a));
+    EXPECT_EQ(child(panel, QString::fromStdString("recurring-rule-" + a)), rowA.data());
+    EXPECT_EQ(child(panel, QString::fromStdString("recurring-rule-" + b)), rowB.data());
+    EXPECT_EQ(textOf(panel, QString::fromStdString("recurring-rule-detail-" + a)), "Every day · 30 min · Disabled");
+    // A new rule earlier in the day takes its place above the others; a deleted one goes.
+    const std::string early = rule("Early", 127, 300);
+    f.container.invalidate(recurringRulesProvider);
+    settle();
+    auto order = [&] {
+        std::vector<QString> out;
+        auto* box = rowA->parentWidget();
+        for (int i = 0; i < box->layout()->count(); ++i)
+            if (QWidget* w = box->layout()->itemAt(i)->widget()) out.push_back(w->objectName());
+        return out;
+    };
+    EXPECT_EQ(order(), (std::vector<QString>{QString::fromStdString("recurring-rule-" + early),
+                                             QString::fromStdString("recurring-rule-" + a),
+                                             QString::fromStdString("recurring-rule-" + b)}));
+    f.dialogs->confirms = {true};
+    click(panel, QString::fromStdString("recurring-rule-delete-" + b));
+    settle();
+    EXPECT_FALSE(rowB);
+    EXPECT_EQ(child(panel, QString::fromStdString("recurring-rule-" + a)), rowA.data());
+    EXPECT_EQ(textOf(panel, "recurring-rules-count"), "2 rule(s) · auto-scheduled on matching days");
+}
+
+// In the 290-wide rail nothing is wider than the rail, in either language, with the longest
+// detail lines: the actions and the rail's "+" stay in sight and the details are cut.
+TEST_F(RecurringTest, RailPanelFitsTheRailInBothLanguages) {
+    rule(std::string(60, 'W'), 63, 480, 1440); // six weekdays, a long title
+    rule("Short", 0b1010101, 600);
+    for (const AppLocalizations* l10n : {&AppLocalizations::zh(), &AppLocalizations::en()}) {
+        ControlWindow rail(*l10n, false, QSize(700, 900));
+        auto* panel = new RecurringRailPanel(f.container, rail.body);
+        auto* tool = rail.add(new ToolRail({{l10n->recurringRules(), panel,
+                                             RailAddAction{QStringLiteral("+"), [] {}, QStringLiteral("rail-add-recurring")}}},
+                                           false, 290, rail.body));
+        rail.show();
+        settle();
+        auto* scroll = tool->findChild<QScrollArea*>("shell-rail-scroll");
+        ASSERT_NE(scroll, nullptr);
+        const int room = scroll->viewport()->width();
+        EXPECT_LE(scroll->widget()->width(), room) << l10n->recurringRules().toStdString();
+        auto rightEdge = [&](QWidget* w) { return w->mapTo(scroll->viewport(), QPoint(w->width(), 0)).x(); };
+        auto* add = tool->findChild<QWidget*>("rail-add-recurring");
+        ASSERT_NE(add, nullptr);
+        EXPECT_LE(rightEdge(add), room);
+        for (auto* button : panel->findChildren<QPushButton*>()) EXPECT_LE(rightEdge(button), room) << button->objectName().toStdString();
+        for (auto* label : panel->findChildren<QLabel*>()) EXPECT_LE(rightEdge(label), room) << label->objectName().toStdString();
+    }
+}
+
+// A language or theme switch while the panel shows reaches every line and action at once.
+TEST_F(RecurringTest, RailPanelFollowsALiveLanguageAndThemeSwitch) {
+    const std::string id = rule("Read", 63, 480);
+    ControlWindow zh(AppLocalizations::zh(), false, QSize(420, 600));
+    auto* panel = zh.add(new RecurringRailPanel(f.container, zh.body));
+    zh.show();
+    settle();
+    const QString key = QString::fromStdString(id);
+    auto button = [&](const char* prefix) { return child<QPushButton>(panel, prefix + key)->text(); };
+    EXPECT_EQ(button("recurring-rule-active-"), QString::fromUtf8("停用"));
+    EXPECT_EQ(button("recurring-rule-delete-"), QString::fromUtf8("删除"));
+    EXPECT_TRUE(textOf(panel, "recurring-rules-count").startsWith(QString::fromUtf8("共 1 条规则")));
+    const QPointer<QWidget> row = child(panel, "recurring-rule-" + key);
+
+    zh.scope->setLocalizations(AppLocalizations::en());
+    settle();
+    EXPECT_EQ(button("recurring-rule-active-"), "Disable");
+    EXPECT_EQ(button("recurring-rule-delete-"), "Delete");
+    EXPECT_EQ(textOf(panel, "recurring-rules-count"), "1 rule(s) · auto-scheduled on matching days");
+    EXPECT_EQ(textOf(panel, "recurring-rule-detail-" + key), "Mon, Tue, Wed, Thu, Fri, Sat · 30 min · Enabled");
+    EXPECT_EQ(child(panel, "recurring-rule-" + key), row.data()) << "relabelled, not rebuilt";
+
+    const ThemeTokens light = ThemeTokens::lightFor(AppAccent::ink), dark = ThemeTokens::darkFor(AppAccent::ink);
+    auto* title = child<QWidget>(panel, "recurring-rule-title-" + key);
+    auto* remove = child<QWidget>(panel, "recurring-rule-delete-" + key);
+    EXPECT_TRUE(showsColour(title, light.ink));
+    EXPECT_FALSE(showsColour(title, dark.ink));
+    EXPECT_TRUE(showsColour(remove, light.accentInk));
+    AppTheme::install(&zh.window, AppTheme::buildDark(DensityProfile::comfortable, AppAccent::ink));
+    settle();
+    EXPECT_TRUE(showsColour(title, dark.ink));
+    EXPECT_FALSE(showsColour(title, light.ink));
+    EXPECT_TRUE(showsColour(remove, dark.accentInk));
+    EXPECT_FALSE(showsColour(remove, light.accentInk));
 }

@@ -4,13 +4,16 @@
 #include "apps/desktop/src/pages/today/TodayNotice.h"
 #include "apps/desktop/src/pages/today/TodayPage.h"
 #include "apps/desktop/src/state/DataProviders.h"
+#include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/review/MoodSection.h"
 #include "apps/desktop/src/widgets/review/ReviewSection.h"
+#include "apps/desktop/src/widgets/common/QtDialogs.h"
 #include "apps/desktop/src/widgets/common/SectionCard.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/src/widgets/timeline/DayGrid.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -104,15 +107,30 @@ TEST(TodayPage, BodyFollowsTheDaysLogAndTheFutureLock) {
     }
 }
 
-TEST(TodayPage, ANewDateBuildsANewBodyAndTheMinimalModeReachesTheGrid) {
+TEST(TodayPage, ANewDateUpdatesTheSameBodyAndTheMinimalModeReachesTheGrid) {
     TodayPageFixture f;
     f.show();
     QPointer<TodayBody> first = f.page->body();
     f.select("2025-06-03");
     ASSERT_NE(f.page->body(), nullptr);
-    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(f.page->body(), first.data());
     EXPECT_TRUE(f.page->body()->isFuture());
     EXPECT_EQ(f.page->grid()->controller().date(), "2025-06-03");
+    EXPECT_EQ(f.page->body()->addPlanBar()->dateTimeAction()->findChild<ShellLabel*>("add-plan-date-chip")->text(),
+              u8("日期 · 2025-06-03"));
+    // The future day swaps the cards for the locked one; back on an open day they return.
+    auto* locked = f.find<SectionCard>("today-future-locked");
+    ASSERT_NE(locked, nullptr);
+    EXPECT_TRUE(locked->isVisible());
+    EXPECT_TRUE(f.find<ShellLabel>("future-plan-hint")->isVisible());
+    EXPECT_FALSE(f.page->body()->findChild<ReviewSection*>()->isVisible());
+    f.select(TodayPageFixture::today);
+    EXPECT_EQ(f.page->body(), first.data());
+    EXPECT_FALSE(locked->isVisible());
+    EXPECT_FALSE(f.find<ShellLabel>("future-plan-hint")->isVisible());
+    EXPECT_TRUE(f.page->body()->findChild<ReviewSection*>()->isVisible());
+    EXPECT_TRUE(f.page->body()->findChild<MoodSection*>()->isVisible());
+    f.select("2025-06-03");
 
     QPointer<TodayBody> before = f.page->body();
     f.db->executeScript("UPDATE day_log SET mode = 'minimal' WHERE date = '2025-06-03';");
@@ -300,6 +318,62 @@ TEST(AddPlanItemBar, AddsAnItemWithoutTimesOrAQuarterHourAtThePickedStart) {
         // A second Enter on the emptied field adds nothing.
         QTest::keyClick(f.bar->titleField(), Qt::Key_Return);
         EXPECT_EQ(f.items().size(), 1u);
+    }
+}
+
+TEST(AddPlanItemBar, TheRealTimePickerTakesTypedDigitsAndEnter) {
+    AddPlanFixture f;
+    f.container->override(dialogsProvider, std::shared_ptr<Dialogs>(std::make_shared<QtDialogs>(*f.container)));
+    QString typedInto;
+    bool stillOpen = false;
+    // Types into whatever has the focus once the picker is up, as a user would.
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "time-of-day-dialog" && w->isVisible()) {
+                // As the window manager does for a new dialog.
+                QApplication::setActiveWindow(w);
+                EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+            }
+        QWidget* focus = QApplication::focusWidget();
+        typedInto = focus ? focus->objectName() : QString();
+        if (focus) {
+            QTest::keyClicks(focus, QStringLiteral("1430"));
+            QTest::keyClick(focus, Qt::Key_Return);
+        }
+        // Closes a picker that ignored the keys, so the test ends.
+        QTimer::singleShot(0, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QDialog*>(w); d && d->objectName() == "time-of-day-dialog" && d->isVisible()) {
+                    stillOpen = true;
+                    d->reject();
+                }
+        });
+    });
+    f.bar->pickTime();
+    EXPECT_EQ(typedInto, "time-of-day-edit");
+    EXPECT_FALSE(stillOpen);
+    EXPECT_EQ(f.bar->pickedStart(), std::optional<int>(14 * 60 + 30));
+}
+
+TEST(AddPlanItemBar, TheDateTimeMenuFollowsTheThemeShownNow) {
+    AddPlanFixture f;
+    const AppTheme light = AppTheme::buildLight(DensityProfile::comfortable, AppAccent::ink);
+    const AppTheme dark = AppTheme::buildDark(DensityProfile::comfortable, AppAccent::ink);
+    for (const AppTheme* theme : {&dark, &light, &dark}) {
+        // A live switch, then the menu as a click opens it.
+        AppTheme::install(&f.window->window, *theme);
+        settle();
+        QColor menuWindow, menuText;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                menuWindow = popup->palette().color(QPalette::Window);
+                menuText = popup->palette().color(QPalette::WindowText);
+                popup->close();
+            }
+        });
+        QTest::mouseClick(f.bar->dateTimeAction(), Qt::LeftButton);
+        EXPECT_EQ(menuWindow, theme->palette.color(QPalette::Window)) << (theme == &dark ? "dark" : "light");
+        EXPECT_EQ(menuText, theme->palette.color(QPalette::WindowText));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "apps/desktop/src/widgets/today/LoopHintPanel.h"
 #include "apps/desktop/src/widgets/today/TodayHabitMarks.h"
 #include "apps/desktop/src/widgets/today/TodayRailBits.h"
+#include "apps/desktop/src/widgets/today/TodoRailList.h"
 #include "apps/desktop/src/widgets/today/TodoRailPanel.h"
 #include "apps/desktop/src/widgets/today/UnscheduledStrip.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
@@ -20,6 +21,7 @@
 #include "core_data/stores/TimelineStore.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace zp::test {
@@ -60,21 +62,33 @@ struct RailFixture : StateFixture {
         button->click();
         settle();
     }
-    // The object names of a panel's rows, top to bottom.
+    // The object names of a panel's rows, top to bottom; the to-do rail's rows are its model's.
     std::vector<std::string> rowKeys(QWidget* panel) {
         std::vector<std::string> out;
+        if (auto* todos = qobject_cast<TodoRailPanel*>(panel)) {
+            if (todos->note()) out.push_back(todos->note()->objectName().toStdString());
+            for (int i = 0; !todos->note() && i < todos->model()->rowCount(); ++i)
+                out.push_back(todos->model()->rowAt(i).key.toStdString());
+            return out;
+        }
         for (int i = 0; i < panel->layout()->count(); ++i) {
             QWidget* w = panel->layout()->itemAt(i)->widget();
-            if (!w) continue;
-            // The to-do rail builds its rows in batches, one box each.
-            if (w->objectName() == "rail-todo-rows") {
-                const auto inner = rowKeys(w);
-                out.insert(out.end(), inner.begin(), inner.end());
-            } else {
-                out.push_back(w->objectName().toStdString());
-            }
+            if (w) out.push_back(w->objectName().toStdString());
         }
         return out;
+    }
+    TodoRailView* todoList() {
+        auto* panel = window->window.findChild<TodoRailPanel*>();
+        return panel ? panel->list() : nullptr;
+    }
+    // A press and release at the middle of a part of a to-do rail row, as the pointer does it.
+    void clickPart(const QString& key, TodoRailPart part) {
+        TodoRailView* list = todoList();
+        ASSERT_NE(list, nullptr);
+        const QRect at = list->partRect(key, part);
+        ASSERT_FALSE(at.isEmpty()) << key.toStdString();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at.center());
+        settle();
     }
     std::string habit(const std::string& name, const HabitOptions& options = {}) {
         return repos().habit.create(name, std::string("2025-01-01"), options);
@@ -183,27 +197,35 @@ TEST(TodayDragSources, PayloadsReachTheGridInThePrivateType) {
         QPoint expectedOffset;
     };
     const QPoint press(7, 5);
+    const QString todoKey = "rail-todo-" + QString::fromStdString(todo);
     const Case cases[] = {
         {"overview-habit-" + QString::fromStdString(habit), "habit:" + QString::fromStdString(habit), {0, 0}},
-        {"rail-todo-" + QString::fromStdString(todo), "todo:" + QString::fromStdString(todo), {0, 0}},
+        {todoKey, "todo:" + QString::fromStdString(todo), {0, 0}},
         {"unscheduled-chip-" + QString::fromStdString(loose), "plan:" + QString::fromStdString(loose), press},
     };
     for (const Case& c : cases) {
-        auto* source = f.find<DragSourceRow>(c.key);
+        // The rail's to-dos are rows of one list, which is the drag's source.
+        TodoRailView* list = c.key == todoKey ? f.todoList() : nullptr;
+        auto* row = list ? nullptr : f.find<DragSourceRow>(c.key);
+        const QObject* source = list ? static_cast<QObject*>(list) : row;
         ASSERT_NE(source, nullptr) << c.key.toStdString();
-        const DragStart start = source->dragStart(press);
-        std::unique_ptr<QMimeData> data(start.data);
+        const std::optional<DragStart> start = list ? list->dragStart(c.key) : row->dragStart(press);
+        ASSERT_TRUE(start) << c.key.toStdString();
+        std::unique_ptr<QMimeData> data(start->data);
         EXPECT_FALSE(data->hasText()) << "plain text would reach other programs";
         const auto payload = acceptedPayload(data.get(), source);
         ASSERT_TRUE(payload) << c.key.toStdString();
         EXPECT_EQ(payload->text, c.payload);
         EXPECT_EQ(payload->grabOffset, c.expectedOffset);
-        EXPECT_EQ(start.hotSpot, c.expectedOffset);
+        EXPECT_EQ(start->hotSpot, c.expectedOffset);
         // Not from this process: refused.
         EXPECT_FALSE(acceptedPayload(data.get(), nullptr));
-        EXPECT_FALSE(source->startsDrag(press, press + QPoint(1, 0), Qt::LeftButton));
-        EXPECT_TRUE(source->startsDrag(press, press + QPoint(40, 0), Qt::LeftButton));
-        EXPECT_FALSE(source->startsDrag(press, press + QPoint(40, 0), Qt::NoButton));
+        auto startsDrag = [&](QPoint at, Qt::MouseButtons held) {
+            return list ? TodoRailView::startsDrag(press, at, held) : row->startsDrag(press, at, held);
+        };
+        EXPECT_FALSE(startsDrag(press + QPoint(1, 0), Qt::LeftButton));
+        EXPECT_TRUE(startsDrag(press + QPoint(40, 0), Qt::LeftButton));
+        EXPECT_FALSE(startsDrag(press + QPoint(40, 0), Qt::NoButton));
     }
 
     // The rail's to-do payload dropped on the grid plans the to-do at the picked range.
@@ -212,8 +234,9 @@ TEST(TodayDragSources, PayloadsReachTheGridInThePrivateType) {
     range.startMinute = 600;
     range.endMinute = 660;
     f.dialogs->slotRanges.push_back(range);
-    const auto todoStart = f.find<DragSourceRow>("rail-todo-" + QString::fromStdString(todo))->dragStart({0, 0});
-    std::unique_ptr<QMimeData> data(todoStart.data);
+    const auto todoStart = f.todoList()->dragStart(todoKey);
+    ASSERT_TRUE(todoStart);
+    std::unique_ptr<QMimeData> data(todoStart->data);
     grid->controller().onDrop(acceptedPayload(data.get(), grid)->text, grid->controller().layout()->yOfMinute(600));
     settle();
     const auto items = f.repos().planItem.listByDate(RailFixture::today);
@@ -240,25 +263,38 @@ TEST(TodoRailPanel, GroupsByDueDateWithTheUndatedLast) {
     const std::vector<std::string> expected{"rail-todo-group-2024-05-01", row(c), row(d), "rail-todo-group-2024-05-02",
                                         row(a), "rail-todo-group-undated", row(b)};
     EXPECT_EQ(f.rowKeys(panel), expected);
-    EXPECT_EQ(f.text("rail-todo-group-2024-05-01"), "2024-05-01");
+    EXPECT_EQ(panel->list()->partText("rail-todo-group-2024-05-01", TodoRailPart::due), "2024-05-01");
+    EXPECT_EQ(panel->list()->partText(QString::fromStdString(row(a)), TodoRailPart::due), u8("截止 2024-05-02"));
+    EXPECT_TRUE(panel->list()->partText(QString::fromStdString(row(b)), TodoRailPart::due).isEmpty());
 }
 
-TEST(TodoRailPanel, ALongPoolIsBuiltOnFromTheEventLoopWithoutDuplicates) {
+// The first frame paints only the rows in sight; a to-do added later is inserted as one row.
+TEST(TodoRailPanel, ALongPoolPaintsOnlyTheRowsInSightAndTakesNewRowsWithoutDuplicates) {
     RailFixture f;
     f.db->transaction([&] {
         for (int i = 0; i < 300; ++i) f.repos().todo.create("T" + std::to_string(i));
     });
-    auto* panel = new TodoRailPanel(*f.container, f.window->body);
-    const auto rows = [&] { return panel->findChildren<DragSourceRow*>().size(); };
-    EXPECT_LT(rows(), 300u);
-    // A new to-do while the rest is still being built starts the list over.
-    f.repos().todo.create("Late");
+    auto* panel = f.show(new TodoRailPanel(*f.container, f.window->body));
+    ASSERT_NE(panel->list(), nullptr);
+    EXPECT_GT(panel->list()->delegate()->paintedRows(), 0);
+    EXPECT_LT(panel->list()->delegate()->paintedRows(), 300);
+    EXPECT_LE(panel->list()->height(), 12 * 40);
+    QSignalSpy resets(panel->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(panel->model(), &QAbstractItemModel::rowsInserted);
+    const std::string late = f.repos().todo.create("Late");
     settle();
     settle();
     std::set<QString> keys;
-    for (auto* row : panel->findChildren<DragSourceRow*>()) keys.insert(row->objectName());
-    EXPECT_EQ(keys.size(), 301u);
-    EXPECT_EQ(rows(), 301u);
+    int entries = 0;
+    for (int i = 0; i < panel->model()->rowCount(); ++i) {
+        keys.insert(panel->model()->rowAt(i).key);
+        entries += panel->model()->rowAt(i).kind == TodoRailRow::Kind::entry;
+    }
+    EXPECT_EQ(entries, 301);
+    EXPECT_EQ(keys.size(), std::size_t(panel->model()->rowCount()));
+    EXPECT_GE(panel->model()->rowOf("rail-todo-" + QString::fromStdString(late)), 0);
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(inserts.size(), 1);
 }
 
 TEST(TodoRailPanel, AScheduledTodoIsReadOnlyAndThePlanButtonPullsWithTheStoredReminders) {
@@ -271,17 +307,23 @@ TEST(TodoRailPanel, AScheduledTodoIsReadOnlyAndThePlanButtonPullsWithTheStoredRe
     f.repos().reminder.upsertForPlanItem(planItem, localMillis(2025, 6, 1, 18, 0), true, false);
     f.show(new TodoRailPanel(*f.container, f.window->body));
     const QString s = QString::fromStdString(slotted), l = QString::fromStdString(loose);
-    EXPECT_EQ(f.text("rail-todo-status-" + s), "Scheduled");
-    EXPECT_EQ(f.find("rail-todo-plan-" + s), nullptr);
-    EXPECT_EQ(f.find<DragSourceRow>("rail-todo-" + s), nullptr);
-    ASSERT_NE(f.find<DragSourceRow>("rail-todo-" + l), nullptr);
+    TodoRailView* list = f.todoList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->partText("rail-todo-" + s, TodoRailPart::status), "Scheduled");
+    EXPECT_TRUE(list->partRect("rail-todo-" + s, TodoRailPart::plan).isEmpty());
+    EXPECT_FALSE(list->partRect("rail-todo-" + s, TodoRailPart::status).isEmpty());
+    EXPECT_FALSE(list->dragStart("rail-todo-" + s));
+    ASSERT_TRUE(list->dragStart("rail-todo-" + l));
+    EXPECT_TRUE(list->partText("rail-todo-" + l, TodoRailPart::status).isEmpty());
+    delete list->dragStart("rail-todo-" + l)->data;
 
     f.dialogs->todoPlans.push_back(TodoPlanResult{"2025-06-03", 540, true, true});
-    f.click("rail-todo-plan-" + l);
+    f.clickPart("rail-todo-" + l, TodoRailPart::plan);
     ASSERT_EQ(f.dialogs->todoPlanReminders.size(), 1u);
     EXPECT_TRUE(f.dialogs->todoPlanReminders[0].pc);
     EXPECT_FALSE(f.dialogs->todoPlanReminders[0].mobile);
-    EXPECT_EQ(f.text("rail-todo-status-" + l), "Scheduled");
+    EXPECT_EQ(list->partText("rail-todo-" + l, TodoRailPart::status), "Scheduled");
+    EXPECT_FALSE(list->dragStart("rail-todo-" + l));
     const auto items = f.repos().planItem.listByDate("2025-06-03");
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].plannedStart, 540);
@@ -296,17 +338,24 @@ TEST(TodoRailPanel, OnlyAChangeOfItsRowsBuildsThemAgain) {
     const std::string doneItem = f.repos().todo.pullToPlan(done, "2025-05-01", 600);
     f.repos().todo.markDone(done);
     const std::string manual = f.repos().planItem.create(RailFixture::today, "Walk", std::nullopt);
-    f.show(new TodoRailPanel(*f.container, f.window->body));
-    const QPointer<DragSourceRow> row = f.find<DragSourceRow>("rail-todo-" + QString::fromStdString(open));
-    ASSERT_TRUE(row);
+    auto* panel = f.show(new TodoRailPanel(*f.container, f.window->body));
+    const QString key = "rail-todo-" + QString::fromStdString(open);
+    ASSERT_GE(panel->model()->rowOf(key), 0);
+    QSignalSpy changed(panel->model(), &QAbstractItemModel::dataChanged);
+    QSignalSpy resets(panel->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(panel->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removes(panel->model(), &QAbstractItemModel::rowsRemoved);
     TimelineStore(f.repos()).reschedule(manual, 540, 600);
     TimelineStore(f.repos()).reschedule(doneItem, 660, 700);
     settle();
-    EXPECT_EQ(f.find<DragSourceRow>("rail-todo-" + QString::fromStdString(open)), row.data());
+    EXPECT_EQ(changed.size() + resets.size() + inserts.size() + removes.size(), 0);
     f.repos().todo.pullToPlan(open, RailFixture::today, 720);
     settle();
-    EXPECT_FALSE(row);
-    EXPECT_EQ(f.text("rail-todo-status-" + QString::fromStdString(open)), "Scheduled");
+    // Only that row changed.
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), panel->model()->rowOf(key));
+    EXPECT_EQ(resets.size() + inserts.size() + removes.size(), 0);
+    EXPECT_EQ(panel->list()->partText(key, TodoRailPart::status), "Scheduled");
 }
 
 TEST(TodoRailPanel, AFailedPullIsShownAndTheRowStays) {
@@ -315,15 +364,111 @@ TEST(TodoRailPanel, AFailedPullIsShownAndTheRowStays) {
     f.show(new TodoRailPanel(*f.container, f.window->body));
     f.db->executeScript("CREATE TRIGGER refuse BEFORE INSERT ON plan_item BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
     f.dialogs->todoPlans.push_back(TodoPlanResult{"2025-06-01", 540, false, false});
-    f.click("rail-todo-plan-" + QString::fromStdString(id));
+    const QString key = "rail-todo-" + QString::fromStdString(id);
+    f.clickPart(key, TodoRailPart::plan);
     QWidget* message = OverlayHost::of(f.window->body).currentMessage();
     ASSERT_TRUE(message);
     EXPECT_TRUE(message->accessibleName().contains("disk full")) << message->accessibleName().toStdString();
-    EXPECT_NE(f.find<DragSourceRow>("rail-todo-" + QString::fromStdString(id)), nullptr);
+    auto start = f.todoList()->dragStart(key);
+    ASSERT_TRUE(start);
+    delete start->data;
     // A cancelled dialog writes nothing.
     f.dialogs->todoPlans.push_back(std::nullopt);
-    f.click("rail-todo-plan-" + QString::fromStdString(id));
+    f.clickPart(key, TodoRailPart::plan);
     EXPECT_EQ(f.dialogs->calls.size(), 2u);
+}
+
+// The painted list stays usable without a pointer: it takes the focus, the arrows pass over the
+// date headers, Enter or Space plans the current to-do, and every row has a name for a reader.
+TEST(TodoRailPanel, KeyboardMovesBetweenToDosAndEnterOrSpacePlansTheCurrentOne) {
+    RailFixture f(AppLocalizations::en());
+    f.clock.advanceMillis(10);
+    const std::string first = f.repos().todo.create("First", std::string("2025-06-02"), std::nullopt, std::string("Q1"));
+    f.clock.advanceMillis(10);
+    const std::string second = f.repos().todo.create("Second");
+    f.clock.advanceMillis(10);
+    const std::string third = f.repos().todo.create("Third");
+    f.repos().todo.pullToPlan(third, RailFixture::today, 600);
+    auto* panel = f.show(new TodoRailPanel(*f.container, f.window->body));
+    TodoRailView* list = panel->list();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    list->setFocus();
+    auto current = [&] { return list->currentIndex().data(TodoRailModel::KeyRole).toString().toStdString(); };
+    settle();
+    // The focus lands on the first to-do, past its date's header.
+    EXPECT_EQ(current(), "rail-todo-" + first);
+    EXPECT_FALSE(list->showsFocusRing()) << "no ring until the keyboard is used";
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(current(), "rail-todo-" + second) << "the undated gap is passed over";
+    EXPECT_TRUE(list->showsFocusRing());
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(current(), "rail-todo-" + third);
+    // The scheduled one has no action.
+    QTest::keyClick(list, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(f.dialogs->calls.empty());
+    QTest::keyClick(list, Qt::Key_Up);
+    f.dialogs->todoPlans.push_back(TodoPlanResult{"2025-06-01", 480, false, false});
+    QTest::keyClick(list, Qt::Key_Space);
+    settle();
+    ASSERT_EQ(f.dialogs->calls.size(), 1u);
+    EXPECT_EQ(list->partText("rail-todo-" + QString::fromStdString(second), TodoRailPart::status), "Scheduled");
+    f.dialogs->todoPlans.push_back(std::nullopt);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(current(), "rail-todo-" + first);
+    QTest::keyClick(list, Qt::Key_Enter);
+    settle();
+    EXPECT_EQ(f.dialogs->calls.size(), 2u);
+    // A click on a row's title makes it current and drops the ring.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->partRect("rail-todo-" + QString::fromStdString(third), TodoRailPart::title).center());
+    EXPECT_EQ(current(), "rail-todo-" + third);
+    EXPECT_FALSE(list->showsFocusRing());
+    EXPECT_EQ(f.dialogs->calls.size(), 2u) << "a click on the title plans nothing";
+
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(a, nullptr);
+    QStringList names;
+    for (int i = 0; i < a->childCount(); ++i) names << a->child(i)->text(QAccessible::Name);
+    EXPECT_TRUE(names.contains("First, " + AppLocalizations::en().priorityMarksLabel(Quadrant::q1) +
+                               ", Due 2025-06-02, Add to main plan"))
+        << names.join(" | ").toStdString();
+    EXPECT_TRUE(names.contains("Third, Scheduled")) << names.join(" | ").toStdString();
+}
+
+// Pointing at a row's marks puts the one read-only badge over them, with that row's keys; a
+// language switch relabels the rows in place.
+TEST(TodoRailPanel, TheBadgeFollowsThePointerAndALanguageSwitchRelabelsInPlace) {
+    RailFixture f;
+    const std::string marked = f.repos().todo.create("Marked", std::string("2025-06-03"), std::nullopt, std::string("Q2"));
+    auto* panel = f.show(new TodoRailPanel(*f.container, f.window->body));
+    TodoRailView* list = panel->list();
+    const QString key = "rail-todo-" + QString::fromStdString(marked);
+    const QRect badge = list->partRect(key, TodoRailPart::badge);
+    ASSERT_FALSE(badge.isEmpty());
+    QTest::mouseMove(list->viewport(), badge.center());
+    settle();
+    PriorityHoverBubble* hover = list->hoverBadge();
+    ASSERT_NE(hover, nullptr);
+    EXPECT_EQ(hover->objectName(), "rail-" + key + "-badge");
+    EXPECT_EQ(hover->quadrant(), Quadrant::q2);
+    EXPECT_TRUE(hover->isReadOnly());
+    EXPECT_EQ(hover->geometry().topLeft(), badge.topLeft());
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(hover, &enter);
+    EXPECT_TRUE(hover->isOpen());
+    hover->close();
+
+    EXPECT_EQ(list->partText(key, TodoRailPart::due), u8("截止 2025-06-03"));
+    QSignalSpy resets(panel->model(), &QAbstractItemModel::modelReset);
+    f.window->scope->setLocalizations(AppLocalizations::en());
+    settle();
+    EXPECT_EQ(list->partText(key, TodoRailPart::due), "Due 2025-06-03");
+    EXPECT_EQ(panel->model()->index(panel->model()->rowOf(key)).data(Qt::AccessibleTextRole).toString(),
+              "Marked, " + AppLocalizations::en().priorityMarksLabel(Quadrant::q2) + ", Due 2025-06-03, Add to main plan");
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(panel->list(), list);
 }
 
 TEST(UnscheduledStrip, ListsOnlyItemsWithoutAnyTime) {
@@ -499,15 +644,18 @@ TEST(TodayRailTitles, LongTodoTitlesTakeTwoLinesCutAndHabitNamesWrapInTheRail) {
     auto* habits = new HabitOverviewPanel(*f.container, f.window->body);
     f.show(new ToolRail({{QStringLiteral("To-dos"), todos, std::nullopt}, {QStringLiteral("Habits"), habits, std::nullopt}},
                         false, 290, f.window->body));
-    auto* one = f.find<ElidedLabel>("rail-todo-title-" + QString::fromStdString(shortTodo));
-    auto* two = f.find<ElidedLabel>("rail-todo-title-" + QString::fromStdString(longTodo));
-    ASSERT_NE(one, nullptr);
-    ASSERT_NE(two, nullptr);
-    EXPECT_EQ(one->linesAt(one->width()).size(), 1);
-    const QStringList lines = two->linesAt(two->width());
+    TodoRailView* list = todos->list();
+    ASSERT_NE(list, nullptr);
+    const QString one = "rail-todo-" + QString::fromStdString(shortTodo);
+    const QString two = "rail-todo-" + QString::fromStdString(longTodo);
+    EXPECT_EQ(list->titleLines(one).size(), 1);
+    const QStringList lines = list->titleLines(two);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].endsWith(u8("…"))) << lines[1].toStdString();
-    EXPECT_GE(two->height(), 2 * one->height());
+    EXPECT_GE(list->partRect(two, TodoRailPart::title).height(), 2 * list->partRect(one, TodoRailPart::title).height());
+    // Nothing of the row reaches past the list's width.
+    EXPECT_LE(list->partRect(two, TodoRailPart::plan).right(), list->viewport()->width());
+    EXPECT_LE(list->partRect(two, TodoRailPart::title).right(), list->partRect(two, TodoRailPart::plan).left());
     // A name with no line limit shows whole.
     auto* name = f.find<ElidedLabel>("overview-habit-name-" + QString::fromStdString(habit));
     ASSERT_NE(name, nullptr);

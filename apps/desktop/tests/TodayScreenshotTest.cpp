@@ -1,6 +1,7 @@
 // Screenshots of the Today page with its rail over a full day (the benchmark's day), in the
 // shell as started, in both languages and themes, at 1440 x 900 and narrow; drawn by a real X
 // server (Xvfb) into the build folder. Nothing is compared.
+#include "apps/desktop/src/app/ShellHost.h"
 #include "apps/desktop/src/app/ZenPlotApp.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/widgets/common/ReducedMotion.h"
@@ -79,17 +80,20 @@ TEST(TodayScreenshotChild, SavesThePageWithItsRail) {
                 app.resize(s.size);
                 app.show();
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(&app));
-                // The to-do rail builds its 2,000 rows in batches; the shots show it whole.
-                for (int turn = 0; turn < 1000; ++turn) {
-                    auto* todos = app.findChild<TodoRailPanel*>();
-                    if (!todos || todos->isComplete()) break;
-                    QCoreApplication::processEvents();
-                }
                 settle();
                 const QString name =
                     QString("today-%1-%2-%3.png").arg(s.name, english ? "en" : "zh", dark ? "dark" : "light");
                 ASSERT_TRUE(app.grab().toImage().save(out + "/" + name)) << name.toStdString();
                 if (s.size.width() < 1280) continue;
+                // The goal screens beside both rails, then back to Today.
+                for (const char* nav : {"blueprint", "goals"}) {
+                    app.host()->go(nav);
+                    settle();
+                    const QString shot = QString("%1-%2-%3.png").arg(nav, english ? "en" : "zh", dark ? "dark" : "light");
+                    ASSERT_TRUE(app.grab().toImage().save(out + "/" + shot)) << shot.toStdString();
+                }
+                app.host()->go("today");
+                settle();
                 // The rail scrolled down to the habit overview and the loop hints, below the to-dos.
                 auto* habits = app.findChild<QWidget*>("habit-overview-panel");
                 auto* loop = app.findChild<QWidget*>("loop-hint-panel");
@@ -105,4 +109,19 @@ TEST(TodayScreenshotChild, SavesThePageWithItsRail) {
                 rail->verticalScrollBar()->setValue(0);
             }
         }
+    // The largest text scale the settings offer, in the wide layout.
+    for (bool english : {false, true}) {
+        StateFixture state;
+        auto& repos = *state.container->read(repositoriesProvider);
+        repos.settings.set("locale", english ? "en" : "zh");
+        busy_day::seed(repos, state.container->read(todayProvider), english);
+        FakeWindowControls controls;
+        ZenPlotApp app(*state.container, english ? AppLanguage::en : AppLanguage::zh, 1.5, controls, [](AppLanguage) {});
+        app.resize(1440, 900);
+        app.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&app));
+        settle();
+        const QString name = QString("today-scale15-%1.png").arg(english ? "en" : "zh");
+        ASSERT_TRUE(app.grab().toImage().save(out + "/" + name)) << name.toStdString();
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/pages/blueprint/GoalsBlueprintPage.h"
+#include "apps/desktop/src/widgets/shell/LedgerShell.h"
 #include "apps/desktop/src/pages/calendar/CalendarPage.h"
 #include "apps/desktop/src/pages/goals/GoalsPage.h"
 #include "apps/desktop/src/pages/habit_manager/HabitManagerPage.h"
@@ -31,6 +32,12 @@ QWidget* framed(const char* navId, QWidget* parent, const std::function<QWidget*
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(make(frame));
+    return frame;
+}
+
+// The goal tables and the blueprint's facet rail are drawn for more than the paper's limit.
+QWidget* widePaper(QWidget* frame) {
+    frame->setProperty(widePaperProperty, true);
     return frame;
 }
 
@@ -92,11 +99,11 @@ const std::vector<PageEntry>& shellPages() {
          }},
         {"blueprint", [](L l) { return l.navBlueprint(); }, ShellNavIcon::architecture, 3, true,
          [](const PageContext& c, QWidget* parent) {
-             return ShellPage{framed("blueprint", parent, [&c](QWidget* p) { return new GoalsBlueprintPage(c.container, p); })};
+             return ShellPage{widePaper(framed("blueprint", parent, [&c](QWidget* p) { return new GoalsBlueprintPage(c.container, p); }))};
          }},
         {"goals", [](L l) { return l.navGoals(); }, ShellNavIcon::flag, 4, true,
          [](const PageContext& c, QWidget* parent) {
-             return ShellPage{framed("goals", parent, [&c](QWidget* p) { return new GoalsPage(c.container, p); })};
+             return ShellPage{widePaper(framed("goals", parent, [&c](QWidget* p) { return new GoalsPage(c.container, p); }))};
          }},
         {"projects", [](L l) { return l.navProjects(); }, ShellNavIcon::folder, 5, true,
          [](const PageContext& context, QWidget* parent) {

@@ -30,6 +30,40 @@ ShellLabel* bandLabel(const QString& key, const QString& text, QFont font, Token
     return l;
 }
 
+// A secondary text of the band: the paper colour blended towards the ink, read at paint time
+// so a live theme switch repaints it in the new theme.
+class BandBlendLabel : public ShellLabel {
+public:
+    BandBlendLabel(const QString& key, const QString& text, QFont font, double towardsInk, QWidget* parent,
+                   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, bool wrap = false)
+        : ShellLabel(text, &ThemeTokens::paper, parent), towardsInk_(towardsInk),
+          flags_(int(alignment) | (wrap ? int(Qt::TextWordWrap) : 0)) {
+        setObjectName(key);
+        setFont(font);
+        setAlignment(alignment);
+        setWordWrap(wrap);
+    }
+    QColor colour() const {
+        const ThemeTokens& t = ThemeTokens::of(this);
+        return blend(t.paper, t.ink, towardsInk_);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(colour());
+        p.drawText(rect(), flags_, text());
+    }
+
+private:
+    double towardsInk_;
+    int flags_;
+};
+
+constexpr double kLightBlend = 0.24;
+constexpr double kDimBlend = 0.46;
+
 } // namespace
 
 GoalBlueprintWaveStrip::GoalBlueprintWaveStrip(QWidget* parent) : QWidget(parent) {
@@ -81,18 +115,17 @@ GoalBlueprintBand::GoalBlueprintBand(const AppLocalizations& l10n, const QString
     top->setSpacing(16);
     auto* left = new QVBoxLayout;
     left->setSpacing(6);
-    left->addWidget(bandLabel(QStringLiteral("goal-blueprint-band-kicker"),
-                              l10n.pick(QStringLiteral("07 / 蓝图"), QStringLiteral("07 / Blueprint")),
-                              shellFont(this, ShellFace::mono, 11, QFont::DemiBold, 1.8), &ThemeTokens::faint, this));
+    left->addWidget(new BandBlendLabel(QStringLiteral("goal-blueprint-band-kicker"),
+                                       l10n.pick(QStringLiteral("07 / 蓝图"), QStringLiteral("07 / Blueprint")),
+                                       shellFont(this, ShellFace::mono, 11, QFont::DemiBold, 1.8), kDimBlend, this));
     left->addWidget(bandLabel(QStringLiteral("blueprint-title"), l10n.pick(QStringLiteral("蓝图"), QStringLiteral("Blueprint")),
                               shellFont(this, ShellFace::display, 24, QFont::DemiBold), &ThemeTokens::paper, this));
-    auto* subtitle = bandLabel(
+    auto* subtitle = new BandBlendLabel(
         QStringLiteral("goal-blueprint-band-subtitle"),
         l10n.pick(QStringLiteral("终极 → 远期 → 中期 → 短期：四层目标放在同一张制图纸上。先回答「我为什么做」，再排下一步。"),
                   QStringLiteral("Ultimate → Long-term → Mid-term → Short-term: four goal layers on one drafting sheet. "
                                  "Answer \"why I do this\" first, then lay out the next step.")),
-        shellFont(this, ShellFace::ui, 14), &ThemeTokens::line, this);
-    subtitle->setWordWrap(true);
+        shellFont(this, ShellFace::ui, 14), kLightBlend, this, Qt::AlignLeft | Qt::AlignVCenter, true);
     subtitle->setLineHeight(1.5);
     subtitle->setMaximumWidth(660);
     left->addWidget(subtitle);
@@ -103,8 +136,8 @@ GoalBlueprintBand::GoalBlueprintBand(const AppLocalizations& l10n, const QString
                             shellFont(this, ShellFace::ui, 11, QFont::DemiBold, 0.6), &ThemeTokens::paper, this);
     brand->setAlignment(Qt::AlignRight);
     right->addWidget(brand, 0, Qt::AlignRight);
-    auto* today = bandLabel(QStringLiteral("goal-blueprint-band-today"), todayText, shellFont(this, ShellFace::mono, 11),
-                            &ThemeTokens::faint, this);
+    auto* today = new BandBlendLabel(QStringLiteral("goal-blueprint-band-today"), todayText,
+                                     shellFont(this, ShellFace::mono, 11), kDimBlend, this, Qt::AlignRight | Qt::AlignVCenter);
     right->addWidget(today, 0, Qt::AlignRight);
     right->addStretch(1);
     top->addLayout(right);

@@ -576,7 +576,8 @@ QWidget* GoalBlueprintMatrix::buildGoalLine(const GoalRow& goal, QWidget* parent
         auto* strip = new Tap([this, goal](QMouseEvent*) { toggleExpanded(goal.id); }, line);
         strip->setObjectName(QStringLiteral("goal-blueprint-cell-") + id);
         auto* v = new QVBoxLayout(strip);
-        v->setContentsMargins(0, 2, 0, 2);
+        // Room above and below the title that expands, besides the rest of its line.
+        v->setContentsMargins(0, 5, 0, 5);
         v->setSpacing(2);
         auto* title = new GoalTextTap(QString::fromStdString(goal.title), [this, goal] { startRename(goal); }, strip);
         title->setObjectName(QStringLiteral("goal-blueprint-goal-text-") + id);

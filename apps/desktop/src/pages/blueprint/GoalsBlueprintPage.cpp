@@ -136,7 +136,7 @@ GoalsBlueprintPage::GoalsBlueprintPage(ProviderContainer& container, QWidget* pa
 
 void GoalsBlueprintPage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    rail_->setVisible(width() >= 980);
+    rail_->setVisible(width() >= facetRailFrom);
 }
 
 void GoalsBlueprintPage::changeEvent(QEvent* event) {

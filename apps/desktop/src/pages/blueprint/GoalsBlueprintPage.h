@@ -30,6 +30,9 @@ public:
 
     GoalBlueprintMatrix* matrix() const { return matrix_; }
     QWidget* facetRail() const { return rail_; }
+    // The rail (220), its gap (30) and a main column of at least 640: the width the shell's
+    // whole paper gives between both rails of a 1440 window (902).
+    static constexpr int facetRailFrom = 220 + 30 + 640;
 
     void createGoalInline(const QString& domain, GoalHorizon horizon, const QString& title);
     void renameGoal(const GoalRow& goal, const QString& title);

@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QTimer>
 
 namespace zp {
 
@@ -150,7 +151,7 @@ GoalsInputRow::GoalsInputRow(const QString& prefix, std::function<bool(const QSt
     field_ = new QLineEdit(this);
     field_->setObjectName(prefix + QStringLiteral("-input"));
     field_->setFont(goalFont(this, GoalText::body));
-    applyFieldDecoration(field_, QString());
+    restyleField();
     plus_ = new DialogButton(prefix + QStringLiteral("-input-add"), QStringLiteral("+"), DialogButton::Look::text, this);
     line->addWidget(field_, 1);
     line->addWidget(plus_);
@@ -196,8 +197,31 @@ void GoalsInputRow::updateLine() {
     error_->setVisible(!hovering_ && !error_->text().isEmpty());
 }
 
+void GoalsInputRow::restyleField() {
+    const ThemeTokens& t = ThemeTokens::of(this);
+    if (t.ink == fieldInk_ && t.sunken == fieldFill_) return;
+    fieldInk_ = t.ink;
+    fieldFill_ = t.sunken;
+    applyFieldDecoration(field_, field_->placeholderText());
+    // A new style sheet puts back the palette the field had before its first one: the text
+    // colours go on after it.
+    QPalette p = field_->palette();
+    p.setColor(QPalette::Text, t.ink);
+    p.setColor(QPalette::PlaceholderText, t.faint);
+    field_->setPalette(p);
+}
+
+void GoalsInputRow::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) restyleField();
+}
+
 void GoalsInputRow::paintEvent(QPaintEvent*) {
     const ThemeTokens& t = ThemeTokens::of(this);
+    // A theme switch may change the tokens without a palette change reaching here; the field
+    // is decorated again before the next frame.
+    if (t.ink != fieldInk_ || t.sunken != fieldFill_)
+        QTimer::singleShot(0, this, [this] { restyleField(); });
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const double w = hovering_ ? 2 : 1;

@@ -62,11 +62,15 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void updateLine();
     void submit();
 
+    // The field's colours as last decorated, to notice a theme switch.
+    void restyleField();
+    QColor fieldInk_, fieldFill_;
     QLineEdit* field_;
     DialogButton* plus_;
     ShellLabel* hint_;

@@ -7,6 +7,7 @@
 #include "apps/desktop/src/reminders/ReminderCheckboxes.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/state/DayWindowProvider.h"
+#include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/common/PriorityMarks.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
@@ -84,6 +85,11 @@ void DateTimeAction::paintEvent(QPaintEvent*) { paintOutlinedBox(this, isEnabled
 void DateTimeAction::openMenu() {
     const AppLocalizations& l = L10nScope::of(this);
     QMenu menu(this);
+    // A popup is a window of its own and inherits nothing: it takes the theme shown now.
+    if (const AppTheme* theme = AppTheme::of(this)) {
+        menu.setPalette(theme->palette);
+        menu.setFont(theme->text.bodyMedium.font);
+    }
     for (Kind kind : menuKinds()) {
         QAction* action = menu.addAction(kind == Kind::pickDate   ? l.todayChangeDate()
                                          : kind == Kind::pickTime ? l.todayChangeTime()
@@ -192,6 +198,18 @@ void AddPlanItemBar::pickTime() {
         return;
     }
     start_ = minute;
+    sync();
+}
+
+void AddPlanItemBar::setDate(const std::string& date) {
+    if (date == date_) return;
+    date_ = date;
+    if (busy_) return;
+    submitAction_.reset();
+    quadrant_.reset();
+    pickedDate_.reset();
+    start_.reset();
+    reminder_ = {};
     sync();
 }
 

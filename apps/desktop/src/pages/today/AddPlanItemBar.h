@@ -66,6 +66,8 @@ public:
     void pickTime();
     void clearTime();
     void submit();
+    // The page shows another date: what was picked for the old one goes, the typed title stays.
+    void setDate(const std::string& date);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -127,16 +127,40 @@ TodayBody::TodayBody(ProviderContainer& container, const std::string& date, bool
     actions->addStretch();
     column->addSpacing(10);
     column->addLayout(actions);
-    if (future) {
-        column->addSpacing(12);
-        futureHint_ = new ShellLabel(QString(), &ThemeTokens::meta, this);
+    // The future-day hint and the cards under it change with the date; each kind is built
+    // the first time a date needs it and kept.
+    futureSlot_ = new QWidget(this);
+    auto* futureColumn = new QVBoxLayout(futureSlot_);
+    futureColumn->setContentsMargins(0, 12, 0, 0);
+    futureColumn->setSpacing(0);
+    column->addWidget(futureSlot_);
+    column->addSpacing(22);
+    cardsSlot_ = new QWidget(this);
+    auto* cardsColumn = new QVBoxLayout(cardsSlot_);
+    cardsColumn->setContentsMargins(0, 0, 0, 0);
+    cardsColumn->setSpacing(0);
+    column->addWidget(cardsSlot_);
+    syncFuture();
+}
+
+void TodayBody::setDate(const std::string& date, bool future) {
+    if (date == date_ && future == future_) return;
+    date_ = date;
+    future_ = future;
+    grid_->setDate(date);
+    addPlan_->setDate(date);
+    syncFuture();
+}
+
+void TodayBody::syncFuture() {
+    auto* futureColumn = static_cast<QVBoxLayout*>(futureSlot_->layout());
+    auto* cardsColumn = static_cast<QVBoxLayout*>(cardsSlot_->layout());
+    if (future_ && !futureHint_) {
+        futureHint_ = new ShellLabel(QString(), &ThemeTokens::meta, futureSlot_);
         futureHint_->setObjectName(QStringLiteral("future-plan-hint"));
         futureHint_->setWordWrap(true);
         futureHint_->setFont(shellFont(this, ShellFace::ui, 12));
-        column->addWidget(futureHint_);
-    }
-    column->addSpacing(22);
-    if (future) {
+        futureColumn->addWidget(futureHint_);
         auto* inner = new QWidget;
         auto* innerColumn = new QVBoxLayout(inner);
         innerColumn->setContentsMargins(0, 8, 0, 8);
@@ -145,14 +169,24 @@ TodayBody::TodayBody(ProviderContainer& container, const std::string& date, bool
         lockedText_->setWordWrap(true);
         lockedText_->setFont(shellFont(this, ShellFace::ui, 12));
         innerColumn->addWidget(lockedText_);
-        locked_ = new SectionCard(QString(), QString(), inner, this);
+        locked_ = new SectionCard(QString(), QString(), inner, cardsSlot_);
         locked_->setObjectName(QStringLiteral("today-future-locked"));
-        column->addWidget(locked_);
-    } else {
-        column->addWidget(new ReviewSection(container, this));
-        column->addSpacing(12);
-        column->addWidget(new MoodSection(container, this));
+        cardsColumn->addWidget(locked_);
+        relabel();
     }
+    if (!future_ && !openCards_) {
+        openCards_ = new QWidget(cardsSlot_);
+        auto* open = new QVBoxLayout(openCards_);
+        open->setContentsMargins(0, 0, 0, 0);
+        open->setSpacing(0);
+        open->addWidget(new ReviewSection(container_, openCards_));
+        open->addSpacing(12);
+        open->addWidget(new MoodSection(container_, openCards_));
+        cardsColumn->addWidget(openCards_);
+    }
+    futureSlot_->setVisible(future_);
+    if (locked_) locked_->setVisible(future_);
+    if (openCards_) openCards_->setVisible(!future_);
 }
 
 void TodayBody::setMinimal(bool minimal) {

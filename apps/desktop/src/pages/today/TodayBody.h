@@ -48,6 +48,8 @@ public:
     DayGrid* grid() const { return grid_; }
     AddPlanItemBar* addPlanBar() const { return addPlan_; }
     void setMinimal(bool minimal);
+    // Shows another date with the same widgets, so the focus and the page keys stay.
+    void setDate(const std::string& date, bool future);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -55,6 +57,7 @@ protected:
 
 private:
     void relabel();
+    void syncFuture();
 
     ProviderContainer& container_;
     std::string date_;
@@ -63,6 +66,9 @@ private:
     AddPlanItemBar* addPlan_;
     GhostAction* addHabit_;
     GhostAction* addTodo_;
+    QWidget* futureSlot_;
+    QWidget* cardsSlot_;
+    QWidget* openCards_ = nullptr;
     ShellLabel* futureHint_ = nullptr;
     SectionCard* locked_ = nullptr;
     ShellLabel* lockedText_ = nullptr;

@@ -20,6 +20,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 namespace zp {
@@ -53,15 +54,18 @@ TodayPage::TodayPage(ProviderContainer& container, QWidget* parent) : QWidget(pa
         {QKeySequence(Qt::Key_Left), [this] { shiftDay(-1); }, true},
         {QKeySequence(Qt::Key_Right), [this] { shiftDay(1); }, true},
     };
+    // Scoped to the window and switched by where the focus is, not to the page's children:
+    // right after start the shell holds the focus, and the page keys work from there too.
     for (const Key& key : keys) {
         auto* shortcut = new QShortcut(key.sequence, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        shortcut->setContext(Qt::WindowShortcut);
         shortcut->setAutoRepeat(true);
         connect(shortcut, &QShortcut::activated, this, key.run);
+        keys_.push_back(shortcut);
         if (key.arrow) arrowKeys_.push_back(shortcut);
     }
-    connect(qApp, &QApplication::focusChanged, this, [this] { syncArrowKeys(); });
-    syncArrowKeys();
+    connect(qApp, &QApplication::focusChanged, this, [this] { syncKeys(); });
+    syncKeys();
 
     container_.listen(dayLogProvider, this, [this] { refresh(); });
     container_.listen(selectedDateProvider, this, [this] { refresh(); });
@@ -73,9 +77,31 @@ TodayPage::TodayPage(ProviderContainer& container, QWidget* parent) : QWidget(pa
 
 DayGrid* TodayPage::grid() const { return body_ ? body_->grid() : nullptr; }
 
-void TodayPage::syncArrowKeys() {
-    const bool on = !isTextInputFocused();
-    for (QShortcut* shortcut : arrowKeys_) shortcut->setEnabled(on);
+bool TodayPage::keysApply() const {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus) return true;
+    if (focus->window() != window()) return false;
+    // Inside the page, on the shell around it (which keeps the focus when nothing else has
+    // it), or on the page's date bar; not in the rails or an overlay beside it.
+    if (focus == this || isAncestorOf(focus) || focus->isAncestorOf(this)) return true;
+    for (QWidget* w = focus; w; w = w->parentWidget())
+        if (w->objectName() == QLatin1String("date-bar")) return true;
+    return false;
+}
+
+void TodayPage::syncKeys() {
+    const bool on = keysApply();
+    const bool arrows = on && !isTextInputFocused();
+    for (QShortcut* shortcut : keys_)
+        shortcut->setEnabled(std::find(arrowKeys_.begin(), arrowKeys_.end(), shortcut) != arrowKeys_.end() ? arrows
+                                                                                                           : on);
+}
+
+void TodayPage::keepFocus(bool hadIt) {
+    // A tile of the old day may have held the focus; the page takes it so the keys go on.
+    if (!hadIt || !isVisible()) return;
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != window() || !(focus == this || isAncestorOf(focus))) setFocus(Qt::OtherFocusReason);
 }
 
 void TodayPage::refresh() {
@@ -95,25 +121,27 @@ void TodayPage::refresh() {
     error_->setVisible(log.hasError());
     if (log.hasError()) error_->setText(log.errorText());
     note_->setVisible(log.hasData() && !hasLog);
+    QWidget* focus = QApplication::focusWidget();
+    const bool hadFocus = focus && (focus == this || isAncestorOf(focus));
     if (!hasLog) {
+        // Kept for the next date: a date change updates the body, it never builds a new one.
         if (body_) body_->hide();
-        if (log.hasData() || log.hasError()) {
-            delete body_;
-            bodyDate_.clear();
-        }
+        keepFocus(hadFocus);
         relabel();
         return;
     }
     const bool minimal = log.value()->mode == "minimal";
-    if (!body_ || bodyDate_ != date || bodyFuture_ != future) {
-        delete body_;
+    if (!body_) {
         body_ = new TodayBody(container_, date, future, minimal, this);
         layout()->addWidget(body_);
-        bodyDate_ = date;
-        bodyFuture_ = future;
+    } else {
+        body_->setDate(date, future);
     }
+    bodyDate_ = date;
+    bodyFuture_ = future;
     body_->setMinimal(minimal);
     body_->show();
+    keepFocus(hadFocus);
     relabel();
 }
 

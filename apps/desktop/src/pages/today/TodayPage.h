@@ -42,7 +42,9 @@ protected:
 private:
     void refresh();
     void relabel();
-    void syncArrowKeys();
+    bool keysApply() const;
+    void syncKeys();
+    void keepFocus(bool hadIt);
 
     ProviderContainer& container_;
     QProgressBar* loading_;
@@ -51,6 +53,7 @@ private:
     QPointer<TodayBody> body_;
     std::string bodyDate_;
     std::optional<bool> bodyFuture_;
+    std::vector<QShortcut*> keys_;
     std::vector<QShortcut*> arrowKeys_;
 };
 

@@ -40,11 +40,13 @@ public:
     QSize sizeHint() const override {
         if (kind_ == Kind::ghost) return {std::max(30, QFontMetrics(labelFont()).horizontalAdvance(text_) + 18), 29};
         const QFontMetrics fm(labelFont());
-        const QFontMetrics caret(monoFont(11));
-        return {fm.horizontalAdvance(text_) + 5 + caret.horizontalAdvance(QStringLiteral("▾")) + 10, fm.height() + 2};
+        return {fm.horizontalAdvance(text_) + 5 + caretWidth + 10, fm.height() + 2};
     }
 
 protected:
+    // The caret is painted: the "▾" glyph is missing from some fonts and then shows as a dot.
+    static constexpr int caretWidth = 8;
+    static constexpr int caretHeight = 5;
     QFont labelFont() const {
         if (kind_ == Kind::ghost) return fontOf(sansFamilies(), 14);
         const AppTheme* theme = AppTheme::of(this);
@@ -84,9 +86,14 @@ protected:
         // Title and caret share the title's baseline.
         const double baseline = (height() - fm.height()) / 2.0 + fm.ascent();
         p.drawText(QPointF(5, baseline), text_);
-        p.setFont(monoFont(11));
-        p.setPen(t.faint);
-        p.drawText(QPointF(5 + fm.horizontalAdvance(text_) + 5, baseline), QStringLiteral("▾"));
+        const double left = 5 + fm.horizontalAdvance(text_) + 5;
+        const double top = baseline - fm.xHeight() / 2.0 - caretHeight / 2.0;
+        QPainterPath caret;
+        caret.moveTo(left, top);
+        caret.lineTo(left + caretWidth, top);
+        caret.lineTo(left + caretWidth / 2.0, top + caretHeight);
+        caret.closeSubpath();
+        p.fillPath(caret, t.faint);
     }
     void enterEvent(QEnterEvent*) override { fade_->setOn(true); }
     void leaveEvent(QEvent*) override { fade_->setOn(false); }

@@ -7,6 +7,7 @@
 
 #include <QCalendarWidget>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTextCharFormat>
 #include <QTimeEdit>
@@ -85,6 +86,30 @@ TimeOfDayDialog::TimeOfDayDialog(QWidget* context, const QTime& initial, const Q
     cardLayout()->addWidget(editor_);
     addAnswerButtons(this, QStringLiteral("time-of-day"));
     editor_->setFocus();
+    // The spin box lets Enter through unhandled, and the answer buttons are not push buttons a
+    // dialog presses by default.
+    editor_->installEventFilter(this);
+}
+
+void TimeOfDayDialog::showEvent(QShowEvent* event) {
+    ScrimDialog::showEvent(event);
+    activateWindow();
+    editor_->setFocus(Qt::OtherFocusReason);
+    // Typed digits go into the hour first and then the minute, as in the other time fields.
+    editor_->setCurrentSection(QDateTimeEdit::HourSection);
+    editor_->setSelectedSection(QDateTimeEdit::HourSection);
+}
+
+bool TimeOfDayDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == editor_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            editor_->interpretText();
+            accept();
+            return true;
+        }
+    }
+    return ScrimDialog::eventFilter(watched, event);
 }
 
 QTime TimeOfDayDialog::time() const { return editor_->time(); }

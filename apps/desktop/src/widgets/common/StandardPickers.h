@@ -41,6 +41,10 @@ public:
     QTimeEdit* editor() const { return editor_; }
     QTime time() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QTimeEdit* editor_;
 };

@@ -8,10 +8,25 @@ namespace zp {
 GoalTextTap::GoalTextTap(const QString& text, std::function<void()> onTap, QWidget* parent, TokenRole colour)
     : ShellLabel(text, colour, parent), onTap_(std::move(onTap)) {
     setCursor(Qt::IBeamCursor);
+    setMouseTracking(true);
+}
+
+QRect GoalTextTap::textBounds() const {
+    return textRect().adjusted(-2, -2, 2, 2);
 }
 
 void GoalTextTap::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
+    // Only the words themselves: the rest of the label belongs to what it sits on.
+    if (event->button() == Qt::LeftButton && textBounds().contains(event->position().toPoint()) && onTap_) {
+        onTap_();
+        return;
+    }
+    event->ignore();
+}
+
+void GoalTextTap::mouseMoveEvent(QMouseEvent* event) {
+    setCursor(textBounds().contains(event->position().toPoint()) ? Qt::IBeamCursor : Qt::PointingHandCursor);
+    event->ignore();
 }
 
 GoalTitleEditor::GoalTitleEditor(const QString& text, std::function<void(const QString&)> onSubmit,

@@ -12,9 +12,12 @@ namespace zp {
 class GoalTextTap : public ShellLabel {
 public:
     GoalTextTap(const QString& text, std::function<void()> onTap, QWidget* parent, TokenRole colour = &ThemeTokens::ink);
+    // Where the text is drawn, with a little slack: the part that takes the tap.
+    QRect textBounds() const;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     std::function<void()> onTap_;

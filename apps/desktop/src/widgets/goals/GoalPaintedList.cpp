@@ -3,6 +3,8 @@
 #include "apps/desktop/src/widgets/goals/GoalRowActions.h"
 #include "apps/desktop/src/widgets/goals/GoalTextCache.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
 #include <QHelpEvent>
@@ -30,7 +32,101 @@ bool interactive(const GoalPaintedList::Part& part) { return static_cast<bool>(p
 
 } // namespace
 
+namespace {
+
+// One keyed part as an accessible child of its list.
+class PaintedPartAccessible : public QAccessibleInterface {
+public:
+    PaintedPartAccessible(GoalPaintedList* list, QString key) : list_(list), key_(std::move(key)) {}
+    bool isValid() const override { return list_ && find(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(list_.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override {
+        const auto part = find();
+        return part && t == QAccessible::Name ? part->name : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        const auto part = find();
+        return part && list_ ? QRect(list_->mapToGlobal(part->rect.topLeft()), part->rect.size()) : QRect();
+    }
+    QAccessible::Role role() const override {
+        const auto part = find();
+        return part && part->pressable ? QAccessible::Button : QAccessible::StaticText;
+    }
+    QAccessible::State state() const override { return {}; }
+    void* interface_cast(QAccessible::InterfaceType) override { return nullptr; }
+    std::optional<GoalPaintedList::Announced> find() const {
+        if (!list_) return std::nullopt;
+        for (auto& part : list_->announcedParts())
+            if (part.key == key_) return part;
+        return std::nullopt;
+    }
+
+private:
+    QPointer<GoalPaintedList> list_;
+    QString key_;
+};
+
+class PaintedListAccessible : public QAccessibleWidget {
+public:
+    explicit PaintedListAccessible(GoalPaintedList* list) : QAccessibleWidget(list, QAccessible::List) {}
+    int childCount() const override { return static_cast<int>(list()->announcedParts().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const auto parts = list()->announcedParts();
+        if (index < 0 || index >= static_cast<int>(parts.size())) return nullptr;
+        return cached(parts[static_cast<std::size_t>(index)].key);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        const auto parts = list()->announcedParts();
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            if (cached(parts[i].key) == child) return static_cast<int>(i);
+        return -1;
+    }
+
+private:
+    GoalPaintedList* list() const { return static_cast<GoalPaintedList*>(widget()); }
+    // One interface per key for the list's life, as the registry expects stable children.
+    QAccessibleInterface* cached(const QString& key) const {
+        auto it = children_.find(key);
+        if (it == children_.end()) {
+            auto* made = new PaintedPartAccessible(list(), key);
+            QAccessible::registerAccessibleInterface(made);
+            it = children_.insert(key, made);
+        }
+        return *it;
+    }
+    mutable QHash<QString, QAccessibleInterface*> children_;
+};
+
+QAccessibleInterface* paintedListFactory(const QString&, QObject* object) {
+    if (auto* list = qobject_cast<GoalPaintedList*>(object)) return new PaintedListAccessible(list);
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<GoalPaintedList::Announced> GoalPaintedList::announcedParts() const {
+    std::vector<Announced> out;
+    for (const Part& part : parts_) {
+        if (part.key.isEmpty() || part.text.isEmpty()) continue;
+        if (part.kind != PartKind::text && part.kind != PartKind::button) continue;
+        out.push_back({part.key, part.text, part.rect, bool(part.onClick)});
+    }
+    return out;
+}
+
 GoalPaintedList::GoalPaintedList(QWidget* parent) : QWidget(parent) {
+    static const bool installed = [] {
+        QAccessible::installFactory(paintedListFactory);
+        return true;
+    }();
+    (void)installed;
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     QSizePolicy policy = sizePolicy();

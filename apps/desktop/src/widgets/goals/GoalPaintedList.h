@@ -49,6 +49,14 @@ public:
     std::optional<GoalIconButton::Glyph> glyphOf(const QString& key) const;
     QString toolTipOf(const QString& key) const;
     QStringList keys() const;
+    // The keyed texts and buttons, for screen readers: a painted part has no widget to name.
+    struct Announced {
+        QString key;
+        QString name;
+        QRect rect;
+        bool pressable = false;
+    };
+    std::vector<Announced> announcedParts() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -9,8 +9,10 @@
 #include "apps/desktop/src/widgets/recurring/RecurringText.h"
 #include "apps/desktop/src/widgets/todos/TodoPoolControls.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,131 +21,274 @@ namespace zp {
 
 namespace {
 
-QLabel* line(const QString& key, const QString& text, const QColor& color, double size, QWidget* parent,
-             QFont::Weight weight = QFont::Normal) {
-    auto* label = new QLabel(text, parent);
-    if (!key.isEmpty()) label->setObjectName(key);
-    label->setFont(fontOf(sansFamilies(), size, weight));
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
-    return label;
-}
+using TokenRole = QColor ThemeTokens::*;
 
-QPushButton* ruleAction(const QString& key, const QString& text, bool danger, QWidget* parent) {
-    const ThemeTokens& t = ThemeTokens::of(parent);
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(key);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setFont(fontOf(sansFamilies(), 11));
-    b->setMinimumHeight(20);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: transparent; border: 1px solid %1; border-radius: 4px;"
-                                    " padding: 1px 6px; color: %2; }"
-                                    "QPushButton:disabled { color: %3; }")
-                         .arg(t.lineStrong.name(QColor::HexArgb), (danger ? t.accentInk : t.ink2).name(QColor::HexArgb),
-                              t.faint.name(QColor::HexArgb)));
-    return b;
-}
+// A line in a theme colour read at paint time, so a theme switch reaches it. Cut to its width
+// with an ellipsis (the whole text stays its text and tooltip), or wrapped when asked; it never
+// asks for more width than it is given.
+class RailLine : public QLabel {
+public:
+    RailLine(const QString& key, TokenRole colour, const QFont& font, QWidget* parent) : QLabel(parent), colour_(colour) {
+        if (!key.isEmpty()) setObjectName(key);
+        setFont(font);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    void setLine(const QString& text) {
+        if (text == this->text()) return;
+        setText(text);
+        setToolTip(wordWrap() ? QString() : text);
+        setAccessibleName(text);
+    }
+    void setColour(TokenRole colour) {
+        if (colour == colour_) return;
+        colour_ = colour;
+        update();
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(ThemeTokens::of(this).*colour_);
+        const QRect box = contentsRect();
+        if (wordWrap()) {
+            p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text());
+            return;
+        }
+        p.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideRight, box.width()));
+    }
+
+private:
+    TokenRole colour_;
+};
+
+// A small outlined action, drawn from the theme at paint time: the danger ink or the secondary
+// ink while enabled, faint while not.
+class RuleActionButton : public QPushButton {
+public:
+    RuleActionButton(const QString& key, bool danger, QWidget* parent) : QPushButton(parent), danger_(danger) {
+        setObjectName(key);
+        setCursor(Qt::PointingHandCursor);
+        setFont(fontOf(sansFamilies(), 11));
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics m(font());
+        return {m.horizontalAdvance(text()) + 2 * 6 + 2, std::max(20, m.height() + 4)};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeTokens& t = ThemeTokens::of(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(hasFocus() ? t.ink : t.lineStrong, hasFocus() ? 2 : 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+        p.setFont(font());
+        p.setPen(!isEnabled() ? t.faint : danger_ ? t.accentInk : t.ink2);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    bool danger_;
+};
+
+QFont sans(double size, QFont::Weight weight = QFont::Normal) { return fontOf(sansFamilies(), size, weight); }
 
 } // namespace
 
+// One rule: start time and the rest of its detail line, then its title and its two actions.
+// Kept while the rule lives; set() brings it up to date.
+class RecurringRuleRow : public QWidget {
+public:
+    RecurringRuleRow(RecurringRailPanel* panel, const RecurringTaskData& rule, QWidget* parent)
+        : QWidget(parent), rule_(rule) {
+        const QString id = QString::fromStdString(rule.id);
+        setObjectName(QStringLiteral("recurring-rule-") + id);
+        auto* lines = new QVBoxLayout(this);
+        lines->setContentsMargins(0, 0, 0, 0);
+        lines->setSpacing(2);
+        auto* first = new QHBoxLayout;
+        first->setSpacing(0);
+        time_ = new RailLine(QString(), &ThemeTokens::ink, monoFont(11.5), this);
+        time_->setFixedWidth(84);
+        first->addWidget(time_);
+        detail_ = new RailLine(QStringLiteral("recurring-rule-detail-") + id, &ThemeTokens::faint, sans(11), this);
+        first->addWidget(detail_, 1);
+        lines->addLayout(first);
+        auto* second = new QHBoxLayout;
+        second->setSpacing(4);
+        title_ = new RailLine(QStringLiteral("recurring-rule-title-") + id, &ThemeTokens::ink, sans(12.5), this);
+        second->addWidget(title_, 1);
+        toggle_ = new RuleActionButton(QStringLiteral("recurring-rule-active-") + id, false, this);
+        remove_ = new RuleActionButton(QStringLiteral("recurring-rule-delete-") + id, true, this);
+        QPointer<RecurringRailPanel> owner(panel);
+        // The row's rule at the time of the press, not at the time the row was made.
+        connect(toggle_, &QPushButton::clicked, this, [this, owner] {
+            if (owner) owner->toggleActive(rule_);
+        });
+        connect(remove_, &QPushButton::clicked, this, [this, owner] {
+            if (owner) owner->archive(rule_);
+        });
+        second->addWidget(toggle_);
+        second->addWidget(remove_);
+        lines->addLayout(second);
+    }
+
+    void set(const RecurringTaskData& rule, bool busy, const AppLocalizations& l) {
+        rule_ = rule;
+        const bool active = rule.active == 1;
+        time_->setLine(recurringStartText(rule.startMinute));
+        QString detail = recurringDetailLine(l, rule, active);
+        detail_->setLine(detail.mid(detail.indexOf(QStringLiteral(" · ")) + 3));
+        title_->setLine(QString::fromStdString(rule.title));
+        title_->setColour(active ? &ThemeTokens::ink : &ThemeTokens::meta);
+        setButton(toggle_, active ? l.recurringDisable() : l.recurringEnable(), !busy);
+        setButton(remove_, l.poolDelete(), !busy);
+    }
+
+private:
+    static void setButton(QPushButton* button, const QString& text, bool enabled) {
+        if (button->text() != text) {
+            button->setText(text);
+            button->updateGeometry();
+        }
+        button->setEnabled(enabled);
+    }
+
+    RecurringTaskData rule_;
+    RailLine* time_;
+    RailLine* detail_;
+    RailLine* title_;
+    QPushButton* toggle_;
+    QPushButton* remove_;
+};
+
 RecurringRailPanel::RecurringRailPanel(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container) {
-    const AppLocalizations& l = L10nScope::of(parent);
-    const ThemeTokens& t = ThemeTokens::of(parent);
     setObjectName(QStringLiteral("recurring-rail-panel"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
-    column->addWidget(line(QString(), l.recurringRules(), t.meta, 11.5, this, QFont::DemiBold));
-    auto* rulesBox = new QWidget(this);
-    rules_ = new QVBoxLayout(rulesBox);
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(4);
+    heading_ = new RailLine(QString(), &ThemeTokens::meta, sans(11.5, QFont::DemiBold), this);
+    column_->addWidget(heading_);
+    rulesBox_ = new QWidget(this);
+    rules_ = new QVBoxLayout(rulesBox_);
     rules_->setContentsMargins(0, 0, 0, 0);
     rules_->setSpacing(6);
-    column->addWidget(rulesBox);
-    actionError_ = line(QStringLiteral("recurring-rail-error"), QString(), t.accentInk, 11.5, this);
-    actionError_->setWordWrap(true);
-    actionError_->hide();
-    column->addWidget(actionError_);
-    autoError_ = line(QStringLiteral("recurring-rail-auto-error"), QString(), t.accentInk, 11.5, this);
-    autoError_->setWordWrap(true);
-    autoError_->hide();
-    column->addWidget(autoError_);
-    container_.listen(recurringRulesProvider, this, [this] { rebuild(); });
-    container_.listen(recurringMaterializeProvider, this, [this] { rebuild(); });
-    rebuild();
+    column_->addWidget(rulesBox_);
+    container_.listen(recurringRulesProvider, this, [this] { refresh(); });
+    container_.listen(recurringMaterializeProvider, this, [this] { refresh(); });
+    refresh();
 }
 
-void RecurringRailPanel::rebuild() {
+void RecurringRailPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) refresh();
+}
+
+QLabel* RecurringRailPanel::line(QLabel*& slot, const QString& key, const QString& text, int at, double size,
+                                 bool error) {
+    if (!slot) {
+        auto* made = new RailLine(key, error ? &ThemeTokens::accentInk : &ThemeTokens::faint, sans(size), this);
+        // Errors carry outside text of any length: they wrap instead of widening the rail.
+        made->setWordWrap(error);
+        if (error) made->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        column_->insertWidget(at, made);
+        slot = made;
+    }
+    static_cast<RailLine*>(slot)->setLine(text);
+    slot->show();
+    return slot;
+}
+
+void RecurringRailPanel::dropLine(QLabel*& slot) {
+    if (!slot) return;
+    column_->removeWidget(slot);
+    slot->hide();
+    slot->deleteLater();
+    slot = nullptr;
+}
+
+void RecurringRailPanel::refresh() {
     const AppLocalizations& l = L10nScope::of(this);
-    const ThemeTokens& t = ThemeTokens::of(this);
-    QWidget* box = rules_->parentWidget();
-    while (QLayoutItem* item = rules_->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    static_cast<RailLine*>(heading_)->setLine(l.recurringRules());
     const auto value = container_.read(recurringRulesProvider);
-    if (value.isLoading()) {
-        rules_->addWidget(line(QString(), l.recurringRulesLoading(), t.faint, 11.5, box));
-    } else if (value.hasError()) {
-        rules_->addWidget(line(QStringLiteral("recurring-rules-error"), l.recurringRulesLoadFailed() + value.errorText(),
-                               t.accentInk, 11.5, box));
-    } else if (value.value().empty()) {
-        rules_->addWidget(line(QStringLiteral("recurring-rules-empty"), l.recurringNoRules(), t.faint, 11.5, box));
-        rules_->addWidget(line(QStringLiteral("recurring-rules-empty-hint"), l.recurringNoRulesHint(), t.faint, 11, box));
-    } else {
-        const std::vector<RecurringTaskData> rules = value.value();
-        for (const RecurringTaskData& rule : rules) {
-            const QString id = QString::fromStdString(rule.id);
-            const bool active = rule.active == 1;
-            auto* row = new QWidget(box);
-            row->setObjectName(QStringLiteral("recurring-rule-") + id);
-            auto* lines = new QVBoxLayout(row);
-            lines->setContentsMargins(0, 0, 0, 0);
-            lines->setSpacing(2);
-            auto* first = new QHBoxLayout;
-            auto* time = new QLabel(recurringStartText(rule.startMinute), row);
-            time->setFont(monoFont(11.5));
-            time->setFixedWidth(84);
-            first->addWidget(time);
-            QString detail = recurringDetailLine(l, rule, active);
-            detail = detail.mid(detail.indexOf(QStringLiteral(" · ")) + 3);
-            first->addWidget(line(QStringLiteral("recurring-rule-detail-") + id, detail, t.faint, 11, row), 1);
-            lines->addLayout(first);
-            auto* second = new QHBoxLayout;
-            second->setSpacing(4);
-            auto* title = line(QStringLiteral("recurring-rule-title-") + id, QString::fromStdString(rule.title),
-                               active ? t.ink : t.meta, 12.5, row);
-            second->addWidget(title, 1);
-            auto* toggle = ruleAction(QStringLiteral("recurring-rule-active-") + id,
-                                      active ? l.recurringDisable() : l.recurringEnable(), false, row);
-            auto* remove = ruleAction(QStringLiteral("recurring-rule-delete-") + id, l.poolDelete(), true, row);
-            toggle->setEnabled(!busy_);
-            remove->setEnabled(!busy_);
-            connect(toggle, &QPushButton::clicked, this, [this, rule] { toggleActive(rule); });
-            connect(remove, &QPushButton::clicked, this, [this, rule] { archive(rule); });
-            second->addWidget(toggle);
-            second->addWidget(remove);
-            lines->addLayout(second);
-            rules_->addWidget(row);
-            row->show();
+    auto dropRows = [this] {
+        for (auto& [id, row] : rows_) {
+            rules_->removeWidget(row);
+            row->hide();
+            row->deleteLater();
         }
-        rules_->addWidget(line(QStringLiteral("recurring-rules-count"), l.recurringRulesCount(int(rules.size())),
-                               t.faint, 11, box));
+        rows_.clear();
+    };
+    // The lines between the heading and the rules, in their order.
+    int at = column_->indexOf(rulesBox_);
+    if (value.isLoading()) {
+        dropLine(loadError_), dropLine(empty_), dropLine(emptyHint_), dropLine(count_);
+        line(loading_, QString(), l.recurringRulesLoading(), column_->indexOf(rulesBox_), 11.5, false);
+        // Rows already shown wait hidden for the new values rather than being built again.
+        rulesBox_->hide();
+    } else if (value.hasError()) {
+        dropLine(loading_), dropLine(empty_), dropLine(emptyHint_), dropLine(count_);
+        dropRows();
+        line(loadError_, QStringLiteral("recurring-rules-error"), l.recurringRulesLoadFailed() + value.errorText(), at,
+             11.5, true);
+    } else if (value.value().empty()) {
+        dropLine(loading_), dropLine(loadError_), dropLine(count_);
+        dropRows();
+        line(empty_, QStringLiteral("recurring-rules-empty"), l.recurringNoRules(), column_->indexOf(rulesBox_), 11.5,
+             false);
+        line(emptyHint_, QStringLiteral("recurring-rules-empty-hint"), l.recurringNoRulesHint(),
+             column_->indexOf(rulesBox_), 11, false);
+    } else {
+        dropLine(loading_), dropLine(loadError_), dropLine(empty_), dropLine(emptyHint_);
+        const std::vector<RecurringTaskData>& rules = value.value();
+        std::map<std::string, RecurringRuleRow*> kept;
+        for (std::size_t i = 0; i < rules.size(); ++i) {
+            const RecurringTaskData& rule = rules[i];
+            RecurringRuleRow* row;
+            if (auto it = rows_.find(rule.id); it != rows_.end()) {
+                row = it->second;
+                rows_.erase(it);
+            } else {
+                row = new RecurringRuleRow(this, rule, rulesBox_);
+            }
+            row->set(rule, busy_, l);
+            if (rules_->indexOf(row) != int(i)) {
+                rules_->removeWidget(row);
+                rules_->insertWidget(int(i), row);
+            }
+            row->show();
+            kept.emplace(rule.id, row);
+        }
+        dropRows();
+        rows_ = std::move(kept);
+        rulesBox_->show();
+        line(count_, QStringLiteral("recurring-rules-count"), l.recurringRulesCount(int(rules.size())),
+             column_->indexOf(rulesBox_) + 1, 11, false);
     }
+    if (!value.isLoading()) rulesBox_->setVisible(!rows_.empty());
+    // The action's error stands above the auto-scheduling one.
+    const int below = autoError_ ? column_->indexOf(autoError_) : column_->count();
+    if (failure_)
+        line(actionError_, QStringLiteral("recurring-rail-error"), l.recurringActionFailed() + *failure_, below, 11.5, true);
+    else if (actionError_) actionError_->hide();
     const auto made = container_.read(recurringMaterializeProvider);
-    autoError_->setText(made.hasError() ? l.recurringAutoFailed() + made.errorText() : QString());
-    autoError_->setVisible(made.hasError());
+    if (made.hasError())
+        line(autoError_, QStringLiteral("recurring-rail-auto-error"), l.recurringAutoFailed() + made.errorText(),
+             column_->count(), 11.5, true);
+    else if (autoError_) autoError_->hide();
 }
 
 void RecurringRailPanel::runRuleAction(const std::function<void(RecurringTaskRepository&)>& action) {
     if (busy_) return;
     busy_ = true;
-    actionError_->hide();
-    rebuild();
+    failure_.reset();
+    refresh();
     QPointer<RecurringRailPanel> self(this);
     std::optional<QString> failure;
     try {
@@ -151,16 +296,13 @@ void RecurringRailPanel::runRuleAction(const std::function<void(RecurringTaskRep
         container_.invalidate(recurringRulesProvider);
         container_.invalidate(recurringMaterializeProvider);
     } catch (...) {
-        failure = L10nScope::of(this).recurringActionFailed() + poolErrorText(std::current_exception(), false, false);
-        printFailure(QStringLiteral("recurring-rail"), *failure);
+        failure = poolErrorText(std::current_exception(), false, false);
+        printFailure(QStringLiteral("recurring-rail"), L10nScope::of(this).recurringActionFailed() + *failure);
     }
     if (!self) return;
-    if (failure) {
-        actionError_->setText(*failure);
-        actionError_->show();
-    }
+    failure_ = failure;
     busy_ = false;
-    rebuild();
+    refresh();
 }
 
 void RecurringRailPanel::toggleActive(const RecurringTaskData& rule) {

@@ -193,8 +193,9 @@ LedgerShell::~LedgerShell() = default;
 
 LedgerPaper* LedgerShell::currentPaper() const { return qobject_cast<LedgerPaper*>(stack_->currentWidget()); }
 
-std::optional<int> LedgerShell::paperWidthLimit() const {
+std::optional<int> LedgerShell::paperWidthLimit(const QWidget* content) const {
     if (arrangement_ != Arrangement::wide) return std::nullopt;
+    if (content && content->property(widePaperProperty).toBool()) return std::nullopt;
     return large_ ? paperMaxWidthLarge : paperMaxWidth;
 }
 
@@ -215,7 +216,7 @@ void LedgerShell::setConfig(LedgerShellConfig config) {
         paper = nullptr;
     }
     if (!paper) {
-        paper = new LedgerPaper(config.content, paperWidthLimit(), paperInsets(), config.pinnedHeader, stack_);
+        paper = new LedgerPaper(config.content, paperWidthLimit(config.content), paperInsets(), config.pinnedHeader, stack_);
         papers_.insert(key, paper);
         stack_->addWidget(paper);
     }
@@ -269,7 +270,7 @@ void LedgerShell::arrange() {
     delete layout();
     placeRailIn(nullptr);
     for (LedgerPaper* paper : papers_)
-        if (paper) paper->setFrame(paperWidthLimit(), paperInsets());
+        if (paper) paper->setFrame(paperWidthLimit(paper->child()), paperInsets());
     nav_->setBar(arrangement_ != Arrangement::wide);
     rail_->setStacked(arrangement_ == Arrangement::narrow);
 

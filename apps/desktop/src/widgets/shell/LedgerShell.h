@@ -67,6 +67,10 @@ private:
     QScrollArea* scroll_ = nullptr;
 };
 
+// A page whose content sets this property to true gets the whole width between the rails in
+// the wide arrangement instead of the centred paper's limit: its tables need more.
+inline constexpr char widePaperProperty[] = "zenplotWidePaper";
+
 // What the shell host hands the layout for the current page.
 struct LedgerShellConfig {
     QPointer<QWidget> content;
@@ -112,7 +116,7 @@ private:
     void showRail();
     // Below 960 the rail sits under the current page, inside its paper; none: beside it.
     void placeRailIn(LedgerPaper* paper);
-    std::optional<int> paperWidthLimit() const;
+    std::optional<int> paperWidthLimit(const QWidget* content) const;
     QMargins paperInsets() const;
 
     LedgerShellConfig config_;

@@ -200,6 +200,8 @@ int ShellLabel::heightForWidth(int width) const {
     return std::max(lines * lineHeight(), box.height());
 }
 
+QRect ShellLabel::textRect() const { return fontMetrics().boundingRect(rect(), textFlags(), text_); }
+
 void ShellLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(font());

@@ -49,6 +49,8 @@ public:
     void setLineHeight(double factor);
     void setAlignment(Qt::Alignment alignment);
     void setColour(TokenRole colour);
+    // Where the text is drawn inside the label.
+    QRect textRect() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -61,6 +61,10 @@ protected:
 
 DayGridRuler::DayGridRuler(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("day-grid-ruler")); }
 
+int DayGridRuler::leastWidth() {
+    return labelLeft + QFontMetrics(fontOf(monoFamilies(), 12)).horizontalAdvance(QStringLiteral("00:00")) + 10 + 1;
+}
+
 void DayGridRuler::setSlotLayout(std::shared_ptr<const SlotLayout> layout) {
     if (layout == layout_) return;
     layout_ = std::move(layout);
@@ -83,7 +87,9 @@ void DayGridRuler::place() {
         pal.setColor(QPalette::WindowText, t.faint);
         label->setPalette(pal);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setGeometry(0, int(layout_->rowTops[i]), std::max(0, width() - 10), int(layout_->rowHeights[i]));
+        // Right-aligned 10 from the edge, and never over the 8-wide marks at the left edge.
+        label->setGeometry(labelLeft, int(layout_->rowTops[i]), std::max(0, width() - 10 - labelLeft),
+                           int(layout_->rowHeights[i]));
         label->show();
     }
     for (const SegmentMark& m : segmentMarksOf(*layout_)) {
@@ -238,6 +244,13 @@ void DayGrid::setMinimal(bool minimal) {
     syncTiles();
 }
 
+void DayGrid::setDate(const std::string& date) {
+    if (date == controller_.date()) return;
+    hovered_.reset();
+    controller_.setDate(date);
+    refresh();
+}
+
 DayGridTile* DayGrid::tile(const QString& key) const {
     auto it = tiles_.find(key);
     return it == tiles_.end() ? nullptr : it->second.data();
@@ -345,7 +358,7 @@ void DayGrid::refresh() {
 void DayGrid::place() {
     const int w = width();
     const bool wide = w >= 1280;
-    const int rulerWidth = wide ? 64 : 52, gap = wide ? 12 : 10;
+    const int rulerWidth = std::max(wide ? 64 : 52, DayGridRuler::leastWidth()), gap = wide ? 12 : 10;
     const auto layout = controller_.layout();
     const bool data = controller_.hasData() && layout;
     ruler_->setVisible(data);

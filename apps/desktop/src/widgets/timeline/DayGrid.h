@@ -29,6 +29,10 @@ public:
     explicit DayGridRuler(QWidget* parent);
     // Repaints only for another layout object.
     void setSlotLayout(std::shared_ptr<const SlotLayout> layout);
+    // Where the hour labels begin: clear of the segment marks and a gap.
+    static constexpr int labelLeft = 8 + 4;
+    // The width that fits a label between labelLeft and the 10 kept at the right.
+    static int leastWidth();
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -96,6 +100,8 @@ public:
     double gridWidth() const;
 
     void setMinimal(bool minimal);
+    // Shows another day in place: the same grid, its tiles read again.
+    void setDate(const std::string& date);
     std::optional<std::string> hoveredId() const { return hovered_; }
     std::optional<std::string> selectedId() const { return controller_.selectedId(); }
     // Sets the hovered entry; with only, nothing happens unless only is the hovered one.

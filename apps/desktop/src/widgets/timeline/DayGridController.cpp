@@ -36,6 +36,33 @@ std::optional<Quadrant> quadrantOfRow(const PlanItemData& row) {
 DayGridController::DayGridController(ProviderContainer& container, QWidget* view, std::string date)
     : container_(container), view_(view), date_(std::move(date)) {}
 
+namespace {
+
+// A to-do planned at a start without an estimate is stored with its end at its start; the
+// grid shows it there one quarter hour long, so it lands nowhere else unseen. The row keeps
+// its times.
+const std::vector<PlanItemData>& shownRowsOf(const std::vector<PlanItemData>& rows,
+                                             std::vector<PlanItemData>& widened) {
+    const auto point = [](const PlanItemData& r) { return r.plannedStart && r.plannedEnd && *r.plannedStart == *r.plannedEnd; };
+    if (std::none_of(rows.begin(), rows.end(), point)) return rows;
+    widened = rows;
+    for (PlanItemData& r : widened) {
+        if (!point(r)) continue;
+        const std::int64_t start = std::min<std::int64_t>(*r.plannedStart, 1440 - 15);
+        r.plannedStart = start;
+        r.plannedEnd = start + 15;
+    }
+    return widened;
+}
+
+} // namespace
+
+void DayGridController::setDate(std::string date) {
+    if (date == date_) return;
+    date_ = std::move(date);
+    clearSelection();
+}
+
 bool DayGridController::refresh() {
     window_ = container_.read(dayWindowProvider);
     today_ = container_.read(todayProvider);
@@ -47,7 +74,8 @@ bool DayGridController::refresh() {
     }
     rows_ = rows.value();
     future_ = date_ > today_;
-    entries_ = gridEntriesOf(rows_, date_, date_ == today_ ? currentMinuteOfDay() : -1, today_, window_);
+    std::vector<PlanItemData> widened;
+    entries_ = gridEntriesOf(shownRowsOf(rows_, widened), date_, date_ == today_ ? currentMinuteOfDay() : -1, today_, window_);
     layout_ = std::make_shared<const SlotLayout>(layoutSlots(window_, entries_));
     return true;
 }

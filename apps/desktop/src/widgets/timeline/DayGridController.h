@@ -61,6 +61,8 @@ public:
     bool refresh();
     bool hasData() const { return hasData_; }
     const std::string& date() const { return date_; }
+    // The grid shows another day; the caller refreshes.
+    void setDate(std::string date);
     const DayWindow& window() const { return window_; }
     const std::string& today() const { return today_; }
     // A new object after each refresh, so painters can tell a new layout by identity.
