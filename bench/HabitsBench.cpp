@@ -1,5 +1,5 @@
 // The habit manager over five years of data (50 habits x 1,800 check-ins at 1x; the scale is the
-// first argument): its first frame at 1440 x 900, switching the chart to 90 days and to another
+// first argument): its first frame in a 1440 x 900 window, switching the chart to 90 days and to another
 // habit, and building the 90-day series.
 // Times are printed, not checked.
 #include "bench/FiveYearData.h"
@@ -12,6 +12,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFrame>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -46,14 +48,20 @@ int main(int argc, char** argv) {
                 scale, static_cast<long long>(counts.habits), static_cast<long long>(counts.checkins),
                 static_cast<long long>(counts.planItems), millisOf(timer));
 
+    // The page stands in a scroll area as on the shell's paper: a window of 1440 x 900 shows
+    // the top of it, however many habits there are.
     QWidget window;
     window.resize(1440, 900);
     auto* column = new QVBoxLayout(&window);
     auto* scope = new L10nScope(AppLocalizations::en(), &window);
     column->addWidget(scope);
+    auto* scroll = new QScrollArea(scope);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scope->setChild(scroll);
     timer.restart();
-    auto* page = new HabitManagerPage(container, scope);
-    scope->setChild(page);
+    auto* page = new HabitManagerPage(container, scroll);
+    scroll->setWidget(page);
     window.show();
     (void)window.grab();
     std::printf("manager first frame: %.2f ms (goal <= 100)\n", millisOf(timer));

@@ -2,12 +2,21 @@
 #include "apps/desktop/src/pages/habit_manager/HabitEditorDialog.h"
 #include "apps/desktop/src/pages/habit_manager/HabitFrequencyChoices.h"
 #include "apps/desktop/src/pages/habit_manager/HabitManagerPage.h"
-#include "apps/desktop/src/pages/habit_manager/HabitManagerRow.h"
+#include "apps/desktop/src/pages/habit_manager/HabitManagerList.h"
 #include "apps/desktop/src/state/HabitProviders.h"
+#include "apps/desktop/src/widgets/habits/HabitChartSwitcher.h"
 #include "apps/desktop/src/widgets/habits/HabitCompletionChart.h"
 #include "apps/desktop/tests/HabitsTestSupport.h"
 
+#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/ThemeTokens.h"
+
+#include <QAccessible>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <cmath>
 #include <QPainter>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -26,8 +35,24 @@ struct ManagerTest : ::testing::Test {
         page = window.add(new HabitManagerPage(f.container, window.body));
         window.show();
     }
-    HabitManagerRow* row(const std::string& id) { return page->row(id); }
-    QString progress(const std::string& id) { return textOf(page, QString::fromStdString("habit-manager-progress-" + id)); }
+    HabitManagerList* list() { return page->list(); }
+    QString progress(const std::string& id) { return list()->cellText(id, HabitCell::progress); }
+    HabitChartSwitcher* switcher() { return child<HabitChartSwitcher>(page, "habit-chart-habit-switch"); }
+    void pickChart(const std::string& id) {
+        ASSERT_FALSE(switcher()->chipRect(id).isNull()) << id;
+        QTest::mouseClick(switcher(), Qt::LeftButton, {}, switcher()->chipRect(id).center());
+        settle();
+    }
+    // A click on a painted part of a row, as the pointer gives it.
+    void clickCell(const std::string& id, HabitCell cell) {
+        const QRect at = list()->cellRect(id, cell);
+        if (at.isNull()) {
+            ADD_FAILURE() << "no such part shown on " << id;
+            return;
+        }
+        QTest::mouseClick(list(), Qt::LeftButton, {}, at.center());
+        settle();
+    }
     double todayValue(const std::string& id) { return f.habits().checkinCount("2025-03-04", id); }
 };
 
@@ -37,13 +62,13 @@ TEST_F(ManagerTest, TwoQuickCheckInsCountTwiceAndUndoKeepsTheDonePlanItem) {
     const std::string id = f.habit("Read");
     open();
     EXPECT_EQ(progress(id), "0/1 d");
-    EXPECT_FALSE(child<QWidget>(page, QString::fromStdString("habit-manager-checkin-undo-" + id))->isVisible());
-    click(page, QString::fromStdString("habit-manager-checkin-" + id));
-    click(page, QString::fromStdString("habit-manager-checkin-" + id));
+    EXPECT_TRUE(list()->cellRect(id, HabitCell::undo).isNull());
+    clickCell(id, HabitCell::checkin);
+    clickCell(id, HabitCell::checkin);
     EXPECT_EQ(todayValue(id), 2);
     EXPECT_EQ(progress(id), "2/1 d");
-    EXPECT_TRUE(row(id)->isDone());
-    click(page, QString::fromStdString("habit-manager-checkin-undo-" + id));
+    EXPECT_TRUE(list()->isDone(id));
+    clickCell(id, HabitCell::undo);
     EXPECT_EQ(todayValue(id), 1);
     const auto items = f.repos().planItem.listByDate("2025-03-04");
     ASSERT_EQ(items.size(), 1u);
@@ -64,7 +89,7 @@ TEST_F(ManagerTest, UndoWithNothingTodayWritesNothing) {
     EXPECT_EQ(progress(id), "1/3 w");
     auto writes = [&] { return f.db->selectFirst("SELECT COUNT(*) AS n FROM oplog")->integer("n"); };
     const auto before = writes();
-    click(page, QString::fromStdString("habit-manager-checkin-undo-" + id));
+    clickCell(id, HabitCell::undo);
     EXPECT_EQ(writes(), before);
     EXPECT_FALSE(f.habits().findCheckin(id, "2025-03-04"));
     EXPECT_TRUE(page->errorText().isEmpty());
@@ -75,7 +100,7 @@ TEST_F(ManagerTest, CheckInAfterMidnightLandsOnTheNewDay) {
     open();
     f.moveTo(localMillis(2025, 3, 5, 0, 10));
     settle();
-    click(page, QString::fromStdString("habit-manager-checkin-" + id));
+    clickCell(id, HabitCell::checkin);
     EXPECT_EQ(f.habits().checkinCount("2025-03-05", id), 1);
     EXPECT_EQ(todayValue(id), 0);
 }
@@ -84,19 +109,19 @@ TEST_F(ManagerTest, DeleteAsksAndTheChartFallsBackToTheFirstHabit) {
     const std::string a = f.habit("Read");
     const std::string b = f.habit("Walk");
     open();
-    QTest::mouseClick(child<QWidget>(page, QString::fromStdString("habit-chart-habit-" + b)), Qt::LeftButton);
+    pickChart(b);
     EXPECT_EQ(page->chartedHabitId(), b);
     f.dialogs->confirms.push_back(false);
-    click(page, QString::fromStdString("habit-manager-delete-" + b));
+    clickCell(b, HabitCell::remove);
     EXPECT_EQ(f.dialogs->confirmRequests.back().message, "Delete \"Walk\"? Past check-ins are kept.");
     EXPECT_EQ(f.dialogs->confirmRequests.back().confirmKey, "habit-manager-delete-confirm");
     EXPECT_EQ(f.habits().listActive().size(), 2u);
     f.dialogs->confirms.push_back(true);
-    click(page, QString::fromStdString("habit-manager-delete-" + b));
+    clickCell(b, HabitCell::remove);
     EXPECT_EQ(f.habits().listActive().size(), 1u);
     EXPECT_EQ(page->chartedHabitId(), a);
     f.dialogs->confirms.push_back(true);
-    click(page, QString::fromStdString("habit-manager-delete-" + a));
+    clickCell(a, HabitCell::remove);
     EXPECT_TRUE(child<QLabel>(page, "habit-manager-empty"));
     EXPECT_TRUE(child<QLabel>(page, "habit-chart-empty"));
 }
@@ -106,28 +131,28 @@ TEST_F(ManagerTest, AFailedWriteKeepsItsMessageAfterALaterSuccess) {
     open();
     // The storage refuses every change of a habit row.
     f.db->executeScript("CREATE TRIGGER refuse BEFORE UPDATE ON habit BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
-    row(id)->startNameEdit();
+    list()->startNameEdit(id);
     child<QLineEdit>(page, QString::fromStdString("habit-manager-name-edit-" + id))->setText("Book");
-    row(id)->commitName();
+    list()->commitName();
     EXPECT_TRUE(page->errorText().startsWith("Write failed: ")) << page->errorText().toStdString();
     EXPECT_TRUE(page->errorText().contains("disk full"));
-    EXPECT_TRUE(row(id)->editingName());
+    EXPECT_TRUE(list()->editingName(id));
     EXPECT_EQ(f.habits().listActive().at(0).name, "Read");
     // A press outside commits once, however far the press travels up the parents.
     const auto before = f.db->selectFirst("SELECT COUNT(*) AS n FROM oplog")->integer("n");
-    QTest::mouseClick(child<QWidget>(page, QString::fromStdString("habit-manager-progress-" + id)), Qt::LeftButton);
-    EXPECT_TRUE(row(id)->editingName());
+    QTest::mouseClick(list(), Qt::LeftButton, {}, list()->cellRect(id, HabitCell::progress).center());
+    EXPECT_TRUE(list()->editingName(id));
     EXPECT_EQ(f.db->selectFirst("SELECT COUNT(*) AS n FROM oplog")->integer("n"), before);
     f.db->executeScript("DROP TRIGGER refuse;");
     const QString message = page->errorText();
-    click(page, QString::fromStdString("habit-manager-checkin-" + id));
+    clickCell(id, HabitCell::checkin);
     EXPECT_EQ(todayValue(id), 1);
     EXPECT_EQ(page->errorText(), message);
 
     // A refused delete has its own prefix and replaces the line.
     f.db->executeScript("CREATE TRIGGER refuse BEFORE UPDATE ON habit BEGIN SELECT RAISE(ABORT, 'locked'); END;");
     f.dialogs->confirms.push_back(true);
-    click(page, QString::fromStdString("habit-manager-delete-" + id));
+    clickCell(id, HabitCell::remove);
     EXPECT_TRUE(page->errorText().startsWith("Delete failed: ")) << page->errorText().toStdString();
     EXPECT_EQ(f.habits().listActive().size(), 1u);
 }
@@ -135,57 +160,55 @@ TEST_F(ManagerTest, AFailedWriteKeepsItsMessageAfterALaterSuccess) {
 TEST_F(ManagerTest, NameEditorCommitsTrimmedAndRestoresOnEmptyOrEscape) {
     const std::string id = f.habit("Read");
     open();
-    auto* r = row(id);
     // The row makes its editor when it first opens one.
     EXPECT_FALSE(page->findChild<QLineEdit*>(QString::fromStdString("habit-manager-name-edit-" + id)));
     for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
-        r->startNameEdit();
+        list()->startNameEdit(id);
         auto* edit = child<QLineEdit>(page, QString::fromStdString("habit-manager-name-edit-" + id));
         ASSERT_TRUE(edit);
         edit->setText("   ");
         QTest::keyClick(edit, Qt::Key(key));
-        EXPECT_FALSE(r->editingName());
+        EXPECT_FALSE(list()->editingName(id));
         EXPECT_EQ(edit->text(), "Read");
     }
-    r->startNameEdit();
+    list()->startNameEdit(id);
     auto* edit = child<QLineEdit>(page, QString::fromStdString("habit-manager-name-edit-" + id));
     EXPECT_TRUE(edit->isVisible());
     edit->setText("  Book ");
     // A press elsewhere on the page commits.
-    QTest::mouseClick(child<QWidget>(page, QString::fromStdString("habit-manager-progress-" + id)), Qt::LeftButton);
-    EXPECT_FALSE(r->editingName());
+    QTest::mouseClick(list(), Qt::LeftButton, {}, list()->cellRect(id, HabitCell::progress).center());
+    EXPECT_FALSE(list()->editingName(id));
     EXPECT_EQ(f.habits().listActive().at(0).name, "Book");
 }
 
 TEST_F(ManagerTest, FrequencyEditorChecksTheUnitLimitAndNoneClearsBoth) {
     const std::string id = f.habit("Read");
     open();
-    auto* r = row(id);
     const QString error = QString::fromStdString("habit-manager-freq-error-" + id);
-    r->startFreqEdit();
+    list()->startFreqEdit(id);
     auto* times = child<QLineEdit>(page, QString::fromStdString("habit-manager-freq-times-" + id));
     ASSERT_TRUE(times);
-    r->chooseUnit(HabitFrequencyUnit::week);
+    list()->chooseUnit(HabitFrequencyUnit::week);
     times->setText("8");
-    r->commitFrequency();
+    list()->commitFrequency();
     EXPECT_EQ(textOf(page, error), "Times must be between 1 and 7");
-    EXPECT_TRUE(r->editingFrequency());
+    EXPECT_TRUE(list()->editingFrequency(id));
     EXPECT_FALSE(f.habits().listActive().at(0).frequencyUnit);
     times->setText(" 3 ");
-    r->commitFrequency();
-    EXPECT_FALSE(r->editingFrequency());
+    list()->commitFrequency();
+    EXPECT_FALSE(list()->editingFrequency(id));
     EXPECT_EQ(textOf(page, QString::fromStdString("habit-manager-freq-" + id)), "<none>");
-    auto* freq = child<QAbstractButton>(page, QString::fromStdString("habit-manager-freq-" + id));
-    EXPECT_EQ(freq->text(), "3× Per week");
+    auto freq = [&] { return list()->cellText(id, HabitCell::frequency); };
+    EXPECT_EQ(freq(), "3× Per week");
     EXPECT_EQ(habit_frequency::frequencyLabel(AppLocalizations::zh(), std::string("week"), 3), "3次 每周");
-    r->startFreqEdit();
+    list()->startFreqEdit(id);
     EXPECT_EQ(times->text(), "3");
-    r->chooseUnit(std::nullopt);
-    r->commitFrequency();
+    list()->chooseUnit(std::nullopt);
+    list()->commitFrequency();
     const HabitData h = f.habits().listActive().at(0);
     EXPECT_FALSE(h.frequencyUnit);
     EXPECT_FALSE(h.frequencyTimes);
-    EXPECT_EQ(freq->text(), "None");
+    EXPECT_EQ(freq(), "None");
 }
 
 TEST(HabitTimes, TrimmedSignedAsciiDigitsWithinTheUnitLimit) {
@@ -221,14 +244,14 @@ TEST_F(ManagerTest, NewHabitDialogDraftCreatesADailyHabitListedLast) {
     EXPECT_EQ(habits[1].startDate, "2025-03-04");
     EXPECT_EQ(habits[1].scheduleType, "daily");
     EXPECT_EQ(habits[1].frequencyTimes, 2);
-    EXPECT_TRUE(page->row(habits[1].id));
+    EXPECT_TRUE(list()->hasRow(habits[1].id));
 }
 
 TEST_F(ManagerTest, RangeChipsRechartTheSameHabit) {
     f.habit("Read");
     const std::string b = f.habit("Walk");
     open();
-    QTest::mouseClick(child<QWidget>(page, QString::fromStdString("habit-chart-habit-" + b)), Qt::LeftButton);
+    pickChart(b);
     EXPECT_EQ(textOf(page, "habit-chart-first-date"), "02-03");
     EXPECT_EQ(textOf(page, "habit-chart-last-date"), "03-04");
     QTest::mouseClick(child<QWidget>(page, "habit-chart-range-90"), Qt::LeftButton);
@@ -351,4 +374,204 @@ TEST(HabitEditor, ValidatesNameAndTimesAndNoneDropsTheTimes) {
     child<QLineEdit>(&second, "habit-manager-times-field")->setText(" 31 ");
     second.submit();
     EXPECT_EQ(second.draft(), (HabitDraft{"Run", "", HabitFrequencyUnit::month, 31}));
+}
+
+// The painted list: keyboard, screen readers, rows read as they are painted, a live switch.
+
+namespace {
+
+double luminance(const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strongest contrast of any pixel in the box against the box's top-left pixel, its ground.
+double inkContrast(const QImage& image, const QRect& box) {
+    const QColor ground = image.pixelColor(box.topLeft());
+    double best = 1;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) best = std::max(best, contrast(image.pixelColor(x, y), ground));
+    return best;
+}
+
+} // namespace
+
+TEST_F(ManagerTest, TheKeyboardWalksRowsAndPartsAndActsWithEnterAndSpace) {
+    const std::string a = f.habit("Read");
+    f.clock.advanceMillis(1000); // listed oldest first
+    const std::string b = f.habit("Walk");
+    open();
+    list()->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_TRUE(list()->hasFocus());
+    EXPECT_EQ(list()->currentId(), a);
+    EXPECT_EQ(list()->currentCell(), HabitCell::checkin);
+    QTest::keyClick(list(), Qt::Key_Down);
+    QTest::keyClick(list(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(todayValue(b), 1);
+    EXPECT_EQ(todayValue(a), 0);
+    // Undo has appeared to the right of Check in.
+    QTest::keyClick(list(), Qt::Key_Right);
+    EXPECT_EQ(list()->currentCell(), HabitCell::undo);
+    QTest::keyClick(list(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(todayValue(b), 0);
+    EXPECT_EQ(list()->currentCell(), HabitCell::checkin);
+    QTest::keyClick(list(), Qt::Key_Right);
+    EXPECT_EQ(list()->currentCell(), HabitCell::remove);
+    f.dialogs->confirms.push_back(false);
+    QTest::keyClick(list(), Qt::Key_Enter);
+    EXPECT_EQ(f.dialogs->confirmRequests.back().message, "Delete \"Walk\"? Past check-ins are kept.");
+    // Up to the first row's name: Enter opens its field, Escape gives the keyboard back.
+    QTest::keyClick(list(), Qt::Key_Up);
+    for (int i = 0; i < 4; ++i) QTest::keyClick(list(), Qt::Key_Left);
+    EXPECT_EQ(list()->currentId(), a);
+    EXPECT_EQ(list()->currentCell(), HabitCell::name);
+    QTest::keyClick(list(), Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(list()->editingName(a));
+    auto* edit = child<QLineEdit>(page, QString::fromStdString("habit-manager-name-edit-" + a));
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(list()->editingName(a));
+    EXPECT_TRUE(list()->hasFocus());
+    QTest::keyClick(list(), Qt::Key_Right);
+    QTest::keyClick(list(), Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(list()->editingFrequency(a));
+}
+
+TEST_F(ManagerTest, EachRowHasAnAccessibleNameThatFollowsItsProgress) {
+    const std::string a = f.habit("Read");
+    f.clock.advanceMillis(1000);
+    f.habit("Walk", "2025-01-01", [] {
+        HabitOptions o;
+        o.frequencyUnit = HabitFrequencyUnit::week;
+        o.frequencyTimes = 3;
+        return o;
+    }());
+    open();
+    QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(list());
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->role(), QAccessible::List);
+    ASSERT_EQ(rows->childCount(), 2);
+    EXPECT_EQ(rows->child(0)->role(), QAccessible::ListItem);
+    EXPECT_EQ(rows->child(0)->text(QAccessible::Name), "Read, frequency None, today 0/1 d");
+    EXPECT_EQ(rows->child(1)->text(QAccessible::Name), "Walk, frequency 3× Per week, today 0/3 w");
+    EXPECT_EQ(rows->indexOfChild(rows->child(1)), 1);
+    clickCell(a, HabitCell::checkin);
+    EXPECT_EQ(rows->child(0)->text(QAccessible::Name), "Read, frequency None, today 1/1 d, checked in");
+    window.scope->setLocalizations(AppLocalizations::zh());
+    settle();
+    EXPECT_EQ(rows->child(0)->text(QAccessible::Name), "Read，频率 不限，今日 1/1 日，已打卡");
+    f.dialogs->confirms.push_back(true);
+    clickCell(a, HabitCell::remove);
+    EXPECT_EQ(rows->childCount(), 1);
+    EXPECT_TRUE(rows->child(0)->text(QAccessible::Name).startsWith("Walk"));
+}
+
+TEST(HabitManagerRows, OnlyRowsThatComeIntoViewReadTheirProgress) {
+    HabitFixture f;
+    std::vector<std::string> ids;
+    for (int i = 0; i < 60; ++i) {
+        ids.push_back(f.habit("Habit " + std::to_string(i)));
+        f.clock.advanceMillis(1000);
+    }
+    ControlWindow window{AppLocalizations::en(), false, {800, 500}};
+    auto* scroll = new QScrollArea(window.body);
+    scroll->setWidgetResizable(true);
+    auto* page = new HabitManagerPage(f.container, scroll);
+    scroll->setWidget(page);
+    window.column->addWidget(scroll, 1);
+    window.window.show();
+    settle();
+    (void)window.window.grab();
+    auto read = [&](const std::string& id) {
+        const HabitData h = *page->list()->habit(id);
+        return f.container.hasValue(habitProgressProvider(HabitProgressQuery::of(h, "2025-03-04")));
+    };
+    EXPECT_TRUE(read(ids.front()));
+    EXPECT_FALSE(read(ids.back()));
+    // The keyboard's End brings the last row into view, which then reads and shows it.
+    page->list()->setFocus();
+    QTest::keyClick(page->list(), Qt::Key_End);
+    settle();
+    (void)window.window.grab();
+    EXPECT_TRUE(read(ids.back()));
+    EXPECT_GT(scroll->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(page->list()->visibleRegion().intersects(page->list()->rowRect(ids.back())));
+}
+
+TEST(HabitManagerRows, FollowALiveThemeAndLanguageSwitchWithReadableButtonsAndTitles) {
+    HabitFixture f;
+    const std::string id = f.habit("阅读");
+    f.habits().incrementCheckinAndBackfill("2025-03-04", id);
+    ControlWindow window{AppLocalizations::zh(), false, {1000, 900}};
+    auto* page = window.add(new HabitManagerPage(f.container, window.body));
+    window.show();
+    HabitManagerList* list = page->list();
+    EXPECT_EQ(list->cellText(id, HabitCell::checkin), "打卡");
+    EXPECT_EQ(textOf(page, "habit-manager-title"), "习惯管理");
+
+    AppTheme::install(&window.window, AppTheme::buildDark(DensityProfile::comfortable, AppAccent::ink));
+    window.scope->setLocalizations(AppLocalizations::en());
+    settle();
+    EXPECT_EQ(list->cellText(id, HabitCell::checkin), "Check in");
+    EXPECT_EQ(list->cellText(id, HabitCell::undo), "Undo");
+    EXPECT_EQ(textOf(page, "habit-manager-title"), "Habit manager");
+    EXPECT_EQ(textOf(page, "habit-chart-title"), "Completion history");
+    EXPECT_EQ(child<QAbstractButton>(page, "habit-manager-add")->text(), "New habit");
+
+    const QImage picture = window.window.grab().toImage();
+    const qreal dpr = picture.devicePixelRatio();
+    auto inWindow = [&](QWidget* w, const QRect& r) {
+        const QRect at(w->mapTo(&window.window, r.topLeft()) * dpr, r.size() * dpr);
+        return at;
+    };
+    const ThemeTokens& dark = ThemeTokens::of(page);
+    // The list box is the dark paper, not a light card.
+    const QRect row = list->rowRect(id);
+    EXPECT_EQ(picture.pixelColor(inWindow(list, row).topLeft() + QPoint(2, 2)), dark.paper);
+    for (HabitCell cell : {HabitCell::checkin, HabitCell::undo, HabitCell::name, HabitCell::progress})
+        EXPECT_GE(inkContrast(picture, inWindow(list, list->cellRect(id, cell))), 3.0) << int(cell);
+    for (const char* key : {"habit-manager-title", "habit-chart-title", "habit-manager-add"}) {
+        QWidget* w = child<QWidget>(page, key);
+        EXPECT_GE(inkContrast(picture, inWindow(w, w->rect())), 3.0) << key;
+    }
+}
+
+TEST_F(ManagerTest, TheChartSwitcherIsOneWidgetThatTheKeyboardAndScreenReadersReach) {
+    const std::string a = f.habit("Read");
+    f.clock.advanceMillis(1000);
+    const std::string b = f.habit("Walk");
+    open();
+    ASSERT_TRUE(switcher());
+    EXPECT_EQ(switcher()->selected(), a);
+    EXPECT_TRUE(switcher()->findChildren<QWidget*>().isEmpty());
+    QAccessibleInterface* chips = QAccessible::queryAccessibleInterface(switcher());
+    ASSERT_EQ(chips->childCount(), 2);
+    EXPECT_EQ(chips->child(1)->text(QAccessible::Name), "Walk");
+    switcher()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(switcher(), Qt::Key_Right);
+    QTest::keyClick(switcher(), Qt::Key_Space);
+    settle();
+    EXPECT_EQ(page->chartedHabitId(), b);
+    EXPECT_EQ(switcher()->selected(), b);
+    // A rename reaches the chip; the chart keeps its habit.
+    f.habits().updateHabit(b, [] {
+        HabitUpdate u;
+        u.name = "Run";
+        return u;
+    }());
+    invalidateHabitCheckinProviders(f.container);
+    settle();
+    EXPECT_EQ(chips->child(1)->text(QAccessible::Name), "Run");
+    EXPECT_EQ(page->chartedHabitId(), b);
 }

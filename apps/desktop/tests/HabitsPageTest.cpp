@@ -116,3 +116,13 @@ TEST(HabitPagesInTheShell, TheTableBuildsTheManagerAndTheHabitsPageOffTheRail) {
     ShellPage page = habits->factory(context, window.body);
     EXPECT_TRUE(page.page->findChild<QWidget*>("habits-page"));
 }
+
+TEST_F(HabitsPageTest, ALiveLanguageSwitchRelabelsTheTitleDateAndHint) {
+    f.habit("Read");
+    open("2025-03-05");
+    window.scope->setLocalizations(AppLocalizations::zh());
+    settle();
+    EXPECT_EQ(textOf(page, "habits-page-title"), "习惯");
+    EXPECT_EQ(textOf(page, "habits-page-date"), "2025-03-05 · 周三");
+    EXPECT_EQ(textOf(page, "habits-page-future-hint"), "未来日只做预排：习惯打卡在当天开放。");
+}

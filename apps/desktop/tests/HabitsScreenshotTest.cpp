@@ -51,7 +51,7 @@ void seed(HabitFixture& f, bool english) {
 TEST(HabitsScreenshotTest, UnderXvfbInBothLanguages) {
     QStringList names;
     for (const char* lang : {"zh", "en"})
-        for (const char* kind : {"habit-manager", "habits-page", "habit-quick-dialog"})
+        for (const char* kind : {"habit-manager", "habit-manager-dark", "habits-page", "habit-quick-dialog"})
             names << QString("%1-%2.png").arg(kind, lang);
     expectScreenshots("habits", kShotDirVariable, "1280x1000x24", "HabitsScreenshotChild.*", names);
 }
@@ -75,6 +75,13 @@ TEST(HabitsScreenshotChild, SavesThePages) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
             settle();
             ASSERT_TRUE(w.window.grab().toImage().save(out + "/habit-manager-" + lang + ".png"));
+            // The same page after a live switch to dark, with one row checked in.
+            f.habits().incrementCheckinAndBackfill("2025-03-04", f.habits().listActive().front().id);
+            invalidateHabitCheckinProviders(f.container);
+            AppTheme::install(&w.window, AppTheme::buildDark(DensityProfile::comfortable, AppAccent::ink));
+            paintPaper(w.window);
+            settle();
+            ASSERT_TRUE(w.window.grab().toImage().save(out + "/habit-manager-dark-" + lang + ".png"));
 
             HabitQuickDialog quick(w.body, f.container);
             quick.selectKind(HabitQuickDialog::ScheduleKind::everyNWeeks);

@@ -11,6 +11,7 @@
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
+#include <QAccessible>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -363,6 +364,16 @@ TEST(ProjectCard, LineMarksAndColumns) {
         EXPECT_TRUE(f.shown("project-milestone-achieved-" + q(done)));
         EXPECT_TRUE(f.shown("project-milestone-reschedule-" + q(due)));
         EXPECT_FALSE(f.shown("project-milestone-reschedule-" + q(undated)));
+        // Screen readers get the painted titles by name, and each line with its dates and marks.
+        auto spoken = [&](const QString& key) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f.find(key));
+            return a ? a->text(QAccessible::Name) : QString();
+        };
+        EXPECT_EQ(spoken("project-milestone-title-text-" + q(due)), "Due");
+        EXPECT_EQ(spoken("project-milestone-" + q(late)),
+                  l10n->isEnglish() ? u8("Late, 2025-05-30 → 2025-05-31, Overdue") : u8("Late，2025-05-30 → 2025-05-31，逾期"));
+        EXPECT_EQ(spoken("project-milestone-" + q(done)),
+                  l10n->isEnglish() ? u8("Done, 2025-05-01 → 2025-05-02, Done") : u8("Done，2025-05-01 → 2025-05-02，已完成"));
         EXPECT_EQ(f.find("project-milestone-range-" + q(due))->geometry().right(),
                   f.find("project-milestone-range-" + q(undated))->geometry().right());
         EXPECT_EQ(f.text("project-range-" + q(empty)), l10n->isEnglish() ? u8("No start / end date") : u8("未设定起止日期"));

@@ -55,6 +55,15 @@ QString HabitZhL10n::habitTarget(const QString& count, const QString& unit) cons
     return QStringLiteral("目标 ") + count + unit;
 }
 
+QString HabitZhL10n::habitDeleteMessage(const QString& name) const {
+    return QStringLiteral("删除「%1」？历史打卡会保留。").arg(name);
+}
+QString HabitZhL10n::habitChartRange(int days) const { return QStringLiteral("%1 天").arg(days); }
+QString HabitZhL10n::habitManagerRowName(const QString& name, const QString& frequency, const QString& progress,
+                                         bool done) const {
+    return QStringLiteral("%1，频率 %2，今日 %3%4").arg(name, frequency, progress, done ? QStringLiteral("，已打卡") : QString());
+}
+
 ZP_L10N_TEXT(HabitEnL10n, habitManagerCheckinToday, "Check in today")
 ZP_L10N_TEXT(HabitEnL10n, habitManagerTitle, "Habit manager")
 ZP_L10N_TEXT(HabitEnL10n, habitManagerNew, "New habit")
@@ -106,6 +115,15 @@ ZP_L10N_TEXT(HabitEnL10n, habitQuickPickWeekday, "Pick at least one weekday")
 ZP_L10N_TEXT(HabitEnL10n, habitQuickPlanWarning, "Habit saved, but it could not be added to the plan: ")
 QString HabitEnL10n::habitTarget(const QString& count, const QString& unit) const {
     return QStringLiteral("Target ") + count + QStringLiteral(" ") + unit;
+}
+
+QString HabitEnL10n::habitDeleteMessage(const QString& name) const {
+    return QStringLiteral("Delete \"%1\"? Past check-ins are kept.").arg(name);
+}
+QString HabitEnL10n::habitChartRange(int days) const { return QStringLiteral("Last %1 days").arg(days); }
+QString HabitEnL10n::habitManagerRowName(const QString& name, const QString& frequency, const QString& progress,
+                                         bool done) const {
+    return QStringLiteral("%1, frequency %2, today %3%4").arg(name, frequency, progress, done ? QStringLiteral(", checked in") : QString());
 }
 
 } // namespace zp

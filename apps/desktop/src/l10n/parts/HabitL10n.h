@@ -60,18 +60,31 @@ public:
     ZP_HABIT_L10N_TEXTS(ZP_L10N_DECLARE)
     // count is already formatted; unit is the unit's label.
     virtual QString habitTarget(const QString& count, const QString& unit) const = 0;
+    virtual QString habitDeleteMessage(const QString& name) const = 0;
+    virtual QString habitChartRange(int days) const = 0;
+    // What a screen reader says for one habit manager row.
+    virtual QString habitManagerRowName(const QString& name, const QString& frequency, const QString& progress,
+                                        bool done) const = 0;
 };
 
 class HabitZhL10n : public virtual HabitL10n {
 public:
     ZP_HABIT_L10N_TEXTS(ZP_L10N_OVERRIDE)
     QString habitTarget(const QString& count, const QString& unit) const override;
+    QString habitDeleteMessage(const QString& name) const override;
+    QString habitChartRange(int days) const override;
+    QString habitManagerRowName(const QString& name, const QString& frequency, const QString& progress,
+                                bool done) const override;
 };
 
 class HabitEnL10n : public virtual HabitL10n {
 public:
     ZP_HABIT_L10N_TEXTS(ZP_L10N_OVERRIDE)
     QString habitTarget(const QString& count, const QString& unit) const override;
+    QString habitDeleteMessage(const QString& name) const override;
+    QString habitChartRange(int days) const override;
+    QString habitManagerRowName(const QString& name, const QString& frequency, const QString& progress,
+                                bool done) const override;
 };
 
 } // namespace zp

@@ -2,19 +2,23 @@
 
 #include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/pages/habit_manager/HabitManagerRow.h"
+#include "apps/desktop/src/pages/habit_manager/HabitManagerList.h"
 #include "apps/desktop/src/state/HabitProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/ChipRow.h"
 #include "apps/desktop/src/widgets/common/DialogChrome.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/habits/HabitChartSwitcher.h"
 #include "apps/desktop/src/widgets/habits/HabitCompletionChart.h"
+#include "apps/desktop/src/widgets/habits/TokenLabel.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,12 +26,6 @@
 namespace zp {
 
 namespace {
-
-void setColor(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
-}
 
 QProgressBar* thinBar(QWidget* parent) {
     auto* bar = new QProgressBar(parent);
@@ -37,58 +35,115 @@ QProgressBar* thinBar(QWidget* parent) {
     return bar;
 }
 
-QLabel* title(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
+QLabel* title(QWidget* parent) {
+    auto* label = new TokenLabel(QString(), &ThemeTokens::ink, parent);
     label->setFont(fontOf(serifFamilies(), 18, QFont::DemiBold));
-    setColor(label, ThemeTokens::of(parent).ink);
     return label;
 }
 
-QString rangeLabel(const AppLocalizations& l, int days) {
-    return l.pick(QString::number(days) + QStringLiteral(" 天"),
-                  QStringLiteral("Last ") + QString::number(days) + QStringLiteral(" days"));
-}
+// A flat text button in the accent text colour, read when it paints.
+class AccentButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    // The ring shows for focus the keyboard brought, not for the window's first focus.
+    void focusInEvent(QFocusEvent* event) override {
+        const auto reason = event->reason();
+        ring_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+        QPushButton::focusInEvent(event);
+    }
+    void paintEvent(QPaintEvent*) override {
+        const ThemeTokens& t = ThemeTokens::of(this);
+        QPainter p(this);
+        const bool ring = ring_ && hasFocus();
+        if (underMouse() || ring) {
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(ring ? QPen(t.accentLine, 1.5) : Qt::NoPen);
+            p.setBrush(underMouse() ? t.sunken : Qt::transparent);
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
+        }
+        p.setFont(font());
+        p.setPen(t.accentInk);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+
+private:
+    bool ring_ = false;
+};
+
+// The framed box of the list: paper, a thin border and rounded corners, drawn at paint time so
+// that it follows the theme.
+class ListBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeTokens& t = ThemeTokens::of(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(t.line, 1));
+        p.setBrush(t.paper);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+};
 
 } // namespace
 
 HabitManagerPage::HabitManagerPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container) {
-    const AppLocalizations& l = L10nScope::of(parent);
-    const ThemeTokens& t = ThemeTokens::of(parent);
     setObjectName(QStringLiteral("habit-manager-page"));
     auto* column = new QVBoxLayout(this);
     column->setSpacing(0);
     auto* header = new QHBoxLayout;
-    header->addWidget(title(l.habitManagerTitle(), this), 1);
-    auto* add = new QPushButton(l.habitManagerNew(), this);
-    add->setObjectName(QStringLiteral("habit-manager-add"));
-    add->setFlat(true);
-    connect(add, &QPushButton::clicked, this, [this] { openEditor(); });
-    header->addWidget(add);
+    title_ = title(this);
+    title_->setObjectName(QStringLiteral("habit-manager-title"));
+    header->addWidget(title_, 1);
+    add_ = new AccentButton(this);
+    add_->setObjectName(QStringLiteral("habit-manager-add"));
+    add_->setFlat(true);
+    connect(add_, &QPushButton::clicked, this, [this] { openEditor(); });
+    header->addWidget(add_);
     column->addLayout(header);
-    error_ = new QLabel(this);
+    error_ = new TokenLabel(QString(), &ThemeTokens::accentInk, this);
     error_->setObjectName(QStringLiteral("habit-manager-error"));
     error_->setFont(fontOf(sansFamilies(), 12));
     error_->setWordWrap(true);
-    setColor(error_, t.accentInk);
     error_->hide();
     column->addSpacing(6);
     column->addWidget(error_);
     column->addSpacing(22);
 
-    listBox_ = new QFrame(this);
+    listBox_ = new ListBox(this);
     listBox_->setObjectName(QStringLiteral("habit-manager-list"));
-    listBox_->setStyleSheet(QStringLiteral("#habit-manager-list { background: %1; border: 1px solid %2;"
-                                           " border-radius: 4px; }")
-                                .arg(t.paper.name(QColor::HexArgb), t.line.name(QColor::HexArgb)));
     listLayout_ = new QVBoxLayout(listBox_);
     listLayout_->setContentsMargins(14, 12, 14, 12);
+    HabitManagerList::Callbacks callbacks{
+        [this](const std::string& id) {
+            if (auto h = list_->habit(id)) deleteHabit(*h);
+        },
+        [this](const std::string& id, bool undo) {
+            if (auto h = list_->habit(id)) toggleCheckin(*h, undo);
+        },
+        [this](const std::string& id, const QString& text) {
+            auto h = list_->habit(id);
+            return h && rename(*h, text);
+        },
+        [this](const std::string& id, std::optional<HabitFrequencyUnit> unit, std::optional<int> times) {
+            auto h = list_->habit(id);
+            return h && setFrequency(*h, unit, times);
+        }};
+    list_ = new HabitManagerList(container_, std::move(callbacks), listBox_);
+    listLayout_->addWidget(list_);
     column->addWidget(listBox_);
     column->addSpacing(22);
-    column->addWidget(title(l.habitChartTitle(), this));
+    chartTitle_ = title(this);
+    chartTitle_->setObjectName(QStringLiteral("habit-chart-title"));
+    column->addWidget(chartTitle_);
     column->addSpacing(8);
     std::vector<ChipOption> ranges;
-    for (int d : {7, 30, 90}) ranges.push_back({QString::number(d), rangeLabel(l, d)});
+    for (int d : {7, 30, 90}) ranges.push_back({QString::number(d), QString()});
     rangeChips_ = new ChipRow(ranges, {QStringLiteral("30")}, false,
                               [this](const QSet<QString>& picked) {
                                   if (!picked.isEmpty()) setRangeDays(picked.begin()->toInt());
@@ -102,9 +157,15 @@ HabitManagerPage::HabitManagerPage(ProviderContainer& container, QWidget* parent
     chartBox_->setObjectName(QStringLiteral("habit-chart-section"));
     chartLayout_ = new QVBoxLayout(chartBox_);
     chartLayout_->setContentsMargins(0, 0, 0, 0);
+    switcher_ = new HabitChartSwitcher([this](const std::string& id) { setChartHabit(id); }, chartBox_);
+    switcher_->setObjectName(QStringLiteral("habit-chart-habit-switch"));
+    switcher_->hide();
+    chartLayout_->addWidget(switcher_);
     chartBox_->installEventFilter(this);
     column->addWidget(chartBox_);
     column->addStretch();
+    relabel();
+    restyle();
 
     container_.listen(habitManagerListProvider, this, [this] {
         rebuildList();
@@ -118,14 +179,35 @@ std::string HabitManagerPage::today() const { return container_.read(todayProvid
 
 QString HabitManagerPage::errorText() const { return error_->isVisible() || !error_->text().isEmpty() ? error_->text() : QString(); }
 
-HabitManagerRow* HabitManagerPage::row(const std::string& id) const {
-    auto it = rows_.find(id);
-    return it == rows_.end() ? nullptr : it->second;
+// The texts that do not come from the data.
+void HabitManagerPage::relabel() {
+    const AppLocalizations& l = L10nScope::of(this);
+    title_->setText(l.habitManagerTitle());
+    chartTitle_->setText(l.habitChartTitle());
+    add_->setText(l.habitManagerNew());
+    std::vector<ChipOption> ranges;
+    for (int d : {7, 30, 90}) ranges.push_back({QString::number(d), l.habitChartRange(d)});
+    rangeChips_->setLabels(ranges);
+}
+
+// Everything on the page reads its colours when it paints; the chart's lines take theirs when built.
+void HabitManagerPage::restyle() { update(); }
+
+void HabitManagerPage::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::PaletteChange) {
+        restyle();
+        // The chart takes its line colours when it is built.
+        rebuildChart();
+    } else if (event->type() == QEvent::LanguageChange) {
+        relabel();
+        rebuildList();
+        rebuildChart();
+    }
+    QWidget::changeEvent(event);
 }
 
 void HabitManagerPage::rebuildList() {
     const AppLocalizations& l = L10nScope::of(this);
-    const ThemeTokens& t = ThemeTokens::of(this);
     const auto value = container_.read(habitManagerListProvider);
     if (listStatus_) {
         listStatus_->deleteLater();
@@ -134,64 +216,17 @@ void HabitManagerPage::rebuildList() {
     }
     std::vector<HabitData> habits;
     if (value.hasData()) habits = value.value();
-    // Rows are kept by habit id so that an open editor survives a refresh.
-    for (auto it = rows_.begin(); it != rows_.end();) {
-        const bool kept = std::any_of(habits.begin(), habits.end(), [&](const HabitData& h) { return h.id == it->first; });
-        if (kept && value.hasData()) {
-            ++it;
-            continue;
-        }
-        it->second->hide();
-        it->second->deleteLater();
-        it = rows_.erase(it);
-    }
     if (value.isLoading()) {
         listStatus_ = thinBar(listBox_);
     } else if (value.hasError()) {
-        auto* label = new QLabel(l.habitLoadFailedPrefix() + value.errorText(), listBox_);
-        setColor(label, t.accentInk);
-        listStatus_ = label;
+        listStatus_ = new TokenLabel(l.habitLoadFailedPrefix() + value.errorText(), &ThemeTokens::accentInk, listBox_);
     } else if (habits.empty()) {
-        auto* label = new QLabel(l.habitManagerEmpty(), listBox_);
-        label->setObjectName(QStringLiteral("habit-manager-empty"));
-        setColor(label, t.meta);
-        listStatus_ = label;
+        listStatus_ = new TokenLabel(l.habitManagerEmpty(), &ThemeTokens::meta, listBox_);
+        listStatus_->setObjectName(QStringLiteral("habit-manager-empty"));
     }
     if (listStatus_) listLayout_->addWidget(listStatus_);
-    int index = 0;
-    const std::string day = today();
-    for (const HabitData& habit : habits) {
-        HabitManagerRow* r = row(habit.id);
-        if (r) {
-            r->setHabit(habit);
-        } else {
-            const std::string id = habit.id;
-            auto find = [this, id]() -> std::optional<HabitData> {
-                if (auto* found = row(id)) return found->habit();
-                return std::nullopt;
-            };
-            HabitManagerRow::Callbacks callbacks{
-                [this, find] {
-                    if (auto h = find()) deleteHabit(*h);
-                },
-                [this, find](bool undo) {
-                    if (auto h = find()) toggleCheckin(*h, undo);
-                },
-                [this, find](const QString& text) {
-                    auto h = find();
-                    return h && rename(*h, text);
-                },
-                [this, find](std::optional<HabitFrequencyUnit> unit, std::optional<int> times) {
-                    auto h = find();
-                    return h && setFrequency(*h, unit, times);
-                }};
-            r = new HabitManagerRow(container_, habit, day, std::move(callbacks), listBox_);
-            rows_[habit.id] = r;
-        }
-        listLayout_->removeWidget(r);
-        listLayout_->insertWidget(index++, r);
-        r->show();
-    }
+    list_->setVisible(!listStatus_);
+    list_->setHabits(std::move(habits), today());
 }
 
 std::string HabitManagerPage::chartedHabitId() const {
@@ -233,22 +268,17 @@ void HabitManagerPage::fillChart() {
     const AppLocalizations& l = L10nScope::of(this);
     const ThemeTokens& t = ThemeTokens::of(this);
     const auto list = container_.read(habitManagerListProvider);
-    QString signature;
-    if (list.hasData())
-        for (const auto& h : list.value())
-            signature += QString::fromStdString(h.id) + QLatin1Char('\x1f') + QString::fromStdString(h.name) +
-                         QLatin1Char('\x1e');
-    // Everything but a switcher that still fits goes.
-    const bool keepSwitcher = switcher_ && list.hasData() && !list.value().empty() && signature == switcherSignature_;
-    while (chartLayout_->count() > (keepSwitcher ? 1 : 0)) {
+    // Everything but the switcher goes; the switcher stays and takes the new chips.
+    while (chartLayout_->count() > 1) {
         QLayoutItem* item = chartLayout_->takeAt(chartLayout_->count() - 1);
         if (QWidget* w = item->widget()) {
-            if (w == switcher_) switcher_ = nullptr;
             w->hide();
             w->deleteLater();
         }
         delete item;
     }
+    const bool listed = list.hasData() && !list.value().empty();
+    switcher_->setVisible(listed);
     if (list.isLoading()) {
         chartLayout_->addWidget(thinBar(chartBox_));
         return;
@@ -256,29 +286,18 @@ void HabitManagerPage::fillChart() {
     if (list.hasError()) return;
     const auto& habits = list.value();
     if (habits.empty()) {
-        auto* empty = new QLabel(l.habitChartEmpty(), chartBox_);
+        auto* empty = new TokenLabel(l.habitChartEmpty(), &ThemeTokens::meta, chartBox_);
         empty->setObjectName(QStringLiteral("habit-chart-empty"));
         empty->setFont(fontOf(sansFamilies(), 12));
-        setColor(empty, t.meta);
         chartLayout_->addWidget(empty);
         return;
     }
     const std::string charted = chartedHabitId();
-    if (!keepSwitcher) {
-        std::vector<ChipOption> options;
-        for (const auto& h : habits) options.push_back({QString::fromStdString(h.id), QString::fromStdString(h.name)});
-        switcher_ = new ChipRow(options, {}, false,
-                                [this](const QSet<QString>& picked) {
-                                    if (!picked.isEmpty()) setChartHabit(picked.begin()->toStdString());
-                                },
-                                chartBox_);
-        switcher_->setObjectName(QStringLiteral("habit-chart-habit-switch"));
-        for (const auto& o : options)
-            switcher_->chip(o.value)->setObjectName(QStringLiteral("habit-chart-habit-") + o.value);
-        switcherSignature_ = signature;
-        chartLayout_->addWidget(switcher_);
-    }
-    switcher_->setSelected({QString::fromStdString(charted)});
+    std::vector<HabitChartSwitcher::Chip> chips;
+    chips.reserve(habits.size());
+    for (const auto& h : habits) chips.push_back({h.id, QString::fromStdString(h.name)});
+    switcher_->setChips(std::move(chips));
+    switcher_->setSelected(charted);
     chartLayout_->addSpacing(10);
     // Only the charted habit's rows: a switch reads one habit's range, not every habit's.
     const HabitChartQuery query{charted, rangeDays_};
@@ -291,9 +310,7 @@ void HabitManagerPage::fillChart() {
     if (checkins.isLoading()) {
         chartLayout_->addWidget(thinBar(chartBox_));
     } else if (checkins.hasError()) {
-        auto* label = new QLabel(l.habitLoadFailedPrefix() + checkins.errorText(), chartBox_);
-        setColor(label, t.accentInk);
-        chartLayout_->addWidget(label);
+        chartLayout_->addWidget(new TokenLabel(l.habitLoadFailedPrefix() + checkins.errorText(), &ThemeTokens::accentInk, chartBox_));
     } else {
         const std::string day = today();
         // The slot inks rather than their pale tints: a 1.6 px line in a tint is hard to see.
@@ -396,8 +413,7 @@ void HabitManagerPage::deleteHabit(const HabitData& habit) {
     const QString name = QString::fromStdString(habit.name);
     ConfirmRequest request;
     request.title = l.habitDelete();
-    request.message = l.pick(QStringLiteral("删除「") + name + QStringLiteral("」？历史打卡会保留。"),
-                             QStringLiteral("Delete \"") + name + QStringLiteral("\"? Past check-ins are kept."));
+    request.message = l.habitDeleteMessage(name);
     request.confirmLabel = l.habitDelete();
     request.cancelLabel = l.habitCancel();
     request.confirmKey = QStringLiteral("habit-manager-delete-confirm");

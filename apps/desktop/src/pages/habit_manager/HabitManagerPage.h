@@ -11,12 +11,14 @@
 #include <optional>
 
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 namespace zp {
 
 class ChipRow;
-class HabitManagerRow;
+class HabitChartSwitcher;
+class HabitManagerList;
 class ProviderContainer;
 
 // Lists the active habits with today's progress and charts one of them over 7, 30 or 90 days.
@@ -38,10 +40,11 @@ public:
     // The habit the chart shows now, empty without habits.
     std::string chartedHabitId() const;
     QString errorText() const;
-    HabitManagerRow* row(const std::string& id) const;
+    HabitManagerList* list() const { return list_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void fillChart();
@@ -51,21 +54,24 @@ private:
     void rebuildList();
     void rebuildChart();
     std::string today() const;
+    void restyle();
+    void relabel();
 
     ProviderContainer& container_;
     int rangeDays_ = 30;
     std::optional<std::string> chartHabitId_;
+    QLabel* title_;
+    QLabel* chartTitle_;
+    QPushButton* add_;
     QLabel* error_;
     QWidget* listBox_;
+    HabitManagerList* list_;
     QVBoxLayout* listLayout_;
     QWidget* listStatus_ = nullptr;
-    std::map<std::string, HabitManagerRow*> rows_;
     ChipRow* rangeChips_;
     QWidget* chartBox_;
     QVBoxLayout* chartLayout_;
-    // The habit chips, kept while the list's ids and names stay the same.
-    ChipRow* switcher_ = nullptr;
-    QString switcherSignature_;
+    HabitChartSwitcher* switcher_ = nullptr;
     std::optional<HabitChartQuery> chartQuery_;
     QMetaObject::Connection chartConnection_;
 };

@@ -1,5 +1,7 @@
 #include "apps/desktop/src/pages/habits/HabitsPage.h"
 
+#include "apps/desktop/src/widgets/habits/TokenLabel.h"
+
 #include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/state/DataProviders.h"
@@ -12,7 +14,9 @@
 #include <QDate>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -75,6 +79,22 @@ QWidget* habitRow(ProviderContainer& container, const HabitData& habit, const st
     return row;
 }
 
+// The framed box of the rows, drawn at paint time so that it follows the theme.
+class PaperBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const ThemeTokens& t = ThemeTokens::of(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(t.line, 1));
+        p.setBrush(t.paper);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+};
+
 } // namespace
 
 QString weekdayLabelOf(const QString& isoDate, const AppLocalizations& l10n) {
@@ -95,33 +115,28 @@ QString habitTargetText(double count, const QString& unit, const AppLocalization
 
 HabitsPage::HabitsPage(ProviderContainer& container, QWidget* parent) : QWidget(parent), container_(container) {
     const AppLocalizations& l = L10nScope::of(parent);
-    const ThemeTokens& t = ThemeTokens::of(parent);
     setObjectName(QStringLiteral("habits-page"));
     auto* column = new QVBoxLayout(this);
     column->setSpacing(0);
     column->addWidget(new DateBar(container, {}, this));
     column->addSpacing(12);
-    auto* title = new QLabel(l.habitsPageTitle(), this);
-    title->setFont(fontOf(serifFamilies(), 22, QFont::DemiBold));
-    setColor(title, t.ink);
-    column->addWidget(title);
+    title_ = new TokenLabel(l.habitsPageTitle(), &ThemeTokens::ink, this);
+    title_->setObjectName(QStringLiteral("habits-page-title"));
+    title_->setFont(fontOf(serifFamilies(), 22, QFont::DemiBold));
+    column->addWidget(title_);
     column->addSpacing(4);
-    date_ = new QLabel(this);
+    date_ = new TokenLabel(QString(), &ThemeTokens::meta, this);
     date_->setObjectName(QStringLiteral("habits-page-date"));
     date_->setFont(fontOf(monoFamilies(), 11));
-    setColor(date_, t.meta);
     column->addWidget(date_);
-    futureHint_ = new QLabel(l.habitsFutureHint(), this);
+    futureHint_ = new TokenLabel(l.habitsFutureHint(), &ThemeTokens::meta, this);
     futureHint_->setObjectName(QStringLiteral("habits-page-future-hint"));
     futureHint_->setFont(fontOf(sansFamilies(), 12));
     futureHint_->setContentsMargins(0, 22, 0, 0);
-    setColor(futureHint_, t.meta);
     column->addWidget(futureHint_);
     column->addSpacing(22);
-    box_ = new QFrame(this);
+    box_ = new PaperBox(this);
     box_->setObjectName(QStringLiteral("habits-page-box"));
-    box_->setStyleSheet(QStringLiteral("#habits-page-box { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                            .arg(t.paper.name(QColor::HexArgb), t.line.name(QColor::HexArgb)));
     boxLayout_ = new QVBoxLayout(box_);
     boxLayout_->setContentsMargins(14, 12, 14, 12);
     column->addWidget(box_);
@@ -132,9 +147,21 @@ HabitsPage::HabitsPage(ProviderContainer& container, QWidget* parent) : QWidget(
     rebuild();
 }
 
+void HabitsPage::changeEvent(QEvent* event) {
+    // The rows take their colours and texts when they are made.
+    if (event->type() == QEvent::LanguageChange) {
+        const AppLocalizations& l = L10nScope::of(this);
+        title_->setText(l.habitsPageTitle());
+        futureHint_->setText(l.habitsFutureHint());
+        rebuild();
+    } else if (event->type() == QEvent::PaletteChange) {
+        rebuild();
+    }
+    QWidget::changeEvent(event);
+}
+
 void HabitsPage::rebuild() {
     const AppLocalizations& l = L10nScope::of(this);
-    const ThemeTokens& t = ThemeTokens::of(this);
     const std::string date = container_.read(selectedDateProvider);
     const bool future = date > container_.read(todayProvider);
     const QString qdate = QString::fromStdString(date);
@@ -144,10 +171,9 @@ void HabitsPage::rebuild() {
         if (QWidget* w = item->widget()) w->hide(), w->deleteLater();
         delete item;
     }
-    auto message = [&](const QString& text, const QColor& color, const QString& key = {}) {
-        auto* label = new QLabel(text, box_);
+    auto message = [&](const QString& text, TokenLabel::Role color, const QString& key = {}) {
+        auto* label = new TokenLabel(text, color, box_);
         if (!key.isEmpty()) label->setObjectName(key);
-        setColor(label, color);
         boxLayout_->addWidget(label);
     };
     auto bar = [&] {
@@ -159,11 +185,11 @@ void HabitsPage::rebuild() {
     };
     const auto habits = container_.read(habitsForTodayProvider);
     if (habits.isLoading()) return bar();
-    if (habits.hasError()) return message(l.habitLoadFailedPrefix() + habits.errorText(), t.accentInk);
-    if (habits.value().empty()) return message(l.habitsPageEmpty(), t.meta, QStringLiteral("habits-page-empty"));
+    if (habits.hasError()) return message(l.habitLoadFailedPrefix() + habits.errorText(), &ThemeTokens::accentInk);
+    if (habits.value().empty()) return message(l.habitsPageEmpty(), &ThemeTokens::meta, QStringLiteral("habits-page-empty"));
     const auto checkins = container_.read(habitCheckinsProvider);
     if (checkins.isLoading()) return bar();
-    if (checkins.hasError()) return message(l.habitCheckinLoadFailedPrefix() + checkins.errorText(), t.accentInk);
+    if (checkins.hasError()) return message(l.habitCheckinLoadFailedPrefix() + checkins.errorText(), &ThemeTokens::accentInk);
     for (const HabitData& habit : habits.value()) {
         std::optional<HabitCheckinData> mine;
         for (const auto& c : checkins.value())

@@ -20,10 +20,14 @@ class HabitsPage : public QWidget {
 public:
     HabitsPage(ProviderContainer& container, QWidget* parent = nullptr);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void rebuild();
 
     ProviderContainer& container_;
+    QLabel* title_;
     QLabel* date_;
     QLabel* futureHint_;
     QVBoxLayout* boxLayout_;

@@ -167,6 +167,9 @@ void InlineTitle::setCurrent(const QString& text) {
     current_ = text;
     if (editing_ || saving_) return;
     label_->setText(text);
+    // The label paints itself, so a screen reader learns the title only from these names.
+    label_->setAccessibleName(text);
+    setAccessibleName(text);
     if (field_ && field_->text() != text) field_->setText(text);
 }
 
@@ -367,6 +370,15 @@ void MilestoneLine::relabel() {
     achieved_->setText(l10n.projectsDone());
     reschedule_->setText(l10n.projectsReschedule());
     done_->setToolTip(task_.achievedAt ? l10n.projectsMarkNotDone() : l10n.projectsMarkDone());
+    done_->setAccessibleName(done_->toolTip() + l10n.pick(QStringLiteral("：") , QStringLiteral(": ")) + qs(task_.title));
+    // What a screen reader says for the line: the title, its dates and its marks.
+    const QString comma = l10n.pick(QStringLiteral("，"), QStringLiteral(", "));
+    QString spoken = qs(task_.title);
+    if (const QString dates = taskDateText(task_); !dates.isEmpty()) spoken += comma + dates;
+    if (overdue(task_, today_)) spoken += comma + l10n.projectsOverdue();
+    if (task_.achievedAt) spoken += comma + l10n.projectsDone();
+    setAccessibleName(spoken);
+    reschedule_->setAccessibleName(l10n.projectsReschedule() + comma + qs(task_.title));
     // The column is as wide as the label everywhere, so lines without the button line up.
     const QFontMetrics fm(shellFont(this, ShellFace::ui, 12));
     action_->setFixedWidth(fm.horizontalAdvance(l10n.projectsReschedule()) + 22);

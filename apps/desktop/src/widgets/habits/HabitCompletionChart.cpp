@@ -1,5 +1,7 @@
 #include "apps/desktop/src/widgets/habits/HabitCompletionChart.h"
 
+#include "apps/desktop/src/widgets/habits/TokenLabel.h"
+
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/state/HabitProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
@@ -58,12 +60,9 @@ private:
     const HabitCompletionChart* chart_;
 };
 
-QLabel* text(const QString& s, const QFont& font, const QColor& color, QWidget* parent) {
-    auto* label = new QLabel(s, parent);
+QLabel* text(const QString& s, const QFont& font, TokenLabel::Role colour, QWidget* parent) {
+    auto* label = new TokenLabel(s, colour, parent);
     label->setFont(font);
-    QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color);
-    label->setPalette(p);
     return label;
 }
 
@@ -181,7 +180,7 @@ HabitCompletionChart::HabitCompletionChart(std::vector<HabitChartSeries> series,
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     if (series_.empty()) {
-        auto* empty = text(l10n.habitChartEmpty(), fontOf(sansFamilies(), 12), t.meta, this);
+        auto* empty = text(l10n.habitChartEmpty(), fontOf(sansFamilies(), 12), &ThemeTokens::meta, this);
         empty->setObjectName(QStringLiteral("habit-chart-empty"));
         column->addWidget(empty);
         return;
@@ -211,16 +210,16 @@ HabitCompletionChart::HabitCompletionChart(std::vector<HabitChartSeries> series,
     };
     for (const auto& s : series_) {
         auto* tag = text(s.bucketDays == 7 ? l10n.habitChartWeekly() : l10n.habitChartDaily(),
-                         fontOf(monoFamilies(), 10), t.faint, nullptr);
+                         fontOf(monoFamilies(), 10), &ThemeTokens::faint, nullptr);
         tag->setObjectName(QStringLiteral("habit-chart-legend-unit-") + QString::fromStdString(s.habitId));
-        entry(new Swatch(s.color, {14, 2}, false, nullptr), text(s.name, fontOf(sansFamilies(), 11), t.ink2, nullptr),
+        entry(new Swatch(s.color, {14, 2}, false, nullptr), text(s.name, fontOf(sansFamilies(), 11), &ThemeTokens::ink2, nullptr),
               tag);
     }
     entry(new Swatch(t.accentLine, {5, 5}, true, nullptr),
-          text(l10n.habitChartReached(), fontOf(sansFamilies(), 11), t.ink2, nullptr), nullptr)
+          text(l10n.habitChartReached(), fontOf(sansFamilies(), 11), &ThemeTokens::ink2, nullptr), nullptr)
         ->setObjectName(QStringLiteral("habit-chart-legend-met"));
     entry(new Swatch(t.faint, {5, 5}, true, nullptr),
-          text(l10n.habitChartNotReached(), fontOf(sansFamilies(), 11), t.ink2, nullptr), nullptr)
+          text(l10n.habitChartNotReached(), fontOf(sansFamilies(), 11), &ThemeTokens::ink2, nullptr), nullptr)
         ->setObjectName(QStringLiteral("habit-chart-legend-unmet"));
     column->addWidget(legend);
     column->addSpacing(8);
@@ -229,9 +228,9 @@ HabitCompletionChart::HabitCompletionChart(std::vector<HabitChartSeries> series,
     column->addWidget(plot);
     column->addSpacing(6);
     auto* axis = new QHBoxLayout;
-    auto* first = text(habitAxisLabel(firstDate), fontOf(monoFamilies(), 10), t.faint, this);
+    auto* first = text(habitAxisLabel(firstDate), fontOf(monoFamilies(), 10), &ThemeTokens::faint, this);
     first->setObjectName(QStringLiteral("habit-chart-first-date"));
-    auto* last = text(habitAxisLabel(lastDate), fontOf(monoFamilies(), 10), t.faint, this);
+    auto* last = text(habitAxisLabel(lastDate), fontOf(monoFamilies(), 10), &ThemeTokens::faint, this);
     last->setObjectName(QStringLiteral("habit-chart-last-date"));
     axis->addWidget(first);
     axis->addStretch();
