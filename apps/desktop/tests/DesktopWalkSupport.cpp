@@ -1,5 +1,6 @@
 #include "apps/desktop/tests/DesktopWalkSupport.h"
 
+#include "apps/desktop/src/widgets/common/PaintedRowsAccessible.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 
 #include <QAbstractButton>
@@ -158,6 +159,21 @@ void rowTexts(QAbstractItemView* view, QWidget* root, std::vector<SeenText>& out
     }
 }
 
+// A painted list tells its rows' names and places through its accessibility interface.
+void paintedRowTexts(QWidget* w, const PaintedRows& rows, QWidget* root, std::vector<SeenText>& out) {
+    const QRect shown = shownPart(w);
+    for (int row = 0; row < rows.paintedRowCount(); ++row) {
+        const QRect r = rows.paintedRowRect(row);
+        const QString text = rows.paintedRowName(row);
+        if (!r.isValid() || !r.intersects(shown) || text.trimmed().isEmpty()) continue;
+        SeenText s = base(w, root, QStringLiteral("row"), text, r);
+        s.where = describe(w) + QStringLiteral("[row %1]").arg(row);
+        // The row draws its own parts, cut to the row; the name lists them all.
+        s.elides = true;
+        out.push_back(s);
+    }
+}
+
 } // namespace
 
 QString describe(const QWidget* w) {
@@ -190,7 +206,9 @@ std::vector<SeenText> collectTexts(QWidget* root) {
             tip.text = plain(w->toolTip());
             out.push_back(tip);
         }
-        if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (auto* rows = dynamic_cast<PaintedRows*>(w)) {
+            paintedRowTexts(w, *rows, root, out);
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
             labelText(label, root, out);
         } else if (auto* shell = qobject_cast<ShellLabel*>(w)) {
             shellLabelText(shell, root, out);
