@@ -1,5 +1,6 @@
 #include "apps/desktop/src/widgets/common/DatePickerSheet.h"
 #include "apps/desktop/src/widgets/common/QtDialogs.h"
+#include "apps/desktop/src/widgets/common/ScrimDialog.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
 #include <QApplication>
@@ -198,7 +199,7 @@ TEST(DatePickerTest, CancelEscapeAndAPressOutsideAnswerCancelled) {
     std::vector<DatePick> picks;
     for (const auto& way : ways) {
         QTimer::singleShot(0, [&] {
-            auto* d = qobject_cast<DatePickerDialog*>(QApplication::activeModalWidget());
+            auto* d = qobject_cast<DatePickerDialog*>(ScrimDialog::active());
             ASSERT_TRUE(d);
             way(d);
         });

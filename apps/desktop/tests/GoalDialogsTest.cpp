@@ -7,6 +7,7 @@
 #include "apps/desktop/src/widgets/goals/GoalSplitDialog.h"
 #include "apps/desktop/src/widgets/goals/GoalStyle.h"
 #include "apps/desktop/src/widgets/common/ChipRow.h"
+#include "apps/desktop/src/widgets/common/ScrimDialog.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 #include "tests/support/LocalZone.h"
 
@@ -450,7 +451,7 @@ TEST(GoalDeleteConfirmTest, OnlyDeleteSaysYes) {
         QStringList titles;
         for (const auto& way : ways) {
             QTimer::singleShot(0, [&] {
-                auto* d = qobject_cast<ConfirmDialog*>(QApplication::activeModalWidget());
+                auto* d = qobject_cast<ConfirmDialog*>(ScrimDialog::active());
                 ASSERT_TRUE(d);
                 titles << d->windowTitle();
                 way(d);

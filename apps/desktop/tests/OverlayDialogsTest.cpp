@@ -5,6 +5,7 @@
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
 #include "apps/desktop/src/widgets/common/QtDialogs.h"
 #include "apps/desktop/src/widgets/common/StandardPickers.h"
+#include "apps/desktop/src/widgets/common/ScrimDialog.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
 #include <QCalendarWidget>
@@ -145,7 +146,7 @@ TEST(ConfirmDialogTest, DefaultButtonsAndEveryWayOutButConfirmIsNo) {
     std::vector<bool> answers;
     for (const auto& way : ways) {
         QTimer::singleShot(0, [&] {
-            auto* d = qobject_cast<ConfirmDialog*>(QApplication::activeModalWidget());
+            auto* d = qobject_cast<ConfirmDialog*>(ScrimDialog::active());
             ASSERT_TRUE(d);
             way(d);
         });

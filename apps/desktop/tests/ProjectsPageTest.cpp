@@ -9,6 +9,7 @@
 #include "apps/desktop/src/widgets/projects/DateRangeDialog.h"
 #include "apps/desktop/src/widgets/projects/GanttChart.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "apps/desktop/src/widgets/common/ScrimDialog.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
 #include <QAccessible>
@@ -74,7 +75,7 @@ TEST(DateRangeDialog, KeepsTheBoundsAndNeverRunsBackwards) {
     // Escape answers none.
     QtDialogs dialogs(*new ProviderContainer(&w.window));
     QTimer::singleShot(0, [] {
-        if (auto* open = QApplication::activeModalWidget()) QTest::keyClick(open, Qt::Key_Escape);
+        if (auto* open = ScrimDialog::active()) QTest::keyClick(open, Qt::Key_Escape);
     });
     EXPECT_EQ(dialogs.dateRange(w.body, {QDate(2025, 6, 1), QDate(2025, 6, 7)}, first, last), std::nullopt);
 }

@@ -11,6 +11,7 @@
 #include "apps/desktop/src/widgets/common/SectionCard.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/src/widgets/timeline/DayGrid.h"
+#include "apps/desktop/src/widgets/common/ScrimDialog.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
 #include <QApplication>
@@ -259,7 +260,7 @@ TEST(TodayPage, CtrlNOpensTheQuickTodoFromATextField) {
     bool opened = false;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        if (auto* dialog = qobject_cast<QDialog*>(ScrimDialog::active())) {
             opened = true;
             dialog->reject();
         }

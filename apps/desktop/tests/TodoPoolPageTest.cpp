@@ -383,3 +383,26 @@ TEST_F(PoolPageTest, RowsFollowALiveThemeAndLanguageSwitch) {
     EXPECT_LT(table()->rowRect(id).height(), englishHeight);
     EXPECT_EQ(table()->cellRect(id, PoolCell::plan).top(), table()->cellRect(id, PoolCell::remove).top());
 }
+
+// The done mark is drawn, not left to an emoji face the platform may lack: its cell shows the
+// theme's done ink in light and dark.
+TEST_F(PoolPageTest, TheDoneMarkIsPaintedInTheDoneInk) {
+    const std::string id = todo("Done one");
+    todos().markDone(id);
+    settle();
+    ASSERT_EQ(cellText(id, PoolCell::doneMark), "✅");
+    for (bool dark : {false, true}) {
+        SCOPED_TRACE(dark);
+        AppTheme::install(&window.window, dark ? AppTheme::buildDark(DensityProfile::comfortable, AppAccent::ink)
+                                               : AppTheme::buildLight(DensityProfile::comfortable, AppAccent::ink));
+        settle();
+        const QColor ink = ThemeTokens::of(table()).slotDoneInk;
+        const QImage shot = table()->grab().toImage();
+        const QRect cell = table()->cellRect(id, PoolCell::doneMark);
+        int inked = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                if (shot.pixelColor(QPoint(x, y) * table()->devicePixelRatio()) == ink) ++inked;
+        EXPECT_GT(inked, 10);
+    }
+}

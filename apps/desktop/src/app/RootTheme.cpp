@@ -1,5 +1,6 @@
 #include "apps/desktop/src/app/RootTheme.h"
 
+#include <QEvent>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -12,7 +13,32 @@ constexpr int kThemeAnimationMs = 200;
 } // namespace
 
 RootTheme::RootTheme(QWidget* root, double textScale)
-    : QObject(root), root_(root), textScale_(effectiveTextScale(textScale)) {}
+    : QObject(root), root_(root), textScale_(effectiveTextScale(textScale)) {
+    root_->installEventFilter(this);
+}
+
+void RootTheme::install(const AppTheme& theme) {
+    QWidget* window = root_->window();
+    if (window != root_) AppTheme::install(window, theme);
+    AppTheme::install(root_, theme);
+}
+
+bool RootTheme::eventFilter(QObject* watched, QEvent* event) {
+    // A root placed into a window after its theme was set gives the window the theme then.
+    if (watched == root_ && event->type() == QEvent::ParentChange) {
+        if (const AppTheme* now = AppTheme::of(root_); now && root_->window() != root_)
+            AppTheme::install(root_->window(), *now);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void RootTheme::finish() {
+    if (!animation_) return;
+    animation_->stop();
+    animation_->deleteLater();
+    animation_ = nullptr;
+    if (theme_) install(*theme_);
+}
 
 double RootTheme::effectiveTextScale(double s) { return std::isfinite(s) && s > 0 ? s : 1.0; }
 
@@ -36,7 +62,7 @@ void RootTheme::apply(const AppTheme& next, bool animate) {
     }
     if (!animate || !theme_ || theme_->tokens == target.tokens) {
         theme_ = target;
-        AppTheme::install(root_, target);
+        install(target);
         return;
     }
     // The colours of the drawn chrome blend over 200 ms; the palette of the native widgets
@@ -50,12 +76,12 @@ void RootTheme::apply(const AppTheme& next, bool animate) {
     connect(animation_, &QVariantAnimation::valueChanged, this, [this, from](const QVariant& t) {
         AppTheme step = *theme_;
         step.tokens = from.lerp(&theme_->tokens, t.toDouble());
-        AppTheme::install(root_, step);
+        install(step);
     });
-    connect(animation_, &QVariantAnimation::finished, this, [this] { AppTheme::install(root_, *theme_); });
+    connect(animation_, &QVariantAnimation::finished, this, [this] { install(*theme_); });
     AppTheme first = *theme_;
     first.tokens = from;
-    AppTheme::install(root_, first);
+    install(first);
     animation_->start();
 }
 

@@ -32,6 +32,7 @@ public:
     static double effectiveTextScale(double textScale);
 
     ShellHost* host() const { return host_; }
+    ProviderContainer& container() const { return container_; }
     L10nScope* scope() const { return scope_; }
     double textScale() const { return textScale_; }
     AppLanguage shellLanguage() const { return shellLanguage_; }

@@ -2,10 +2,13 @@
 
 #include "apps/desktop/src/theme/LiveRestyle.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHash>
 #include <QGuiApplication>
 #include <QStyleHints>
+#include <QToolTip>
 #include <QWidget>
 
 #ifdef _WIN32
@@ -120,6 +123,39 @@ private:
     const QWidget* root_;
 };
 
+// Qt's own popups (menus, combo box lists, completers, tooltips) are windows of their own and
+// take no palette from the widget they open from; each takes the theme found above its parent
+// as it is polished and every time it shows, so it follows a change made while it was closed.
+class PopupTheming : public QObject {
+public:
+    static void ensure() {
+        static PopupTheming* filter = [] {
+            auto* f = new PopupTheming;
+            if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(f);
+            return f;
+        }();
+        (void)filter;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Polish && type != QEvent::Show) return false;
+        if (!watched->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (!w->isWindow() || !w->parentWidget()) return false;
+        const Qt::WindowType kind = w->windowType();
+        const bool popup = kind == Qt::Popup || kind == Qt::ToolTip;
+        // A window that chose its own palette (a phone sheet, a box with its own colours) keeps it.
+        if (!popup && (w->testAttribute(Qt::WA_SetPalette) || InstalledTheme::holders().contains(w))) return false;
+        const AppTheme* theme = AppTheme::of(w->parentWidget());
+        if (!theme) return false;
+        if (w->palette() != theme->palette) w->setPalette(theme->palette);
+        if (type == QEvent::Polish && !w->testAttribute(Qt::WA_SetFont)) w->setFont(theme->text.bodyMedium.font);
+        return false;
+    }
+};
+
 } // namespace
 
 AppTheme AppTheme::buildLight(DensityProfile profile, AppAccent accent) {
@@ -139,11 +175,15 @@ AppTheme AppTheme::forPreferences(const AppPreferences& p, const QPalette& platf
 }
 
 void AppTheme::install(QWidget* root, const AppTheme& theme) {
+    PopupTheming::ensure();
     InstalledTheme* holder = InstalledTheme::holders().value(root);
     if (!holder) holder = new InstalledTheme(root);
     holder->theme = theme;
     root->setPalette(theme.palette);
     root->setFont(theme.text.bodyMedium.font);
+    // Tooltips have no parent to find a theme through; they take the palette of the window
+    // themed last, which in the program is its one window.
+    if (root->isWindow()) QToolTip::setPalette(theme.palette);
     root->update();
     notifyThemeInstalled(root);
 }

@@ -230,6 +230,29 @@ bool TodoPoolTable::enabledAt(int row, PoolCell cell) const {
     return false;
 }
 
+namespace {
+
+// Painted rather than drawn as the emoji, which is an empty box where no colour emoji font is
+// installed.
+void paintDoneMark(QPainter& p, const QRect& cell, const ThemeTokens& t) {
+    const int side = std::max(8, std::min({18, cell.height() - 4, cell.width() - 2}));
+    const QRectF box(cell.left() + 1.5, cell.center().y() - side / 2.0 + 0.5, side - 1, side - 1);
+    QPainterPath frame;
+    frame.addRoundedRect(box, 3, 3);
+    p.fillPath(frame, t.slotDoneTint);
+    p.setPen(QPen(t.slotDoneInk, 1.2));
+    p.drawPath(frame);
+    QPainterPath tick;
+    tick.moveTo(box.left() + box.width() * 0.24, box.top() + box.height() * 0.52);
+    tick.lineTo(box.left() + box.width() * 0.43, box.top() + box.height() * 0.71);
+    tick.lineTo(box.left() + box.width() * 0.77, box.top() + box.height() * 0.31);
+    p.setPen(QPen(t.slotDoneInk, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(tick);
+}
+
+} // namespace
+
 QString TodoPoolTable::textAt(int row, PoolCell cell) const {
     const AppLocalizations& l = L10nScope::of(const_cast<TodoPoolTable*>(this));
     const PoolRow& pool = model_.at(row);
@@ -350,9 +373,7 @@ void TodoPoolTable::paintRow(QPainter& p, const ThemeTokens& t, int row) {
         p.setRenderHint(QPainter::Antialiasing, true);
     }
     if (pool.done()) {
-        p.setPen(t.meta);
-        p.setFont(markFont());
-        p.drawText(cellRectAt(row, PoolCell::doneMark), Qt::AlignLeft | Qt::AlignVCenter, textAt(row, PoolCell::doneMark));
+        paintDoneMark(p, cellRectAt(row, PoolCell::doneMark), t);
     } else {
         // The square tick box, always unticked: the row turns done when the list is read again.
         const QRect boxRect = cellRectAt(row, PoolCell::tick);

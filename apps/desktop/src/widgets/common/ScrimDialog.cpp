@@ -3,11 +3,15 @@
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace zp {
 
@@ -30,15 +34,84 @@ protected:
     }
 };
 
+// Open scrims, innermost last.
+std::vector<QPointer<ScrimDialog>>& openScrims() {
+    static std::vector<QPointer<ScrimDialog>> all;
+    return all;
+}
+
+void forget(ScrimDialog* dialog) {
+    auto& all = openScrims();
+    all.erase(std::remove_if(all.begin(), all.end(), [dialog](const auto& d) { return !d || d == dialog; }),
+              all.end());
+}
+
+// Whether w is the dialog or lies below it, popups opened from inside it included.
+bool within(const QWidget* w, const QWidget* dialog) {
+    for (; w; w = w->parentWidget())
+        if (w == dialog) return true;
+    return false;
+}
+
+const QWidget* ownerWidget(const QObject* o) {
+    for (; o; o = o->parent())
+        if (o->isWidgetType()) return static_cast<const QWidget*>(o);
+    return nullptr;
+}
+
+// Keeps the input of the window behind the innermost scrim from the widgets it covers: keys,
+// presses, wheels and shortcuts. Other windows (popups opened from the dialog among them) are
+// left alone.
+class ScrimInputGuard : public QObject {
+public:
+    static void follow() {
+        static ScrimInputGuard* guard = nullptr;
+        const bool any = ScrimDialog::active() != nullptr;
+        if (any && !guard) {
+            guard = new ScrimInputGuard;
+            qApp->installEventFilter(guard);
+        } else if (!any && guard) {
+            qApp->removeEventFilter(guard);
+            delete guard;
+            guard = nullptr;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::FocusIn:
+            break;
+        default:
+            return false;
+        }
+        ScrimDialog* top = ScrimDialog::active();
+        if (!top || top->isWindow()) return false;
+        const QWidget* owner = ownerWidget(watched);
+        if (!owner || within(owner, top) || owner->window() != top->window()) return false;
+        // The focus went behind the dialog (a press given to a covered widget, a page taking it
+        // by itself): it comes straight back.
+        if (event->type() == QEvent::FocusIn) top->takeFocusBack();
+        return true;
+    }
+};
+
 } // namespace
 
 ScrimDialog::ScrimDialog(QWidget* context)
-    : QDialog(context, Qt::Dialog | Qt::FramelessWindowHint),
-      window_(context ? context->window() : nullptr), card_(new DialogCard(this)),
+    : QDialog(context, Qt::Dialog | Qt::FramelessWindowHint), context_(context), card_(new DialogCard(this)),
       cardLayout_(new QVBoxLayout(card_)) {
     setModal(true);
-    // Parented to the context itself, so the string table and theme above it are found through
-    // the dialog; being a window of its own, it takes the palette and font explicitly.
+    // Until it is shown it is a window of its own over its context, so the string table and
+    // theme above the context are found through it either way.
     if (const AppTheme* theme = AppTheme::of(context)) {
         setPalette(theme->palette);
         setFont(theme->text.bodyMedium.font);
@@ -55,22 +128,101 @@ ScrimDialog::ScrimDialog(QWidget* context)
     row->addStretch();
     outer->addLayout(row);
     outer->addStretch();
-    if (window_) setGeometry(QRect(window_->mapToGlobal(QPoint(0, 0)), window_->size()));
+    if (context) resize(context->window()->size());
 }
 
-void ScrimDialog::showEvent(QShowEvent* event) {
-    if (window_ && window_->isVisible()) {
-        behind_ = window_->grab().toImage();
-        setGeometry(QRect(window_->mapToGlobal(QPoint(0, 0)), window_->size()));
+ScrimDialog::~ScrimDialog() {
+    forget(this);
+    ScrimInputGuard::follow();
+}
+
+ScrimDialog* ScrimDialog::active() {
+    auto& all = openScrims();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (*it) return it->data();
+    return nullptr;
+}
+
+void ScrimDialog::enterWindow() {
+    if (cover_ || !context_) return;
+    QWidget* window = context_->window();
+    // Over a hidden window a child would never be seen; the dialog stays a window then.
+    if (!window || !window->isVisible()) return;
+    // The interface root when there is one: it fills the window and holds the string table.
+    QWidget* cover = L10nScope::find(context_);
+    if (!cover || cover->window() != window) cover = window;
+    // A sub-window: the focus chain (Tab) goes round inside it.
+    setParent(cover, Qt::SubWindow);
+    cover_ = cover;
+    cover->installEventFilter(this);
+    // It still goes with its context, as the context's child would.
+    connect(context_, &QObject::destroyed, this, [this] { delete this; });
+}
+
+void ScrimDialog::setVisible(bool visible) {
+    if (visible != isHidden()) {
+        QDialog::setVisible(visible);
+        return;
     }
-    QDialog::showEvent(event);
+    if (visible) {
+        QWidget* before = QApplication::focusWidget();
+        if (before && !within(before, this)) focusBefore_ = before;
+        // What the content asked to start with, kept across the move into the window.
+        const QPointer<QWidget> intended = focusWidget();
+        enterWindow();
+        if (cover_) {
+            setGeometry(cover_->rect());
+            raise();
+        }
+        forget(this);
+        openScrims().push_back(this);
+        ScrimInputGuard::follow();
+        QDialog::setVisible(true);
+        if (cover_) focusInside(intended);
+        return;
+    }
+    const bool hadFocus = within(QApplication::focusWidget(), this);
+    forget(this);
+    ScrimInputGuard::follow();
+    QDialog::setVisible(false);
+    if (!cover_) return;
+    // The focus goes back where it was, or to the next dialog down.
+    if (ScrimDialog* below = active(); below && below->cover_) {
+        below->focusInside(nullptr);
+    } else if (hadFocus && focusBefore_ && focusBefore_->isVisible()) {
+        focusBefore_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void ScrimDialog::takeFocusBack() { focusInside(nullptr); }
+
+void ScrimDialog::focusInside(QWidget* intended) {
+    auto usable = [this](QWidget* w) { return w && w != this && within(w, this) && w->isVisible() && w->isEnabled(); };
+    QWidget* target = usable(intended) ? intended : focusWidget();
+    if (!usable(target)) {
+        target = nullptr;
+        for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+            if (usable(w) && (w->focusPolicy() & Qt::TabFocus)) {
+                target = w;
+                break;
+            }
+        }
+    }
+    if (target) target->setFocus(Qt::PopupFocusReason);
+    else setFocus(Qt::PopupFocusReason);
+}
+
+bool ScrimDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cover_ && event->type() == QEvent::Resize) setGeometry(cover_->rect());
+    return QDialog::eventFilter(watched, event);
 }
 
 void ScrimDialog::paintEvent(QPaintEvent*) {
     const ThemeTokens& t = ThemeTokens::of(this);
     QPainter p(this);
-    if (!behind_.isNull()) p.drawImage(rect(), behind_);
-    else p.fillRect(rect(), t.paper);
+    // Inside the window the page shows through the dim layer; as a window of its own there is
+    // nothing under it to show.
+    if (isWindow()) p.fillRect(rect(), t.paper);
     QColor scrim = t.shadow;
     scrim.setAlphaF(0.32);
     p.fillRect(rect(), scrim);

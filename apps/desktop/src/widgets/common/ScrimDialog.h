@@ -1,33 +1,47 @@
 #pragma once
 
 #include <QDialog>
-#include <QImage>
+#include <QPointer>
 
 class QFrame;
 class QVBoxLayout;
 
 namespace zp {
 
-// A modal dialog drawn over its window: the window's picture dimmed behind a card in the
-// middle. A press on the dim part rejects, as Escape does. The picture stands in for a
-// translucent window, which needs a compositor the platform may not have.
+// A modal dialog inside its window: a dimmed layer over the window's content with a card in
+// the middle. Shown over a visible window it becomes a child of the widget it covers (the
+// interface root, else the window), so no window manager can place it elsewhere and it follows
+// every move and resize; modality is its own event loop (exec) and the input it keeps from the
+// widgets behind. A press on the dim part rejects, as Escape does; Tab stays inside.
 class ScrimDialog : public QDialog {
     Q_OBJECT
 public:
     explicit ScrimDialog(QWidget* context);
+    ~ScrimDialog() override;
 
     // The card that holds the content (object name "dialog-card").
     QFrame* card() const { return card_; }
     QVBoxLayout* cardLayout() const { return cardLayout_; }
 
+    // The innermost scrim dialog open now, or none.
+    static ScrimDialog* active();
+
+    void setVisible(bool visible) override;
+    // Puts the focus back on the card, where it was last inside it.
+    void takeFocusBack();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* window_;
-    QImage behind_;
+    void enterWindow();
+    void focusInside(QWidget* intended);
+
+    QPointer<QWidget> context_;
+    QPointer<QWidget> cover_;
+    QPointer<QWidget> focusBefore_;
     QFrame* card_;
     QVBoxLayout* cardLayout_;
 };
