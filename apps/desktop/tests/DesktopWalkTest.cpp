@@ -52,13 +52,6 @@ struct KnownFinding {
     const char* owner;
 };
 const KnownFinding kKnownFindings[] = {
-    {"habit_manager > habit-manager-add | habit-manager-editor | second window", "overlay"},
-    {"inbox > todo-new-due | date-picker-dialog | second window", "overlay"},
-    {"settings/other > settings-reset-button | confirm-dialog | second window", "overlay"},
-    {"today > date-bar-title | date-picker-dialog | second window", "overlay"},
-    {"today > rail-add-habit | habit-quick-dialog | second window", "overlay"},
-    {"today > rail-add-recurring | recurring-task-dialog | second window", "overlay"},
-    {"today > rail-add-todo | quick-todo-dialog | second window", "overlay"},
     {"inbox > todo-new-due | day-<date> | contrast", "todaykeys"},
     {"today > date-bar-title | day-<date> | contrast", "todaykeys"},
     {"today | add-plan-title | contrast", "todaykeys"},
