@@ -13,7 +13,7 @@
 #include "apps/desktop/src/widgets/common/ChipRow.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/tests/DesktopWalkSupport.h"
-#include "apps/desktop/tests/FakeShellPlatform.h"
+#include "apps/desktop/tests/HostedApp.h"
 #include "apps/desktop/tests/ShellTestSupport.h"
 #include "core_data/QuadrantStyle.h"
 #include "embedding/BinaryMessenger.h"
@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -147,29 +148,22 @@ struct Finding {
 
 class Walk {
 public:
-    explicit Walk(const Variant& v) : variant_(v), root_(QString::fromStdString(data_.path().string())) {
-        env_.executableDir = root_ + "/bin";
-        env_.variables.insert("HOME", root_ + "/home");
-        QDir().mkpath(env_.executableDir);
-        seed();
-    }
+    explicit Walk(const Variant& v) : variant_(v) {}
 
-    ~Walk() { window_.reset(); }
-
+    // The program as the runner hosts it; the fixture goes into its database once it runs.
     void start() {
-        window_ = std::make_unique<QMainWindow>();
-        const auto factory = [this](QMainWindow&) {
-            auto w = std::make_unique<FakeWindowManager>();
-            wm_ = w.get();
-            return ShellPlatform{std::move(w), std::make_unique<FakeTray>()};
-        };
-        ASSERT_EQ(zenplotAppMain(messenger_, *window_, {"--data-dir", root_ + "/data"}, env_, factory), std::nullopt);
-        app_ = qobject_cast<ZenPlotApp*>(window_->centralWidget());
+        HostedApp::Options options;
+        options.language = variant_.startLanguage;
+        options.theme = variant_.startTheme;
+        options.size = QSize(kStartWidth, kHeight);
+        hosted_ = std::make_unique<HostedApp>(options);
+        window_ = &hosted_->window();
+        app_ = hosted_->app();
         ASSERT_NE(app_, nullptr);
-        window_->resize(kStartWidth, kHeight);
-        window_->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-        settleAll(window_.get());
+        ZenPlotDatabase* db = hosted_->container().read(databaseProvider);
+        ASSERT_NE(db, nullptr);
+        seed(*db);
+        settleAll(window_);
     }
 
     // Every page and tab once, so each is built in the start language and theme.
@@ -187,12 +181,12 @@ public:
         openTab("appearance");
         click(variant_.theme == ThemeMode::dark ? "settings-theme-dark" : "settings-theme-light");
         click(variant_.language == AppLanguage::en ? "settings-lang-en" : "settings-lang-zh");
-        settleAll(window_.get());
+        settleAll(window_);
     }
 
     void walkAt(int width) {
         window_->resize(width, kHeight);
-        settleAll(window_.get());
+        settleAll(window_);
         widthLabel_ = QString::number(width);
         for (const char* page : kPages) {
             open(page);
@@ -212,12 +206,8 @@ public:
     const std::map<QString, Finding>& findings() const { return findings_; }
 
 private:
-    void seed() {
-        QDir().mkpath(root_ + "/data");
-        auto db = openZenPlotDatabase((data_.path() / "data" / "zenplot.db"));
-        ZenPlotRepositories repos(*db);
-        repos.settings.set("locale", variant_.startLanguage == AppLanguage::en ? "en" : "zh");
-        repos.settings.set("theme_mode", variant_.startTheme == ThemeMode::dark ? "dark" : "light");
+    void seed(ZenPlotDatabase& db) {
+        ZenPlotRepositories repos(db);
         const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
         repos.db.transaction([&] {
             for (const char* name : {"Alpha run", "Beta read"}) {
@@ -237,7 +227,6 @@ private:
             repos.todo.create("Todo alpha", today, 30, std::string("Q1"));
             repos.todo.create("Todo beta", std::nullopt, 45, std::string("Q2"));
         });
-        db->close();
     }
 
     QWidget* find(const QString& name) const { return window_->findChild<QWidget*>(name); }
@@ -250,7 +239,7 @@ private:
             return;
         }
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
-        settleAll(window_.get());
+        settleAll(window_);
     }
 
     void open(const QString& page) {
@@ -258,7 +247,7 @@ private:
         QWidget* nav = find(QStringLiteral("shell-nav-") + page);
         if (nav && nav->isVisible()) click(nav->objectName());
         else app_->host()->go(page);
-        settleAll(window_.get());
+        settleAll(window_);
     }
 
     void openTab(const QString& tab) {
@@ -291,7 +280,7 @@ private:
 
     void check(const QString& screen) {
         screen_ = screen;
-        QWidget* window = window_.get();
+        QWidget* window = window_;
         const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
         // For people reading the findings: the pictures the walk read.
         if (const QString dir = qEnvironmentVariable("ZENPLOT_WALK_SHOTS"); !dir.isEmpty()) {
@@ -300,7 +289,12 @@ private:
                              .arg(dir, QLatin1String(variant_.name), widthLabel_, QString(screen).replace('/', '-')));
         }
         const QRect bounds = window->rect();
-        for (const SeenText& t : collectTexts(window)) {
+        const std::vector<SeenText> texts = collectTexts(window);
+        // The fixture reached the screens, so the walk looks at filled pages.
+        if (screen == "today")
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const SeenText& t) { return t.text.contains("Todo alpha"); }))
+                << "the fixture's to-do is not on the Today page";
+        for (const SeenText& t : texts) {
             if (!t.widget) continue;
             const QString page = pageOf(t.widget);
             const QString owner = ownerOf(t.widget);
@@ -351,9 +345,10 @@ private:
     // The dialog now up: a window of its own, or a dialog inside the main window.
     QWidget* openDialog() const {
         if (QWidget* popup = QApplication::activePopupWidget()) return popup;
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window_.get()) return modal;
+        if (QWidget* scrim = HostedApp::openDialog(); scrim && scrim != window_) return scrim;
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window_) return modal;
         for (QWidget* top : QApplication::topLevelWidgets())
-            if (top != window_.get() && top->isVisible()) return top;
+            if (top != window_ && top->isVisible()) return top;
         for (auto* d : window_->findChildren<QDialog*>())
             if (d->isVisible()) return d;
         return nullptr;
@@ -372,7 +367,7 @@ private:
         for (QWidget* p = opener ? opener->parentWidget() : nullptr; p; p = p->parentWidget())
             if (auto* area = qobject_cast<QScrollArea*>(p)) {
                 area->ensureWidgetVisible(opener);
-                settleAll(window_.get());
+                settleAll(window_);
                 break;
             }
         if (!opener || !opener->isVisible() || opener->visibleRegion().isEmpty()) {
@@ -386,7 +381,7 @@ private:
             if (!armed) return;
             QWidget* dialog = openDialog();
             if (!dialog) {
-                if (++tries < 20) QTimer::singleShot(0, window_.get(), [&] { inspect(); });
+                if (++tries < 20) QTimer::singleShot(0, window_, [&] { inspect(); });
                 return;
             }
             armed = false;
@@ -394,18 +389,18 @@ private:
             if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
             else dialog->close();
         };
-        QTimer::singleShot(0, window_.get(), [&] { inspect(); });
+        QTimer::singleShot(0, window_, [&] { inspect(); });
         // A click, also for a field that opens its picker on release.
         QTest::mouseClick(opener, Qt::LeftButton, {}, opener->rect().center());
-        settleAll(window_.get());
+        settleAll(window_);
         if (armed) std::cout << "walk: " << name.toStdString() << " on " << screen.toStdString() << " opened no dialog\n";
         armed = false;
-        settleAll(window_.get());
+        settleAll(window_);
         if (QWidget* left = openDialog()) {
             add(QStringLiteral("%1 > %2 | %3 | left open").arg(screen, name, describe(left)), ownerOf(left),
                 QStringLiteral("the dialog stayed open after Cancel"));
             if (auto* d = qobject_cast<QDialog*>(left)) d->reject();
-            settleAll(window_.get());
+            settleAll(window_);
         }
     }
 
@@ -436,7 +431,7 @@ private:
                     .arg(windowArea.width())
                     .arg(windowArea.height()));
         // What the dialog shows, read from its own picture.
-        QWidget* root = dialog->isWindow() ? dialog : window_.get();
+        QWidget* root = dialog->isWindow() ? dialog : window_;
         const QImage picture = root->grab().toImage().convertToFormat(QImage::Format_RGB32);
         for (const SeenText& t : collectTexts(root)) {
             if (!t.widget || (t.widget != dialog && !dialog->isAncestorOf(t.widget))) continue;
@@ -469,8 +464,8 @@ private:
             // The settings page's own tabs and choices; other pages' chips take the lighter fill.
             const bool onSettings = chip->objectName().startsWith(QLatin1String("settings-"));
             if (!onSettings || !chip->isVisible() || !chip->isSelected() || chip->visibleRegion().isEmpty()) continue;
-            const QPoint inside = chip->mapTo(window_.get(), QPoint(3, chip->height() / 2));
-            const QPoint outside = chip->mapTo(window_.get(), QPoint(-3, chip->height() / 2));
+            const QPoint inside = chip->mapTo(window_, QPoint(3, chip->height() / 2));
+            const QPoint outside = chip->mapTo(window_, QPoint(-3, chip->height() / 2));
             if (!picture.rect().contains(inside) || !picture.rect().contains(outside)) continue;
             const QColor fill(picture.pixel(inside)), around(picture.pixel(outside));
             const double ratio = contrastRatio(fill, around);
@@ -496,7 +491,7 @@ private:
         for (QWidget* p = t.widget ? t.widget->parentWidget() : nullptr; p; p = p->parentWidget()) {
             auto* area = qobject_cast<QAbstractScrollArea*>(p->parentWidget());
             if (!area || area->viewport() != p) continue;
-            const QRect port(p->mapTo(window_.get(), QPoint(0, 0)), p->size());
+            const QRect port(p->mapTo(window_, QPoint(0, 0)), p->size());
             const bool cutV = (t.rect.top() < port.top() || t.rect.bottom() > port.bottom()) &&
                               t.rect.intersects(port) && !scrolls(area, Qt::Vertical);
             const bool cutH = (t.rect.left() < port.left() || t.rect.right() > port.right()) &&
@@ -519,7 +514,7 @@ private:
     }
 
     void checkPlacement(const QString& screen) {
-        QWidget* window = window_.get();
+        QWidget* window = window_;
         const QRect bounds = window->rect();
         for (QWidget* w : window->findChildren<QWidget*>()) {
             if (!w->isVisible() || w->window() != window) continue;
@@ -561,13 +556,8 @@ private:
     }
 
     Variant variant_;
-    TempDir data_;
-    QString root_;
-    AppEnvironment env_;
-    embedding::BinaryMessenger messenger_;
-    FakeWindowChannelHost runner_{messenger_};
-    std::unique_ptr<QMainWindow> window_;
-    FakeWindowManager* wm_ = nullptr;
+    std::unique_ptr<HostedApp> hosted_;
+    QMainWindow* window_ = nullptr;
     ZenPlotApp* app_ = nullptr;
     QString screen_;
     QString widthLabel_ = QString::number(kStartWidth);
