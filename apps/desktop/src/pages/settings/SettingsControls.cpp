@@ -1,13 +1,33 @@
 #include "apps/desktop/src/pages/settings/SettingsControls.h"
 
+#include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace zp {
 
 namespace {
 constexpr int keyRole = Qt::UserRole + 1;
+}
+
+void SettingsChip::paintEvent(QPaintEvent*) {
+    const ThemeTokens& t = ThemeTokens::of(this);
+    const bool selected = isSelected();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath box;
+    box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    p.fillPath(box, selected ? t.ink : t.paper);
+    p.setPen(QPen(selected ? t.ink : t.lineStrong, 1));
+    p.drawPath(box);
+    const AppTheme* theme = AppTheme::of(this);
+    const double size = theme && theme->text.labelLarge.size > 0 ? theme->text.labelLarge.size : 12.5;
+    p.setFont(fontOf(sansFamilies(), size, selected ? QFont::Medium : QFont::Normal));
+    p.setPen(selected ? t.paper : (underMouse() ? t.ink : t.meta));
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, option().label);
 }
 
 QString hourText(int hour) { return QStringLiteral("%1:00").arg(hour, 2, 10, QLatin1Char('0')); }

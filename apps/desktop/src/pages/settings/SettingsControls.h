@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/desktop/src/widgets/common/ChipRow.h"
 #include "apps/desktop/src/widgets/common/OutlineButton.h"
 
 #include <QAbstractButton>
@@ -31,6 +32,17 @@ public:
 
 private:
     Changed onChanged_;
+};
+
+// A tab or choice of the page: the selected one filled in ink with its label in paper, the
+// others outlined on paper.
+class SettingsChip : public ChipButton {
+    Q_OBJECT
+public:
+    using ChipButton::ChipButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // The page's outlined button, disabled without an action.

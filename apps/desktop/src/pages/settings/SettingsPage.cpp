@@ -98,7 +98,7 @@ SettingsPage::SettingsPage(ProviderContainer& container, const QString& initialT
 
     QWidget* tabRow = chipLine(this, QStringLiteral("settings-tabs"));
     for (const QString& id : SettingsPageState::tabIds()) {
-        auto* chip = new ChipButton({id, QString()}, tabRow);
+        auto* chip = new SettingsChip({id, QString()}, tabRow);
         chip->setObjectName(QStringLiteral("settings-tab-") + id);
         connect(chip, &ChipButton::tapped, this, [this, id] { state_->selectTab(id); });
         tabRow->layout()->addWidget(chip);
@@ -231,7 +231,7 @@ QWidget* SettingsPage::buildTab(const QString& id) {
 ChipButton* SettingsPage::choiceChip(const QString& key, std::function<QString(L)> label,
                                      std::function<bool(Prefs, PriorityDisplayMode)> selected,
                                      std::function<void()> tap, QWidget* parent) {
-    auto* chip = new ChipButton({key, QString()}, parent);
+    auto* chip = new SettingsChip({key, QString()}, parent);
     chip->setObjectName(key);
     connect(chip, &ChipButton::tapped, this, std::move(tap));
     this->label(chip, [chip, label](L l) { chip->setLabel(label(l)); });

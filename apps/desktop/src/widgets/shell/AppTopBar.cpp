@@ -24,7 +24,8 @@ void paintTopBarGlyph(QPainter& p, const QPointF& origin, TopBarGlyph glyph, con
     const double cx = 8, cy = 8;
     switch (glyph) {
     case TopBarGlyph::minimize:
-        p.drawLine(QPointF(cx - 5, cy), QPointF(cx + 5, cy));
+        // On a pixel row's centre: the thin stroke is drawn crisp instead of smeared over two rows.
+        p.drawLine(QPointF(cx - 5, cy + 0.5), QPointF(cx + 5, cy + 0.5));
         break;
     case TopBarGlyph::maximize:
         p.drawRect(QRectF(cx - 5.5, cy - 5.5, 11, 11));

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -264,7 +265,15 @@ void NavRail::build() {
     row->addWidget(new SettingsRow(l10n.navSettings(), onSelected, strip));
     row->addStretch(1);
     setBareScrollContent(scroll, strip);
-    scroll->setFixedHeight(strip->sizeHint().height());
+    // The scroll bar of a row too wide for the window takes its own room below the row, so
+    // it never covers the labels.
+    const int stripHeight = strip->sizeHint().height();
+    QScrollBar* bar = scroll->horizontalScrollBar();
+    const auto fit = [scroll, bar, stripHeight] {
+        scroll->setFixedHeight(stripHeight + (bar->maximum() > bar->minimum() ? bar->sizeHint().height() : 0));
+    };
+    connect(bar, &QScrollBar::rangeChanged, scroll, fit);
+    fit();
     outer->addWidget(scroll);
     content_->show();
 }
