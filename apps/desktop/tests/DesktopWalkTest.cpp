@@ -56,7 +56,6 @@ const KnownFinding kKnownFindings[] = {
     {"inbox > todo-new-due | day-<date> | contrast", "todaykeys"},
     {"today > date-bar-title | day-<date> | contrast", "todaykeys"},
     {"today | add-plan-title | contrast", "todaykeys"},
-    {"today | day-grid-hour-<n> | contrast", "todaykeys"},
 };
 
 // Texts the fixture wrote: user data, shown in whatever language they were written in.
