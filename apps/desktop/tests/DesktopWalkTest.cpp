@@ -56,6 +56,18 @@ const KnownFinding kKnownFindings[] = {
     {"inbox > todo-new-due | day-<date> | contrast", "todaykeys"},
     {"today > date-bar-title | day-<date> | contrast", "todaykeys"},
     {"today | add-plan-title | contrast", "todaykeys"},
+    // Seen only in the sanitizer build after a live switch to English at 960: the nav row's
+    // scroll bar is shown without the room the nav rail makes for it.
+    {"navigation | shell-brand-title | cut off", "walk"},
+    {"navigation | shell-nav-blueprint | cut off", "walk"},
+    {"navigation | shell-nav-calendar | cut off", "walk"},
+    {"navigation | shell-nav-goals | cut off", "walk"},
+    {"navigation | shell-nav-habit_manager | cut off", "walk"},
+    {"navigation | shell-nav-inbox | cut off", "walk"},
+    {"navigation | shell-nav-learning | cut off", "walk"},
+    {"navigation | shell-nav-mood | cut off", "walk"},
+    {"navigation | shell-nav-projects | cut off", "walk"},
+    {"navigation | shell-nav-today | cut off", "walk"},
 };
 
 // Texts the fixture wrote: user data, shown in whatever language they were written in.

@@ -91,8 +91,13 @@ public:
         for (RootTheme* theme : window_->findChildren<RootTheme*>()) theme->finish();
         settle();
     }
+    // A layout answers a change with posted requests that post more in turn (a scroll bar that
+    // appears resizes its area, which lays out its parent again): a few rounds let all land.
     static void settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        for (int i = 0; i < 8; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
     }
 
 private:

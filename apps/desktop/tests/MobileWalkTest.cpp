@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -198,11 +199,12 @@ public:
                 if (QWidget* row = sections->findChildren<QWidget*>(
                         QRegularExpression(QStringLiteral("^mobile-learning-section-"))).value(0)) {
                     tap(row);
-                    if (QWidget* reader = visible(QStringLiteral("mobile-learning-reader"))) {
+                    // Going back deletes the reader: it is watched, not held.
+                    if (QPointer<QWidget> reader = visible(QStringLiteral("mobile-learning-reader"))) {
                         walk_.check(pass + QStringLiteral(" reader"));
                         shoot(pass + QStringLiteral("-reader"));
                         press(QStringLiteral("mobile-learning-reader-back"));
-                        if (reader->isVisible()) walk_.problems << pass + QStringLiteral(": the reader stays open");
+                        if (reader && reader->isVisible()) walk_.problems << pass + QStringLiteral(": the reader stays open");
                     } else {
                         walk_.problems << pass + QStringLiteral(": no reader");
                     }
