@@ -4,6 +4,7 @@
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -60,6 +61,27 @@ TEST(MoodPage, ShowsTheDaysPrimaryScoresAsDimensions) {
         EXPECT_EQ(f.text("mood-page-rated-count"), u8(l10n->isEnglish() ? "Rated 2/5" : "已评数 2/5"));
         EXPECT_EQ(f.text("mood-page-average"), u8(l10n->isEnglish() ? "Average 5.5" : "均分 5.5"));
     }
+}
+
+// A score or a longer hint makes one card taller; the cards of a line still start at one top.
+TEST(MoodPage, CardsOfALineShareTheirTop) {
+    PageFixture f(AppLocalizations::en());
+    f.store(f.today, {{MoodDimension::diligent, 10}});
+    f.page();
+    QApplication::processEvents();
+    std::vector<MoodDimensionCard*> daily;
+    for (const char* key : {"fulfillment", "efficiency", "positiveMind"})
+        daily.push_back(f.find<MoodDimensionCard>(QStringLiteral("mood-page-dim-") + key));
+    for (auto* c : daily) ASSERT_NE(c, nullptr);
+    ASSERT_EQ(daily[0]->y(), daily[1]->y()) << "one line at 900 wide";
+    int tallest = 0;
+    for (auto* c : daily) tallest = std::max(tallest, c->height());
+    bool differ = false;
+    for (auto* c : daily) {
+        EXPECT_EQ(c->y(), daily[0]->y());
+        differ = differ || c->height() != tallest;
+    }
+    EXPECT_TRUE(differ) << "the fixture should give cards of different heights";
 }
 
 TEST(MoodPage, OlderSupportingScoresCountAsDimensionsAndLeaveTheCardsEmpty) {

@@ -309,6 +309,7 @@ MoodPage::MoodPage(ProviderContainer& container, QWidget* parent) : QWidget(pare
         auto* box = new QWidget(body_);
         auto* flow = new FlowLayout(box, 8, 8);
         flow->setContentsMargins(0, 0, 0, 0);
+        flow->setItemsAtTop(true);
         for (const MoodDimensionDef& def : MoodDimensionDef::all()) {
             if (def.period != period) continue;
             auto* card = new MoodDimensionCard(def, box);

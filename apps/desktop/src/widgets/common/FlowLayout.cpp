@@ -81,7 +81,7 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
         int left = rect.x() + (centre_ ? std::max(0, (rect.width() - width) / 2) : 0);
         if (apply)
             for (const auto& p : run) {
-                p.item->setGeometry(QRect(QPoint(left, y + (height - p.size.height()) / 2), p.size));
+                p.item->setGeometry(QRect(QPoint(left, atTop_ ? y : y + (height - p.size.height()) / 2), p.size));
                 left += p.size.width() + inRun_;
             }
         y += height + betweenRuns_;

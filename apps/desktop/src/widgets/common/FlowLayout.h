@@ -22,6 +22,8 @@ public:
     QSize minimumSize() const override;
     QSize sizeHint() const override;
     void setGeometry(const QRect& rect) override;
+    // Items of a run share their top edge instead of being centred on the run's height.
+    void setItemsAtTop(bool atTop) { atTop_ = atTop; invalidate(); }
 
 private:
     int arrange(const QRect& rect, bool apply) const;
@@ -29,6 +31,7 @@ private:
     std::vector<QLayoutItem*> items_;
     int inRun_, betweenRuns_;
     bool centre_;
+    bool atTop_ = false;
 };
 
 } // namespace zp
