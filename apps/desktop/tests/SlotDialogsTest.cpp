@@ -483,6 +483,40 @@ TEST(OutcomeComposerTest, RawNotesRestructureToEmpty) {
     EXPECT_EQ(outcomeWords().size() + reasonWords().size() + nextStepWords().size(), 21);
 }
 
+// The three kinds of choice carry their own drawn icons in the theme's ink2, whatever the platform's icon theme.
+TEST(SlotContextMenuTest, ChoicesShowTheirIconsInTheThemesInk) {
+    for (bool dark : {false, true}) {
+        ControlWindow w(AppLocalizations::en(), dark);
+        w.show();
+        HabitData habit{};
+        habit.id = "h1";
+        habit.name = "Run";
+        SlotContextMenu menu(w.body, {habit}, {}, 600, {Todo{.id = "t1", .title = "Report"}});
+        menu.open();
+        settle();
+        const QColor ink2 = ThemeTokens::of(w.body).ink2;
+        std::vector<QImage> pictures;
+        for (const char* key : {"slot-menu-manual", "slot-menu-todo-t1", "slot-menu-habit-h1"}) {
+            auto* b = menu.findChild<QToolButton*>(key);
+            ASSERT_NE(b, nullptr) << key;
+            const QImage img = b->icon().pixmap(QSize(15, 15)).toImage().convertToFormat(QImage::Format_ARGB32);
+            int inked = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const QColor c = img.pixelColor(x, y);
+                    if (c.alpha() > 200 && std::abs(c.red() - ink2.red()) < 8 && std::abs(c.green() - ink2.green()) < 8 &&
+                        std::abs(c.blue() - ink2.blue()) < 8)
+                        ++inked;
+                }
+            EXPECT_GT(inked, 10) << key << (dark ? " dark" : " light");
+            pictures.push_back(img);
+        }
+        EXPECT_NE(pictures[0], pictures[1]);
+        EXPECT_NE(pictures[1], pictures[2]);
+        EXPECT_NE(pictures[0], pictures[2]);
+    }
+}
+
 TEST(SlotContextMenuTest, OffersWhatIsNotSlottedOnTheDate) {
     for (const AppLocalizations* l10n : {&AppLocalizations::zh(), &AppLocalizations::en()}) {
         ControlWindow w(*l10n);

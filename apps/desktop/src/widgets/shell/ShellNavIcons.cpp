@@ -128,6 +128,24 @@ void paintShellNavIcon(QPainter& p, const QRectF& box, ShellNavIcon icon, const 
     case ShellNavIcon::circle:
         p.drawEllipse(QPointF(12, 12), 8, 8);
         break;
+    case ShellNavIcon::pencil: {
+        QPainterPath body;
+        body.moveTo(4, 20);
+        body.lineTo(5, 15.5);
+        body.lineTo(15.5, 5);
+        body.quadTo(17, 3.5, 18.5, 5);
+        body.lineTo(19, 5.5);
+        body.quadTo(20.5, 7, 19, 8.5);
+        body.lineTo(8.5, 19);
+        body.closeSubpath();
+        p.drawPath(body);
+        p.drawLine(QPointF(13.5, 7), QPointF(17, 10.5));
+        break;
+    }
+    case ShellNavIcon::checkBox:
+        p.drawRoundedRect(QRectF(4, 4, 16, 16), 2.5, 2.5);
+        p.drawPolyline(QPolygonF({QPointF(8, 12.2), QPointF(10.8, 15), QPointF(16.2, 9.2)}));
+        break;
     }
     p.restore();
 }

@@ -20,6 +20,9 @@ enum class ShellNavIcon {
     selfImprovement,
     settings,
     circle,
+    // Not on the rail; drawn in the same strokes for menus.
+    pencil,
+    checkBox,
 };
 
 // The icon of a navigation id; an outlined circle for any id without one.

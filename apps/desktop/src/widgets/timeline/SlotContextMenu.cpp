@@ -3,12 +3,14 @@
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/common/DialogButton.h"
+#include "apps/desktop/src/widgets/shell/ShellNavIcons.h"
 #include "core_data/stores/SlotModel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QScrollArea>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -42,12 +44,22 @@ QLabel* emptyLine(const QString& key, const QString& text, QWidget* parent) {
     return label;
 }
 
-QToolButton* tile(const QString& key, QStyle::StandardPixmap icon, const QString& text, QWidget* parent) {
+// The platform's stock icons differ by desktop (or are missing); ours are drawn in the theme's ink.
+QIcon lineIcon(ShellNavIcon kind, const QColor& colour, qreal dpr) {
+    QPixmap pixmap(QSize(15, 15) * dpr);
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    paintShellNavIcon(painter, QRectF(0, 0, 15, 15), kind, colour);
+    return QIcon(pixmap);
+}
+
+QToolButton* tile(const QString& key, ShellNavIcon icon, const QString& text, QWidget* parent) {
     auto* b = new QToolButton(parent);
     b->setObjectName(key);
     b->setAutoRaise(true);
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setIcon(parent->style()->standardIcon(icon));
+    b->setIcon(lineIcon(icon, ThemeTokens::of(parent).ink2, parent->devicePixelRatioF()));
     b->setIconSize({15, 15});
     b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     b->setFont(fontOf(sansFamilies(), 13.5));
@@ -84,7 +96,7 @@ SlotContextMenu::SlotContextMenu(QWidget* context, const std::vector<HabitData>&
     col->setSpacing(0);
 
     col->addWidget(header(l10n.slotMenuManualGroup(), body));
-    auto* manual = tile(QStringLiteral("slot-menu-manual"), QStyle::SP_FileDialogDetailedView, l10n.slotMenuManual(), body);
+    auto* manual = tile(QStringLiteral("slot-menu-manual"), ShellNavIcon::pencil, l10n.slotMenuManual(), body);
     connect(manual, &QToolButton::clicked, this, [this] { choose(SlotMenuManual{}); });
     col->addWidget(manual);
 
@@ -94,7 +106,7 @@ SlotContextMenu::SlotContextMenu(QWidget* context, const std::vector<HabitData>&
     for (const Todo& todo : todos) {
         if (slottedTodoIds.count(todo.id)) continue;
         anyTodo = true;
-        auto* t = tile(QStringLiteral("slot-menu-todo-") + QString::fromStdString(todo.id), QStyle::SP_DialogApplyButton,
+        auto* t = tile(QStringLiteral("slot-menu-todo-") + QString::fromStdString(todo.id), ShellNavIcon::checkBox,
                        QString::fromStdString(todo.title), body);
         connect(t, &QToolButton::clicked, this, [this, todo] { choose(SlotMenuTodo{todo}); });
         col->addWidget(t);
@@ -105,7 +117,7 @@ SlotContextMenu::SlotContextMenu(QWidget* context, const std::vector<HabitData>&
     col->addWidget(header(l10n.slotMenuHabits(), body));
     for (const HabitData& habit : habits) {
         auto* h = tile(QStringLiteral("slot-menu-habit-") + QString::fromStdString(habit.id),
-                       QStyle::SP_BrowserReload, QString::fromStdString(habit.name), body);
+                       ShellNavIcon::repeat, QString::fromStdString(habit.name), body);
         connect(h, &QToolButton::clicked, this, [this, habit] { choose(SlotMenuHabit{habit}); });
         col->addWidget(h);
     }
