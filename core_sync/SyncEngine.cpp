@@ -793,8 +793,9 @@ class BatchStorage {
 public:
     static constexpr std::int64_t wideCache = -32768, longLog = 8192;
 
-    BatchStorage(Database& db, bool lastOfRun, std::optional<std::pair<SqlValue, SqlValue>>& held)
-        : db_(db), lastOfRun_(lastOfRun), held_(held) {
+    BatchStorage(Database& db, bool lastOfRun, std::optional<std::pair<SqlValue, SqlValue>>& held,
+                 bool& checkpointDue)
+        : db_(db), lastOfRun_(lastOfRun), held_(held), checkpointDue_(checkpointDue) {
         if (!held_)
             held_.emplace(db_.selectFirst("PRAGMA cache_size")->at(0),
                           db_.selectFirst("PRAGMA wal_autocheckpoint")->at(0));
@@ -807,7 +808,9 @@ public:
             db_.executeScript("PRAGMA cache_size = " + std::to_string(asInt(held_->first)) +
                               "; PRAGMA wal_autocheckpoint = " + std::to_string(asInt(held_->second)) + ";");
             held_.reset();
-            if (!db_.inTransaction()) db_.executeScript("PRAGMA wal_checkpoint(PASSIVE);");
+            // Inside a run's transaction the log is copied back once that commits.
+            if (db_.inTransaction()) checkpointDue_ = true;
+            else db_.executeScript("PRAGMA wal_checkpoint(PASSIVE);");
         } catch (...) {
         }
     }
@@ -818,6 +821,7 @@ private:
     Database& db_;
     bool lastOfRun_;
     std::optional<std::pair<SqlValue, SqlValue>>& held_;
+    bool& checkpointDue_;
 };
 
 } // namespace
@@ -836,31 +840,33 @@ SyncEngine::BatchTable& SyncEngine::batchTable(Batch& batch, const std::string& 
 }
 
 void SyncEngine::prefetch(Batch& batch, const std::vector<const SyncOp*>& ops) {
-    std::map<std::string, SyncJson> idsOf;
-    std::vector<std::string> keys; // only where the table has bookkeeping stored at all
+    std::map<std::string, std::vector<const std::string*>> idsOf;
     for (const SyncOp* op : ops) {
         if (!OplogWriter::isSyncedTable(op->entityTable) || op->entityId.empty()) continue;
-        auto [ids, fresh] = idsOf.try_emplace(op->entityTable, SyncJson::array());
-        ids->second.push_back(op->entityId);
-        const BatchTable& table = batchTable(batch, op->entityTable);
-        if (table.applied) keys.push_back(appliedKey(op->entityTable, op->entityId));
-        if (table.fields) keys.push_back(fieldsKey(op->entityTable, op->entityId));
+        idsOf[op->entityTable].push_back(&op->entityId);
     }
-    if (!keys.empty()) batch.state->preload(keys);
     for (auto& [name, ids] : idsOf) {
         BatchTable& table = batchTable(batch, name);
         if (!table.rows) continue;
-        std::string list;
-        try {
-            list = ids.dump(); // throws on text that is not UTF-8: then each operation looks for itself
-        } catch (const SyncJson::exception&) {
-            continue;
-        }
+        const std::string list = jsonTextList(ids);
+        if (list.empty()) continue;
         for (const auto& row : db_.select("SELECT id FROM " + sqlName(name) + " WHERE id IN (SELECT value FROM json_each(?1))",
                                           {list}))
             if (auto id = std::get_if<std::string>(&row.at(0))) table.present.insert(*id);
         table.prefetched = true;
     }
+    // Only where the table has bookkeeping stored at all. Every operation reads its applied
+    // version; field stamps are read only for a row that is here, and an alias's row reads its
+    // own when it comes to it.
+    std::vector<std::string> keys;
+    for (const SyncOp* op : ops) {
+        if (!OplogWriter::isSyncedTable(op->entityTable) || op->entityId.empty()) continue;
+        const BatchTable& table = batchTable(batch, op->entityTable);
+        if (table.applied) keys.push_back(appliedKey(op->entityTable, op->entityId));
+        if (table.fields && (!table.prefetched || table.present.count(op->entityId)))
+            keys.push_back(fieldsKey(op->entityTable, op->entityId));
+    }
+    if (!keys.empty()) batch.state->preload(keys);
 }
 
 RemoteApplyResult SyncEngine::applyRemoteOps(const std::vector<SyncOp>& ops, const std::string& peerId) {
@@ -876,14 +882,14 @@ RemoteApplyResult SyncEngine::applyBatch(const std::vector<SyncOp>& input, const
                                          const SyncCursor& pendingAfter, std::int64_t lamportCeiling) {
     if (input.empty()) {
         // A run after full batches that brings nothing ends them all the same.
-        if (heldStorage_) BatchStorage(db_, true, heldStorage_);
+        if (heldStorage_) BatchStorage(db_, true, heldStorage_, checkpointDue_);
         return {};
     }
     std::vector<const SyncOp*> ops;
     ops.reserve(input.size());
     for (const auto& op : input) ops.push_back(&op);
     std::stable_sort(ops.begin(), ops.end(), [](const SyncOp* a, const SyncOp* b) { return compareOpOrder(*a, *b); });
-    BatchStorage storage(db_, input.size() < std::size_t(batchLimit), heldStorage_);
+    BatchStorage storage(db_, input.size() < std::size_t(batchLimit), heldStorage_, checkpointDue_);
     return writer_->writeLocal([&] {
         SyncStateBuffer state(db_, localDeviceId());
         Batch batch{peerId, pendingAfter, localDeviceId(), &state, {}, {}, {}, 0};
@@ -1353,37 +1359,57 @@ SyncRunResult SyncEngine::finishRun(const SyncPeerRow& peer, const SyncCursor& d
     if (!reply.ok)
         throw SyncRunException(reply.error.value_or("internal_error"), "peer \"" + peer.id + "\" rejected the batch");
 
-    const std::int64_t ceiling = lamportCeiling();
-    const RemoteApplyResult applied = applyBatch(reply.ops, peer.id, delivered, ceiling);
-    SyncCursor pull = newestCursor(peer.pullCursor(), reply.ops, ceiling);
-    if (reply.pullLimit && isBefore(*reply.pullLimit, pull))
-        pull = isBefore(*reply.pullLimit, peer.pullCursor()) ? peer.pullCursor() : *reply.pullLimit;
-    if (pull != peer.pullCursor()) peers_.savePullCursor(peer.id, pull);
-    const SyncCursor ack = reply.ackCursor.value_or(reply.cursor);
-    markSyncedUpTo(ack);
-    raiseDelivered(peer.id, ack);
-    reweighConflicts(peer.id, deliveredTo(peer.id));
-    peers_.markSynced(peer.id, nowMillis(), peer.lastHost, peer.lastPort);
-    return {applied.applied, applied.conflicts, applied.skipped, static_cast<std::int64_t>(reply.ops.size()), pushed,
-            ack};
+    // The batch and every cursor and peer row it moves commit together, once per batch.
+    SyncRunResult result = writer_->writeLocal([&] {
+        const std::int64_t ceiling = lamportCeiling();
+        const RemoteApplyResult applied = applyBatch(reply.ops, peer.id, delivered, ceiling);
+        SyncCursor pull = newestCursor(peer.pullCursor(), reply.ops, ceiling);
+        if (reply.pullLimit && isBefore(*reply.pullLimit, pull))
+            pull = isBefore(*reply.pullLimit, peer.pullCursor()) ? peer.pullCursor() : *reply.pullLimit;
+        if (pull != peer.pullCursor()) peers_.savePullCursor(peer.id, pull);
+        const SyncCursor ack = reply.ackCursor.value_or(reply.cursor);
+        markSyncedUpTo(ack);
+        raiseDelivered(peer.id, ack);
+        reweighConflicts(peer.id, deliveredTo(peer.id));
+        peers_.markSynced(peer.id, nowMillis(), peer.lastHost, peer.lastPort);
+        return SyncRunResult{applied.applied, applied.conflicts, applied.skipped,
+                             static_cast<std::int64_t>(reply.ops.size()), pushed, ack};
+    });
+    checkpointIfDue();
+    return result;
+}
+
+void SyncEngine::checkpointIfDue() {
+    if (!checkpointDue_ || db_.inTransaction()) return;
+    checkpointDue_ = false;
+    try {
+        db_.executeScript("PRAGMA wal_checkpoint(PASSIVE);");
+    } catch (const SqliteException&) {
+    }
 }
 
 SyncResponse SyncEngine::handleIncoming(const SyncRequest& request, const std::string& callerId) {
-    SyncCursor pendingAfter = request.cursor;
-    if (!callerId.empty()) {
-        // The caller's cursor says how far it has taken this device's operations.
-        raiseDelivered(callerId, request.cursor);
-        pendingAfter = deliveredTo(callerId);
-        reweighConflicts(callerId, pendingAfter);
-    }
-    const std::int64_t ceiling = lamportCeiling();
-    const RemoteApplyResult applied = applyBatch(request.ops, callerId, pendingAfter, ceiling);
-    SyncCursor reply = newestCursor({}, request.ops, ceiling);
-    if (!callerId.empty())
-        if (auto peer = peers_.findById(callerId); peer && peer->isLive()) {
-            reply = newestCursor(peer->pullCursor(), request.ops, ceiling);
-            if (reply != peer->pullCursor()) peers_.savePullCursor(callerId, reply);
+    std::int64_t ceiling = 0;
+    SyncCursor reply;
+    const RemoteApplyResult applied = writer_->writeLocal([&] {
+        SyncCursor pendingAfter = request.cursor;
+        if (!callerId.empty()) {
+            // The caller's cursor says how far it has taken this device's operations.
+            raiseDelivered(callerId, request.cursor);
+            pendingAfter = deliveredTo(callerId);
+            reweighConflicts(callerId, pendingAfter);
         }
+        ceiling = lamportCeiling();
+        const RemoteApplyResult result = applyBatch(request.ops, callerId, pendingAfter, ceiling);
+        reply = newestCursor({}, request.ops, ceiling);
+        if (!callerId.empty())
+            if (auto peer = peers_.findById(callerId); peer && peer->isLive()) {
+                reply = newestCursor(peer->pullCursor(), request.ops, ceiling);
+                if (reply != peer->pullCursor()) peers_.savePullCursor(callerId, reply);
+            }
+        return result;
+    });
+    checkpointIfDue();
     SyncResponse response;
     response.v = 1;
     response.ok = true;

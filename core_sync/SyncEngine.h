@@ -165,6 +165,8 @@ private:
     std::map<std::string, TableShape> shapes_;
     // The connection's cache size and checkpoint interval while full batches keep coming.
     std::optional<std::pair<SqlValue, SqlValue>> heldStorage_;
+    bool checkpointDue_ = false; // the run's last batch ended inside a transaction
+    void checkpointIfDue();
 };
 
 } // namespace zp
