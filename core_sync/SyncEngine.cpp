@@ -1,5 +1,6 @@
 #include "core_sync/SyncEngine.h"
 
+#include "core_sync/FieldStamps.h"
 #include "core_sync/FieldStampsText.h"
 #include "core_sync/SyncClient.h"
 #include "core_sync/SyncStateRows.h"
@@ -23,34 +24,6 @@ namespace zp {
 
 namespace {
 
-// A write's stamp: later time wins, then the higher Lamport number, then the device id that
-// sorts later. The Lamport number comes before the device: a write made after taking another
-// one in the same millisecond has the higher number, and must win on every device, or the
-// device that made it keeps its value while the others keep the one it overwrote. A row's
-// insert whose writes are unknown has no number to weigh; it goes by the device first.
-struct Stamp {
-    static constexpr std::int64_t unknownLamport = std::numeric_limits<std::int64_t>::max();
-    std::int64_t time = 0;
-    std::string device;
-    std::int64_t lamport = 0;
-    std::strong_ordering operator<=>(const Stamp& o) const {
-        if (auto c = time <=> o.time; c != 0) return c;
-        if (lamport == unknownLamport || o.lamport == unknownLamport)
-            return std::tie(device, lamport) <=> std::tie(o.device, o.lamport);
-        return std::tie(lamport, device) <=> std::tie(o.lamport, o.device);
-    }
-    bool operator==(const Stamp&) const = default;
-    std::string encode() const {
-        char t[24], l[24];
-        char* const tEnd = std::to_chars(t, t + sizeof t, time).ptr;
-        char* const lEnd = std::to_chars(l, l + sizeof l, lamport).ptr;
-        std::string out;
-        out.reserve(static_cast<std::size_t>(tEnd - t) + device.size() + static_cast<std::size_t>(lEnd - l) + 2);
-        out.append(t, tEnd).append(1, '|').append(device).append(1, '|').append(l, lEnd);
-        return out;
-    }
-};
-
 std::optional<std::int64_t> parseInt(std::string_view s) {
     std::int64_t v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -58,20 +31,7 @@ std::optional<std::int64_t> parseInt(std::string_view s) {
     return v;
 }
 
-// "number|text", the number not empty; stamps add "|lamport".
-std::optional<Stamp> parseStamp(const std::string& text) {
-    auto bar = text.find('|');
-    if (bar == std::string::npos || bar == 0) return std::nullopt;
-    auto n = parseInt(std::string_view(text).substr(0, bar));
-    if (!n) return std::nullopt;
-    Stamp stamp{*n, text.substr(bar + 1), 0};
-    if (auto last = stamp.device.rfind('|'); last != std::string::npos)
-        if (auto l = parseInt(std::string_view(stamp.device).substr(last + 1))) {
-            stamp.lamport = *l;
-            stamp.device.resize(last);
-        }
-    return stamp;
-}
+std::optional<FieldStamp> parseStamp(const std::string& text) { return FieldStamp::parse(text); }
 
 bool isBefore(const SyncCursor& a, const SyncCursor& b) {
     return std::tie(a.lamport, a.deviceId) < std::tie(b.lamport, b.deviceId);
@@ -420,53 +380,13 @@ const std::string refusedRoot = "sync_refused|";
 std::string refusedPrefix(const std::string& peer) { return refusedRoot + peer + "|"; }
 std::string deliveredKey(const std::string& peer) { return "sync_delivered|" + peer; }
 
-// What this device knows of one local row's fields: the stamp of each field's last write and
-// which fields the peer has not taken yet.
-struct FieldStamps {
-    std::map<std::string, Stamp> logged; // from this device's op-log rows
-    FieldStampList remote;               // remote writes kept: field -> "time|device|lamport"
-    std::set<std::string> pending;
-    Stamp inserted;
-    std::string key;
-
-    // A column that no write named holds its default, which no peer has seen written: any
-    // write beats it. Only a row whose writes are unknown falls back to its insert.
-    Stamp of(const std::string& field) const {
-        std::optional<Stamp> best;
-        auto take = [&](const Stamp& s) {
-            if (!best || *best < s) best = s;
-        };
-        if (auto it = logged.find(field); it != logged.end()) take(it->second);
-        for (std::string_view name : {std::string_view(field), std::string_view("*")})
-            if (const std::string* text = kept(name))
-                if (auto s = parseStamp(*text)) take(*s);
-        if (best) return *best;
-        return logged.empty() && remote.empty() ? inserted : Stamp{};
-    }
-
-    const std::string* kept(std::string_view field) const {
-        for (const auto& [name, text] : remote)
-            if (name == field) return &text;
-        return nullptr;
-    }
-
-    void set(const std::string& field, const Stamp& stamp) {
-        for (auto& [name, text] : remote)
-            if (name == field) {
-                text = stamp.encode();
-                return;
-            }
-        remote.emplace_back(field, stamp.encode());
-    }
-};
-
 // logged: whether this device's op-log may name the row; stored: whether its stamps may be
 // stored rather than only held.
 FieldStamps loadFieldStamps(Database& db, SyncStateBuffer& state, const std::string& table, const std::string& localId,
                             const std::string& otherId, const Row& row, const std::string& device,
                             const SyncCursor& pendingAfter, bool logged = true, bool stored = true) {
     FieldStamps fields;
-    fields.inserted = {asInt(row.at("created_at")), device, Stamp::unknownLamport};
+    fields.inserted = {asInt(row.at("created_at")), device, FieldStamp::unknownLamport};
     Params ids{table, localId};
     std::string idSql = "entity_id = ?2";
     if (!otherId.empty() && otherId != localId) {
@@ -478,7 +398,7 @@ FieldStamps loadFieldStamps(Database& db, SyncStateBuffer& state, const std::str
                            ids)
                : std::vector<Row>{};
     for (const auto& log : logs) {
-        const Stamp at{asInt(log.at("created_at")), asText(log.at("device_id")), asInt(log.at("lamport"))};
+        const FieldStamp at{asInt(log.at("created_at")), asText(log.at("device_id")), asInt(log.at("lamport"))};
         const bool pending = isBefore(pendingAfter, {at.lamport, at.device});
         SyncJson payload;
         try {
@@ -920,7 +840,7 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
         ++batch.result.skipped;
         return;
     }
-    const Stamp remote{op.createdAt, op.deviceId, op.lamport};
+    const FieldStamp remote{op.createdAt, op.deviceId, op.lamport};
     // Nothing to retry: the operation can never be applied here.
     auto setAside = [&](const std::string& reason) {
         writeConflict(db_,
@@ -1125,14 +1045,13 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                     const std::int64_t at = deletionTime(op);
                     const SqlValue& local = row->at("deleted_at");
                     stampTime = at;
-                    if (std::holds_alternative<std::int64_t>(local) && std::get<std::int64_t>(local) == at) {
-                        if (fields.of("deleted_at") < remote) raiseStamp("deleted_at");
-                    } else if (fields.pending.count("deleted_at")) {
-                        conflict("deleted_at", local, std::to_string(at));
-                    } else if (fields.of("deleted_at") < remote) {
-                        patch.emplace_back("deleted_at", at);
-                        raiseStamp("deleted_at");
-                    }
+                    // Only a stored integer is the same deletion.
+                    const bool same = std::holds_alternative<std::int64_t>(local) && std::get<std::int64_t>(local) == at;
+                    const FieldMerge merge =
+                        mergeField(same, fields.of("deleted_at"), remote, fields.pending.count("deleted_at") > 0);
+                    if (merge.decision == FieldDecision::conflict) conflict("deleted_at", local, std::to_string(at));
+                    if (merge.decision == FieldDecision::write) patch.emplace_back("deleted_at", at);
+                    if (merge.stampMoves) raiseStamp("deleted_at");
                 } else {
                     for (const auto& [name, value] : op.payload.items()) {
                         auto c = shape.columnIndex.find(name);
@@ -1140,16 +1059,12 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                         const SqlValue& local = c->second < row->size() && row->name(c->second) == name
                                                     ? row->at(c->second)
                                                     : row->at(name);
-                        const SqlValue incoming = bindValue(value);
-                        const bool later = fields.of(name) < remote;
-                        if (synced::sameValue(local, incoming)) {
-                            if (later) raiseStamp(name);
-                        } else if (fields.pending.count(name)) {
-                            conflict(name, local, encodeValue(value));
-                        } else if (later) {
-                            patch.emplace_back(name, incoming);
-                            raiseStamp(name);
-                        }
+                        SqlValue incoming = bindValue(value);
+                        const FieldMerge merge =
+                            mergeField(local, incoming, fields.of(name), remote, fields.pending.count(name) > 0);
+                        if (merge.decision == FieldDecision::conflict) conflict(name, local, encodeValue(value));
+                        if (merge.decision == FieldDecision::write) patch.emplace_back(name, std::move(incoming));
+                        if (merge.stampMoves) raiseStamp(name);
                     }
                 }
                 if (!patch.empty() && !shape.rules.empty()) {
@@ -1272,7 +1187,7 @@ void SyncEngine::reweighConflicts(const std::string& peerId, const SyncCursor& p
             } catch (const SyncJsonFormatError&) {
                 continue;
             }
-            Stamp remote{asInt(c.at(4)), asText(c.at(5))};
+            FieldStamp remote{asInt(c.at(4)), asText(c.at(5))};
             FieldStamps fields = loadFieldStamps(db_, state, table, id, "", *row, device, pendingAfter);
             if (fields.pending.count(field)) continue;
             if (const std::string* kept = fields.kept(conflictStampKey(peerId, field)))
