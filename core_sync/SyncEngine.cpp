@@ -6,6 +6,7 @@
 #include "core_sync/SyncStateRows.h"
 #include "core_sync/SyncTransportSelection.h"
 
+#include "core_data/repositories/RemoteWrites.h"
 #include "core_data/repositories/SyncedWrites.h"
 #include "core_db/sql/SqliteException.h"
 #include "core_domain/Clock.h"
@@ -671,11 +672,9 @@ std::int64_t deletionTime(const SyncOp& op) {
 void updateRow(Database& db, const SyncEngine::TableShape& shape, const std::string& id,
                std::vector<std::pair<std::string, SqlValue>> patch) {
     auto build = [&] {
-        std::string sql = "UPDATE " + sqlName(shape.table) + " SET ";
-        for (std::size_t i = 0; i < patch.size(); ++i)
-            sql += (i ? ", " : "") + sqlName(patch[i].first) + " = ?" + std::to_string(i + 1);
-        if (shape.hasColumn("rev")) sql += ", \"rev\" = \"rev\" + 1";
-        return sql + " WHERE \"id\" = ?" + std::to_string(patch.size() + 1);
+        std::vector<std::string_view> names;
+        for (const auto& [name, _] : patch) names.push_back(name);
+        return synced::remotePatchSql(shape.table, names, shape.hasColumn("rev"));
     };
     std::vector<std::size_t> named;
     named.reserve(patch.size());
@@ -940,11 +939,8 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                 auto set = [&](const std::string& name, SqlValue v) {
                     if (auto c = shape.columnIndex.find(name); c != shape.columnIndex.end()) setAt(c->second, std::move(v));
                 };
-                set("id", op.entityId);
-                set("created_at", op.createdAt);
-                set("updated_at", op.createdAt);
-                set("origin_device_id", op.deviceId);
-                set("rev", std::int64_t(1));
+                for (auto& [name, value] : synced::remoteInsertStamp(op.entityId, {op.createdAt, op.deviceId}))
+                    set(name, std::move(value));
                 if (op.op == "delete") set("deleted_at", deletionTime(op));
                 for (const auto& [name, value] : op.payload.items())
                     if (auto c = shape.columnIndex.find(name); c != shape.columnIndex.end() && !shape.columns[c->second].meta)
@@ -981,13 +977,9 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                 }
                 auto [text, fresh] = shape.insertSql.try_emplace(std::move(named));
                 if (fresh) {
-                    std::string names, marks;
-                    for (std::size_t i = 0; i < text->first.size(); ++i) {
-                        names += (i ? ", " : "") + sqlName(shape.columns[text->first[i]].name);
-                        marks += (i ? ", ?" : "?") + std::to_string(i + 1);
-                    }
-                    text->second = "INSERT INTO " + sqlName(op.entityTable) + " (" + names + ") VALUES (" + marks +
-                                   ") ON CONFLICT(id) DO NOTHING";
+                    std::vector<std::string_view> names;
+                    for (std::size_t column : text->first) names.push_back(shape.columns[column].name);
+                    text->second = synced::remoteInsertSql(op.entityTable, names);
                 }
                 if (db_.execute(text->second, values) == 1) {
                     const std::string stamp = remote.encode();
@@ -1079,8 +1071,8 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
                 }
                 if (!patch.empty()) {
                     out.applied = static_cast<std::int64_t>(patch.size());
-                    patch.emplace_back("updated_at", std::max(asInt(row->at("updated_at")), stampTime));
-                    patch.emplace_back("origin_device_id", op.deviceId);
+                    for (auto& stamp : synced::remotePatchStamp(asInt(row->at("updated_at")), {stampTime, op.deviceId}))
+                        patch.push_back(std::move(stamp));
                 }
                 auto writeAll = [&] {
                     for (const auto& c : conflicts) writeConflict(db_, c, batch.device);
@@ -1196,10 +1188,10 @@ void SyncEngine::reweighConflicts(const std::string& peerId, const SyncCursor& p
             if (!(fields.of(field) < remote)) continue;
             const SqlValue incoming = bindValue(value);
             if (!synced::sameValue(row->at(field), incoming)) {
-                updateRow(db_, shape, id,
-                          {{field, incoming},
-                           {"updated_at", std::max(asInt(row->at("updated_at")), remote.time)},
-                           {"origin_device_id", remote.device}});
+                ColumnValues patch{{field, incoming}};
+                for (auto& stamp : synced::remotePatchStamp(asInt(row->at("updated_at")), {remote.time, remote.device}))
+                    patch.push_back(std::move(stamp));
+                updateRow(db_, shape, id, std::move(patch));
             }
             fields.set(field, remote);
             state.write(fields.key, encodeFieldStamps(fields.remote));
