@@ -482,20 +482,24 @@ const SyncEngine::TableShape& SyncEngine::tableShape(const std::string& table) {
     TableShape shape;
     shape.table = table;
     const TableBase* declared = db_.tableNamed(table);
-    for (const auto& row : db_.select("PRAGMA table_info(" + sqlName(table) + ")")) {
-        std::string name = asText(row.at("name"));
-        if (name.empty()) continue;
-        TableColumn column{name, asInt(row.at("notnull")) != 0, std::nullopt, std::nullopt, isMeta(name),
-                           isPlainJsonText(name)};
-        if (auto d = std::get_if<std::string>(&row.at("dflt_value"))) column.defaultValue = *d;
-        if (declared)
-            if (const ColumnSchema* c = declared->schema().column(name)) {
-                column.clientDefault = c->clientDefault;
-                column.type = c->type;
-                column.nullable = c->nullable;
-            }
-        shape.columnIndex.emplace(name, shape.columns.size());
+    auto add = [&](TableColumn column) {
+        shape.columnIndex.emplace(column.name, shape.columns.size());
         shape.columns.push_back(std::move(column));
+    };
+    if (declared) {
+        // Every synced table is declared once; a file of an older version is upgraded to it.
+        for (const ColumnSchema& c : declared->schema().columns)
+            add({c.sqlName, !c.nullable, synced::declaredDefaultSql(c), c.clientDefault, isMeta(c.sqlName),
+                 isPlainJsonText(c.sqlName), c.type, c.nullable});
+    } else {
+        for (const auto& row : db_.select("PRAGMA table_info(" + sqlName(table) + ")")) {
+            std::string name = asText(row.at("name"));
+            if (name.empty()) continue;
+            TableColumn column{name, asInt(row.at("notnull")) != 0, std::nullopt, std::nullopt, isMeta(name),
+                               isPlainJsonText(name)};
+            if (auto d = std::get_if<std::string>(&row.at("dflt_value"))) column.defaultValue = *d;
+            add(std::move(column));
+        }
     }
     if (declared) {
         shape.rules = declaredRules(declared->schema(), shape.columnIndex);
@@ -595,11 +599,6 @@ struct SyncEngine::Batch {
 };
 
 namespace {
-
-struct Outcome {
-    std::int64_t applied = 0, conflicts = 0, skipped = 0;
-    bool deadLetter = false;
-};
 
 struct ConflictEntry {
     std::string peerId, table, entityId, field;
@@ -832,6 +831,225 @@ RemoteApplyResult SyncEngine::applyBatch(const std::vector<SyncOp>& input, const
     });
 }
 
+// The local row an operation reaches: by the alias its id was matched to, by its id, or by a
+// natural key of its payload (which then becomes the id's alias).
+SyncEngine::LocalRow SyncEngine::findLocalRow(Batch& batch, BatchTable& table, const TableShape& shape,
+                                              const SyncOp& op) {
+    std::string localId = op.entityId;
+    std::optional<Row> row;
+    if (!table.aliases) {
+    } else if (auto alias = batch.state->read(aliasKey(op.entityTable, op.entityId))) {
+        row = selectRow(db_, shape, *alias);
+        if (row) localId = *alias;
+    }
+    if (!row && table.mayHold(op.entityId)) row = selectForOp(db_, shape, op, op.entityId);
+    if (!row && (table.rows || !table.inserted.empty())) {
+        for (std::size_t k = 0; k < shape.naturalKeys.size(); ++k) {
+            const auto& key = shape.naturalKeys[k];
+            Params params;
+            bool complete = true;
+            for (std::size_t i = 0; i < key.size() && complete; ++i) {
+                auto it = op.payload.find(key[i]);
+                if (it == op.payload.end() || it->is_null()) complete = false;
+                else params.push_back(bindValue(*it));
+            }
+            if (!complete) continue;
+            auto rows = db_.select(shape.selectByKey[k], params);
+            if (rows.size() == 2) break;
+            if (rows.size() == 1) {
+                const std::string id = asText(rows[0].at("id"));
+                if (!id.empty()) {
+                    row = std::move(rows[0]);
+                    localId = id;
+                    batch.state->write(aliasKey(op.entityTable, op.entityId), id);
+                    table.aliases = true;
+                }
+                break;
+            }
+        }
+    }
+    return {std::move(row), std::move(localId)};
+}
+
+// A row this device never had, inserted with the operation's stamp. Returns the required
+// columns the operation leaves without a value; nothing is inserted then.
+std::vector<std::string> SyncEngine::insertRemoteRow(Batch& batch, BatchTable& table, const TableShape& shape,
+                                                     const SyncOp& op, Outcome& out) {
+    const FieldStamp remote{op.createdAt, op.deviceId, op.lamport};
+    // A row this device never had. Values go by column, in the order named.
+    std::vector<SqlValue> values;
+    std::vector<std::size_t> at(shape.columns.size(), SIZE_MAX); // column -> values
+    std::vector<std::size_t> named;                                // values -> column
+    values.reserve(shape.columns.size());
+    named.reserve(shape.columns.size());
+    auto setAt = [&](std::size_t column, SqlValue v) {
+        if (std::size_t& i = at[column]; i != SIZE_MAX) values[i] = std::move(v);
+        else {
+            i = values.size();
+            values.push_back(std::move(v));
+            named.push_back(column);
+        }
+    };
+    auto set = [&](const std::string& name, SqlValue v) {
+        if (auto c = shape.columnIndex.find(name); c != shape.columnIndex.end()) setAt(c->second, std::move(v));
+    };
+    for (auto& [name, value] : synced::remoteInsertStamp(op.entityId, {op.createdAt, op.deviceId}))
+        set(name, std::move(value));
+    if (op.op == "delete") set("deleted_at", deletionTime(op));
+    for (const auto& [name, value] : op.payload.items())
+        if (auto c = shape.columnIndex.find(name); c != shape.columnIndex.end() && !shape.columns[c->second].meta)
+            setAt(c->second, bindValue(value));
+    // Only the columns the operation named carry its stamp; the defaults it left
+    // out must not beat another device's write of them.
+    std::vector<std::size_t> stamped;
+    for (std::size_t column : named)
+        if (!shape.columns[column].meta) stamped.push_back(column);
+    std::vector<std::string> missing;
+    for (std::size_t i = 0; i < shape.columns.size(); ++i) {
+        const TableColumn& c = shape.columns[i];
+        if (at[i] != SIZE_MAX) continue;
+        if (c.clientDefault) {
+            values.push_back(*c.clientDefault);
+            named.push_back(i);
+            if (c.name == "deleted_at") stamped.push_back(i);
+        }
+        else if (c.notNull && !c.defaultValue) missing.push_back(c.name);
+    }
+    if (!missing.empty()) {
+        return missing;
+    }
+    if (!shape.rules.empty()) {
+        std::vector<std::size_t> given;
+        for (const auto& [name, _] : op.payload.items())
+            if (auto c = shape.columnIndex.find(name); c != shape.columnIndex.end()) given.push_back(c->second);
+        checkRules(db_, shape, given, [&](std::size_t column) -> SqlValue {
+            if (at[column] != SIZE_MAX) return values[at[column]];
+            return shape.columns[column].ruleDefault.value_or(SqlValue());
+        });
+    }
+    auto [text, fresh] = shape.insertSql.try_emplace(std::move(named));
+    if (fresh) {
+        std::vector<std::string_view> names;
+        for (std::size_t column : text->first) names.push_back(shape.columns[column].name);
+        text->second = synced::remoteInsertSql(op.entityTable, names);
+    }
+    if (db_.execute(text->second, values) == 1) {
+        const std::string stamp = remote.encode();
+        std::string stamps;
+        if (isPlainJsonText(stamp) && std::all_of(stamped.begin(), stamped.end(), [&](std::size_t c) {
+                return shape.columns[c].plainName;
+            })) {
+            stamps.reserve(2 + stamped.size() * (stamp.size() + 24));
+            stamps += '{';
+            for (std::size_t column : stamped) appendPlainMember(stamps, shape.columns[column].name, stamp);
+            stamps += '}';
+        } else {
+            FieldStampList list;
+            for (std::size_t column : stamped) list.emplace_back(shape.columns[column].name, stamp);
+            stamps = encodeFieldStamps(list);
+        }
+        batch.state->write(fieldsKey(op.entityTable, op.entityId), std::move(stamps));
+        if (!table.rows || table.prefetched) table.inserted.insert(op.entityId);
+        ++batch.inserted;
+        out.applied = 1;
+    } else {
+        out.skipped = 1;
+    }
+    return {};
+}
+
+// The operation merged into a local row field by field. Returns false when it is refused.
+bool SyncEngine::mergeIntoRow(Batch& batch, const BatchTable& table, const TableShape& shape, const SyncOp& op,
+                              const LocalRow& local, Outcome& out) {
+    const FieldStamp remote{op.createdAt, op.deviceId, op.lamport};
+    const std::optional<Row>& row = local.row;
+    const std::string& localId = local.id;
+    const std::string keyRemote = stateKey("", op.entityTable, op.entityId);
+    const std::string keyLocal = stateKey("", op.entityTable, localId);
+    FieldStamps fields = loadFieldStamps(db_, *batch.state, op.entityTable, localId, op.entityId, *row,
+                                         batch.device, batch.pendingAfter, table.logged, table.fields);
+    bool stampsChanged = false;
+    auto raiseStamp = [&](const std::string& field) {
+        fields.set(field, remote);
+        stampsChanged = true;
+    };
+    std::vector<ConflictEntry> conflicts;
+    auto conflict = [&](const std::string& field, const SqlValue& local, const std::string& remoteValue) {
+        ++out.conflicts;
+        out.conflicted = true;
+        // A refused operation retried late must not replace the conflict of the
+        // peer's later write of the field, which is what the conflict is weighed by.
+        if (const std::string* kept = fields.kept(conflictStampKey(batch.peerId, field)))
+            if (auto s = parseStamp(*kept); s && remote < *s) return;
+        conflicts.push_back({batch.peerId, op.entityTable, localId, field, encodeValue(jsonOfSql(local)),
+                             remoteValue, asInt(row->at("updated_at")), op.createdAt,
+                             asText(row->at("origin_device_id")), op.deviceId});
+        // The conflict row has no room for the Lamport number that orders two
+        // writes of one device in one millisecond.
+        fields.set(conflictStampKey(batch.peerId, field), remote);
+        stampsChanged = true;
+    };
+    std::vector<std::pair<std::string, SqlValue>> patch;
+    std::int64_t stampTime = op.createdAt;
+    if (op.op == "delete") {
+        if (!shape.hasColumn("deleted_at")) {
+            out.skipped = 1;
+            return false;
+        }
+        const std::int64_t at = deletionTime(op);
+        const SqlValue& local = row->at("deleted_at");
+        stampTime = at;
+        // Only a stored integer is the same deletion.
+        const bool same = std::holds_alternative<std::int64_t>(local) && std::get<std::int64_t>(local) == at;
+        const FieldMerge merge =
+            mergeField(same, fields.of("deleted_at"), remote, fields.pending.count("deleted_at") > 0);
+        if (merge.decision == FieldDecision::conflict) conflict("deleted_at", local, std::to_string(at));
+        if (merge.decision == FieldDecision::write) patch.emplace_back("deleted_at", at);
+        if (merge.stampMoves) raiseStamp("deleted_at");
+    } else {
+        for (const auto& [name, value] : op.payload.items()) {
+            auto c = shape.columnIndex.find(name);
+            if (c == shape.columnIndex.end() || shape.columns[c->second].meta) continue;
+            const SqlValue& local = c->second < row->size() && row->name(c->second) == name
+                                        ? row->at(c->second)
+                                        : row->at(name);
+            SqlValue incoming = bindValue(value);
+            const FieldMerge merge =
+                mergeField(local, incoming, fields.of(name), remote, fields.pending.count(name) > 0);
+            if (merge.decision == FieldDecision::conflict) conflict(name, local, encodeValue(value));
+            if (merge.decision == FieldDecision::write) patch.emplace_back(name, std::move(incoming));
+            if (merge.stampMoves) raiseStamp(name);
+        }
+    }
+    if (!patch.empty() && !shape.rules.empty()) {
+        std::vector<std::size_t> changed;
+        for (const auto& [name, _] : patch) changed.push_back(shape.columnIndex.at(name));
+        checkRules(db_, shape, changed, [&](std::size_t column) -> SqlValue {
+            const std::string& name = shape.columns[column].name;
+            for (const auto& [patched, value] : patch)
+                if (patched == name) return value;
+            return row->at(name);
+        });
+    }
+    if (!patch.empty()) {
+        out.applied = static_cast<std::int64_t>(patch.size());
+        for (auto& stamp : synced::remotePatchStamp(asInt(row->at("updated_at")), {stampTime, op.deviceId}))
+            patch.push_back(std::move(stamp));
+    }
+    auto writeAll = [&] {
+        for (const auto& c : conflicts) writeConflict(db_, c, batch.device);
+        if (!patch.empty()) updateRow(db_, shape, localId, std::move(patch));
+    };
+    if (conflicts.size() + (patch.empty() ? 0 : 1) > 1) db_.transaction(writeAll);
+    else writeAll();
+    if (stampsChanged) batch.state->write(fields.key, encodeFieldStamps(fields.remote));
+    if (out.conflicted) {
+        batch.undecided.insert(keyRemote);
+        batch.undecided.insert(keyLocal);
+    }
+    return true;
+}
+
 void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
     Outcome out;
     const bool knownTable = OplogWriter::isSyncedTable(op.entityTable);
@@ -839,7 +1057,6 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
         ++batch.result.skipped;
         return;
     }
-    const FieldStamp remote{op.createdAt, op.deviceId, op.lamport};
     // Nothing to retry: the operation can never be applied here.
     auto setAside = [&](const std::string& reason) {
         writeConflict(db_,
@@ -870,7 +1087,6 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
         batch.state->write(key, encodeSyncJson(letters));
         batch.deadLetters = true;
     };
-    bool conflicted = false;
     try {
         // A database error takes back this operation only: SQLite takes back a failed
         // statement by itself, so only an operation that writes more than one needs a
@@ -878,228 +1094,39 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
         heldStep(*batch.state, [&] {
             const TableShape& shape = tableShape(op.entityTable);
             checkFits(shape, op);
-            std::string localId = op.entityId;
-            std::optional<Row> row;
             BatchTable& table = batchTable(batch, op.entityTable);
-            if (!table.aliases) {
-            } else if (auto alias = batch.state->read(aliasKey(op.entityTable, op.entityId))) {
-                row = selectRow(db_, shape, *alias);
-                if (row) localId = *alias;
-            }
-            if (!row && table.mayHold(op.entityId)) row = selectForOp(db_, shape, op, op.entityId);
-            if (!row && (table.rows || !table.inserted.empty())) {
-                for (std::size_t k = 0; k < shape.naturalKeys.size(); ++k) {
-                    const auto& key = shape.naturalKeys[k];
-                    Params params;
-                    bool complete = true;
-                    for (std::size_t i = 0; i < key.size() && complete; ++i) {
-                        auto it = op.payload.find(key[i]);
-                        if (it == op.payload.end() || it->is_null()) complete = false;
-                        else params.push_back(bindValue(*it));
-                    }
-                    if (!complete) continue;
-                    auto rows = db_.select(shape.selectByKey[k], params);
-                    if (rows.size() == 2) break;
-                    if (rows.size() == 1) {
-                        const std::string id = asText(rows[0].at("id"));
-                        if (!id.empty()) {
-                            row = std::move(rows[0]);
-                            localId = id;
-                            batch.state->write(aliasKey(op.entityTable, op.entityId), id);
-                            table.aliases = true;
-                        }
-                        break;
-                    }
-                }
-            }
+            const LocalRow local = findLocalRow(batch, table, shape, op);
             std::string applied = appliedKey(op.entityTable, op.entityId);
             const std::string keyRemote = stateKey("", op.entityTable, op.entityId);
-            const std::string keyLocal = stateKey("", op.entityTable, localId);
+            const std::string keyLocal = stateKey("", op.entityTable, local.id);
             if (!retry && !batch.undecided.count(keyRemote) && !batch.undecided.count(keyLocal)) {
                 if (auto seen = table.applied ? batch.state->read(applied) : batch.state->readHeld(applied))
                     if (auto v = parseStamp(*seen); v && v->device == op.deviceId && !(v->time < op.lamport))
                         return;
             }
 
-            if (!row) {
-                // A row this device never had. Values go by column, in the order named.
-                std::vector<SqlValue> values;
-                std::vector<std::size_t> at(shape.columns.size(), SIZE_MAX); // column -> values
-                std::vector<std::size_t> named;                                // values -> column
-                values.reserve(shape.columns.size());
-                named.reserve(shape.columns.size());
-                auto setAt = [&](std::size_t column, SqlValue v) {
-                    if (std::size_t& i = at[column]; i != SIZE_MAX) values[i] = std::move(v);
-                    else {
-                        i = values.size();
-                        values.push_back(std::move(v));
-                        named.push_back(column);
-                    }
-                };
-                auto set = [&](const std::string& name, SqlValue v) {
-                    if (auto c = shape.columnIndex.find(name); c != shape.columnIndex.end()) setAt(c->second, std::move(v));
-                };
-                for (auto& [name, value] : synced::remoteInsertStamp(op.entityId, {op.createdAt, op.deviceId}))
-                    set(name, std::move(value));
-                if (op.op == "delete") set("deleted_at", deletionTime(op));
-                for (const auto& [name, value] : op.payload.items())
-                    if (auto c = shape.columnIndex.find(name); c != shape.columnIndex.end() && !shape.columns[c->second].meta)
-                        setAt(c->second, bindValue(value));
-                // Only the columns the operation named carry its stamp; the defaults it left
-                // out must not beat another device's write of them.
-                std::vector<std::size_t> stamped;
-                for (std::size_t column : named)
-                    if (!shape.columns[column].meta) stamped.push_back(column);
-                std::vector<std::string> missing;
-                for (std::size_t i = 0; i < shape.columns.size(); ++i) {
-                    const TableColumn& c = shape.columns[i];
-                    if (at[i] != SIZE_MAX) continue;
-                    if (c.clientDefault) {
-                        values.push_back(*c.clientDefault);
-                        named.push_back(i);
-                        if (c.name == "deleted_at") stamped.push_back(i);
-                    }
-                    else if (c.notNull && !c.defaultValue) missing.push_back(c.name);
-                }
+            if (!local.row) {
+                const std::vector<std::string> missing = insertRemoteRow(batch, table, shape, op, out);
                 if (!missing.empty()) {
                     deadLetter(missingColumnsField, encodeSyncJson(SyncJson(missing)), 0, "", "null");
                     out = {0, 1, 1, true};
                     return;
                 }
-                if (!shape.rules.empty()) {
-                    std::vector<std::size_t> given;
-                    for (const auto& [name, _] : op.payload.items())
-                        if (auto c = shape.columnIndex.find(name); c != shape.columnIndex.end()) given.push_back(c->second);
-                    checkRules(db_, shape, given, [&](std::size_t column) -> SqlValue {
-                        if (at[column] != SIZE_MAX) return values[at[column]];
-                        return shape.columns[column].ruleDefault.value_or(SqlValue());
-                    });
-                }
-                auto [text, fresh] = shape.insertSql.try_emplace(std::move(named));
-                if (fresh) {
-                    std::vector<std::string_view> names;
-                    for (std::size_t column : text->first) names.push_back(shape.columns[column].name);
-                    text->second = synced::remoteInsertSql(op.entityTable, names);
-                }
-                if (db_.execute(text->second, values) == 1) {
-                    const std::string stamp = remote.encode();
-                    std::string stamps;
-                    if (isPlainJsonText(stamp) && std::all_of(stamped.begin(), stamped.end(), [&](std::size_t c) {
-                            return shape.columns[c].plainName;
-                        })) {
-                        stamps.reserve(2 + stamped.size() * (stamp.size() + 24));
-                        stamps += '{';
-                        for (std::size_t column : stamped) appendPlainMember(stamps, shape.columns[column].name, stamp);
-                        stamps += '}';
-                    } else {
-                        FieldStampList list;
-                        for (std::size_t column : stamped) list.emplace_back(shape.columns[column].name, stamp);
-                        stamps = encodeFieldStamps(list);
-                    }
-                    batch.state->write(fieldsKey(op.entityTable, op.entityId), std::move(stamps));
-                    if (!table.rows || table.prefetched) table.inserted.insert(op.entityId);
-                    ++batch.inserted;
-                    out.applied = 1;
-                } else {
-                    out.skipped = 1;
-                }
-            } else {
-                FieldStamps fields = loadFieldStamps(db_, *batch.state, op.entityTable, localId, op.entityId, *row,
-                                                     batch.device, batch.pendingAfter, table.logged, table.fields);
-                bool stampsChanged = false;
-                auto raiseStamp = [&](const std::string& field) {
-                    fields.set(field, remote);
-                    stampsChanged = true;
-                };
-                std::vector<ConflictEntry> conflicts;
-                auto conflict = [&](const std::string& field, const SqlValue& local, const std::string& remoteValue) {
-                    ++out.conflicts;
-                    conflicted = true;
-                    // A refused operation retried late must not replace the conflict of the
-                    // peer's later write of the field, which is what the conflict is weighed by.
-                    if (const std::string* kept = fields.kept(conflictStampKey(batch.peerId, field)))
-                        if (auto s = parseStamp(*kept); s && remote < *s) return;
-                    conflicts.push_back({batch.peerId, op.entityTable, localId, field, encodeValue(jsonOfSql(local)),
-                                         remoteValue, asInt(row->at("updated_at")), op.createdAt,
-                                         asText(row->at("origin_device_id")), op.deviceId});
-                    // The conflict row has no room for the Lamport number that orders two
-                    // writes of one device in one millisecond.
-                    fields.set(conflictStampKey(batch.peerId, field), remote);
-                    stampsChanged = true;
-                };
-                std::vector<std::pair<std::string, SqlValue>> patch;
-                std::int64_t stampTime = op.createdAt;
-                if (op.op == "delete") {
-                    if (!shape.hasColumn("deleted_at")) {
-                        out.skipped = 1;
-                        return;
-                    }
-                    const std::int64_t at = deletionTime(op);
-                    const SqlValue& local = row->at("deleted_at");
-                    stampTime = at;
-                    // Only a stored integer is the same deletion.
-                    const bool same = std::holds_alternative<std::int64_t>(local) && std::get<std::int64_t>(local) == at;
-                    const FieldMerge merge =
-                        mergeField(same, fields.of("deleted_at"), remote, fields.pending.count("deleted_at") > 0);
-                    if (merge.decision == FieldDecision::conflict) conflict("deleted_at", local, std::to_string(at));
-                    if (merge.decision == FieldDecision::write) patch.emplace_back("deleted_at", at);
-                    if (merge.stampMoves) raiseStamp("deleted_at");
-                } else {
-                    for (const auto& [name, value] : op.payload.items()) {
-                        auto c = shape.columnIndex.find(name);
-                        if (c == shape.columnIndex.end() || shape.columns[c->second].meta) continue;
-                        const SqlValue& local = c->second < row->size() && row->name(c->second) == name
-                                                    ? row->at(c->second)
-                                                    : row->at(name);
-                        SqlValue incoming = bindValue(value);
-                        const FieldMerge merge =
-                            mergeField(local, incoming, fields.of(name), remote, fields.pending.count(name) > 0);
-                        if (merge.decision == FieldDecision::conflict) conflict(name, local, encodeValue(value));
-                        if (merge.decision == FieldDecision::write) patch.emplace_back(name, std::move(incoming));
-                        if (merge.stampMoves) raiseStamp(name);
-                    }
-                }
-                if (!patch.empty() && !shape.rules.empty()) {
-                    std::vector<std::size_t> changed;
-                    for (const auto& [name, _] : patch) changed.push_back(shape.columnIndex.at(name));
-                    checkRules(db_, shape, changed, [&](std::size_t column) -> SqlValue {
-                        const std::string& name = shape.columns[column].name;
-                        for (const auto& [patched, value] : patch)
-                            if (patched == name) return value;
-                        return row->at(name);
-                    });
-                }
-                if (!patch.empty()) {
-                    out.applied = static_cast<std::int64_t>(patch.size());
-                    for (auto& stamp : synced::remotePatchStamp(asInt(row->at("updated_at")), {stampTime, op.deviceId}))
-                        patch.push_back(std::move(stamp));
-                }
-                auto writeAll = [&] {
-                    for (const auto& c : conflicts) writeConflict(db_, c, batch.device);
-                    if (!patch.empty()) updateRow(db_, shape, localId, std::move(patch));
-                };
-                if (conflicts.size() + (patch.empty() ? 0 : 1) > 1) db_.transaction(writeAll);
-                else writeAll();
-                if (stampsChanged) batch.state->write(fields.key, encodeFieldStamps(fields.remote));
-                if (conflicted) {
-                    batch.undecided.insert(keyRemote);
-                    batch.undecided.insert(keyLocal);
-                }
+            } else if (!mergeIntoRow(batch, table, shape, op, local, out)) {
+                return;
             }
             batch.state->write(std::move(applied), std::to_string(op.lamport) + "|" + op.deviceId);
         });
     } catch (const SqliteException& e) {
         if (db_.transactionAborted()) throw;
         if (retry) throw;
-        conflicted = false;
         deadLetter(applyFailedField, e.sqliteMessage(), 0, "", encodeSyncJson(op.payload));
         out = {0, 1, 1, true};
     } catch (const Refusal& refusal) {
-        conflicted = false;
         setAside(refusal.reason);
         out = {0, 1, 1, false};
     }
-    if (conflicted) {
+    if (out.conflicted) {
         SyncCursor before = op.deviceId.empty() ? SyncCursor{std::max<std::int64_t>(op.lamport - 1, 0), ""}
                                                 : SyncCursor{op.lamport, ""};
         if (!batch.result.heldCursor || isBefore(before, *batch.result.heldCursor)) batch.result.heldCursor = before;
