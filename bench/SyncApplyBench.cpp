@@ -2,7 +2,7 @@
 // field updates of rows inserted before) in one applyRemoteOps, against the same writes made
 // raw with prepared statements in one transaction (rows, updates and bookkeeping rows); then a
 // 100,000-operation first sync taken in batches of 500 (with its peak memory) against the same
-// operations in one batch.
+// operations in one batch, in turns.
 // Run by hand: build/bench/zenplot_sync_apply_bench [operations [comparison-only]]
 #include "core_sync/SyncEngine.h"
 
@@ -70,8 +70,11 @@ struct Took {
 Took rawApply(const fs::path& file, const std::vector<SyncOp>& ops) {
     sqlite3* raw = nullptr;
     sqlite3_open(file.string().c_str(), &raw);
-    sqlite3_exec(raw, "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-                 nullptr);
+    // The connection as the engine holds it for a full batch: its wider cache and longer log.
+    sqlite3_exec(raw,
+                 "PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON; PRAGMA synchronous=NORMAL; PRAGMA busy_timeout=5000; "
+                 "PRAGMA cache_size=-32768; PRAGMA wal_autocheckpoint=8192;",
+                 nullptr, nullptr, nullptr);
     std::map<std::string, sqlite3_stmt*> prepared;
     auto statement = [&](const std::string& key, const std::string& sql) {
         sqlite3_stmt*& stmt = prepared[key];
@@ -156,6 +159,20 @@ Took rawApply(const fs::path& file, const std::vector<SyncOp>& ops) {
         sqlite3_bind_int64(stmt, 5, book->second.writes);
         if (sqlite3_step(stmt) != SQLITE_DONE) ++failed;
     }
+    {
+        // The Lamport counter raised to the batch's highest, as the engine ends a batch.
+        std::int64_t highest = 0;
+        for (const auto& op : ops) highest = std::max(highest, op.lamport);
+        sqlite3_stmt* stmt = statement("lamport", "INSERT INTO sync_state (id, key, value, created_at, updated_at, "
+                                                  "origin_device_id, rev) VALUES ('lamport', 'lamport', ?1, ?2, ?2, ?3, 1) "
+                                                  "ON CONFLICT(id) DO UPDATE SET value = excluded.value, "
+                                                  "updated_at = excluded.updated_at, rev = sync_state.rev + 1");
+        const std::string value = std::to_string(highest);
+        sqlite3_bind_text(stmt, 1, value.c_str(), -1, SQLITE_STATIC);
+        sqlite3_bind_int64(stmt, 2, now);
+        sqlite3_bind_text(stmt, 3, "dev-bench", -1, SQLITE_STATIC);
+        if (sqlite3_step(stmt) != SQLITE_DONE) ++failed;
+    }
     sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
     const Took took{seconds(std::chrono::steady_clock::now() - start), cpuSeconds() - cpuStart};
     for (auto& [_, stmt] : prepared) sqlite3_finalize(stmt);
@@ -174,6 +191,47 @@ std::string bookkeeping(ZenPlotDatabase& db) {
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+constexpr int firstBatches = 200;
+
+// A first sync into a fresh file: in batches of 500, each made just before it is applied (so
+// that memory shows what the batches hold), or all of it in one batch; only applying is timed.
+Took firstSync(bool inBatches, bool reportMemory) {
+    Engine e(freshDatabase(inBatches ? "first-sync.db" : "first-sync-single.db"));
+    OpGenerator gen(*e.db, 11);
+    auto make = [&](std::vector<SyncOp>& into) {
+        for (int i = 0; i < SyncEngine::batchLimit; ++i) into.push_back(gen.next());
+        gen.forgetRows();
+    };
+    Took took;
+    auto apply = [&](const std::vector<SyncOp>& ops) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = cpuSeconds();
+        e.engine.applyRemoteOps(ops, "peer");
+        took.wall += seconds(std::chrono::steady_clock::now() - start);
+        took.cpu += cpuSeconds() - cpuStart;
+    };
+    if (!inBatches) {
+        std::vector<SyncOp> all;
+        all.reserve(std::size_t(firstBatches) * SyncEngine::batchLimit);
+        for (int b = 0; b < firstBatches; ++b) make(all);
+        apply(all);
+        return took;
+    }
+    const long before = peakRssKb();
+    long afterTen = 0;
+    for (int b = 0; b < firstBatches; ++b) {
+        std::vector<SyncOp> batch;
+        batch.reserve(SyncEngine::batchLimit);
+        make(batch);
+        apply(batch);
+        if (b == 9) afterTen = peakRssKb();
+    }
+    if (reportMemory)
+        std::printf("peak RSS of the batched first sync: %ld kB before, %ld kB after 10 batches, %ld kB at the end\n",
+                    before, afterTen, peakRssKb());
+    return took;
 }
 
 } // namespace
@@ -243,49 +301,23 @@ int main(int argc, char** argv) {
         fs::remove_all(workDir());
         return 0;
     }
-    // A first sync of 100,000 operations in batches of 500, then the same operations in one batch.
-    const int batches = 200;
-    Took batched, single;
-    {
-        Engine e(freshDatabase("first-sync.db"));
-        OpGenerator gen(*e.db, 11);
-        const long before = peakRssKb();
-        long afterTen = 0;
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = cpuSeconds();
-        for (int b = 0; b < batches; ++b) {
-            std::vector<SyncOp> batch;
-            batch.reserve(SyncEngine::batchLimit);
-            for (int i = 0; i < SyncEngine::batchLimit; ++i) batch.push_back(gen.next());
-            e.engine.applyRemoteOps(batch, "peer");
-            gen.forgetRows();
-            if (b == 9) afterTen = peakRssKb();
-        }
-        batched = {seconds(std::chrono::steady_clock::now() - start), cpuSeconds() - cpuStart};
-        std::printf("first sync of %d operations in batches of %d: %.2f s, processor %.2f s; peak RSS %ld kB before, "
-                    "%ld kB after 10 batches, %ld kB at the end\n",
-                    batches * SyncEngine::batchLimit, SyncEngine::batchLimit, batched.wall, batched.cpu, before,
-                    afterTen, peakRssKb());
+    // A first sync of 100,000 operations in batches of 500 against the same operations in one
+    // batch, in turns as above.
+    const int firstRounds = 3;
+    std::vector<double> batchedWall, batchedCpu, singleWall, singleCpu;
+    for (int round = 0; round < firstRounds; ++round) {
+        const Took batched = firstSync(true, round == 0);
+        const Took single = firstSync(false, false);
+        batchedWall.push_back(batched.wall);
+        batchedCpu.push_back(batched.cpu);
+        singleWall.push_back(single.wall);
+        singleCpu.push_back(single.cpu);
     }
-    {
-        Engine e(freshDatabase("first-sync-single.db"));
-        std::vector<SyncOp> all;
-        {
-            OpGenerator gen(*e.db, 11);
-            all.reserve(std::size_t(batches) * SyncEngine::batchLimit);
-            for (int b = 0; b < batches; ++b) {
-                for (int i = 0; i < SyncEngine::batchLimit; ++i) all.push_back(gen.next());
-                gen.forgetRows();
-            }
-        }
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = cpuSeconds();
-        e.engine.applyRemoteOps(all, "peer");
-        single = {seconds(std::chrono::steady_clock::now() - start), cpuSeconds() - cpuStart};
-        std::printf("the same operations in one batch: %.2f s, processor %.2f s\n", single.wall, single.cpu);
-    }
-    std::printf("batch ratio batched/single: %.2f, by processor time %.2f (goal <= 1.5)\n", batched.wall / single.wall,
-                batched.cpu / single.cpu);
+    std::printf("first sync of %d operations in batches of %d: %.2f s, processor %.2f s\n", firstBatches * SyncEngine::batchLimit,
+                SyncEngine::batchLimit, median(batchedWall), median(batchedCpu));
+    std::printf("the same operations in one batch: %.2f s, processor %.2f s\n", median(singleWall), median(singleCpu));
+    std::printf("batch ratio batched/single (medians of %d rounds): %.2f, by processor time %.2f (goal <= 1.5)\n",
+                firstRounds, median(batchedWall) / median(singleWall), median(batchedCpu) / median(singleCpu));
     fs::remove_all(workDir());
     return 0;
 }

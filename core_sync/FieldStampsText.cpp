@@ -16,6 +16,29 @@ void appendPlainMember(std::string& out, std::string_view key, std::string_view 
     out += '"';
 }
 
+std::string jsonTextList(const std::vector<const std::string*>& texts) {
+    std::size_t size = 2;
+    bool plain = true;
+    for (const std::string* t : texts) {
+        size += t->size() + 3;
+        plain = plain && isPlainJsonText(*t);
+    }
+    if (plain) {
+        std::string out;
+        out.reserve(size);
+        out += '[';
+        for (const std::string* t : texts) out.append(out.size() > 1 ? ",\"" : "\"").append(*t).append(1, '"');
+        return out += ']';
+    }
+    SyncJson list = SyncJson::array();
+    for (const std::string* t : texts) list.push_back(*t);
+    try {
+        return list.dump();
+    } catch (const SyncJson::exception&) {
+        return {};
+    }
+}
+
 std::string encodeFieldStamps(const FieldStampList& stamps) {
     std::string out;
     std::size_t size = 2;

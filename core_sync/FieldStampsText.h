@@ -21,6 +21,9 @@ bool isPlainJsonText(std::string_view s);
 // Appends "key":"value" to an object's text begun with "{"; both texts plain.
 void appendPlainMember(std::string& object, std::string_view key, std::string_view value);
 
+// A JSON list of the texts, for json_each; "" when one is not UTF-8.
+std::string jsonTextList(const std::vector<const std::string*>& texts);
+
 // encodeSyncJson's text of the object.
 std::string encodeFieldStamps(const FieldStampList& stamps);
 // The text members of parseSyncJson's object, in its order (another value: none); throws

@@ -1,10 +1,12 @@
 #include "core_sync/SyncEngine.h"
 
+#include "core_sync/FieldStamps.h"
 #include "core_sync/FieldStampsText.h"
 #include "core_sync/SyncClient.h"
 #include "core_sync/SyncStateRows.h"
 #include "core_sync/SyncTransportSelection.h"
 
+#include "core_data/repositories/RemoteWrites.h"
 #include "core_data/repositories/SyncedWrites.h"
 #include "core_db/sql/SqliteException.h"
 #include "core_domain/Clock.h"
@@ -23,34 +25,6 @@ namespace zp {
 
 namespace {
 
-// A write's stamp: later time wins, then the higher Lamport number, then the device id that
-// sorts later. The Lamport number comes before the device: a write made after taking another
-// one in the same millisecond has the higher number, and must win on every device, or the
-// device that made it keeps its value while the others keep the one it overwrote. A row's
-// insert whose writes are unknown has no number to weigh; it goes by the device first.
-struct Stamp {
-    static constexpr std::int64_t unknownLamport = std::numeric_limits<std::int64_t>::max();
-    std::int64_t time = 0;
-    std::string device;
-    std::int64_t lamport = 0;
-    std::strong_ordering operator<=>(const Stamp& o) const {
-        if (auto c = time <=> o.time; c != 0) return c;
-        if (lamport == unknownLamport || o.lamport == unknownLamport)
-            return std::tie(device, lamport) <=> std::tie(o.device, o.lamport);
-        return std::tie(lamport, device) <=> std::tie(o.lamport, o.device);
-    }
-    bool operator==(const Stamp&) const = default;
-    std::string encode() const {
-        char t[24], l[24];
-        char* const tEnd = std::to_chars(t, t + sizeof t, time).ptr;
-        char* const lEnd = std::to_chars(l, l + sizeof l, lamport).ptr;
-        std::string out;
-        out.reserve(static_cast<std::size_t>(tEnd - t) + device.size() + static_cast<std::size_t>(lEnd - l) + 2);
-        out.append(t, tEnd).append(1, '|').append(device).append(1, '|').append(l, lEnd);
-        return out;
-    }
-};
-
 std::optional<std::int64_t> parseInt(std::string_view s) {
     std::int64_t v = 0;
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -58,20 +32,7 @@ std::optional<std::int64_t> parseInt(std::string_view s) {
     return v;
 }
 
-// "number|text", the number not empty; stamps add "|lamport".
-std::optional<Stamp> parseStamp(const std::string& text) {
-    auto bar = text.find('|');
-    if (bar == std::string::npos || bar == 0) return std::nullopt;
-    auto n = parseInt(std::string_view(text).substr(0, bar));
-    if (!n) return std::nullopt;
-    Stamp stamp{*n, text.substr(bar + 1), 0};
-    if (auto last = stamp.device.rfind('|'); last != std::string::npos)
-        if (auto l = parseInt(std::string_view(stamp.device).substr(last + 1))) {
-            stamp.lamport = *l;
-            stamp.device.resize(last);
-        }
-    return stamp;
-}
+std::optional<FieldStamp> parseStamp(const std::string& text) { return FieldStamp::parse(text); }
 
 bool isBefore(const SyncCursor& a, const SyncCursor& b) {
     return std::tie(a.lamport, a.deviceId) < std::tie(b.lamport, b.deviceId);
@@ -420,53 +381,13 @@ const std::string refusedRoot = "sync_refused|";
 std::string refusedPrefix(const std::string& peer) { return refusedRoot + peer + "|"; }
 std::string deliveredKey(const std::string& peer) { return "sync_delivered|" + peer; }
 
-// What this device knows of one local row's fields: the stamp of each field's last write and
-// which fields the peer has not taken yet.
-struct FieldStamps {
-    std::map<std::string, Stamp> logged; // from this device's op-log rows
-    FieldStampList remote;               // remote writes kept: field -> "time|device|lamport"
-    std::set<std::string> pending;
-    Stamp inserted;
-    std::string key;
-
-    // A column that no write named holds its default, which no peer has seen written: any
-    // write beats it. Only a row whose writes are unknown falls back to its insert.
-    Stamp of(const std::string& field) const {
-        std::optional<Stamp> best;
-        auto take = [&](const Stamp& s) {
-            if (!best || *best < s) best = s;
-        };
-        if (auto it = logged.find(field); it != logged.end()) take(it->second);
-        for (std::string_view name : {std::string_view(field), std::string_view("*")})
-            if (const std::string* text = kept(name))
-                if (auto s = parseStamp(*text)) take(*s);
-        if (best) return *best;
-        return logged.empty() && remote.empty() ? inserted : Stamp{};
-    }
-
-    const std::string* kept(std::string_view field) const {
-        for (const auto& [name, text] : remote)
-            if (name == field) return &text;
-        return nullptr;
-    }
-
-    void set(const std::string& field, const Stamp& stamp) {
-        for (auto& [name, text] : remote)
-            if (name == field) {
-                text = stamp.encode();
-                return;
-            }
-        remote.emplace_back(field, stamp.encode());
-    }
-};
-
 // logged: whether this device's op-log may name the row; stored: whether its stamps may be
 // stored rather than only held.
 FieldStamps loadFieldStamps(Database& db, SyncStateBuffer& state, const std::string& table, const std::string& localId,
                             const std::string& otherId, const Row& row, const std::string& device,
                             const SyncCursor& pendingAfter, bool logged = true, bool stored = true) {
     FieldStamps fields;
-    fields.inserted = {asInt(row.at("created_at")), device, Stamp::unknownLamport};
+    fields.inserted = {asInt(row.at("created_at")), device, FieldStamp::unknownLamport};
     Params ids{table, localId};
     std::string idSql = "entity_id = ?2";
     if (!otherId.empty() && otherId != localId) {
@@ -478,7 +399,7 @@ FieldStamps loadFieldStamps(Database& db, SyncStateBuffer& state, const std::str
                            ids)
                : std::vector<Row>{};
     for (const auto& log : logs) {
-        const Stamp at{asInt(log.at("created_at")), asText(log.at("device_id")), asInt(log.at("lamport"))};
+        const FieldStamp at{asInt(log.at("created_at")), asText(log.at("device_id")), asInt(log.at("lamport"))};
         const bool pending = isBefore(pendingAfter, {at.lamport, at.device});
         SyncJson payload;
         try {
@@ -561,20 +482,24 @@ const SyncEngine::TableShape& SyncEngine::tableShape(const std::string& table) {
     TableShape shape;
     shape.table = table;
     const TableBase* declared = db_.tableNamed(table);
-    for (const auto& row : db_.select("PRAGMA table_info(" + sqlName(table) + ")")) {
-        std::string name = asText(row.at("name"));
-        if (name.empty()) continue;
-        TableColumn column{name, asInt(row.at("notnull")) != 0, std::nullopt, std::nullopt, isMeta(name),
-                           isPlainJsonText(name)};
-        if (auto d = std::get_if<std::string>(&row.at("dflt_value"))) column.defaultValue = *d;
-        if (declared)
-            if (const ColumnSchema* c = declared->schema().column(name)) {
-                column.clientDefault = c->clientDefault;
-                column.type = c->type;
-                column.nullable = c->nullable;
-            }
-        shape.columnIndex.emplace(name, shape.columns.size());
+    auto add = [&](TableColumn column) {
+        shape.columnIndex.emplace(column.name, shape.columns.size());
         shape.columns.push_back(std::move(column));
+    };
+    if (declared) {
+        // Every synced table is declared once; a file of an older version is upgraded to it.
+        for (const ColumnSchema& c : declared->schema().columns)
+            add({c.sqlName, !c.nullable, synced::declaredDefaultSql(c), c.clientDefault, isMeta(c.sqlName),
+                 isPlainJsonText(c.sqlName), c.type, c.nullable});
+    } else {
+        for (const auto& row : db_.select("PRAGMA table_info(" + sqlName(table) + ")")) {
+            std::string name = asText(row.at("name"));
+            if (name.empty()) continue;
+            TableColumn column{name, asInt(row.at("notnull")) != 0, std::nullopt, std::nullopt, isMeta(name),
+                               isPlainJsonText(name)};
+            if (auto d = std::get_if<std::string>(&row.at("dflt_value"))) column.defaultValue = *d;
+            add(std::move(column));
+        }
     }
     if (declared) {
         shape.rules = declaredRules(declared->schema(), shape.columnIndex);
@@ -675,11 +600,6 @@ struct SyncEngine::Batch {
 
 namespace {
 
-struct Outcome {
-    std::int64_t applied = 0, conflicts = 0, skipped = 0;
-    bool deadLetter = false;
-};
-
 struct ConflictEntry {
     std::string peerId, table, entityId, field;
     std::string localValue, remoteValue;
@@ -751,11 +671,9 @@ std::int64_t deletionTime(const SyncOp& op) {
 void updateRow(Database& db, const SyncEngine::TableShape& shape, const std::string& id,
                std::vector<std::pair<std::string, SqlValue>> patch) {
     auto build = [&] {
-        std::string sql = "UPDATE " + sqlName(shape.table) + " SET ";
-        for (std::size_t i = 0; i < patch.size(); ++i)
-            sql += (i ? ", " : "") + sqlName(patch[i].first) + " = ?" + std::to_string(i + 1);
-        if (shape.hasColumn("rev")) sql += ", \"rev\" = \"rev\" + 1";
-        return sql + " WHERE \"id\" = ?" + std::to_string(patch.size() + 1);
+        std::vector<std::string_view> names;
+        for (const auto& [name, _] : patch) names.push_back(name);
+        return synced::remotePatchSql(shape.table, names, shape.hasColumn("rev"));
     };
     std::vector<std::size_t> named;
     named.reserve(patch.size());
@@ -793,8 +711,9 @@ class BatchStorage {
 public:
     static constexpr std::int64_t wideCache = -32768, longLog = 8192;
 
-    BatchStorage(Database& db, bool lastOfRun, std::optional<std::pair<SqlValue, SqlValue>>& held)
-        : db_(db), lastOfRun_(lastOfRun), held_(held) {
+    BatchStorage(Database& db, bool lastOfRun, std::optional<std::pair<SqlValue, SqlValue>>& held,
+                 bool& checkpointDue)
+        : db_(db), lastOfRun_(lastOfRun), held_(held), checkpointDue_(checkpointDue) {
         if (!held_)
             held_.emplace(db_.selectFirst("PRAGMA cache_size")->at(0),
                           db_.selectFirst("PRAGMA wal_autocheckpoint")->at(0));
@@ -807,7 +726,9 @@ public:
             db_.executeScript("PRAGMA cache_size = " + std::to_string(asInt(held_->first)) +
                               "; PRAGMA wal_autocheckpoint = " + std::to_string(asInt(held_->second)) + ";");
             held_.reset();
-            if (!db_.inTransaction()) db_.executeScript("PRAGMA wal_checkpoint(PASSIVE);");
+            // Inside a run's transaction the log is copied back once that commits.
+            if (db_.inTransaction()) checkpointDue_ = true;
+            else db_.executeScript("PRAGMA wal_checkpoint(PASSIVE);");
         } catch (...) {
         }
     }
@@ -818,6 +739,7 @@ private:
     Database& db_;
     bool lastOfRun_;
     std::optional<std::pair<SqlValue, SqlValue>>& held_;
+    bool& checkpointDue_;
 };
 
 } // namespace
@@ -836,31 +758,33 @@ SyncEngine::BatchTable& SyncEngine::batchTable(Batch& batch, const std::string& 
 }
 
 void SyncEngine::prefetch(Batch& batch, const std::vector<const SyncOp*>& ops) {
-    std::map<std::string, SyncJson> idsOf;
-    std::vector<std::string> keys; // only where the table has bookkeeping stored at all
+    std::map<std::string, std::vector<const std::string*>> idsOf;
     for (const SyncOp* op : ops) {
         if (!OplogWriter::isSyncedTable(op->entityTable) || op->entityId.empty()) continue;
-        auto [ids, fresh] = idsOf.try_emplace(op->entityTable, SyncJson::array());
-        ids->second.push_back(op->entityId);
-        const BatchTable& table = batchTable(batch, op->entityTable);
-        if (table.applied) keys.push_back(appliedKey(op->entityTable, op->entityId));
-        if (table.fields) keys.push_back(fieldsKey(op->entityTable, op->entityId));
+        idsOf[op->entityTable].push_back(&op->entityId);
     }
-    if (!keys.empty()) batch.state->preload(keys);
     for (auto& [name, ids] : idsOf) {
         BatchTable& table = batchTable(batch, name);
         if (!table.rows) continue;
-        std::string list;
-        try {
-            list = ids.dump(); // throws on text that is not UTF-8: then each operation looks for itself
-        } catch (const SyncJson::exception&) {
-            continue;
-        }
+        const std::string list = jsonTextList(ids);
+        if (list.empty()) continue;
         for (const auto& row : db_.select("SELECT id FROM " + sqlName(name) + " WHERE id IN (SELECT value FROM json_each(?1))",
                                           {list}))
             if (auto id = std::get_if<std::string>(&row.at(0))) table.present.insert(*id);
         table.prefetched = true;
     }
+    // Only where the table has bookkeeping stored at all. Every operation reads its applied
+    // version; field stamps are read only for a row that is here, and an alias's row reads its
+    // own when it comes to it.
+    std::vector<std::string> keys;
+    for (const SyncOp* op : ops) {
+        if (!OplogWriter::isSyncedTable(op->entityTable) || op->entityId.empty()) continue;
+        const BatchTable& table = batchTable(batch, op->entityTable);
+        if (table.applied) keys.push_back(appliedKey(op->entityTable, op->entityId));
+        if (table.fields && (!table.prefetched || table.present.count(op->entityId)))
+            keys.push_back(fieldsKey(op->entityTable, op->entityId));
+    }
+    if (!keys.empty()) batch.state->preload(keys);
 }
 
 RemoteApplyResult SyncEngine::applyRemoteOps(const std::vector<SyncOp>& ops, const std::string& peerId) {
@@ -876,14 +800,14 @@ RemoteApplyResult SyncEngine::applyBatch(const std::vector<SyncOp>& input, const
                                          const SyncCursor& pendingAfter, std::int64_t lamportCeiling) {
     if (input.empty()) {
         // A run after full batches that brings nothing ends them all the same.
-        if (heldStorage_) BatchStorage(db_, true, heldStorage_);
+        if (heldStorage_) BatchStorage(db_, true, heldStorage_, checkpointDue_);
         return {};
     }
     std::vector<const SyncOp*> ops;
     ops.reserve(input.size());
     for (const auto& op : input) ops.push_back(&op);
     std::stable_sort(ops.begin(), ops.end(), [](const SyncOp* a, const SyncOp* b) { return compareOpOrder(*a, *b); });
-    BatchStorage storage(db_, input.size() < std::size_t(batchLimit), heldStorage_);
+    BatchStorage storage(db_, input.size() < std::size_t(batchLimit), heldStorage_, checkpointDue_);
     return writer_->writeLocal([&] {
         SyncStateBuffer state(db_, localDeviceId());
         Batch batch{peerId, pendingAfter, localDeviceId(), &state, {}, {}, {}, 0};
@@ -907,6 +831,225 @@ RemoteApplyResult SyncEngine::applyBatch(const std::vector<SyncOp>& input, const
     });
 }
 
+// The local row an operation reaches: by the alias its id was matched to, by its id, or by a
+// natural key of its payload (which then becomes the id's alias).
+SyncEngine::LocalRow SyncEngine::findLocalRow(Batch& batch, BatchTable& table, const TableShape& shape,
+                                              const SyncOp& op) {
+    std::string localId = op.entityId;
+    std::optional<Row> row;
+    if (!table.aliases) {
+    } else if (auto alias = batch.state->read(aliasKey(op.entityTable, op.entityId))) {
+        row = selectRow(db_, shape, *alias);
+        if (row) localId = *alias;
+    }
+    if (!row && table.mayHold(op.entityId)) row = selectForOp(db_, shape, op, op.entityId);
+    if (!row && (table.rows || !table.inserted.empty())) {
+        for (std::size_t k = 0; k < shape.naturalKeys.size(); ++k) {
+            const auto& key = shape.naturalKeys[k];
+            Params params;
+            bool complete = true;
+            for (std::size_t i = 0; i < key.size() && complete; ++i) {
+                auto it = op.payload.find(key[i]);
+                if (it == op.payload.end() || it->is_null()) complete = false;
+                else params.push_back(bindValue(*it));
+            }
+            if (!complete) continue;
+            auto rows = db_.select(shape.selectByKey[k], params);
+            if (rows.size() == 2) break;
+            if (rows.size() == 1) {
+                const std::string id = asText(rows[0].at("id"));
+                if (!id.empty()) {
+                    row = std::move(rows[0]);
+                    localId = id;
+                    batch.state->write(aliasKey(op.entityTable, op.entityId), id);
+                    table.aliases = true;
+                }
+                break;
+            }
+        }
+    }
+    return {std::move(row), std::move(localId)};
+}
+
+// A row this device never had, inserted with the operation's stamp. Returns the required
+// columns the operation leaves without a value; nothing is inserted then.
+std::vector<std::string> SyncEngine::insertRemoteRow(Batch& batch, BatchTable& table, const TableShape& shape,
+                                                     const SyncOp& op, Outcome& out) {
+    const FieldStamp remote{op.createdAt, op.deviceId, op.lamport};
+    // A row this device never had. Values go by column, in the order named.
+    std::vector<SqlValue> values;
+    std::vector<std::size_t> at(shape.columns.size(), SIZE_MAX); // column -> values
+    std::vector<std::size_t> named;                                // values -> column
+    values.reserve(shape.columns.size());
+    named.reserve(shape.columns.size());
+    auto setAt = [&](std::size_t column, SqlValue v) {
+        if (std::size_t& i = at[column]; i != SIZE_MAX) values[i] = std::move(v);
+        else {
+            i = values.size();
+            values.push_back(std::move(v));
+            named.push_back(column);
+        }
+    };
+    auto set = [&](const std::string& name, SqlValue v) {
+        if (auto c = shape.columnIndex.find(name); c != shape.columnIndex.end()) setAt(c->second, std::move(v));
+    };
+    for (auto& [name, value] : synced::remoteInsertStamp(op.entityId, {op.createdAt, op.deviceId}))
+        set(name, std::move(value));
+    if (op.op == "delete") set("deleted_at", deletionTime(op));
+    for (const auto& [name, value] : op.payload.items())
+        if (auto c = shape.columnIndex.find(name); c != shape.columnIndex.end() && !shape.columns[c->second].meta)
+            setAt(c->second, bindValue(value));
+    // Only the columns the operation named carry its stamp; the defaults it left
+    // out must not beat another device's write of them.
+    std::vector<std::size_t> stamped;
+    for (std::size_t column : named)
+        if (!shape.columns[column].meta) stamped.push_back(column);
+    std::vector<std::string> missing;
+    for (std::size_t i = 0; i < shape.columns.size(); ++i) {
+        const TableColumn& c = shape.columns[i];
+        if (at[i] != SIZE_MAX) continue;
+        if (c.clientDefault) {
+            values.push_back(*c.clientDefault);
+            named.push_back(i);
+            if (c.name == "deleted_at") stamped.push_back(i);
+        }
+        else if (c.notNull && !c.defaultValue) missing.push_back(c.name);
+    }
+    if (!missing.empty()) {
+        return missing;
+    }
+    if (!shape.rules.empty()) {
+        std::vector<std::size_t> given;
+        for (const auto& [name, _] : op.payload.items())
+            if (auto c = shape.columnIndex.find(name); c != shape.columnIndex.end()) given.push_back(c->second);
+        checkRules(db_, shape, given, [&](std::size_t column) -> SqlValue {
+            if (at[column] != SIZE_MAX) return values[at[column]];
+            return shape.columns[column].ruleDefault.value_or(SqlValue());
+        });
+    }
+    auto [text, fresh] = shape.insertSql.try_emplace(std::move(named));
+    if (fresh) {
+        std::vector<std::string_view> names;
+        for (std::size_t column : text->first) names.push_back(shape.columns[column].name);
+        text->second = synced::remoteInsertSql(op.entityTable, names);
+    }
+    if (db_.execute(text->second, values) == 1) {
+        const std::string stamp = remote.encode();
+        std::string stamps;
+        if (isPlainJsonText(stamp) && std::all_of(stamped.begin(), stamped.end(), [&](std::size_t c) {
+                return shape.columns[c].plainName;
+            })) {
+            stamps.reserve(2 + stamped.size() * (stamp.size() + 24));
+            stamps += '{';
+            for (std::size_t column : stamped) appendPlainMember(stamps, shape.columns[column].name, stamp);
+            stamps += '}';
+        } else {
+            FieldStampList list;
+            for (std::size_t column : stamped) list.emplace_back(shape.columns[column].name, stamp);
+            stamps = encodeFieldStamps(list);
+        }
+        batch.state->write(fieldsKey(op.entityTable, op.entityId), std::move(stamps));
+        if (!table.rows || table.prefetched) table.inserted.insert(op.entityId);
+        ++batch.inserted;
+        out.applied = 1;
+    } else {
+        out.skipped = 1;
+    }
+    return {};
+}
+
+// The operation merged into a local row field by field. Returns false when it is refused.
+bool SyncEngine::mergeIntoRow(Batch& batch, const BatchTable& table, const TableShape& shape, const SyncOp& op,
+                              const LocalRow& local, Outcome& out) {
+    const FieldStamp remote{op.createdAt, op.deviceId, op.lamport};
+    const std::optional<Row>& row = local.row;
+    const std::string& localId = local.id;
+    const std::string keyRemote = stateKey("", op.entityTable, op.entityId);
+    const std::string keyLocal = stateKey("", op.entityTable, localId);
+    FieldStamps fields = loadFieldStamps(db_, *batch.state, op.entityTable, localId, op.entityId, *row,
+                                         batch.device, batch.pendingAfter, table.logged, table.fields);
+    bool stampsChanged = false;
+    auto raiseStamp = [&](const std::string& field) {
+        fields.set(field, remote);
+        stampsChanged = true;
+    };
+    std::vector<ConflictEntry> conflicts;
+    auto conflict = [&](const std::string& field, const SqlValue& local, const std::string& remoteValue) {
+        ++out.conflicts;
+        out.conflicted = true;
+        // A refused operation retried late must not replace the conflict of the
+        // peer's later write of the field, which is what the conflict is weighed by.
+        if (const std::string* kept = fields.kept(conflictStampKey(batch.peerId, field)))
+            if (auto s = parseStamp(*kept); s && remote < *s) return;
+        conflicts.push_back({batch.peerId, op.entityTable, localId, field, encodeValue(jsonOfSql(local)),
+                             remoteValue, asInt(row->at("updated_at")), op.createdAt,
+                             asText(row->at("origin_device_id")), op.deviceId});
+        // The conflict row has no room for the Lamport number that orders two
+        // writes of one device in one millisecond.
+        fields.set(conflictStampKey(batch.peerId, field), remote);
+        stampsChanged = true;
+    };
+    std::vector<std::pair<std::string, SqlValue>> patch;
+    std::int64_t stampTime = op.createdAt;
+    if (op.op == "delete") {
+        if (!shape.hasColumn("deleted_at")) {
+            out.skipped = 1;
+            return false;
+        }
+        const std::int64_t at = deletionTime(op);
+        const SqlValue& local = row->at("deleted_at");
+        stampTime = at;
+        // Only a stored integer is the same deletion.
+        const bool same = std::holds_alternative<std::int64_t>(local) && std::get<std::int64_t>(local) == at;
+        const FieldMerge merge =
+            mergeField(same, fields.of("deleted_at"), remote, fields.pending.count("deleted_at") > 0);
+        if (merge.decision == FieldDecision::conflict) conflict("deleted_at", local, std::to_string(at));
+        if (merge.decision == FieldDecision::write) patch.emplace_back("deleted_at", at);
+        if (merge.stampMoves) raiseStamp("deleted_at");
+    } else {
+        for (const auto& [name, value] : op.payload.items()) {
+            auto c = shape.columnIndex.find(name);
+            if (c == shape.columnIndex.end() || shape.columns[c->second].meta) continue;
+            const SqlValue& local = c->second < row->size() && row->name(c->second) == name
+                                        ? row->at(c->second)
+                                        : row->at(name);
+            SqlValue incoming = bindValue(value);
+            const FieldMerge merge =
+                mergeField(local, incoming, fields.of(name), remote, fields.pending.count(name) > 0);
+            if (merge.decision == FieldDecision::conflict) conflict(name, local, encodeValue(value));
+            if (merge.decision == FieldDecision::write) patch.emplace_back(name, std::move(incoming));
+            if (merge.stampMoves) raiseStamp(name);
+        }
+    }
+    if (!patch.empty() && !shape.rules.empty()) {
+        std::vector<std::size_t> changed;
+        for (const auto& [name, _] : patch) changed.push_back(shape.columnIndex.at(name));
+        checkRules(db_, shape, changed, [&](std::size_t column) -> SqlValue {
+            const std::string& name = shape.columns[column].name;
+            for (const auto& [patched, value] : patch)
+                if (patched == name) return value;
+            return row->at(name);
+        });
+    }
+    if (!patch.empty()) {
+        out.applied = static_cast<std::int64_t>(patch.size());
+        for (auto& stamp : synced::remotePatchStamp(asInt(row->at("updated_at")), {stampTime, op.deviceId}))
+            patch.push_back(std::move(stamp));
+    }
+    auto writeAll = [&] {
+        for (const auto& c : conflicts) writeConflict(db_, c, batch.device);
+        if (!patch.empty()) updateRow(db_, shape, localId, std::move(patch));
+    };
+    if (conflicts.size() + (patch.empty() ? 0 : 1) > 1) db_.transaction(writeAll);
+    else writeAll();
+    if (stampsChanged) batch.state->write(fields.key, encodeFieldStamps(fields.remote));
+    if (out.conflicted) {
+        batch.undecided.insert(keyRemote);
+        batch.undecided.insert(keyLocal);
+    }
+    return true;
+}
+
 void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
     Outcome out;
     const bool knownTable = OplogWriter::isSyncedTable(op.entityTable);
@@ -914,7 +1057,6 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
         ++batch.result.skipped;
         return;
     }
-    const Stamp remote{op.createdAt, op.deviceId, op.lamport};
     // Nothing to retry: the operation can never be applied here.
     auto setAside = [&](const std::string& reason) {
         writeConflict(db_,
@@ -945,7 +1087,6 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
         batch.state->write(key, encodeSyncJson(letters));
         batch.deadLetters = true;
     };
-    bool conflicted = false;
     try {
         // A database error takes back this operation only: SQLite takes back a failed
         // statement by itself, so only an operation that writes more than one needs a
@@ -953,240 +1094,39 @@ void SyncEngine::applyOne(Batch& batch, const SyncOp& op, bool retry) {
         heldStep(*batch.state, [&] {
             const TableShape& shape = tableShape(op.entityTable);
             checkFits(shape, op);
-            std::string localId = op.entityId;
-            std::optional<Row> row;
             BatchTable& table = batchTable(batch, op.entityTable);
-            if (!table.aliases) {
-            } else if (auto alias = batch.state->read(aliasKey(op.entityTable, op.entityId))) {
-                row = selectRow(db_, shape, *alias);
-                if (row) localId = *alias;
-            }
-            if (!row && table.mayHold(op.entityId)) row = selectForOp(db_, shape, op, op.entityId);
-            if (!row && (table.rows || !table.inserted.empty())) {
-                for (std::size_t k = 0; k < shape.naturalKeys.size(); ++k) {
-                    const auto& key = shape.naturalKeys[k];
-                    Params params;
-                    bool complete = true;
-                    for (std::size_t i = 0; i < key.size() && complete; ++i) {
-                        auto it = op.payload.find(key[i]);
-                        if (it == op.payload.end() || it->is_null()) complete = false;
-                        else params.push_back(bindValue(*it));
-                    }
-                    if (!complete) continue;
-                    auto rows = db_.select(shape.selectByKey[k], params);
-                    if (rows.size() == 2) break;
-                    if (rows.size() == 1) {
-                        const std::string id = asText(rows[0].at("id"));
-                        if (!id.empty()) {
-                            row = std::move(rows[0]);
-                            localId = id;
-                            batch.state->write(aliasKey(op.entityTable, op.entityId), id);
-                            table.aliases = true;
-                        }
-                        break;
-                    }
-                }
-            }
+            const LocalRow local = findLocalRow(batch, table, shape, op);
             std::string applied = appliedKey(op.entityTable, op.entityId);
             const std::string keyRemote = stateKey("", op.entityTable, op.entityId);
-            const std::string keyLocal = stateKey("", op.entityTable, localId);
+            const std::string keyLocal = stateKey("", op.entityTable, local.id);
             if (!retry && !batch.undecided.count(keyRemote) && !batch.undecided.count(keyLocal)) {
                 if (auto seen = table.applied ? batch.state->read(applied) : batch.state->readHeld(applied))
                     if (auto v = parseStamp(*seen); v && v->device == op.deviceId && !(v->time < op.lamport))
                         return;
             }
 
-            if (!row) {
-                // A row this device never had. Values go by column, in the order named.
-                std::vector<SqlValue> values;
-                std::vector<std::size_t> at(shape.columns.size(), SIZE_MAX); // column -> values
-                std::vector<std::size_t> named;                                // values -> column
-                values.reserve(shape.columns.size());
-                named.reserve(shape.columns.size());
-                auto setAt = [&](std::size_t column, SqlValue v) {
-                    if (std::size_t& i = at[column]; i != SIZE_MAX) values[i] = std::move(v);
-                    else {
-                        i = values.size();
-                        values.push_back(std::move(v));
-                        named.push_back(column);
-                    }
-                };
-                auto set = [&](const std::string& name, SqlValue v) {
-                    if (auto c = shape.columnIndex.find(name); c != shape.columnIndex.end()) setAt(c->second, std::move(v));
-                };
-                set("id", op.entityId);
-                set("created_at", op.createdAt);
-                set("updated_at", op.createdAt);
-                set("origin_device_id", op.deviceId);
-                set("rev", std::int64_t(1));
-                if (op.op == "delete") set("deleted_at", deletionTime(op));
-                for (const auto& [name, value] : op.payload.items())
-                    if (auto c = shape.columnIndex.find(name); c != shape.columnIndex.end() && !shape.columns[c->second].meta)
-                        setAt(c->second, bindValue(value));
-                // Only the columns the operation named carry its stamp; the defaults it left
-                // out must not beat another device's write of them.
-                std::vector<std::size_t> stamped;
-                for (std::size_t column : named)
-                    if (!shape.columns[column].meta) stamped.push_back(column);
-                std::vector<std::string> missing;
-                for (std::size_t i = 0; i < shape.columns.size(); ++i) {
-                    const TableColumn& c = shape.columns[i];
-                    if (at[i] != SIZE_MAX) continue;
-                    if (c.clientDefault) {
-                        values.push_back(*c.clientDefault);
-                        named.push_back(i);
-                        if (c.name == "deleted_at") stamped.push_back(i);
-                    }
-                    else if (c.notNull && !c.defaultValue) missing.push_back(c.name);
-                }
+            if (!local.row) {
+                const std::vector<std::string> missing = insertRemoteRow(batch, table, shape, op, out);
                 if (!missing.empty()) {
                     deadLetter(missingColumnsField, encodeSyncJson(SyncJson(missing)), 0, "", "null");
                     out = {0, 1, 1, true};
                     return;
                 }
-                if (!shape.rules.empty()) {
-                    std::vector<std::size_t> given;
-                    for (const auto& [name, _] : op.payload.items())
-                        if (auto c = shape.columnIndex.find(name); c != shape.columnIndex.end()) given.push_back(c->second);
-                    checkRules(db_, shape, given, [&](std::size_t column) -> SqlValue {
-                        if (at[column] != SIZE_MAX) return values[at[column]];
-                        return shape.columns[column].ruleDefault.value_or(SqlValue());
-                    });
-                }
-                auto [text, fresh] = shape.insertSql.try_emplace(std::move(named));
-                if (fresh) {
-                    std::string names, marks;
-                    for (std::size_t i = 0; i < text->first.size(); ++i) {
-                        names += (i ? ", " : "") + sqlName(shape.columns[text->first[i]].name);
-                        marks += (i ? ", ?" : "?") + std::to_string(i + 1);
-                    }
-                    text->second = "INSERT INTO " + sqlName(op.entityTable) + " (" + names + ") VALUES (" + marks +
-                                   ") ON CONFLICT(id) DO NOTHING";
-                }
-                if (db_.execute(text->second, values) == 1) {
-                    const std::string stamp = remote.encode();
-                    std::string stamps;
-                    if (isPlainJsonText(stamp) && std::all_of(stamped.begin(), stamped.end(), [&](std::size_t c) {
-                            return shape.columns[c].plainName;
-                        })) {
-                        stamps.reserve(2 + stamped.size() * (stamp.size() + 24));
-                        stamps += '{';
-                        for (std::size_t column : stamped) appendPlainMember(stamps, shape.columns[column].name, stamp);
-                        stamps += '}';
-                    } else {
-                        FieldStampList list;
-                        for (std::size_t column : stamped) list.emplace_back(shape.columns[column].name, stamp);
-                        stamps = encodeFieldStamps(list);
-                    }
-                    batch.state->write(fieldsKey(op.entityTable, op.entityId), std::move(stamps));
-                    if (!table.rows || table.prefetched) table.inserted.insert(op.entityId);
-                    ++batch.inserted;
-                    out.applied = 1;
-                } else {
-                    out.skipped = 1;
-                }
-            } else {
-                FieldStamps fields = loadFieldStamps(db_, *batch.state, op.entityTable, localId, op.entityId, *row,
-                                                     batch.device, batch.pendingAfter, table.logged, table.fields);
-                bool stampsChanged = false;
-                auto raiseStamp = [&](const std::string& field) {
-                    fields.set(field, remote);
-                    stampsChanged = true;
-                };
-                std::vector<ConflictEntry> conflicts;
-                auto conflict = [&](const std::string& field, const SqlValue& local, const std::string& remoteValue) {
-                    ++out.conflicts;
-                    conflicted = true;
-                    // A refused operation retried late must not replace the conflict of the
-                    // peer's later write of the field, which is what the conflict is weighed by.
-                    if (const std::string* kept = fields.kept(conflictStampKey(batch.peerId, field)))
-                        if (auto s = parseStamp(*kept); s && remote < *s) return;
-                    conflicts.push_back({batch.peerId, op.entityTable, localId, field, encodeValue(jsonOfSql(local)),
-                                         remoteValue, asInt(row->at("updated_at")), op.createdAt,
-                                         asText(row->at("origin_device_id")), op.deviceId});
-                    // The conflict row has no room for the Lamport number that orders two
-                    // writes of one device in one millisecond.
-                    fields.set(conflictStampKey(batch.peerId, field), remote);
-                    stampsChanged = true;
-                };
-                std::vector<std::pair<std::string, SqlValue>> patch;
-                std::int64_t stampTime = op.createdAt;
-                if (op.op == "delete") {
-                    if (!shape.hasColumn("deleted_at")) {
-                        out.skipped = 1;
-                        return;
-                    }
-                    const std::int64_t at = deletionTime(op);
-                    const SqlValue& local = row->at("deleted_at");
-                    stampTime = at;
-                    if (std::holds_alternative<std::int64_t>(local) && std::get<std::int64_t>(local) == at) {
-                        if (fields.of("deleted_at") < remote) raiseStamp("deleted_at");
-                    } else if (fields.pending.count("deleted_at")) {
-                        conflict("deleted_at", local, std::to_string(at));
-                    } else if (fields.of("deleted_at") < remote) {
-                        patch.emplace_back("deleted_at", at);
-                        raiseStamp("deleted_at");
-                    }
-                } else {
-                    for (const auto& [name, value] : op.payload.items()) {
-                        auto c = shape.columnIndex.find(name);
-                        if (c == shape.columnIndex.end() || shape.columns[c->second].meta) continue;
-                        const SqlValue& local = c->second < row->size() && row->name(c->second) == name
-                                                    ? row->at(c->second)
-                                                    : row->at(name);
-                        const SqlValue incoming = bindValue(value);
-                        const bool later = fields.of(name) < remote;
-                        if (synced::sameValue(local, incoming)) {
-                            if (later) raiseStamp(name);
-                        } else if (fields.pending.count(name)) {
-                            conflict(name, local, encodeValue(value));
-                        } else if (later) {
-                            patch.emplace_back(name, incoming);
-                            raiseStamp(name);
-                        }
-                    }
-                }
-                if (!patch.empty() && !shape.rules.empty()) {
-                    std::vector<std::size_t> changed;
-                    for (const auto& [name, _] : patch) changed.push_back(shape.columnIndex.at(name));
-                    checkRules(db_, shape, changed, [&](std::size_t column) -> SqlValue {
-                        const std::string& name = shape.columns[column].name;
-                        for (const auto& [patched, value] : patch)
-                            if (patched == name) return value;
-                        return row->at(name);
-                    });
-                }
-                if (!patch.empty()) {
-                    out.applied = static_cast<std::int64_t>(patch.size());
-                    patch.emplace_back("updated_at", std::max(asInt(row->at("updated_at")), stampTime));
-                    patch.emplace_back("origin_device_id", op.deviceId);
-                }
-                auto writeAll = [&] {
-                    for (const auto& c : conflicts) writeConflict(db_, c, batch.device);
-                    if (!patch.empty()) updateRow(db_, shape, localId, std::move(patch));
-                };
-                if (conflicts.size() + (patch.empty() ? 0 : 1) > 1) db_.transaction(writeAll);
-                else writeAll();
-                if (stampsChanged) batch.state->write(fields.key, encodeFieldStamps(fields.remote));
-                if (conflicted) {
-                    batch.undecided.insert(keyRemote);
-                    batch.undecided.insert(keyLocal);
-                }
+            } else if (!mergeIntoRow(batch, table, shape, op, local, out)) {
+                return;
             }
             batch.state->write(std::move(applied), std::to_string(op.lamport) + "|" + op.deviceId);
         });
     } catch (const SqliteException& e) {
         if (db_.transactionAborted()) throw;
         if (retry) throw;
-        conflicted = false;
         deadLetter(applyFailedField, e.sqliteMessage(), 0, "", encodeSyncJson(op.payload));
         out = {0, 1, 1, true};
     } catch (const Refusal& refusal) {
-        conflicted = false;
         setAside(refusal.reason);
         out = {0, 1, 1, false};
     }
-    if (conflicted) {
+    if (out.conflicted) {
         SyncCursor before = op.deviceId.empty() ? SyncCursor{std::max<std::int64_t>(op.lamport - 1, 0), ""}
                                                 : SyncCursor{op.lamport, ""};
         if (!batch.result.heldCursor || isBefore(before, *batch.result.heldCursor)) batch.result.heldCursor = before;
@@ -1266,7 +1206,7 @@ void SyncEngine::reweighConflicts(const std::string& peerId, const SyncCursor& p
             } catch (const SyncJsonFormatError&) {
                 continue;
             }
-            Stamp remote{asInt(c.at(4)), asText(c.at(5))};
+            FieldStamp remote{asInt(c.at(4)), asText(c.at(5))};
             FieldStamps fields = loadFieldStamps(db_, state, table, id, "", *row, device, pendingAfter);
             if (fields.pending.count(field)) continue;
             if (const std::string* kept = fields.kept(conflictStampKey(peerId, field)))
@@ -1275,10 +1215,10 @@ void SyncEngine::reweighConflicts(const std::string& peerId, const SyncCursor& p
             if (!(fields.of(field) < remote)) continue;
             const SqlValue incoming = bindValue(value);
             if (!synced::sameValue(row->at(field), incoming)) {
-                updateRow(db_, shape, id,
-                          {{field, incoming},
-                           {"updated_at", std::max(asInt(row->at("updated_at")), remote.time)},
-                           {"origin_device_id", remote.device}});
+                ColumnValues patch{{field, incoming}};
+                for (auto& stamp : synced::remotePatchStamp(asInt(row->at("updated_at")), {remote.time, remote.device}))
+                    patch.push_back(std::move(stamp));
+                updateRow(db_, shape, id, std::move(patch));
             }
             fields.set(field, remote);
             state.write(fields.key, encodeFieldStamps(fields.remote));
@@ -1353,37 +1293,57 @@ SyncRunResult SyncEngine::finishRun(const SyncPeerRow& peer, const SyncCursor& d
     if (!reply.ok)
         throw SyncRunException(reply.error.value_or("internal_error"), "peer \"" + peer.id + "\" rejected the batch");
 
-    const std::int64_t ceiling = lamportCeiling();
-    const RemoteApplyResult applied = applyBatch(reply.ops, peer.id, delivered, ceiling);
-    SyncCursor pull = newestCursor(peer.pullCursor(), reply.ops, ceiling);
-    if (reply.pullLimit && isBefore(*reply.pullLimit, pull))
-        pull = isBefore(*reply.pullLimit, peer.pullCursor()) ? peer.pullCursor() : *reply.pullLimit;
-    if (pull != peer.pullCursor()) peers_.savePullCursor(peer.id, pull);
-    const SyncCursor ack = reply.ackCursor.value_or(reply.cursor);
-    markSyncedUpTo(ack);
-    raiseDelivered(peer.id, ack);
-    reweighConflicts(peer.id, deliveredTo(peer.id));
-    peers_.markSynced(peer.id, nowMillis(), peer.lastHost, peer.lastPort);
-    return {applied.applied, applied.conflicts, applied.skipped, static_cast<std::int64_t>(reply.ops.size()), pushed,
-            ack};
+    // The batch and every cursor and peer row it moves commit together, once per batch.
+    SyncRunResult result = writer_->writeLocal([&] {
+        const std::int64_t ceiling = lamportCeiling();
+        const RemoteApplyResult applied = applyBatch(reply.ops, peer.id, delivered, ceiling);
+        SyncCursor pull = newestCursor(peer.pullCursor(), reply.ops, ceiling);
+        if (reply.pullLimit && isBefore(*reply.pullLimit, pull))
+            pull = isBefore(*reply.pullLimit, peer.pullCursor()) ? peer.pullCursor() : *reply.pullLimit;
+        if (pull != peer.pullCursor()) peers_.savePullCursor(peer.id, pull);
+        const SyncCursor ack = reply.ackCursor.value_or(reply.cursor);
+        markSyncedUpTo(ack);
+        raiseDelivered(peer.id, ack);
+        reweighConflicts(peer.id, deliveredTo(peer.id));
+        peers_.markSynced(peer.id, nowMillis(), peer.lastHost, peer.lastPort);
+        return SyncRunResult{applied.applied, applied.conflicts, applied.skipped,
+                             static_cast<std::int64_t>(reply.ops.size()), pushed, ack};
+    });
+    checkpointIfDue();
+    return result;
+}
+
+void SyncEngine::checkpointIfDue() {
+    if (!checkpointDue_ || db_.inTransaction()) return;
+    checkpointDue_ = false;
+    try {
+        db_.executeScript("PRAGMA wal_checkpoint(PASSIVE);");
+    } catch (const SqliteException&) {
+    }
 }
 
 SyncResponse SyncEngine::handleIncoming(const SyncRequest& request, const std::string& callerId) {
-    SyncCursor pendingAfter = request.cursor;
-    if (!callerId.empty()) {
-        // The caller's cursor says how far it has taken this device's operations.
-        raiseDelivered(callerId, request.cursor);
-        pendingAfter = deliveredTo(callerId);
-        reweighConflicts(callerId, pendingAfter);
-    }
-    const std::int64_t ceiling = lamportCeiling();
-    const RemoteApplyResult applied = applyBatch(request.ops, callerId, pendingAfter, ceiling);
-    SyncCursor reply = newestCursor({}, request.ops, ceiling);
-    if (!callerId.empty())
-        if (auto peer = peers_.findById(callerId); peer && peer->isLive()) {
-            reply = newestCursor(peer->pullCursor(), request.ops, ceiling);
-            if (reply != peer->pullCursor()) peers_.savePullCursor(callerId, reply);
+    std::int64_t ceiling = 0;
+    SyncCursor reply;
+    const RemoteApplyResult applied = writer_->writeLocal([&] {
+        SyncCursor pendingAfter = request.cursor;
+        if (!callerId.empty()) {
+            // The caller's cursor says how far it has taken this device's operations.
+            raiseDelivered(callerId, request.cursor);
+            pendingAfter = deliveredTo(callerId);
+            reweighConflicts(callerId, pendingAfter);
         }
+        ceiling = lamportCeiling();
+        const RemoteApplyResult result = applyBatch(request.ops, callerId, pendingAfter, ceiling);
+        reply = newestCursor({}, request.ops, ceiling);
+        if (!callerId.empty())
+            if (auto peer = peers_.findById(callerId); peer && peer->isLive()) {
+                reply = newestCursor(peer->pullCursor(), request.ops, ceiling);
+                if (reply != peer->pullCursor()) peers_.savePullCursor(callerId, reply);
+            }
+        return result;
+    });
+    checkpointIfDue();
     SyncResponse response;
     response.v = 1;
     response.ok = true;

@@ -150,7 +150,22 @@ private:
     std::int64_t lamportCeiling();
     SyncRunResult finishRun(const SyncPeerRow& peer, const SyncCursor& delivered, std::int64_t pushed,
                             const SyncResult& reply);
+    // What one operation did.
+    struct Outcome {
+        std::int64_t applied = 0, conflicts = 0, skipped = 0;
+        bool deadLetter = false;
+        bool conflicted = false; // a field met an unsent local change: the batch holds its cursor
+    };
+    struct LocalRow {
+        std::optional<Row> row;
+        std::string id;
+    };
     void applyOne(Batch& batch, const SyncOp& op, bool retry);
+    LocalRow findLocalRow(Batch& batch, BatchTable& table, const TableShape& shape, const SyncOp& op);
+    std::vector<std::string> insertRemoteRow(Batch& batch, BatchTable& table, const TableShape& shape,
+                                             const SyncOp& op, Outcome& out);
+    bool mergeIntoRow(Batch& batch, const BatchTable& table, const TableShape& shape, const SyncOp& op,
+                      const LocalRow& local, Outcome& out);
     void retryDeadLetters(Batch& batch);
     void reweighConflicts(const std::string& peerId, const SyncCursor& pendingAfter);
     void raiseDelivered(const std::string& peerId, const SyncCursor& cursor);
@@ -165,6 +180,8 @@ private:
     std::map<std::string, TableShape> shapes_;
     // The connection's cache size and checkpoint interval while full batches keep coming.
     std::optional<std::pair<SqlValue, SqlValue>> heldStorage_;
+    bool checkpointDue_ = false; // the run's last batch ended inside a transaction
+    void checkpointIfDue();
 };
 
 } // namespace zp

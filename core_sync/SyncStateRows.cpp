@@ -1,9 +1,10 @@
 #include "core_sync/SyncStateRows.h"
 
+#include "core_sync/FieldStampsText.h"
+
 #include "core_db/sql/Database.h"
 #include "core_domain/Clock.h"
 
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <string_view>
@@ -43,14 +44,11 @@ std::optional<std::string> SyncStateBuffer::read(const std::string& key) {
 }
 
 void SyncStateBuffer::preload(const std::vector<std::string>& keys) {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const auto& key : keys) list.push_back(key);
-    std::string text;
-    try {
-        text = list.dump();
-    } catch (const nlohmann::ordered_json::exception&) {
-        return; // a key that is not UTF-8: each read looks for itself
-    }
+    std::vector<const std::string*> list;
+    list.reserve(keys.size());
+    for (const auto& key : keys) list.push_back(&key);
+    const std::string text = jsonTextList(list);
+    if (text.empty()) return; // a key that is not UTF-8: each read looks for itself
     for (const auto& key : keys) stored_.emplace(key, std::nullopt);
     for (const auto& row : db_.select("SELECT id, value FROM sync_state WHERE id IN (SELECT value FROM json_each(?1)) "
                                       "AND deleted_at IS NULL",

@@ -60,16 +60,21 @@ std::optional<SqlValue> literalValue(std::string_view literal) {
 
 } // namespace
 
-std::optional<SqlValue> declaredDefault(const ColumnSchema& column) {
-    if (column.clientDefault) return column.clientDefault;
-    if (column.sqlDefault) return literalValue(*column.sqlDefault);
+std::optional<std::string> declaredDefaultSql(const ColumnSchema& column) {
+    if (column.sqlDefault) return column.sqlDefault;
     if (column.customSql) {
         const std::string& sql = *column.customSql;
         if (auto at = sql.find("DEFAULT "); at != std::string::npos) {
             std::string_view rest = std::string_view(sql).substr(at + 8);
-            return literalValue(rest.substr(0, rest.find(' ')));
+            return std::string(rest.substr(0, rest.find(' ')));
         }
     }
+    return std::nullopt;
+}
+
+std::optional<SqlValue> declaredDefault(const ColumnSchema& column) {
+    if (column.clientDefault) return column.clientDefault;
+    if (auto sql = declaredDefaultSql(column)) return literalValue(*sql);
     if (column.nullable) return SqlValue();
     return std::nullopt;
 }

@@ -34,6 +34,8 @@ bool sameValue(const SqlValue& a, const SqlValue& b);
 // What the column holds when an insert leaves it out: its declared default, NULL for a
 // nullable column without one, none for a column that must be given.
 std::optional<SqlValue> declaredDefault(const ColumnSchema& column);
+// The column's DEFAULT clause as declared, in SQL.
+std::optional<std::string> declaredDefaultSql(const ColumnSchema& column);
 
 const SqlValue* valueOf(const ColumnValues& columns, std::string_view name);
 
