@@ -1,10 +1,10 @@
+#include "apps/desktop/src/pages/projects/MilestoneList.h"
 #include "apps/desktop/src/pages/projects/ProjectCard.h"
 #include "apps/desktop/src/pages/projects/ProjectCardColumn.h"
 #include "apps/desktop/src/pages/projects/ProjectErrorMessage.h"
 #include "apps/desktop/src/pages/projects/ProjectsPage.h"
 #include "apps/desktop/src/pages/projects/ProjectsPageState.h"
 #include "apps/desktop/src/state/DataProviders.h"
-#include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
 #include "apps/desktop/src/widgets/common/QtDialogs.h"
 #include "apps/desktop/src/widgets/projects/DateRangeDialog.h"
 #include "apps/desktop/src/widgets/projects/GanttChart.h"
@@ -104,13 +104,27 @@ struct PageFixture : StateFixture {
         EXPECT_NE(w, nullptr) << key.toStdString();
         return w;
     }
+    // The card's task view that paints the part with this key, if any.
+    MilestoneListView* viewOf(const QString& key) {
+        for (auto* view : window->window.findChildren<MilestoneListView*>())
+            if (!view->rectOf(key).isEmpty()) return view;
+        return nullptr;
+    }
     QString text(const QString& key) {
+        if (auto* view = viewOf(key)) return view->textOf(key);
         auto* l = find<ShellLabel>(key);
         return l ? l->text() : QString();
     }
     bool shown(const QString& key) {
+        if (auto* view = viewOf(key)) return view->isVisibleTo(&window->window);
         auto* w = window->window.findChild<QWidget*>(key);
         return w && w->isVisibleTo(&window->window);
+    }
+    // A click on a painted part, found by its key.
+    void click(const QString& key) {
+        auto* view = viewOf(key);
+        ASSERT_NE(view, nullptr) << key.toStdString();
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->rectOf(key).center());
     }
     QString cardBanner(const std::string& projectId) { return page->cardOf(projectId)->bannerMessage(); }
     void type(QWidget* w, const QString& s) { QTest::keyClicks(w, s); }
@@ -241,7 +255,7 @@ TEST(ProjectsPage, CardsAreBuiltAsTheyComeOnScreenInListOrder) {
         EXPECT_TRUE(card->isVisibleTo(&f.window->window));
         EXPECT_GE(card->y(), lastBottom) << project.name;
         lastBottom = card->geometry().bottom() + 1;
-        EXPECT_EQ(card->findChildren<MilestoneLine*>().size(), 30u);
+        EXPECT_EQ(card->taskView()->paintedRowCount(), 30);
     }
     EXPECT_EQ(f.page->cards()->height(), lastBottom);
 }
@@ -252,20 +266,19 @@ TEST(ProjectCard, InlineTitleEscapeKeepsAndBlankRenameIsRefused) {
     const std::string t = f.store.createMilestone(p, "Dig", "2025-06-02", "2025-06-04");
     f.open();
     const QString id = QString::fromStdString(t);
-    auto* line = f.find(QStringLiteral("project-milestone-") + id);
-    auto* inlineTitle = line->findChild<InlineTitle*>();
-    ASSERT_NE(inlineTitle, nullptr);
-    inlineTitle->beginEditing();
+    auto* titles = f.viewOf(QStringLiteral("project-milestone-") + id);
+    ASSERT_NE(titles, nullptr);
+    titles->beginEditing(t);
     auto* field = f.find<QLineEdit>(QStringLiteral("project-milestone-title-field-") + id);
     f.type(field, "Plant");
     QTest::keyClick(field, Qt::Key_Escape);
-    EXPECT_FALSE(inlineTitle->editing());
+    EXPECT_FALSE(titles->editing());
     EXPECT_EQ(f.text(QStringLiteral("project-milestone-title-text-") + id), "Dig");
     EXPECT_EQ(f.page->state().projects()[0].milestones[0].title, "Dig");
 
     for (const AppLocalizations* l10n : {&AppLocalizations::zh(), &AppLocalizations::en()}) {
         f.window->scope->setLocalizations(*l10n);
-        inlineTitle->beginEditing();
+        titles->beginEditing(t);
         field->setText("   ");
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_EQ(f.cardBanner(p), l10n->isEnglish() ? u8("Task title cannot be empty") : u8("任务标题不能为空"));
@@ -319,15 +332,15 @@ TEST(ProjectCard, RescheduleProposesTheTasksDatesAndADismissChangesNothing) {
     const std::string p = f.store.createProject("P");
     const std::string t = f.store.createMilestone(p, "Dig", "2025-06-02", "2025-06-04");
     f.open();
-    auto* button = f.find(QStringLiteral("project-milestone-reschedule-") + QString::fromStdString(t));
+    const QString button = QStringLiteral("project-milestone-reschedule-") + QString::fromStdString(t);
     f.dialogs->dateRanges.push_back(std::nullopt);
-    QTest::mouseClick(button, Qt::LeftButton);
+    f.click(button);
     ASSERT_EQ(f.dialogs->dateRangeRequests.size(), 1u);
     EXPECT_EQ(std::get<0>(f.dialogs->dateRangeRequests[0]), (DayRange{QDate(2025, 6, 2), QDate(2025, 6, 4)}));
     EXPECT_EQ(f.page->state().projects()[0].milestones[0].startDate, "2025-06-02");
 
     f.dialogs->dateRanges.push_back(DayRange{QDate(2025, 6, 10), QDate(2025, 6, 12)});
-    QTest::mouseClick(button, Qt::LeftButton);
+    f.click(button);
     settle();
     const auto& task = f.page->state().projects()[0].milestones[0];
     EXPECT_EQ(task.startDate, "2025-06-10");
@@ -365,18 +378,24 @@ TEST(ProjectCard, LineMarksAndColumns) {
         EXPECT_TRUE(f.shown("project-milestone-achieved-" + q(done)));
         EXPECT_TRUE(f.shown("project-milestone-reschedule-" + q(due)));
         EXPECT_FALSE(f.shown("project-milestone-reschedule-" + q(undated)));
-        // Screen readers get the painted titles by name, and each line with its dates and marks.
+        // Screen readers get each painted line by name: its title, its dates and its marks.
         auto spoken = [&](const QString& key) {
-            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f.find(key));
-            return a ? a->text(QAccessible::Name) : QString();
+            MilestoneListView* view = f.viewOf(key);
+            QAccessibleInterface* list = view ? QAccessible::queryAccessibleInterface(view) : nullptr;
+            if (!list) return QString();
+            for (int i = 0; i < list->childCount(); ++i)
+                if (QAccessibleInterface* row = list->child(i);
+                    row && row->rect().contains(view->mapToGlobal(view->rectOf(key).center())))
+                    return row->text(QAccessible::Name);
+            return QString();
         };
-        EXPECT_EQ(spoken("project-milestone-title-text-" + q(due)), "Due");
+        EXPECT_TRUE(spoken("project-milestone-title-text-" + q(due)).startsWith("Due"));
         EXPECT_EQ(spoken("project-milestone-" + q(late)),
                   l10n->isEnglish() ? u8("Late, 2025-05-30 → 2025-05-31, Overdue") : u8("Late，2025-05-30 → 2025-05-31，逾期"));
         EXPECT_EQ(spoken("project-milestone-" + q(done)),
                   l10n->isEnglish() ? u8("Done, 2025-05-01 → 2025-05-02, Done") : u8("Done，2025-05-01 → 2025-05-02，已完成"));
-        EXPECT_EQ(f.find("project-milestone-range-" + q(due))->geometry().right(),
-                  f.find("project-milestone-range-" + q(undated))->geometry().right());
+        EXPECT_EQ(f.viewOf("project-milestone-range-" + q(due))->rectOf("project-milestone-range-" + q(due)).right(),
+                  f.viewOf("project-milestone-range-" + q(undated))->rectOf("project-milestone-range-" + q(undated)).right());
         EXPECT_EQ(f.text("project-range-" + q(empty)), l10n->isEnglish() ? u8("No start / end date") : u8("未设定起止日期"));
         EXPECT_EQ(f.text("project-no-task-" + q(empty)), l10n->isEnglish() ? u8("No task yet") : u8("还没有任务"));
         EXPECT_FALSE(f.shown("project-no-task-" + q(p)));
@@ -386,8 +405,8 @@ TEST(ProjectCard, LineMarksAndColumns) {
         EXPECT_EQ(f.page->chart()->config().unscheduledLabel(3), l10n->isEnglish() ? u8("3 unscheduled") : u8("未排期 3 条"));
 
         // Unticking clears the done mark after the reload.
-        f.find<LedgerCheckbox>("project-milestone-done-" + q(done))->setFocus();
-        QTest::mouseClick(f.find("project-milestone-done-" + q(done)), Qt::LeftButton);
+        f.viewOf("project-milestone-done-" + q(done))->setFocus();
+        f.click("project-milestone-done-" + q(done));
         EXPECT_FALSE(f.shown("project-milestone-achieved-" + q(done)));
     }
 }
