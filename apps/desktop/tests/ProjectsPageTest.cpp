@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QTest>
 
@@ -409,6 +410,165 @@ TEST(ProjectCard, LineMarksAndColumns) {
         f.click("project-milestone-done-" + q(done));
         EXPECT_FALSE(f.shown("project-milestone-achieved-" + q(done)));
     }
+}
+
+// What a click on each painted part of a line does, and the pointer over it.
+TEST(MilestoneListView, EachPartOfALineTakesItsOwnClick) {
+    PageFixture f;
+    const std::string p = f.store.createProject("P");
+    const std::string t = f.store.createMilestone(p, "Dig", "2025-05-30", "2025-05-31");
+    f.open();
+    const QString id = QString::fromStdString(t);
+    auto& state = f.page->state();
+    MilestoneListView* view = f.page->cardOf(p)->taskView();
+    struct Case {
+        const char* key;
+        bool done, selected, editing;
+        std::size_t pickerAsks;
+        Qt::CursorShape cursor;
+    };
+    const std::vector<Case> cases{
+        {"project-milestone-done-", true, false, false, 0, Qt::PointingHandCursor},
+        {"project-milestone-title-text-", false, false, true, 0, Qt::IBeamCursor},
+        {"project-milestone-reschedule-", false, false, false, 1, Qt::PointingHandCursor},
+        {"project-milestone-range-", false, true, false, 0, Qt::ArrowCursor},
+        {"project-milestone-overdue-", false, true, false, 0, Qt::ArrowCursor},
+        {"project-milestone-", false, true, false, 0, Qt::ArrowCursor},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString key = QString::fromLatin1(c.key) + id;
+        // The line itself is aimed at its left end, on the marker, away from every other part.
+        const QPoint at = QString::fromLatin1(c.key) == "project-milestone-" ? QPoint(1, view->rectOf(key).center().y())
+                                                                             : view->rectOf(key).center();
+        ASSERT_FALSE(view->rectOf(key).isEmpty());
+        QTest::mouseMove(view, at);
+        EXPECT_EQ(view->cursor().shape(), c.cursor);
+        f.dialogs->dateRanges.push_back(std::nullopt);
+        const std::size_t asked = f.dialogs->dateRangeRequests.size();
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+        settle();
+        EXPECT_EQ(state.projects()[0].milestones[0].achievedAt.has_value(), c.done);
+        EXPECT_EQ(state.selectedMilestoneId() == t, c.selected);
+        EXPECT_EQ(view->editing(), c.editing);
+        EXPECT_EQ(f.dialogs->dateRangeRequests.size() - asked, c.pickerAsks);
+        // Back to the start for the next case.
+        if (view->editing()) QTest::keyClick(view->editor(), Qt::Key_Escape);
+        if (c.done) state.setTaskAchieved(AppLocalizations::zh(), state.projects()[0].milestones[0], false);
+        if (c.selected) state.selectMilestone(t);
+        f.dialogs->dateRanges.clear();
+    }
+    // A press on the tick that ends elsewhere ticks nothing.
+    QTest::mousePress(view, Qt::LeftButton, {}, view->rectOf("project-milestone-done-" + id).center());
+    QTest::mouseRelease(view, Qt::LeftButton, {}, view->rectOf("project-milestone-range-" + id).center());
+    EXPECT_FALSE(state.projects()[0].milestones[0].achievedAt.has_value());
+}
+
+// One field, over the edited line only; it stays through a reload and goes with its line.
+TEST(MilestoneListView, EditingOneLineRenamesOnlyThatLine) {
+    PageFixture f;
+    const std::string p = f.store.createProject("P");
+    const std::string first = f.store.createMilestone(p, "Dig", "2025-06-02", "2025-06-04");
+    const std::string second = f.store.createMilestone(p, "Plant", "2025-06-05", "2025-06-06");
+    f.open();
+    MilestoneListView* view = f.page->cardOf(p)->taskView();
+    EXPECT_TRUE(view->findChildren<QLineEdit*>().isEmpty());
+    const QString key = "project-milestone-title-text-" + QString::fromStdString(second);
+    const QRect title = view->rectOf(key);
+    f.click(key);
+    ASSERT_EQ(view->findChildren<QLineEdit*>().size(), 1);
+    QLineEdit* field = f.find<QLineEdit>("project-milestone-title-field-" + QString::fromStdString(second));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->geometry(), title);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->selectedText(), "Plant");
+
+    // A write elsewhere on the card reloads it; the field and its text stay.
+    f.type(field, "Water");
+    ASSERT_EQ(f.page->state().setTaskAchieved(AppLocalizations::zh(), f.page->state().projects()[0].milestones[0], true),
+              std::nullopt);
+    EXPECT_TRUE(view->editing());
+    EXPECT_EQ(field->text(), "Water");
+    EXPECT_TRUE(field->isVisible());
+
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(view->editing());
+    EXPECT_FALSE(field->isVisible());
+    const auto& tasks = f.page->state().projects()[0].milestones;
+    EXPECT_EQ(tasks[0].title, "Dig");
+    EXPECT_TRUE(tasks[0].achievedAt.has_value()); // Enter in the field is not the list's key
+    EXPECT_EQ(tasks[1].title, "Water");
+    EXPECT_EQ(view->textOf(key), "Water");
+    EXPECT_TRUE(view->hasFocus());
+
+    // The edited line deleted under the field: the field goes.
+    view->beginEditing(first);
+    EXPECT_TRUE(field->isVisible());
+    f.db->execute("UPDATE project_milestone SET deleted_at = 1 WHERE id = '" + first + "'");
+    f.page->state().reload();
+    EXPECT_FALSE(view->editing());
+    EXPECT_FALSE(field->isVisible());
+}
+
+// A write or a selection changes the card it touches; the other cards' models hear nothing.
+TEST(MilestoneListView, AChangeUpdatesOnlyItsCard) {
+    PageFixture f;
+    const std::string a = f.store.createProject("A");
+    const std::string b = f.store.createProject("B");
+    const std::string ta = f.store.createMilestone(a, "Dig", "2025-06-02", "2025-06-04");
+    f.store.createMilestone(b, "Plant", "2025-06-02", "2025-06-04");
+    f.open();
+    auto spies = [&](const std::string& project) {
+        MilestoneListModel* model = f.page->cardOf(project)->taskView()->model();
+        return std::make_pair(std::make_unique<QSignalSpy>(model, &QAbstractItemModel::dataChanged),
+                              std::make_unique<QSignalSpy>(model, &QAbstractItemModel::modelReset));
+    };
+    auto [changedA, resetA] = spies(a);
+    auto [changedB, resetB] = spies(b);
+    f.click("project-milestone-done-" + QString::fromStdString(ta));
+    EXPECT_EQ(changedA->count(), 1);
+    MilestoneListView* view = f.page->cardOf(a)->taskView();
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(1, view->rectOf("project-milestone-" + QString::fromStdString(ta)).center().y()));
+    EXPECT_EQ(changedA->count(), 2);
+    EXPECT_EQ(f.page->state().selectedMilestoneId(), ta);
+    ASSERT_EQ(f.page->state().addTask(AppLocalizations::zh(), a, "Weed", {f.today, f.today}), std::nullopt);
+    EXPECT_EQ(resetA->count(), 1);
+    EXPECT_EQ(f.page->cardOf(a)->taskView()->paintedRowCount(), 2);
+    EXPECT_EQ(changedB->count(), 0);
+    EXPECT_EQ(resetB->count(), 0);
+}
+
+// The keyboard walks the lines and their parts and acts on them as a click would.
+TEST(MilestoneListView, KeyboardWalksLinesAndParts) {
+    PageFixture f;
+    const std::string p = f.store.createProject("P");
+    f.store.createMilestone(p, "Dig", "2025-06-02", "2025-06-04");
+    const std::string second = f.store.createMilestone(p, "Plant", "2025-06-05", "2025-06-06");
+    f.open();
+    MilestoneListView* view = f.page->cardOf(p)->taskView();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->currentId(), second);
+    EXPECT_EQ(view->currentPart(), MilestonePart::done);
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_TRUE(f.page->state().projects()[0].milestones[1].achievedAt.has_value());
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(view->editedId(), second);
+    QTest::keyClick(view->editor(), Qt::Key_Escape);
+    EXPECT_FALSE(view->editing());
+    EXPECT_TRUE(view->hasFocus());
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Right); // stops at the last part
+    EXPECT_EQ(view->currentPart(), MilestonePart::reschedule);
+    f.dialogs->dateRanges.push_back(std::nullopt);
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(f.dialogs->dateRangeRequests.size(), 1u);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->childCount(), 2);
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name), u8("Plant，2025-06-05 → 2025-06-06，已完成"));
+    EXPECT_TRUE(list->child(1)->state().selected);
 }
 
 } // namespace
