@@ -400,9 +400,9 @@ TEST(ProjectCard, LineMarksAndColumns) {
         EXPECT_EQ(f.text("project-range-" + q(empty)), l10n->isEnglish() ? u8("No start / end date") : u8("未设定起止日期"));
         EXPECT_EQ(f.text("project-no-task-" + q(empty)), l10n->isEnglish() ? u8("No task yet") : u8("还没有任务"));
         EXPECT_FALSE(f.shown("project-no-task-" + q(p)));
-        const auto planned = f.page->cardOf(p)->findChildren<ShellLabel*>(QRegularExpression("^project-planned-"));
+        const auto planned = f.page->cardOf(p)->findChild<PlannedDays*>()->texts();
         ASSERT_EQ(planned.size(), 1);
-        EXPECT_EQ(planned[0]->text(), l10n->isEnglish() ? u8("Planned 2025-06-03") : u8("已排 2025-06-03"));
+        EXPECT_EQ(planned[0], l10n->isEnglish() ? u8("Planned 2025-06-03") : u8("已排 2025-06-03"));
         EXPECT_EQ(f.page->chart()->config().unscheduledLabel(3), l10n->isEnglish() ? u8("3 unscheduled") : u8("未排期 3 条"));
 
         // Unticking clears the done mark after the reload.

@@ -4,7 +4,6 @@
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/pages/projects/MilestoneList.h"
 #include "apps/desktop/src/theme/AppTheme.h"
-#include "apps/desktop/src/widgets/common/FlowLayout.h"
 #include "apps/desktop/src/widgets/common/UiTimer.h"
 #include "apps/desktop/src/widgets/projects/GanttModel.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
@@ -16,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace zp {
@@ -327,13 +327,9 @@ ProjectCard::ProjectCard(const ProjectRow& project, ProjectCardCallbacks callbac
     column_->addWidget(name_);
     span_ = label(QStringLiteral("project-range-") + id, &ThemeTokens::meta, projectMonoFont(this, 12), this);
     column_->addWidget(span_);
-    planned_ = new QWidget(this);
-    new FlowLayout(planned_, 10, 4);
-    planned_->layout()->setContentsMargins(0, 0, 0, 0);
+    planned_ = new PlannedDays(this);
+    planned_->setObjectName(QStringLiteral("project-planned-") + id);
     column_->addWidget(planned_);
-    noTask_ = label(QStringLiteral("project-no-task-") + id, &ThemeTokens::faint, shellFont(this, ShellFace::ui, 12.5),
-                    this);
-    column_->addWidget(noTask_);
     taskModel_ = new MilestoneListModel(this);
     MilestoneListView::Actions actions;
     actions.setAchieved = [this](const MilestoneRow& task, bool achieved) { setAchieved(task, achieved); };
@@ -349,29 +345,20 @@ ProjectCard::ProjectCard(const ProjectRow& project, ProjectCardCallbacks callbac
     addRow->addStretch(1);
     column_->addLayout(addRow);
     connect(addButton_, &QAbstractButton::clicked, this, [this] { toggleForm(); });
-    banner_ = new ErrorBanner(QStringLiteral("project-card-error-") + id, this);
-    column_->addWidget(banner_);
     relabel();
 }
 
 void ProjectCard::relabel() {
     const AppLocalizations& l10n = l10nOf(this);
     addButton_->setToolTip(l10n.projectsAddTask());
-    noTask_->setText(l10n.projectsNoTask());
+    if (noTask_) noTask_->setText(l10n.projectsNoTask());
     span_->setText(rangeText(l10n, project_));
-    auto* flow = planned_->layout();
-    while (auto* item = flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    QStringList planned;
     std::set<std::string> seen;
-    for (const auto& item : scheduled_) {
-        if (!seen.insert(item.date).second) continue;
-        auto* l = label(QStringLiteral("project-planned-") + qs(project_.id) + QStringLiteral("-") + qs(item.date),
-                        &ThemeTokens::faint, projectMonoFont(this, 11.5), planned_);
-        l->setText(QString(l10n.projectsPlannedOn()).replace(QStringLiteral("{date}"), qs(item.date)));
-        flow->addWidget(l);
-    }
+    for (const auto& item : scheduled_)
+        if (seen.insert(item.date).second)
+            planned << QString(l10n.projectsPlannedOn()).replace(QStringLiteral("{date}"), qs(item.date));
+    planned_->setTexts(planned);
     planned_->setVisible(!seen.empty());
 }
 
@@ -392,7 +379,14 @@ void ProjectCard::present(const ProjectRow& project, const QString& today, const
     divider_ = divider;
     name_->setCurrent(qs(project.name));
     if (relabelNeeded) relabel();
-    noTask_->setVisible(project.milestones.empty());
+    if (project.milestones.empty() && !noTask_) {
+        // Made for the cards that need it: most have tasks.
+        noTask_ = label(QStringLiteral("project-no-task-") + qs(project.id), &ThemeTokens::faint,
+                        shellFont(this, ShellFace::ui, 12.5), this);
+        noTask_->setText(l10nOf(this).projectsNoTask());
+        column_->insertWidget(column_->indexOf(tasks_), noTask_);
+    }
+    if (noTask_) noTask_->setVisible(project.milestones.empty());
     taskModel_->setTasks(project.milestones, today, selectedId);
     tasks_->setVisible(!project.milestones.empty());
     if (redivide) update(QRect(0, 0, width(), 1));
@@ -425,7 +419,7 @@ void ProjectCard::toggleForm() {
             if (form_) toggleForm();
         },
         this);
-    column_->insertWidget(column_->indexOf(banner_), form_);
+    column_->insertWidget(banner_ ? column_->indexOf(banner_) : column_->count(), form_);
     form_->show();
     form_->titleField()->setFocus();
 }
@@ -455,9 +449,88 @@ ProjectMessage ProjectCard::renameTask(const MilestoneRow& task, const QString& 
     return relay([&] { return callbacks_.renameTask(task, title); });
 }
 
-void ProjectCard::showBanner(const ProjectMessage& message) { banner_->setMessage(message); }
+void ProjectCard::showBanner(const ProjectMessage& message) {
+    if (!banner_) {
+        if (!message) return;
+        // Made on the first message: most cards never show one.
+        banner_ = new ErrorBanner(QStringLiteral("project-card-error-") + qs(project_.id), this);
+        column_->addWidget(banner_);
+    }
+    banner_->setMessage(message);
+}
 
-QString ProjectCard::bannerMessage() const { return banner_->message(); }
+QString ProjectCard::bannerMessage() const { return banner_ ? banner_->message() : QString(); }
+
+// ---- planned days
+
+PlannedDays::PlannedDays(QWidget* parent) : QWidget(parent) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    hide();
+    measure();
+}
+
+void PlannedDays::setTexts(const QStringList& texts) {
+    if (texts == texts_) return;
+    texts_ = texts;
+    // Painted, so a screen reader learns the days only from here.
+    setAccessibleName(texts.join(QStringLiteral(", ")));
+    setVisible(!texts.isEmpty());
+    updateGeometry();
+    update();
+}
+
+void PlannedDays::measure() {
+    font_ = projectMonoFont(this, 11.5);
+    updateGeometry();
+    update();
+}
+
+std::vector<QRect> PlannedDays::arrange(int width) const {
+    // As a flow of labels: 10 px apart in a run, runs 4 px apart.
+    const QFontMetrics fm(font_);
+    std::vector<QRect> out;
+    out.reserve(static_cast<std::size_t>(texts_.size()));
+    int x = 0, y = 0;
+    for (const QString& text : texts_) {
+        const QSize s(fm.horizontalAdvance(text) + 1, fm.height());
+        if (x > 0 && x + kInRun + s.width() > width) {
+            x = 0;
+            y += fm.height() + kBetweenRuns;
+        }
+        if (x > 0) x += kInRun;
+        out.emplace_back(QPoint(x, y), s);
+        x += s.width();
+    }
+    return out;
+}
+
+QSize PlannedDays::sizeHint() const {
+    const auto rects = arrange(std::numeric_limits<int>::max() / 2);
+    return {rects.empty() ? 0 : rects.back().right() + 1, QFontMetrics(font_).height()};
+}
+
+QSize PlannedDays::minimumSizeHint() const { return {0, QFontMetrics(font_).height()}; }
+
+int PlannedDays::heightForWidth(int width) const {
+    const auto rects = arrange(width);
+    return rects.empty() ? 0 : rects.back().bottom() + 1;
+}
+
+void PlannedDays::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setFont(font_);
+    p.setPen(ThemeTokens::of(this).faint);
+    const auto rects = arrange(width());
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        p.drawText(rects[i], Qt::AlignLeft | Qt::AlignVCenter, texts_[static_cast<qsizetype>(i)]);
+}
+
+void PlannedDays::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) measure();
+    QWidget::changeEvent(event);
+}
 
 void ProjectCard::paintEvent(QPaintEvent*) {
     if (!divider_) return;

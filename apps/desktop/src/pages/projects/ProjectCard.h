@@ -134,6 +134,33 @@ private:
     bool autoSubmitted_ = false;
 };
 
+// The "Planned …" days of a card, painted as a flow of labels wrapped over as many runs as needed.
+class PlannedDays : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlannedDays(QWidget* parent);
+    void setTexts(const QStringList& texts);
+    const QStringList& texts() const { return texts_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    static constexpr int kInRun = 10;
+    static constexpr int kBetweenRuns = 4;
+    void measure();
+    std::vector<QRect> arrange(int width) const;
+
+    QStringList texts_;
+    QFont font_;
+};
+
 // What a card calls back into; every write returns the message to show or none.
 struct ProjectCardCallbacks {
     std::function<std::optional<DayRange>(const std::optional<DayRange>& initial)> pickRange;
@@ -186,14 +213,14 @@ private:
     bool presented_ = false;
     InlineTitle* name_;
     ShellLabel* span_;
-    QWidget* planned_;
-    ShellLabel* noTask_;
+    PlannedDays* planned_;
+    ShellLabel* noTask_ = nullptr;
     MilestoneListModel* taskModel_;
     MilestoneListView* tasks_;
     GhostButton* addButton_;
     QVBoxLayout* column_;
     QPointer<TaskForm> form_;
-    ErrorBanner* banner_;
+    ErrorBanner* banner_ = nullptr;
 };
 
 // The monospaced face of dates, spans and counts.
