@@ -103,8 +103,12 @@ MilestoneListView::MilestoneListView(MilestoneListModel* model, Actions actions,
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     installPaintedRowsAccessible();
-    connect(model_, &QAbstractItemModel::modelReset, this, [this] { modelChanged(); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        texts_.clear();
+        modelChanged();
+    });
     connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+        forgetText(from.row(), to.row());
         update(rowRect(from.row()).united(rowRect(to.row())));
         if (editing()) placeEditor();
     });
@@ -129,6 +133,18 @@ void MilestoneListView::measure() {
     m_.buttonWidth = button.horizontalAdvance(m_.reschedule) + 12;
     m_.buttonHeight = button.height() + 8;
     m_.height = std::max({kBox, title.height(), mark.height(), range.height(), m_.buttonHeight}) + 2 * kPad;
+    auto laid = [this](QStaticText& st, const QString& text, const QFont& font) {
+        st = QStaticText(text);
+        st.setTextFormat(Qt::PlainText);
+        st.setPerformanceHint(QStaticText::AggressiveCaching);
+        st.prepare(QTransform(), font);
+    };
+    laid(m_.overdueText, m_.overdue, m_.mark);
+    laid(m_.achievedText, m_.achieved, m_.mark);
+    laid(m_.rescheduleText, m_.reschedule, m_.button);
+    laid(m_.tick, QStringLiteral("✓"), monoFont(13));
+    laid(m_.ring, QStringLiteral("○"), monoFont(13));
+    texts_.clear();
     if (editor_) editor_->setFont(m_.title);
     updateGeometry();
     update();
@@ -272,6 +288,39 @@ int MilestoneListView::paintedCurrentRow() const { return currentId_ ? model_->r
 
 // ---- painting
 
+void MilestoneListView::forgetText(int from, int to) {
+    for (int row = std::max(0, from); row <= to && row < static_cast<int>(texts_.size()); ++row)
+        texts_[static_cast<std::size_t>(row)].ready = false;
+}
+
+const MilestoneListView::LineText& MilestoneListView::lineText(int row) const {
+    if (static_cast<int>(texts_.size()) != model_->count()) texts_.assign(static_cast<std::size_t>(model_->count()), {});
+    LineText& line = texts_[static_cast<std::size_t>(row)];
+    const int titleWidth = partRectAt(row, MilestonePart::title).width();
+    if (line.ready && line.titleWidth == titleWidth) return line;
+    const MilestoneRow& task = model_->task(row);
+    auto laid = [](QStaticText& st, const QString& text, const QFont& font) {
+        st = QStaticText(text);
+        st.setTextFormat(Qt::PlainText);
+        st.setPerformanceHint(QStaticText::AggressiveCaching);
+        st.prepare(QTransform(), font);
+    };
+    laid(line.title, QFontMetrics(m_.title).elidedText(qs(task.title), Qt::ElideRight, std::max(0, titleWidth)), m_.title);
+    laid(line.range, partTextAt(row, MilestonePart::range), m_.range);
+    line.titleWidth = titleWidth;
+    line.ready = true;
+    return line;
+}
+
+namespace {
+
+// Vertically centred in r at x, as a one-line label draws its text.
+QPointF textAt(const QRect& r, int x, const QFont& font) {
+    return QPointF(x, r.top() + (r.height() - QFontMetrics(font).height()) / 2);
+}
+
+} // namespace
+
 void MilestoneListView::paintEvent(QPaintEvent* event) {
     const int count = model_->count();
     if (count == 0 || m_.height <= 0) return;
@@ -281,6 +330,7 @@ void MilestoneListView::paintEvent(QPaintEvent* event) {
     const int from = std::max(0, exposed.top() / m_.height);
     const int to = std::min(count - 1, exposed.bottom() / m_.height);
     const int current = hasFocus() ? paintedCurrentRow() : -1;
+    const QFont tickFont = monoFont(13);
     for (int row = from; row <= to; ++row) {
         const MilestoneRow& task = model_->task(row);
         const bool done = task.achievedAt.has_value();
@@ -301,29 +351,35 @@ void MilestoneListView::paintEvent(QPaintEvent* event) {
             p.setPen(QPen(done ? t.ink : t.lineStrong, 1.5));
             p.drawPath(path);
             p.setPen(done ? t.paper : t.ink);
-            p.setFont(monoFont(13));
-            p.drawText(r, Qt::AlignCenter, done ? QStringLiteral("✓") : QStringLiteral("○"));
+            p.setFont(tickFont);
+            const QStaticText& glyph = done ? m_.tick : m_.ring;
+            p.drawStaticText(QPointF(r.left() + (r.width() - glyph.size().width()) / 2,
+                                     r.top() + (r.height() - glyph.size().height()) / 2),
+                             glyph);
             p.restore();
         }
+        const LineText& text = lineText(row);
         if (const QRect r = partRectAt(row, MilestonePart::title); !r.isEmpty()) {
             p.setFont(m_.title);
             p.setPen(t.ink);
-            p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
-                       QFontMetrics(m_.title).elidedText(qs(task.title), Qt::ElideRight, r.width()));
+            p.drawStaticText(textAt(r, r.left(), m_.title), text.title);
         }
         p.setFont(m_.mark);
         if (const QRect r = partRectAt(row, MilestonePart::overdue); !r.isEmpty()) {
             p.setPen(t.accentInk);
-            p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, m_.overdue);
+            p.drawStaticText(textAt(r, r.left(), m_.mark), m_.overdueText);
         }
         if (const QRect r = partRectAt(row, MilestonePart::achieved); !r.isEmpty()) {
             p.setPen(t.meta);
-            p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, m_.achieved);
+            p.drawStaticText(textAt(r, r.left(), m_.mark), m_.achievedText);
         }
-        p.setFont(m_.range);
-        p.setPen(t.meta);
-        p.drawText(partRectAt(row, MilestonePart::range), Qt::AlignRight | Qt::AlignVCenter,
-                   partTextAt(row, MilestonePart::range));
+        {
+            const QRect r = partRectAt(row, MilestonePart::range);
+            p.setFont(m_.range);
+            p.setPen(t.meta);
+            p.drawStaticText(textAt(r, r.right() + 1 - static_cast<int>(std::ceil(text.range.size().width())), m_.range),
+                             text.range);
+        }
         if (const QRect r = partRectAt(row, MilestonePart::reschedule); !r.isEmpty()) {
             if (hovered_ && *hovered_ == Hit{task.id, MilestonePart::reschedule}) {
                 p.save();
@@ -335,7 +391,9 @@ void MilestoneListView::paintEvent(QPaintEvent* event) {
             }
             p.setFont(m_.button);
             p.setPen(t.accentInk);
-            p.drawText(r, Qt::AlignCenter, m_.reschedule);
+            p.drawStaticText(textAt(r, r.left() + (r.width() - static_cast<int>(std::round(m_.rescheduleText.size().width()))) / 2,
+                                    m_.button),
+                             m_.rescheduleText);
         }
         if (row == current) {
             // The keyboard's part, framed as a focused control is.
@@ -548,6 +606,7 @@ void MilestoneListView::changeEvent(QEvent* event) {
 
 void MilestoneListView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // Titles are cut to the new width when next painted.
     if (editing()) placeEditor();
 }
 

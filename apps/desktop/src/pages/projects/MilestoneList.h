@@ -5,6 +5,7 @@
 
 #include <QAbstractListModel>
 #include <QPointer>
+#include <QStaticText>
 #include <QWidget>
 
 #include <functional>
@@ -117,6 +118,14 @@ private:
         int buttonWidth = 0;
         int buttonHeight = 0;
         QString overdue, achieved, reschedule;
+        // Laid out once: shaping text is most of what painting a line costs.
+        QStaticText overdueText, achievedText, rescheduleText, tick, ring;
+    };
+    // A painted line's texts, laid out when first painted and kept until the line changes.
+    struct LineText {
+        bool ready = false;
+        int titleWidth = 0;
+        QStaticText title, range;
     };
     struct Hit {
         std::string id;
@@ -125,6 +134,8 @@ private:
     };
 
     void measure();
+    const LineText& lineText(int row) const;
+    void forgetText(int from, int to);
     QRect rowRect(int row) const;
     QRect partRectAt(int row, MilestonePart part) const;
     QString partTextAt(int row, MilestonePart part) const;
@@ -141,6 +152,7 @@ private:
     MilestoneListModel* model_;
     Actions actions_;
     Metrics m_;
+    mutable std::vector<LineText> texts_;
     std::optional<Hit> hovered_, pressed_;
     std::optional<std::string> currentId_;
     MilestonePart currentPart_ = MilestonePart::done;
