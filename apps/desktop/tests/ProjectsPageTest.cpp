@@ -571,5 +571,53 @@ TEST(MilestoneListView, KeyboardWalksLinesAndParts) {
     EXPECT_TRUE(list->child(1)->state().selected);
 }
 
+// Twenty projects 97 days apart over five years, each with three one-day tasks 40 days apart: at
+// 26 px a day the chart opens on the first day, so only the first project's bar and first block
+// face the screen; every other bar stands at its own day further right, reached by scrolling
+// sideways, and every card below is built with its tasks.
+TEST(ProjectsPage, ProjectsSpreadOverYearsStandAtTheirDaysAndAllBuild) {
+    PageFixture f;
+    const QDate first(2022, 2, 7);
+    std::vector<std::string> ids;
+    for (int p = 0; p < 20; ++p) {
+        ids.push_back(f.store.createProject("Project " + std::to_string(p)));
+        for (int m = 0; m < 3; ++m) {
+            const std::string day = gantt::dayText(first.addDays(p * 97 + m * 40)).toStdString();
+            f.store.createMilestone(ids.back(), "Milestone " + std::to_string(m + 1), day, day);
+        }
+        f.clock.advanceMillis(10);
+    }
+    auto* area = f.window->add(new QScrollArea(f.window->body));
+    area->setWidgetResizable(true);
+    f.page = new ProjectsPage(*f.container, area);
+    area->setWidget(f.page);
+    f.window->show();
+    settle();
+    GanttChart* chart = f.page->chart();
+    EXPECT_EQ(chart->headerDates(), u8("2022-02-07 → ") + gantt::dayText(first.addDays(19 * 97 + 80)));
+    const int nameWidth = static_cast<int>(chart->layout().nameWidth);
+    for (int p = 0; p < 20; ++p) {
+        SCOPED_TRACE(p);
+        const QRect bar = chart->rectOf(gantt::barKey(ids[static_cast<std::size_t>(p)]));
+        ASSERT_FALSE(bar.isEmpty());
+        EXPECT_EQ(bar.left(), nameWidth + p * 97 * 26);
+        EXPECT_EQ(bar.width(), 80 * 26 + 26 - 4);
+        // Sideways to the bar: it faces the screen.
+        chart->setScrollOffset(p * 97 * 26);
+        const QRect shown = chart->rectOf(gantt::barKey(ids[static_cast<std::size_t>(p)]));
+        EXPECT_EQ(shown.left(), nameWidth);
+        const auto& milestones = f.page->state().projects()[static_cast<std::size_t>(p)].milestones;
+        EXPECT_EQ(chart->rectOf(gantt::blockKey(milestones[0].id)).left(), nameWidth);
+        chart->setScrollOffset(0);
+    }
+    QScrollBar* bar = area->verticalScrollBar();
+    for (int step = 0; step < 200 && !f.page->allCardsBuilt(); ++step) {
+        bar->setValue(bar->value() + area->viewport()->height() / 2);
+        settle();
+    }
+    ASSERT_TRUE(f.page->allCardsBuilt());
+    for (const auto& id : ids) EXPECT_EQ(f.page->cardOf(id)->taskView()->paintedRowCount(), 3);
+}
+
 } // namespace
 } // namespace zp::test
