@@ -1,10 +1,10 @@
+#include "apps/desktop/src/pages/projects/MilestoneList.h"
 #include "apps/desktop/src/pages/projects/ProjectCard.h"
 #include "apps/desktop/src/pages/projects/ProjectCardColumn.h"
 #include "apps/desktop/src/pages/projects/ProjectErrorMessage.h"
 #include "apps/desktop/src/pages/projects/ProjectsPage.h"
 #include "apps/desktop/src/pages/projects/ProjectsPageState.h"
 #include "apps/desktop/src/state/DataProviders.h"
-#include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
 #include "apps/desktop/src/widgets/common/QtDialogs.h"
 #include "apps/desktop/src/widgets/projects/DateRangeDialog.h"
 #include "apps/desktop/src/widgets/projects/GanttChart.h"
@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QTest>
 
@@ -104,13 +105,27 @@ struct PageFixture : StateFixture {
         EXPECT_NE(w, nullptr) << key.toStdString();
         return w;
     }
+    // The card's task view that paints the part with this key, if any.
+    MilestoneListView* viewOf(const QString& key) {
+        for (auto* view : window->window.findChildren<MilestoneListView*>())
+            if (!view->rectOf(key).isEmpty()) return view;
+        return nullptr;
+    }
     QString text(const QString& key) {
+        if (auto* view = viewOf(key)) return view->textOf(key);
         auto* l = find<ShellLabel>(key);
         return l ? l->text() : QString();
     }
     bool shown(const QString& key) {
+        if (auto* view = viewOf(key)) return view->isVisibleTo(&window->window);
         auto* w = window->window.findChild<QWidget*>(key);
         return w && w->isVisibleTo(&window->window);
+    }
+    // A click on a painted part, found by its key.
+    void click(const QString& key) {
+        auto* view = viewOf(key);
+        ASSERT_NE(view, nullptr) << key.toStdString();
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->rectOf(key).center());
     }
     QString cardBanner(const std::string& projectId) { return page->cardOf(projectId)->bannerMessage(); }
     void type(QWidget* w, const QString& s) { QTest::keyClicks(w, s); }
@@ -241,7 +256,7 @@ TEST(ProjectsPage, CardsAreBuiltAsTheyComeOnScreenInListOrder) {
         EXPECT_TRUE(card->isVisibleTo(&f.window->window));
         EXPECT_GE(card->y(), lastBottom) << project.name;
         lastBottom = card->geometry().bottom() + 1;
-        EXPECT_EQ(card->findChildren<MilestoneLine*>().size(), 30u);
+        EXPECT_EQ(card->taskView()->paintedRowCount(), 30);
     }
     EXPECT_EQ(f.page->cards()->height(), lastBottom);
 }
@@ -252,20 +267,19 @@ TEST(ProjectCard, InlineTitleEscapeKeepsAndBlankRenameIsRefused) {
     const std::string t = f.store.createMilestone(p, "Dig", "2025-06-02", "2025-06-04");
     f.open();
     const QString id = QString::fromStdString(t);
-    auto* line = f.find(QStringLiteral("project-milestone-") + id);
-    auto* inlineTitle = line->findChild<InlineTitle*>();
-    ASSERT_NE(inlineTitle, nullptr);
-    inlineTitle->beginEditing();
+    auto* titles = f.viewOf(QStringLiteral("project-milestone-") + id);
+    ASSERT_NE(titles, nullptr);
+    titles->beginEditing(t);
     auto* field = f.find<QLineEdit>(QStringLiteral("project-milestone-title-field-") + id);
     f.type(field, "Plant");
     QTest::keyClick(field, Qt::Key_Escape);
-    EXPECT_FALSE(inlineTitle->editing());
+    EXPECT_FALSE(titles->editing());
     EXPECT_EQ(f.text(QStringLiteral("project-milestone-title-text-") + id), "Dig");
     EXPECT_EQ(f.page->state().projects()[0].milestones[0].title, "Dig");
 
     for (const AppLocalizations* l10n : {&AppLocalizations::zh(), &AppLocalizations::en()}) {
         f.window->scope->setLocalizations(*l10n);
-        inlineTitle->beginEditing();
+        titles->beginEditing(t);
         field->setText("   ");
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_EQ(f.cardBanner(p), l10n->isEnglish() ? u8("Task title cannot be empty") : u8("任务标题不能为空"));
@@ -319,15 +333,15 @@ TEST(ProjectCard, RescheduleProposesTheTasksDatesAndADismissChangesNothing) {
     const std::string p = f.store.createProject("P");
     const std::string t = f.store.createMilestone(p, "Dig", "2025-06-02", "2025-06-04");
     f.open();
-    auto* button = f.find(QStringLiteral("project-milestone-reschedule-") + QString::fromStdString(t));
+    const QString button = QStringLiteral("project-milestone-reschedule-") + QString::fromStdString(t);
     f.dialogs->dateRanges.push_back(std::nullopt);
-    QTest::mouseClick(button, Qt::LeftButton);
+    f.click(button);
     ASSERT_EQ(f.dialogs->dateRangeRequests.size(), 1u);
     EXPECT_EQ(std::get<0>(f.dialogs->dateRangeRequests[0]), (DayRange{QDate(2025, 6, 2), QDate(2025, 6, 4)}));
     EXPECT_EQ(f.page->state().projects()[0].milestones[0].startDate, "2025-06-02");
 
     f.dialogs->dateRanges.push_back(DayRange{QDate(2025, 6, 10), QDate(2025, 6, 12)});
-    QTest::mouseClick(button, Qt::LeftButton);
+    f.click(button);
     settle();
     const auto& task = f.page->state().projects()[0].milestones[0];
     EXPECT_EQ(task.startDate, "2025-06-10");
@@ -365,31 +379,244 @@ TEST(ProjectCard, LineMarksAndColumns) {
         EXPECT_TRUE(f.shown("project-milestone-achieved-" + q(done)));
         EXPECT_TRUE(f.shown("project-milestone-reschedule-" + q(due)));
         EXPECT_FALSE(f.shown("project-milestone-reschedule-" + q(undated)));
-        // Screen readers get the painted titles by name, and each line with its dates and marks.
+        // Screen readers get each painted line by name: its title, its dates and its marks.
         auto spoken = [&](const QString& key) {
-            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(f.find(key));
-            return a ? a->text(QAccessible::Name) : QString();
+            MilestoneListView* view = f.viewOf(key);
+            QAccessibleInterface* list = view ? QAccessible::queryAccessibleInterface(view) : nullptr;
+            if (!list) return QString();
+            for (int i = 0; i < list->childCount(); ++i)
+                if (QAccessibleInterface* row = list->child(i);
+                    row && row->rect().contains(view->mapToGlobal(view->rectOf(key).center())))
+                    return row->text(QAccessible::Name);
+            return QString();
         };
-        EXPECT_EQ(spoken("project-milestone-title-text-" + q(due)), "Due");
+        EXPECT_TRUE(spoken("project-milestone-title-text-" + q(due)).startsWith("Due"));
         EXPECT_EQ(spoken("project-milestone-" + q(late)),
                   l10n->isEnglish() ? u8("Late, 2025-05-30 → 2025-05-31, Overdue") : u8("Late，2025-05-30 → 2025-05-31，逾期"));
         EXPECT_EQ(spoken("project-milestone-" + q(done)),
                   l10n->isEnglish() ? u8("Done, 2025-05-01 → 2025-05-02, Done") : u8("Done，2025-05-01 → 2025-05-02，已完成"));
-        EXPECT_EQ(f.find("project-milestone-range-" + q(due))->geometry().right(),
-                  f.find("project-milestone-range-" + q(undated))->geometry().right());
+        EXPECT_EQ(f.viewOf("project-milestone-range-" + q(due))->rectOf("project-milestone-range-" + q(due)).right(),
+                  f.viewOf("project-milestone-range-" + q(undated))->rectOf("project-milestone-range-" + q(undated)).right());
         EXPECT_EQ(f.text("project-range-" + q(empty)), l10n->isEnglish() ? u8("No start / end date") : u8("未设定起止日期"));
         EXPECT_EQ(f.text("project-no-task-" + q(empty)), l10n->isEnglish() ? u8("No task yet") : u8("还没有任务"));
         EXPECT_FALSE(f.shown("project-no-task-" + q(p)));
-        const auto planned = f.page->cardOf(p)->findChildren<ShellLabel*>(QRegularExpression("^project-planned-"));
+        const auto planned = f.page->cardOf(p)->findChild<PlannedDays*>()->texts();
         ASSERT_EQ(planned.size(), 1);
-        EXPECT_EQ(planned[0]->text(), l10n->isEnglish() ? u8("Planned 2025-06-03") : u8("已排 2025-06-03"));
+        EXPECT_EQ(planned[0], l10n->isEnglish() ? u8("Planned 2025-06-03") : u8("已排 2025-06-03"));
         EXPECT_EQ(f.page->chart()->config().unscheduledLabel(3), l10n->isEnglish() ? u8("3 unscheduled") : u8("未排期 3 条"));
 
         // Unticking clears the done mark after the reload.
-        f.find<LedgerCheckbox>("project-milestone-done-" + q(done))->setFocus();
-        QTest::mouseClick(f.find("project-milestone-done-" + q(done)), Qt::LeftButton);
+        f.viewOf("project-milestone-done-" + q(done))->setFocus();
+        f.click("project-milestone-done-" + q(done));
         EXPECT_FALSE(f.shown("project-milestone-achieved-" + q(done)));
     }
+}
+
+// What a click on each painted part of a line does, and the pointer over it.
+TEST(MilestoneListView, EachPartOfALineTakesItsOwnClick) {
+    PageFixture f;
+    const std::string p = f.store.createProject("P");
+    const std::string t = f.store.createMilestone(p, "Dig", "2025-05-30", "2025-05-31");
+    f.open();
+    const QString id = QString::fromStdString(t);
+    auto& state = f.page->state();
+    MilestoneListView* view = f.page->cardOf(p)->taskView();
+    struct Case {
+        const char* key;
+        bool done, selected, editing;
+        std::size_t pickerAsks;
+        Qt::CursorShape cursor;
+    };
+    const std::vector<Case> cases{
+        {"project-milestone-done-", true, false, false, 0, Qt::PointingHandCursor},
+        {"project-milestone-title-text-", false, false, true, 0, Qt::IBeamCursor},
+        {"project-milestone-reschedule-", false, false, false, 1, Qt::PointingHandCursor},
+        {"project-milestone-range-", false, true, false, 0, Qt::ArrowCursor},
+        {"project-milestone-overdue-", false, true, false, 0, Qt::ArrowCursor},
+        {"project-milestone-", false, true, false, 0, Qt::ArrowCursor},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString key = QString::fromLatin1(c.key) + id;
+        // The line itself is aimed at its left end, on the marker, away from every other part.
+        const QPoint at = QString::fromLatin1(c.key) == "project-milestone-" ? QPoint(1, view->rectOf(key).center().y())
+                                                                             : view->rectOf(key).center();
+        ASSERT_FALSE(view->rectOf(key).isEmpty());
+        QTest::mouseMove(view, at);
+        EXPECT_EQ(view->cursor().shape(), c.cursor);
+        f.dialogs->dateRanges.push_back(std::nullopt);
+        const std::size_t asked = f.dialogs->dateRangeRequests.size();
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+        settle();
+        EXPECT_EQ(state.projects()[0].milestones[0].achievedAt.has_value(), c.done);
+        EXPECT_EQ(state.selectedMilestoneId() == t, c.selected);
+        EXPECT_EQ(view->editing(), c.editing);
+        EXPECT_EQ(f.dialogs->dateRangeRequests.size() - asked, c.pickerAsks);
+        // Back to the start for the next case.
+        if (view->editing()) QTest::keyClick(view->editor(), Qt::Key_Escape);
+        if (c.done) state.setTaskAchieved(AppLocalizations::zh(), state.projects()[0].milestones[0], false);
+        if (c.selected) state.selectMilestone(t);
+        f.dialogs->dateRanges.clear();
+    }
+    // A press on the tick that ends elsewhere ticks nothing.
+    QTest::mousePress(view, Qt::LeftButton, {}, view->rectOf("project-milestone-done-" + id).center());
+    QTest::mouseRelease(view, Qt::LeftButton, {}, view->rectOf("project-milestone-range-" + id).center());
+    EXPECT_FALSE(state.projects()[0].milestones[0].achievedAt.has_value());
+}
+
+// One field, over the edited line only; it stays through a reload and goes with its line.
+TEST(MilestoneListView, EditingOneLineRenamesOnlyThatLine) {
+    PageFixture f;
+    const std::string p = f.store.createProject("P");
+    const std::string first = f.store.createMilestone(p, "Dig", "2025-06-02", "2025-06-04");
+    const std::string second = f.store.createMilestone(p, "Plant", "2025-06-05", "2025-06-06");
+    f.open();
+    MilestoneListView* view = f.page->cardOf(p)->taskView();
+    EXPECT_TRUE(view->findChildren<QLineEdit*>().isEmpty());
+    const QString key = "project-milestone-title-text-" + QString::fromStdString(second);
+    const QRect title = view->rectOf(key);
+    f.click(key);
+    ASSERT_EQ(view->findChildren<QLineEdit*>().size(), 1);
+    QLineEdit* field = f.find<QLineEdit>("project-milestone-title-field-" + QString::fromStdString(second));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->geometry(), title);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->selectedText(), "Plant");
+
+    // A write elsewhere on the card reloads it; the field and its text stay.
+    f.type(field, "Water");
+    ASSERT_EQ(f.page->state().setTaskAchieved(AppLocalizations::zh(), f.page->state().projects()[0].milestones[0], true),
+              std::nullopt);
+    EXPECT_TRUE(view->editing());
+    EXPECT_EQ(field->text(), "Water");
+    EXPECT_TRUE(field->isVisible());
+
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(view->editing());
+    EXPECT_FALSE(field->isVisible());
+    const auto& tasks = f.page->state().projects()[0].milestones;
+    EXPECT_EQ(tasks[0].title, "Dig");
+    EXPECT_TRUE(tasks[0].achievedAt.has_value()); // Enter in the field is not the list's key
+    EXPECT_EQ(tasks[1].title, "Water");
+    EXPECT_EQ(view->textOf(key), "Water");
+    EXPECT_TRUE(view->hasFocus());
+
+    // The edited line deleted under the field: the field goes.
+    view->beginEditing(first);
+    EXPECT_TRUE(field->isVisible());
+    f.db->execute("UPDATE project_milestone SET deleted_at = 1 WHERE id = '" + first + "'");
+    f.page->state().reload();
+    EXPECT_FALSE(view->editing());
+    EXPECT_FALSE(field->isVisible());
+}
+
+// A write or a selection changes the card it touches; the other cards' models hear nothing.
+TEST(MilestoneListView, AChangeUpdatesOnlyItsCard) {
+    PageFixture f;
+    const std::string a = f.store.createProject("A");
+    const std::string b = f.store.createProject("B");
+    const std::string ta = f.store.createMilestone(a, "Dig", "2025-06-02", "2025-06-04");
+    f.store.createMilestone(b, "Plant", "2025-06-02", "2025-06-04");
+    f.open();
+    auto spies = [&](const std::string& project) {
+        MilestoneListModel* model = f.page->cardOf(project)->taskView()->model();
+        return std::make_pair(std::make_unique<QSignalSpy>(model, &QAbstractItemModel::dataChanged),
+                              std::make_unique<QSignalSpy>(model, &QAbstractItemModel::modelReset));
+    };
+    auto [changedA, resetA] = spies(a);
+    auto [changedB, resetB] = spies(b);
+    f.click("project-milestone-done-" + QString::fromStdString(ta));
+    EXPECT_EQ(changedA->count(), 1);
+    MilestoneListView* view = f.page->cardOf(a)->taskView();
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(1, view->rectOf("project-milestone-" + QString::fromStdString(ta)).center().y()));
+    EXPECT_EQ(changedA->count(), 2);
+    EXPECT_EQ(f.page->state().selectedMilestoneId(), ta);
+    ASSERT_EQ(f.page->state().addTask(AppLocalizations::zh(), a, "Weed", {f.today, f.today}), std::nullopt);
+    EXPECT_EQ(resetA->count(), 1);
+    EXPECT_EQ(f.page->cardOf(a)->taskView()->paintedRowCount(), 2);
+    EXPECT_EQ(changedB->count(), 0);
+    EXPECT_EQ(resetB->count(), 0);
+}
+
+// The keyboard walks the lines and their parts and acts on them as a click would.
+TEST(MilestoneListView, KeyboardWalksLinesAndParts) {
+    PageFixture f;
+    const std::string p = f.store.createProject("P");
+    f.store.createMilestone(p, "Dig", "2025-06-02", "2025-06-04");
+    const std::string second = f.store.createMilestone(p, "Plant", "2025-06-05", "2025-06-06");
+    f.open();
+    MilestoneListView* view = f.page->cardOf(p)->taskView();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(view->currentId(), second);
+    EXPECT_EQ(view->currentPart(), MilestonePart::done);
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_TRUE(f.page->state().projects()[0].milestones[1].achievedAt.has_value());
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(view->editedId(), second);
+    QTest::keyClick(view->editor(), Qt::Key_Escape);
+    EXPECT_FALSE(view->editing());
+    EXPECT_TRUE(view->hasFocus());
+    QTest::keyClick(view, Qt::Key_Right);
+    QTest::keyClick(view, Qt::Key_Right); // stops at the last part
+    EXPECT_EQ(view->currentPart(), MilestonePart::reschedule);
+    f.dialogs->dateRanges.push_back(std::nullopt);
+    QTest::keyClick(view, Qt::Key_Space);
+    EXPECT_EQ(f.dialogs->dateRangeRequests.size(), 1u);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->childCount(), 2);
+    EXPECT_EQ(list->child(1)->text(QAccessible::Name), u8("Plant，2025-06-05 → 2025-06-06，已完成"));
+    EXPECT_TRUE(list->child(1)->state().selected);
+}
+
+// Twenty projects 97 days apart over five years, each with three one-day tasks 40 days apart: at
+// 26 px a day the chart opens on the first day, so only the first project's bar and first block
+// face the screen; every other bar stands at its own day further right, reached by scrolling
+// sideways, and every card below is built with its tasks.
+TEST(ProjectsPage, ProjectsSpreadOverYearsStandAtTheirDaysAndAllBuild) {
+    PageFixture f;
+    const QDate first(2022, 2, 7);
+    std::vector<std::string> ids;
+    for (int p = 0; p < 20; ++p) {
+        ids.push_back(f.store.createProject("Project " + std::to_string(p)));
+        for (int m = 0; m < 3; ++m) {
+            const std::string day = gantt::dayText(first.addDays(p * 97 + m * 40)).toStdString();
+            f.store.createMilestone(ids.back(), "Milestone " + std::to_string(m + 1), day, day);
+        }
+        f.clock.advanceMillis(10);
+    }
+    auto* area = f.window->add(new QScrollArea(f.window->body));
+    area->setWidgetResizable(true);
+    f.page = new ProjectsPage(*f.container, area);
+    area->setWidget(f.page);
+    f.window->show();
+    settle();
+    GanttChart* chart = f.page->chart();
+    EXPECT_EQ(chart->headerDates(), u8("2022-02-07 → ") + gantt::dayText(first.addDays(19 * 97 + 80)));
+    const int nameWidth = static_cast<int>(chart->layout().nameWidth);
+    for (int p = 0; p < 20; ++p) {
+        SCOPED_TRACE(p);
+        const QRect bar = chart->rectOf(gantt::barKey(ids[static_cast<std::size_t>(p)]));
+        ASSERT_FALSE(bar.isEmpty());
+        EXPECT_EQ(bar.left(), nameWidth + p * 97 * 26);
+        EXPECT_EQ(bar.width(), 80 * 26 + 26 - 4);
+        // Sideways to the bar: it faces the screen.
+        chart->setScrollOffset(p * 97 * 26);
+        const QRect shown = chart->rectOf(gantt::barKey(ids[static_cast<std::size_t>(p)]));
+        EXPECT_EQ(shown.left(), nameWidth);
+        const auto& milestones = f.page->state().projects()[static_cast<std::size_t>(p)].milestones;
+        EXPECT_EQ(chart->rectOf(gantt::blockKey(milestones[0].id)).left(), nameWidth);
+        chart->setScrollOffset(0);
+    }
+    QScrollBar* bar = area->verticalScrollBar();
+    for (int step = 0; step < 200 && !f.page->allCardsBuilt(); ++step) {
+        bar->setValue(bar->value() + area->viewport()->height() / 2);
+        settle();
+    }
+    ASSERT_TRUE(f.page->allCardsBuilt());
+    for (const auto& id : ids) EXPECT_EQ(f.page->cardOf(id)->taskView()->paintedRowCount(), 3);
 }
 
 } // namespace

@@ -2,9 +2,8 @@
 
 #include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/projects/MilestoneList.h"
 #include "apps/desktop/src/theme/AppTheme.h"
-#include "apps/desktop/src/widgets/common/FlowLayout.h"
-#include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
 #include "apps/desktop/src/widgets/common/UiTimer.h"
 #include "apps/desktop/src/widgets/projects/GanttModel.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
@@ -16,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace zp {
@@ -41,15 +41,6 @@ QString rangeText(const AppLocalizations& l10n, const ProjectRow& p) {
     const auto& e = p.effectiveEndDate;
     if (!s && !e) return l10n.projectsNoDates();
     return qs(s.value_or(*e)) + QStringLiteral(" → ") + qs(e.value_or(*s));
-}
-
-QString taskDateText(const MilestoneRow& m) {
-    if (!m.startDate) return m.targetDate ? qs(*m.targetDate) : QString();
-    return qs(*m.startDate) + QStringLiteral(" → ") + qs(m.targetDate.value_or(*m.startDate));
-}
-
-bool overdue(const MilestoneRow& m, const QString& today) {
-    return !m.achievedAt && m.targetDate && qs(*m.targetDate) < today;
 }
 
 } // namespace
@@ -123,6 +114,8 @@ void EscapeField::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QLineEdit::keyPressEvent(event);
+    // Enter ends here: the line behind the field would take it for its own key.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) event->accept();
 }
 
 void EscapeField::focusOutEvent(QFocusEvent* event) {
@@ -314,129 +307,6 @@ void TaskForm::submit() {
     if (done_) done_();
 }
 
-// ---- task line
-
-MilestoneLine::MilestoneLine(ProjectCard* card, const MilestoneRow& task, QWidget* parent)
-    : QWidget(parent), card_(card), task_(task) {
-    const QString id = qs(task.id);
-    setObjectName(QStringLiteral("project-milestone-") + id);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 2, 0, 2);
-    row->setSpacing(8);
-    marker_ = new QWidget(this);
-    marker_->setFixedWidth(3);
-    marker_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    done_ = new LedgerCheckbox(false, nullptr, QString(), LedgerCheckboxShape::square, this);
-    done_->setObjectName(QStringLiteral("project-milestone-done-") + id);
-    done_->setOnChanged([this](bool value) {
-        const MilestoneRow task = task_;
-        guarded(this, "projects.task.done", [&] { card_->setAchieved(task, value); });
-    });
-    title_ = new InlineTitle(
-        task.id, QStringLiteral("project-milestone-title"), 13, QFont::Normal,
-        [this](const QString& text) {
-            const MilestoneRow task = task_;
-            ProjectMessage out;
-            guarded(this, "projects.task.rename", [&] { out = card_->renameTask(task, text); });
-            return out;
-        },
-        this);
-    const QFont small = shellFont(this, ShellFace::ui, 11);
-    overdue_ = label(QStringLiteral("project-milestone-overdue-") + id, &ThemeTokens::accentInk, small, this);
-    achieved_ = label(QStringLiteral("project-milestone-achieved-") + id, &ThemeTokens::meta, small, this);
-    range_ = label(QStringLiteral("project-milestone-range-") + id, &ThemeTokens::meta, projectMonoFont(this, 12), this);
-    range_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    range_->setFixedWidth(static_cast<int>(std::round(168 * textScaleOf(this))));
-    action_ = new QWidget(this);
-    auto* actionRow = new QHBoxLayout(action_);
-    actionRow->setContentsMargins(0, 0, 0, 0);
-    reschedule_ = new GhostButton(QStringLiteral("project-milestone-reschedule-") + id, QString(), action_);
-    actionRow->addWidget(reschedule_, 0, Qt::AlignRight);
-    connect(reschedule_, &QAbstractButton::clicked, this,
-            [this] { guarded(this, "projects.task.reschedule", [this] { reschedule(); }); });
-    row->addWidget(marker_);
-    row->addWidget(done_);
-    row->addWidget(title_, 1);
-    row->addWidget(overdue_);
-    row->addWidget(achieved_);
-    row->addWidget(range_);
-    row->addWidget(action_);
-    relabel();
-}
-
-void MilestoneLine::relabel() {
-    const AppLocalizations& l10n = l10nOf(this);
-    overdue_->setText(l10n.projectsOverdue());
-    achieved_->setText(l10n.projectsDone());
-    reschedule_->setText(l10n.projectsReschedule());
-    done_->setToolTip(task_.achievedAt ? l10n.projectsMarkNotDone() : l10n.projectsMarkDone());
-    done_->setAccessibleName(done_->toolTip() + l10n.pick(QStringLiteral("：") , QStringLiteral(": ")) + qs(task_.title));
-    // What a screen reader says for the line: the title, its dates and its marks.
-    const QString comma = l10n.pick(QStringLiteral("，"), QStringLiteral(", "));
-    QString spoken = qs(task_.title);
-    if (const QString dates = taskDateText(task_); !dates.isEmpty()) spoken += comma + dates;
-    if (overdue(task_, today_)) spoken += comma + l10n.projectsOverdue();
-    if (task_.achievedAt) spoken += comma + l10n.projectsDone();
-    setAccessibleName(spoken);
-    reschedule_->setAccessibleName(l10n.projectsReschedule() + comma + qs(task_.title));
-    // The column is as wide as the label everywhere, so lines without the button line up.
-    const QFontMetrics fm(shellFont(this, ShellFace::ui, 12));
-    action_->setFixedWidth(fm.horizontalAdvance(l10n.projectsReschedule()) + 22);
-}
-
-void MilestoneLine::present(const MilestoneRow& task, const QString& today, bool selected) {
-    // A reload re-presents every line; most have not changed.
-    if (presented_ && task == task_ && today == today_ && selected == selected_) return;
-    presented_ = true;
-    task_ = task;
-    today_ = today;
-    selected_ = selected;
-    const QString id = qs(task.id);
-    marker_->setObjectName(selected ? QStringLiteral("project-milestone-selected-") + id : QString());
-    done_->setValue(task.achievedAt.has_value());
-    title_->setCurrent(qs(task.title));
-    overdue_->setVisible(overdue(task, today));
-    achieved_->setVisible(task.achievedAt.has_value());
-    range_->setText(QFontMetrics(range_->font()).elidedText(taskDateText(task), Qt::ElideRight, range_->width()));
-    reschedule_->setVisible(task.targetDate.has_value());
-    relabel();
-    update();
-}
-
-void MilestoneLine::reschedule() {
-    // A missing or unreadable side takes the other's day.
-    const auto s = gantt::parseDay(task_.startDate);
-    const auto t = gantt::parseDay(task_.targetDate);
-    std::optional<DayRange> initial;
-    if (s || t) initial = DayRange{s.value_or(*t), t.value_or(*s)};
-    const MilestoneRow task = task_;
-    QPointer<ProjectCard> card(card_);
-    const auto picked = card_->pickRange(initial);
-    if (!picked || !card) return;
-    card->setRange(task, gantt::dayText(picked->first), gantt::dayText(picked->last));
-}
-
-void MilestoneLine::mousePressEvent(QMouseEvent* event) {
-    card_->selectTask(task_.id);
-    event->accept();
-}
-
-void MilestoneLine::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const ThemeTokens& t = ThemeTokens::of(this);
-    if (selected_) {
-        QColor tint = t.accentLine;
-        tint.setAlphaF(0.08);
-        p.fillRect(rect(), tint);
-        p.fillRect(marker_->geometry(), t.accentLine);
-    }
-}
-
-void MilestoneLine::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) relabel();
-    QWidget::changeEvent(event);
-}
-
 // ---- card
 
 ProjectCard::ProjectCard(const ProjectRow& project, ProjectCardCallbacks callbacks, QWidget* parent)
@@ -457,52 +327,50 @@ ProjectCard::ProjectCard(const ProjectRow& project, ProjectCardCallbacks callbac
     column_->addWidget(name_);
     span_ = label(QStringLiteral("project-range-") + id, &ThemeTokens::meta, projectMonoFont(this, 12), this);
     column_->addWidget(span_);
-    planned_ = new QWidget(this);
-    new FlowLayout(planned_, 10, 4);
-    planned_->layout()->setContentsMargins(0, 0, 0, 0);
+    planned_ = new PlannedDays(this);
+    planned_->setObjectName(QStringLiteral("project-planned-") + id);
     column_->addWidget(planned_);
-    noTask_ = label(QStringLiteral("project-no-task-") + id, &ThemeTokens::faint, shellFont(this, ShellFace::ui, 12.5),
-                    this);
-    column_->addWidget(noTask_);
-    lines_ = new QVBoxLayout;
-    lines_->setSpacing(0);
-    column_->addLayout(lines_);
+    taskModel_ = new MilestoneListModel(this);
+    MilestoneListView::Actions actions;
+    actions.setAchieved = [this](const MilestoneRow& task, bool achieved) { setAchieved(task, achieved); };
+    actions.rename = [this](const MilestoneRow& task, const QString& title) { renameTask(task, title); };
+    actions.reschedule = [this](const MilestoneRow& task) { reschedule(task); };
+    actions.select = [this](const std::string& taskId) { callbacks_.selectTask(taskId); };
+    tasks_ = new MilestoneListView(taskModel_, std::move(actions), this);
+    tasks_->setObjectName(QStringLiteral("project-milestones-") + id);
+    column_->addWidget(tasks_);
     auto* addRow = new QHBoxLayout;
     addButton_ = new GhostButton(QStringLiteral("project-add-task-") + id, QStringLiteral("＋"), this);
     addRow->addWidget(addButton_);
     addRow->addStretch(1);
     column_->addLayout(addRow);
     connect(addButton_, &QAbstractButton::clicked, this, [this] { toggleForm(); });
-    banner_ = new ErrorBanner(QStringLiteral("project-card-error-") + id, this);
-    column_->addWidget(banner_);
     relabel();
 }
 
 void ProjectCard::relabel() {
     const AppLocalizations& l10n = l10nOf(this);
     addButton_->setToolTip(l10n.projectsAddTask());
-    noTask_->setText(l10n.projectsNoTask());
+    if (noTask_) noTask_->setText(l10n.projectsNoTask());
     span_->setText(rangeText(l10n, project_));
-    auto* flow = planned_->layout();
-    while (auto* item = flow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    QStringList planned;
     std::set<std::string> seen;
-    for (const auto& item : scheduled_) {
-        if (!seen.insert(item.date).second) continue;
-        auto* l = label(QStringLiteral("project-planned-") + qs(project_.id) + QStringLiteral("-") + qs(item.date),
-                        &ThemeTokens::faint, projectMonoFont(this, 11.5), planned_);
-        l->setText(QString(l10n.projectsPlannedOn()).replace(QStringLiteral("{date}"), qs(item.date)));
-        flow->addWidget(l);
-    }
+    for (const auto& item : scheduled_)
+        if (seen.insert(item.date).second)
+            planned << QString(l10n.projectsPlannedOn()).replace(QStringLiteral("{date}"), qs(item.date));
+    planned_->setTexts(planned);
     planned_->setVisible(!seen.empty());
 }
 
 void ProjectCard::present(const ProjectRow& project, const QString& today, const std::vector<ScheduledItem>& scheduled,
                        const std::optional<std::string>& selectedId, bool divider) {
+    // A reload presents every built card again; most have not changed.
+    if (presented_ && project == project_ && today == today_ && scheduled == scheduled_ && selectedId == selectedId_ &&
+        divider == divider_)
+        return;
     const bool relabelNeeded = !presented_ || scheduled != scheduled_ || project.effectiveStartDate != project_.effectiveStartDate ||
                                project.effectiveEndDate != project_.effectiveEndDate;
+    const bool redivide = divider != divider_;
     presented_ = true;
     project_ = project;
     today_ = today;
@@ -511,31 +379,30 @@ void ProjectCard::present(const ProjectRow& project, const QString& today, const
     divider_ = divider;
     name_->setCurrent(qs(project.name));
     if (relabelNeeded) relabel();
-    noTask_->setVisible(project.milestones.empty());
+    if (project.milestones.empty() && !noTask_) {
+        // Made for the cards that need it: most have tasks.
+        noTask_ = label(QStringLiteral("project-no-task-") + qs(project.id), &ThemeTokens::faint,
+                        shellFont(this, ShellFace::ui, 12.5), this);
+        noTask_->setText(l10nOf(this).projectsNoTask());
+        column_->insertWidget(column_->indexOf(tasks_), noTask_);
+    }
+    if (noTask_) noTask_->setVisible(project.milestones.empty());
+    taskModel_->setTasks(project.milestones, today, selectedId);
+    tasks_->setVisible(!project.milestones.empty());
+    if (redivide) update(QRect(0, 0, width(), 1));
+}
 
-    bool same = lineWidgets_.size() == project.milestones.size();
-    for (std::size_t i = 0; same && i < lineWidgets_.size(); ++i)
-        same = lineWidgets_[i] && lineWidgets_[i]->task().id == project.milestones[i].id;
-    if (!same) {
-        // deleteLater: the line whose button led here may still be on the stack.
-        for (auto& line : lineWidgets_)
-            if (line) {
-                line->hide();
-                line->deleteLater();
-            }
-        lineWidgets_.clear();
-        for (const auto& m : project.milestones) {
-            auto* line = new MilestoneLine(this, m, this);
-            lines_->addWidget(line);
-            line->show();
-            lineWidgets_.emplace_back(line);
-        }
-    }
-    for (std::size_t i = 0; i < lineWidgets_.size(); ++i) {
-        const auto& m = project.milestones[i];
-        lineWidgets_[i]->present(m, today, selectedId == m.id);
-    }
-    update();
+void ProjectCard::reschedule(const MilestoneRow& task) {
+    // A missing or unreadable side takes the other's day.
+    const auto s = gantt::parseDay(task.startDate);
+    const auto t = gantt::parseDay(task.targetDate);
+    std::optional<DayRange> initial;
+    if (s || t) initial = DayRange{s.value_or(*t), t.value_or(*s)};
+    const MilestoneRow copy = task;
+    QPointer<ProjectCard> self(this);
+    const auto picked = callbacks_.pickRange(initial);
+    if (!picked || !self) return;
+    setRange(copy, gantt::dayText(picked->first), gantt::dayText(picked->last));
 }
 
 void ProjectCard::toggleForm() {
@@ -552,7 +419,7 @@ void ProjectCard::toggleForm() {
             if (form_) toggleForm();
         },
         this);
-    column_->insertWidget(column_->indexOf(banner_), form_);
+    column_->insertWidget(banner_ ? column_->indexOf(banner_) : column_->count(), form_);
     form_->show();
     form_->titleField()->setFocus();
 }
@@ -582,9 +449,88 @@ ProjectMessage ProjectCard::renameTask(const MilestoneRow& task, const QString& 
     return relay([&] { return callbacks_.renameTask(task, title); });
 }
 
-void ProjectCard::showBanner(const ProjectMessage& message) { banner_->setMessage(message); }
+void ProjectCard::showBanner(const ProjectMessage& message) {
+    if (!banner_) {
+        if (!message) return;
+        // Made on the first message: most cards never show one.
+        banner_ = new ErrorBanner(QStringLiteral("project-card-error-") + qs(project_.id), this);
+        column_->addWidget(banner_);
+    }
+    banner_->setMessage(message);
+}
 
-QString ProjectCard::bannerMessage() const { return banner_->message(); }
+QString ProjectCard::bannerMessage() const { return banner_ ? banner_->message() : QString(); }
+
+// ---- planned days
+
+PlannedDays::PlannedDays(QWidget* parent) : QWidget(parent) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    hide();
+    measure();
+}
+
+void PlannedDays::setTexts(const QStringList& texts) {
+    if (texts == texts_) return;
+    texts_ = texts;
+    // Painted, so a screen reader learns the days only from here.
+    setAccessibleName(texts.join(QStringLiteral(", ")));
+    setVisible(!texts.isEmpty());
+    updateGeometry();
+    update();
+}
+
+void PlannedDays::measure() {
+    font_ = projectMonoFont(this, 11.5);
+    updateGeometry();
+    update();
+}
+
+std::vector<QRect> PlannedDays::arrange(int width) const {
+    // As a flow of labels: 10 px apart in a run, runs 4 px apart.
+    const QFontMetrics fm(font_);
+    std::vector<QRect> out;
+    out.reserve(static_cast<std::size_t>(texts_.size()));
+    int x = 0, y = 0;
+    for (const QString& text : texts_) {
+        const QSize s(fm.horizontalAdvance(text) + 1, fm.height());
+        if (x > 0 && x + kInRun + s.width() > width) {
+            x = 0;
+            y += fm.height() + kBetweenRuns;
+        }
+        if (x > 0) x += kInRun;
+        out.emplace_back(QPoint(x, y), s);
+        x += s.width();
+    }
+    return out;
+}
+
+QSize PlannedDays::sizeHint() const {
+    const auto rects = arrange(std::numeric_limits<int>::max() / 2);
+    return {rects.empty() ? 0 : rects.back().right() + 1, QFontMetrics(font_).height()};
+}
+
+QSize PlannedDays::minimumSizeHint() const { return {0, QFontMetrics(font_).height()}; }
+
+int PlannedDays::heightForWidth(int width) const {
+    const auto rects = arrange(width);
+    return rects.empty() ? 0 : rects.back().bottom() + 1;
+}
+
+void PlannedDays::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setFont(font_);
+    p.setPen(ThemeTokens::of(this).faint);
+    const auto rects = arrange(width());
+    for (std::size_t i = 0; i < rects.size(); ++i)
+        p.drawText(rects[i], Qt::AlignLeft | Qt::AlignVCenter, texts_[static_cast<qsizetype>(i)]);
+}
+
+void PlannedDays::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) measure();
+    QWidget::changeEvent(event);
+}
 
 void ProjectCard::paintEvent(QPaintEvent*) {
     if (!divider_) return;

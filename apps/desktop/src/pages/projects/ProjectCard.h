@@ -17,7 +17,8 @@ class QVBoxLayout;
 namespace zp {
 
 class AppLocalizations;
-class LedgerCheckbox;
+class MilestoneListModel;
+class MilestoneListView;
 class ShellLabel;
 class UiTimer;
 
@@ -133,6 +134,33 @@ private:
     bool autoSubmitted_ = false;
 };
 
+// The "Planned …" days of a card, painted as a flow of labels wrapped over as many runs as needed.
+class PlannedDays : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlannedDays(QWidget* parent);
+    void setTexts(const QStringList& texts);
+    const QStringList& texts() const { return texts_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    static constexpr int kInRun = 10;
+    static constexpr int kBetweenRuns = 4;
+    void measure();
+    std::vector<QRect> arrange(int width) const;
+
+    QStringList texts_;
+    QFont font_;
+};
+
 // What a card calls back into; every write returns the message to show or none.
 struct ProjectCardCallbacks {
     std::function<std::optional<DayRange>(const std::optional<DayRange>& initial)> pickRange;
@@ -145,38 +173,6 @@ struct ProjectCardCallbacks {
 };
 
 class ProjectCard;
-
-// One task: selection marker, tick, title, overdue/done marks, dates and the reschedule button.
-class MilestoneLine : public QWidget {
-    Q_OBJECT
-public:
-    MilestoneLine(ProjectCard* card, const MilestoneRow& task, QWidget* parent);
-    void present(const MilestoneRow& task, const QString& today, bool selected);
-    const MilestoneRow& task() const { return task_; }
-    void relabel();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    void reschedule();
-
-    ProjectCard* card_;
-    MilestoneRow task_;
-    QString today_;
-    bool selected_ = false;
-    bool presented_ = false;
-    QWidget* marker_;
-    LedgerCheckbox* done_;
-    InlineTitle* title_;
-    ShellLabel* overdue_;
-    ShellLabel* achieved_;
-    ShellLabel* range_;
-    QWidget* action_;
-    GhostButton* reschedule_;
-};
 
 // One project: its name, span, planned days, tasks and the add-task form.
 class ProjectCard : public QWidget {
@@ -194,8 +190,9 @@ public:
     void setAchieved(const MilestoneRow& task, bool achieved);
     void setRange(const MilestoneRow& task, const std::optional<QString>& start, const std::optional<QString>& target);
     ProjectMessage renameTask(const MilestoneRow& task, const QString& title);
-    std::optional<DayRange> pickRange(const std::optional<DayRange>& initial) { return callbacks_.pickRange(initial); }
-    void selectTask(const std::string& id) { callbacks_.selectTask(id); }
+    // The task's own dates are proposed; a dismissed picker changes nothing.
+    void reschedule(const MilestoneRow& task);
+    MilestoneListView* taskView() const { return tasks_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -216,14 +213,14 @@ private:
     bool presented_ = false;
     InlineTitle* name_;
     ShellLabel* span_;
-    QWidget* planned_;
-    QVBoxLayout* lines_;
-    ShellLabel* noTask_;
-    std::vector<QPointer<MilestoneLine>> lineWidgets_;
+    PlannedDays* planned_;
+    ShellLabel* noTask_ = nullptr;
+    MilestoneListModel* taskModel_;
+    MilestoneListView* tasks_;
     GhostButton* addButton_;
     QVBoxLayout* column_;
     QPointer<TaskForm> form_;
-    ErrorBanner* banner_;
+    ErrorBanner* banner_ = nullptr;
 };
 
 // The monospaced face of dates, spans and counts.

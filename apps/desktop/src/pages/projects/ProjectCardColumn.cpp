@@ -1,6 +1,7 @@
 #include "apps/desktop/src/pages/projects/ProjectCardColumn.h"
 
 #include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/projects/MilestoneList.h"
 #include "apps/desktop/src/pages/projects/ProjectCard.h"
 
 #include <QEvent>
@@ -123,10 +124,7 @@ int ProjectCardColumn::estimate(const Slot& slot) const {
 }
 
 void ProjectCardColumn::learn(const Slot& slot, int height) {
-    if (slot.lines > 0) {
-        if (auto* line = slot.card->findChild<MilestoneLine*>())
-            lineHeight_ = std::max(1, line->sizeHint().height());
-    }
+    if (slot.lines > 0) lineHeight_ = std::max(1, slot.card->taskView()->rowHeight());
     if (lineHeight_ <= 0) return;
     int rows = 0;
     if (slot.plannedDays > 0 && plannedWidth_ > 0) {
