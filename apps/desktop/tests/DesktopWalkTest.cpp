@@ -56,18 +56,6 @@ struct KnownFinding {
     const char* owner;
 };
 const std::vector<KnownFinding> kKnownFindings = {
-    // Seen only in the sanitizer build after a live switch to English at 960: the nav row's
-    // scroll bar is shown without the room the nav rail makes for it.
-    {"navigation | shell-brand-title | cut off", "walk"},
-    {"navigation | shell-nav-blueprint | cut off", "walk"},
-    {"navigation | shell-nav-calendar | cut off", "walk"},
-    {"navigation | shell-nav-goals | cut off", "walk"},
-    {"navigation | shell-nav-habit_manager | cut off", "walk"},
-    {"navigation | shell-nav-inbox | cut off", "walk"},
-    {"navigation | shell-nav-learning | cut off", "walk"},
-    {"navigation | shell-nav-mood | cut off", "walk"},
-    {"navigation | shell-nav-projects | cut off", "walk"},
-    {"navigation | shell-nav-today | cut off", "walk"},
 };
 
 // Texts the fixture wrote: user data, shown in whatever language they were written in.
