@@ -275,9 +275,10 @@ std::optional<InkReading> readInk(const QImage& picture, const QRect& rect) {
         if (it.value() > bgCount) bgKey = it.key(), bgCount = it.value();
     InkReading reading;
     reading.background = QColor(sample.value(bgKey));
-    // The text colour: of the colours clearly apart from the background, the one of strongest
-    // contrast that still covers a few pixels. Anti-aliased edges lie between the stems and the
-    // background, and borders or rules are fainter than text, so neither wins.
+    // The text colour: the contrast that a few of the pixels clearly apart from the background
+    // reach, strongest first. Thin strokes cover few pixels fully and the rest shade off towards
+    // the background; a frame or rule around the text adds many pixels fainter than its ink. So
+    // the few strongest pixels stand for the ink, and a stray dark pixel or two does not.
     struct Candidate {
         QColor colour;
         double ratio;
@@ -292,14 +293,14 @@ std::optional<InkReading> readInk(const QImage& picture, const QRect& rect) {
         reading.inkPixels += it.value();
         candidates.push_back({c, ratio, it.value()});
     }
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) { return a.ratio > b.ratio; });
     const int enough = std::max(2, reading.inkPixels / 40);
-    for (const Candidate& c : candidates)
-        if (c.count >= enough && c.ratio > reading.ratio) reading.ink = c.colour, reading.ratio = c.ratio;
-    // Only a scatter of colours: the most common one.
-    if (reading.ratio == 0) {
-        int most = 0;
-        for (const Candidate& c : candidates)
-            if (c.count > most) most = c.count, reading.ink = c.colour, reading.ratio = c.ratio;
+    int reached = 0;
+    for (const Candidate& c : candidates) {
+        reached += c.count;
+        reading.ink = c.colour;
+        reading.ratio = c.ratio;
+        if (reached >= enough) break;
     }
     if (reading.inkPixels == 0) reading.ratio = 1.0;
     return reading;

@@ -42,8 +42,9 @@ double relativeLuminance(const QColor& c);
 double contrastRatio(const QColor& a, const QColor& b);
 
 // The contrast of the text drawn in rect of the picture: the background is the most common
-// colour, the text the most common colour clearly apart from it. None when the rect shows no
-// text pixels at all (nothing drawn there).
+// colour, the text the contrast that the strongest few of the pixels clearly apart from it
+// reach (thin anti-aliased strokes cover few pixels fully, frames add many fainter ones). None
+// when the rect shows no text pixels at all (nothing drawn there).
 struct InkReading {
     QColor background, ink;
     double ratio = 0;

@@ -10,6 +10,8 @@
 #include "apps/desktop/src/app/ShellHost.h"
 #include "apps/desktop/src/app/ZenPlotApp.h"
 #include "apps/desktop/src/app/ZenPlotAppMain.h"
+#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/ChipRow.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/tests/DesktopWalkSupport.h"
@@ -26,6 +28,7 @@
 #include <QDir>
 #include <QDialog>
 #include <QMainWindow>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -52,22 +55,7 @@ struct KnownFinding {
     const char* key;
     const char* owner;
 };
-const KnownFinding kKnownFindings[] = {
-    {"inbox > todo-new-due | day-<date> | contrast", "todaykeys"},
-    {"today > date-bar-title | day-<date> | contrast", "todaykeys"},
-    {"today | add-plan-title | contrast", "todaykeys"},
-    // Seen only in the sanitizer build after a live switch to English at 960: the nav row's
-    // scroll bar is shown without the room the nav rail makes for it.
-    {"navigation | shell-brand-title | cut off", "walk"},
-    {"navigation | shell-nav-blueprint | cut off", "walk"},
-    {"navigation | shell-nav-calendar | cut off", "walk"},
-    {"navigation | shell-nav-goals | cut off", "walk"},
-    {"navigation | shell-nav-habit_manager | cut off", "walk"},
-    {"navigation | shell-nav-inbox | cut off", "walk"},
-    {"navigation | shell-nav-learning | cut off", "walk"},
-    {"navigation | shell-nav-mood | cut off", "walk"},
-    {"navigation | shell-nav-projects | cut off", "walk"},
-    {"navigation | shell-nav-today | cut off", "walk"},
+const std::vector<KnownFinding> kKnownFindings = {
 };
 
 // Texts the fixture wrote: user data, shown in whatever language they were written in.
@@ -293,12 +281,7 @@ private:
         screen_ = screen;
         QWidget* window = window_;
         const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        // For people reading the findings: the pictures the walk read.
-        if (const QString dir = qEnvironmentVariable("ZENPLOT_WALK_SHOTS"); !dir.isEmpty()) {
-            QDir().mkpath(dir);
-            picture.save(QStringLiteral("%1/%2-%3-%4.png")
-                             .arg(dir, QLatin1String(variant_.name), widthLabel_, QString(screen).replace('/', '-')));
-        }
+        savePicture(picture, screen);
         const QRect bounds = window->rect();
         const std::vector<SeenText> texts = collectTexts(window);
         // The fixture reached the screens, so the walk looks at filled pages.
@@ -351,6 +334,15 @@ private:
         }
         checkPlacement(screen);
         checkSelectedChips(screen, picture);
+    }
+
+    // For people reading the findings: the pictures the walk read.
+    void savePicture(const QImage& picture, QString screen) const {
+        const QString dir = qEnvironmentVariable("ZENPLOT_WALK_SHOTS");
+        if (dir.isEmpty()) return;
+        QDir().mkpath(dir);
+        picture.save(QStringLiteral("%1/%2-%3-%4.png")
+                         .arg(dir, QLatin1String(variant_.name), widthLabel_, screen.replace('/', '-')));
     }
 
     // The dialog now up: a window of its own, or a dialog inside the main window.
@@ -444,6 +436,7 @@ private:
         // What the dialog shows, read from its own picture.
         QWidget* root = dialog->isWindow() ? dialog : window_;
         const QImage picture = root->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        savePicture(picture, QString(screen).replace(QLatin1String(" > "), QLatin1String("--")));
         for (const SeenText& t : collectTexts(root)) {
             if (!t.widget || (t.widget != dialog && !dialog->isAncestorOf(t.widget))) continue;
             const QString where = QStringLiteral("%1 | %2").arg(screen, t.where);
@@ -618,4 +611,57 @@ TEST(DesktopWalk, ChineseDarkSwitchedLiveToEnglishLight) {
 
 TEST(DesktopWalk, EnglishLightSwitchedLiveToChineseDark) {
     runWalk({"zh-dark", AppLanguage::en, ThemeMode::light, AppLanguage::zh, ThemeMode::dark});
+}
+
+namespace {
+
+// A text of colour ink drawn centred in a box of size, moved right by dx, with a frame of colour
+// frame, on the card.
+QImage framedText(const QString& text, const QColor& ink, const QColor& frame, QSize size, double px, double dx) {
+    const ThemeTokens t = ThemeTokens::lightFor(AppAccent::ink);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(t.card);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(frame, 1));
+    p.drawRoundedRect(QRectF(image.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    p.setPen(ink);
+    p.setFont(fontOf(sansFamilies(), px));
+    p.translate(dx, 0);
+    p.drawText(image.rect(), Qt::AlignCenter, text);
+    return image;
+}
+
+} // namespace
+
+// The reading takes the ink of thin strokes for what it is, however many fainter frame pixels
+// lie around them and wherever the strokes fall between pixels, and still finds a text that is
+// too faint.
+TEST(DesktopWalkReading, InkOfSmallTextInsideAFrame) {
+    const ThemeTokens t = ThemeTokens::lightFor(AppAccent::ink);
+    // The style's own frame of a field, and a text colour of about 2.6:1 on the card.
+    const QColor styleFrame = t.paper.darker(140), pale = QColor::fromRgbF(0.62, 0.60, 0.57);
+    struct Case {
+        const char* name;
+        QString text;
+        QColor ink, frame;
+        QSize size;
+        double px;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"faint day number in a rule box", "10", t.faint, t.line, {51, 38}, 14, true},
+        {"faint hint in a wide field frame", "Add a plan item\u2026", t.faint, styleFrame, {523, 24}, 13, true},
+        {"ink day number in a strong box", "10", t.ink, t.lineStrong, {51, 38}, 14, true},
+        {"pale day number in a rule box", "10", pale, t.line, {51, 38}, 14, false},
+        {"pale hint in a wide field frame", "Add a plan item\u2026", pale, styleFrame, {523, 24}, 13, false},
+    };
+    for (const Case& c : cases)
+        for (double dx : {0.0, 0.25, 0.5, 0.75}) {
+            const QImage image = framedText(c.text, c.ink, c.frame, c.size, c.px, dx);
+            const auto ink = readInk(image, image.rect());
+            ASSERT_TRUE(ink) << c.name;
+            EXPECT_EQ(ink->ratio >= 3.0, c.readable)
+                << c.name << " moved " << dx << ": " << ink->ink.name().toStdString() << " " << ink->ratio;
+        }
 }

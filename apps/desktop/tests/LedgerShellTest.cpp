@@ -343,3 +343,53 @@ TEST(LedgerShellTest, APageShownAgainGetsItsOwnRailCardsBack) {
     EXPECT_TRUE(cards[1]->isAncestorOf(rail->findChild<KeyCap*>()));
     EXPECT_TRUE(rail->findChild<KeyCap*>()->isVisible());
 }
+
+// The narrow layout's navigation bar keeps every row whole inside its scroll area, with the
+// scroll bar's room below them while the row is wider than the window: after a language
+// switch that lands between two resizes, and after the rows' fonts grow once the bar was
+// measured.
+TEST(LedgerShellTest, NavBarRowsStayWholeWhateverOrderTextsFontsAndRoomChangeIn) {
+    LedgerFrame frame;
+    frame.resize(960);
+    frame.shell->setConfig({.content = frame.page(3000), .nav = "today", .railPanels = {}});
+    settle();
+    auto* nav = frame.find<NavRail>("shell-nav");
+    ASSERT_TRUE(nav->isBar());
+    const auto whole = [&](const char* step) {
+        SCOPED_TRACE(step);
+        auto* scroll = nav->findChild<QScrollArea*>("shell-nav-scroll");
+        ASSERT_NE(scroll, nullptr);
+        QWidget* port = scroll->viewport();
+        const QScrollBar* bar = scroll->horizontalScrollBar();
+        std::vector<QWidget*> parts;
+        for (auto* row : nav->findChildren<NavRow*>()) parts.push_back(row);
+        for (auto* brand : nav->findChildren<ShellBrand*>()) parts.push_back(brand);
+        ASSERT_EQ(parts.size(), 11u);
+        for (QWidget* part : parts) {
+            const QRect r(part->mapTo(port, QPoint(0, 0)), part->size());
+            EXPECT_GE(r.top(), 0) << part->objectName().toStdString();
+            EXPECT_LE(r.bottom(), port->height() - 1) << part->objectName().toStdString() << " in " << port->height();
+        }
+        // A bar that is shown has a range to scroll, and the area grows by its height.
+        EXPECT_EQ(bar->isVisible(), bar->maximum() > bar->minimum());
+        EXPECT_EQ(scroll->height(), scroll->widget()->sizeHint().height() + (bar->isVisible() ? bar->height() : 0));
+    };
+    whole("Chinese at 960");
+
+    // The new texts arrive between a resize and the one after it, before any layout ran.
+    frame.root.resize(1440, 900);
+    frame.scope->setLocalizations(AppLocalizations::en());
+    frame.root.resize(960, 900);
+    settle();
+    whole("English at 960");
+    EXPECT_TRUE(nav->findChild<QScrollArea*>("shell-nav-scroll")->horizontalScrollBar()->isVisible());
+
+    // Taller texts than the bar was measured with.
+    for (auto* row : nav->findChildren<NavRow*>()) row->setFont(fontOf(sansFamilies(), 22));
+    settle();
+    whole("taller rows");
+
+    frame.resize(1920);
+    frame.resize(960);
+    whole("back at 960");
+}

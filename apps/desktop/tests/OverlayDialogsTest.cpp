@@ -1,16 +1,19 @@
 #include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/ConfirmDialog.h"
+#include "apps/desktop/src/widgets/common/DialogChrome.h"
 #include "apps/desktop/src/widgets/common/DialogButton.h"
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
 #include "apps/desktop/src/widgets/common/QtDialogs.h"
 #include "apps/desktop/src/widgets/common/StandardPickers.h"
 #include "apps/desktop/src/widgets/common/ScrimDialog.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
+#include "apps/desktop/tests/DesktopWalkSupport.h"
 
 #include <QCalendarWidget>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -215,4 +218,75 @@ TEST(ConfirmDialogTest, AViewThatGoesWhileAskingGetsNoAndNothingCrashes) {
     QPointer<QWidget> guard(view);
     EXPECT_FALSE(dialogs.confirm(view, {"m", "t", std::nullopt, std::nullopt}));
     EXPECT_FALSE(guard);
+}
+
+// An open dialog's body takes the new theme's colours on a live switch, both ways, as read from
+// the window's picture: its own palette, the colours its labels set for themselves and the
+// colours of its style sheets.
+TEST(ScrimDialogTest, AnOpenDialogsBodyFollowsALiveThemeSwitch) {
+    ControlWindow w;
+    w.show();
+    const AppTheme light = AppTheme::buildLight(DensityProfile::comfortable, AppAccent::ink);
+    const AppTheme dark = AppTheme::buildDark(DensityProfile::comfortable, AppAccent::ink);
+    struct Text {
+        const char* key;
+        QColor ThemeTokens::*ink;
+        QColor ThemeTokens::*background;
+    };
+    // A form dialog with a plain label, a decorated field and an error box, and a question.
+    const auto form = [&w]() -> ScrimDialog* {
+        auto* d = new LedgerDialog(w.body, "test-form", "标题", "说明文字", 420);
+        auto* plain = new QLabel("普通文字", d->card());
+        plain->setObjectName("test-plain");
+        d->cardLayout()->addWidget(plain);
+        auto* field = new QLineEdit(d->card());
+        field->setObjectName("test-field");
+        applyFieldDecoration(field, "提示");
+        field->setText("输入的文字");
+        d->cardLayout()->addWidget(field);
+        auto* error = new DialogError(d->card());
+        error->setError("写入失败");
+        d->cardLayout()->addWidget(error);
+        return d;
+    };
+    const auto question = [&w]() -> ScrimDialog* {
+        return new ConfirmDialog(w.body, {"删除这条计划？这条计划的记录会一并删除。", "删除这条计划？", std::nullopt,
+                                          std::nullopt});
+    };
+    const std::pair<std::function<ScrimDialog*()>, std::vector<Text>> dialogs[] = {
+        {form,
+         {{"test-form-title", &ThemeTokens::ink, &ThemeTokens::card},
+          {"test-form-subtitle", &ThemeTokens::faint, &ThemeTokens::card},
+          {"test-plain", &ThemeTokens::ink, &ThemeTokens::card},
+          {"test-field", &ThemeTokens::ink, &ThemeTokens::sunken},
+          {"dialog-error", &ThemeTokens::accentInk, &ThemeTokens::alertFill}}},
+        {question,
+         {{"confirm-dialog-title", &ThemeTokens::ink, &ThemeTokens::card},
+          {"confirm-dialog-message", &ThemeTokens::ink2, &ThemeTokens::card}}},
+    };
+    for (const auto& [make, texts] : dialogs) {
+        AppTheme::install(&w.window, light);
+        std::unique_ptr<ScrimDialog> dialog(make());
+        dialog->show();
+        settle();
+        ASSERT_EQ(dialog->parentWidget()->window(), &w.window);
+        for (const AppTheme* theme : {&dark, &light}) {
+            AppTheme::install(&w.window, *theme);
+            settle();
+            const QImage picture = w.window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+            for (const Text& text : texts) {
+                SCOPED_TRACE(std::string(text.key) + (theme == &dark ? " in dark" : " in light"));
+                auto* widget = dialog->findChild<QWidget*>(text.key);
+                ASSERT_TRUE(widget && widget->isVisible());
+                const QRect r(widget->mapTo(&w.window, QPoint(0, 0)), widget->size());
+                const auto ink = walk::readInk(picture, r.adjusted(2, 2, -2, -2));
+                ASSERT_TRUE(ink);
+                const QColor wantInk = theme->tokens.*text.ink, wantBackground = theme->tokens.*text.background;
+                EXPECT_LT(walk::contrastRatio(ink->background, wantBackground), 1.1)
+                    << ink->background.name().toStdString() << " for " << wantBackground.name().toStdString();
+                EXPECT_LT(walk::contrastRatio(ink->ink, wantInk), 1.35)
+                    << ink->ink.name().toStdString() << " for " << wantInk.name().toStdString();
+            }
+        }
+    }
 }

@@ -8,6 +8,7 @@
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/state/DayWindowProvider.h"
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/LiveRestyle.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/common/PriorityMarks.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
@@ -113,6 +114,16 @@ AddPlanItemBar::AddPlanItemBar(ProviderContainer& container, std::string date, Q
     title_ = new QLineEdit(this);
     title_->setObjectName(QStringLiteral("add-plan-title"));
     title_->setFont(shellFont(this, ShellFace::ui, 13));
+    // The style's own frame is a shade of the window colour too faint to find the field by;
+    // the frame comes from the theme like every other line.
+    const auto frame = [field = title_] {
+        const ThemeTokens& t = ThemeTokens::of(field);
+        field->setStyleSheet(QStringLiteral("QLineEdit { background: %1; border: 1px solid %2; border-radius: 3px;"
+                                            " padding: 2px 4px; } QLineEdit:focus { border-color: %3; }")
+                                 .arg(t.card.name(), t.lineStrong.name(), t.ink.name()));
+    };
+    frame();
+    onThemeOrLanguageChange(title_, frame);
     connect(title_, &QLineEdit::returnPressed, this, [this] { submit(); });
     top->addWidget(title_, 1);
     add_ = new GhostAction(QStringLiteral("add-plan-submit"), QString(), {}, false, this);

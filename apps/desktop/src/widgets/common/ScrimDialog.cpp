@@ -2,15 +2,19 @@
 
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/LiveRestyle.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace zp {
@@ -104,6 +108,65 @@ protected:
     }
 };
 
+// The colour of the new theme for a colour of the old one, when the old one is a token colour
+// (the first token of that colour, in declaration order, so text colours win over look-alikes).
+// A colour of the new theme already stays as it is.
+class TokenMap {
+public:
+    TokenMap(const ThemeTokens& from, const ThemeTokens& to) {
+#define ZP_TOKEN_PAIR(name) pairs_.push_back({from.name, to.name});
+        ZP_THEME_TOKENS(ZP_TOKEN_PAIR)
+#undef ZP_TOKEN_PAIR
+        for (const auto& [before, after] : pairs_) current_.insert(after.rgba());
+    }
+
+    std::optional<QColor> map(const QColor& c) const {
+        if (current_.contains(c.rgba())) return std::nullopt;
+        for (const auto& [before, after] : pairs_)
+            if (before.rgba() == c.rgba()) return after;
+        return std::nullopt;
+    }
+
+    QString mapStyleSheet(const QString& sheet) const {
+        static const QRegularExpression hex(QStringLiteral("#([0-9a-fA-F]{8}|[0-9a-fA-F]{6})\\b"));
+        QString out;
+        qsizetype at = 0;
+        for (auto m = hex.globalMatch(sheet); m.hasNext();) {
+            const QRegularExpressionMatch match = m.next();
+            out += sheet.mid(at, match.capturedStart() - at);
+            const QString name = match.captured();
+            const std::optional<QColor> mapped = map(QColor::fromString(name));
+            out += mapped ? mapped->name(name.size() == 9 ? QColor::HexArgb : QColor::HexRgb) : name;
+            at = match.capturedEnd();
+        }
+        return out + sheet.mid(at);
+    }
+
+private:
+    std::vector<std::pair<QColor, QColor>> pairs_;
+    QSet<QRgb> current_;
+};
+
+void mapOwnColours(QWidget* w, const TokenMap& tokens) {
+    if (w->testAttribute(Qt::WA_SetPalette)) {
+        // Colours it takes from the dialog are of the new theme by now and stay.
+        QPalette p = w->palette();
+        bool changed = false;
+        for (int g = 0; g < QPalette::NColorGroups; ++g)
+            for (int r = 0; r < QPalette::NColorRoles; ++r) {
+                const auto group = QPalette::ColorGroup(g);
+                const auto role = QPalette::ColorRole(r);
+                if (const std::optional<QColor> to = tokens.map(p.color(group, role))) {
+                    p.setColor(group, role, *to);
+                    changed = true;
+                }
+            }
+        if (changed) w->setPalette(p);
+    }
+    if (const QString sheet = w->styleSheet(); !sheet.isEmpty())
+        if (const QString mapped = tokens.mapStyleSheet(sheet); mapped != sheet) w->setStyleSheet(mapped);
+}
+
 } // namespace
 
 ScrimDialog::ScrimDialog(QWidget* context)
@@ -129,6 +192,20 @@ ScrimDialog::ScrimDialog(QWidget* context)
     outer->addLayout(row);
     outer->addStretch();
     if (context) resize(context->window()->size());
+    styledWith_ = ThemeTokens::of(context);
+    onThemeOrLanguageChange(this, [this] { followTheme(); });
+}
+
+void ScrimDialog::followTheme() {
+    const ThemeTokens& now = ThemeTokens::of(this);
+    if (now == styledWith_) return;
+    const TokenMap tokens(styledWith_, now);
+    styledWith_ = now;
+    if (const AppTheme* theme = AppTheme::of(this)) setPalette(theme->palette);
+    // Bodies set their colours once, when they are built; their restyles that run on this
+    // switch set colours of the new theme, which stay.
+    for (QWidget* w : findChildren<QWidget*>()) mapOwnColours(w, tokens);
+    update();
 }
 
 ScrimDialog::~ScrimDialog() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "apps/desktop/src/theme/ThemeTokens.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -12,7 +14,9 @@ namespace zp {
 // the middle. Shown over a visible window it becomes a child of the widget it covers (the
 // interface root, else the window), so no window manager can place it elsewhere and it follows
 // every move and resize; modality is its own event loop (exec) and the input it keeps from the
-// widgets behind. A press on the dim part rejects, as Escape does; Tab stays inside.
+// widgets behind. A press on the dim part rejects, as Escape does; Tab stays inside. On a live
+// theme switch the body follows: every colour of the old theme that a widget inside set for
+// itself (palette or style sheet) becomes the same colour of the new theme.
 class ScrimDialog : public QDialog {
     Q_OBJECT
 public:
@@ -38,12 +42,15 @@ protected:
 private:
     void enterWindow();
     void focusInside(QWidget* intended);
+    void followTheme();
 
     QPointer<QWidget> context_;
     QPointer<QWidget> cover_;
     QPointer<QWidget> focusBefore_;
     QFrame* card_;
     QVBoxLayout* cardLayout_;
+    // The colours the body was styled with.
+    ThemeTokens styledWith_;
 };
 
 } // namespace zp

@@ -6,6 +6,7 @@
 #include "apps/desktop/src/widgets/shell/ShellNavIcons.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zp {
@@ -36,6 +38,51 @@ QScrollArea* bareScrollArea(QWidget* parent, Qt::Orientation orientation) {
     }
     return scroll;
 }
+
+// Keeps the bar's scroll area as high as its row plus, while the row is wider than the room,
+// the scroll bar below it, so the bar never covers the labels. Measured again whenever the
+// row, its texts or fonts, the room or the bar change, from what they are at that moment, so
+// the order in which a language switch and a resize arrive does not matter.
+class StripFit : public QObject {
+public:
+    StripFit(QScrollArea* scroll, QWidget* strip) : QObject(scroll), scroll_(scroll), strip_(strip) {
+        bar_ = scroll->horizontalScrollBar();
+        for (QObject* o : {static_cast<QObject*>(scroll), static_cast<QObject*>(strip), static_cast<QObject*>(bar_)})
+            o->installEventFilter(this);
+        connect(bar_, &QScrollBar::rangeChanged, this, &StripFit::fit);
+        fit();
+    }
+
+    void fit() {
+        const bool wider = std::max(strip_->minimumSizeHint().width(), strip_->minimumWidth()) >
+                           scroll_->maximumViewportSize().width();
+        const bool bar = wider || bar_->maximum() > bar_->minimum() || bar_->isVisibleTo(scroll_);
+        const int height = strip_->sizeHint().height() + (bar ? bar_->sizeHint().height() : 0);
+        if (scroll_->minimumHeight() != height || scroll_->maximumHeight() != height) scroll_->setFixedHeight(height);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::LayoutRequest:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::FontChange:
+        case QEvent::LanguageChange:
+        case QEvent::StyleChange:
+            fit();
+            break;
+        default: break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QScrollArea* scroll_;
+    QWidget* strip_;
+    QScrollBar* bar_;
+};
 
 } // namespace
 
@@ -265,15 +312,7 @@ void NavRail::build() {
     row->addWidget(new SettingsRow(l10n.navSettings(), onSelected, strip));
     row->addStretch(1);
     setBareScrollContent(scroll, strip);
-    // The scroll bar of a row too wide for the window takes its own room below the row, so
-    // it never covers the labels.
-    const int stripHeight = strip->sizeHint().height();
-    QScrollBar* bar = scroll->horizontalScrollBar();
-    const auto fit = [scroll, bar, stripHeight] {
-        scroll->setFixedHeight(stripHeight + (bar->maximum() > bar->minimum() ? bar->sizeHint().height() : 0));
-    };
-    connect(bar, &QScrollBar::rangeChanged, scroll, fit);
-    fit();
+    new StripFit(scroll, strip);
     outer->addWidget(scroll);
     content_->show();
 }
