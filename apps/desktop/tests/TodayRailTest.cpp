@@ -20,7 +20,9 @@
 #include <QMimeData>
 #include "core_data/stores/TimelineStore.h"
 
+#include <QHelpEvent>
 #include <QPointer>
+#include <QToolTip>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -237,6 +239,11 @@ TEST(HabitOverviewPanel, RowsArePaintedAndReachedByScreenReadersAndTheKeyboard) 
     EXPECT_EQ(a->child(1)->parent()->object(), list);
     const QPoint onRun = list->mapToGlobal(list->partRect(run, HabitOverviewPart::name).center());
     EXPECT_EQ(a->childAt(onRun.x(), onRun.y()), a->child(runRow));
+    // The name's whole text is its tooltip, as it was the name label's.
+    QHelpEvent tip(QEvent::ToolTip, list->mapFromGlobal(onRun), onRun);
+    QApplication::sendEvent(list, &tip);
+    EXPECT_EQ(QToolTip::text(), "Run");
+    QToolTip::hideText();
     list->clearFocus();
     EXPECT_FALSE(a->child(0)->state().focused);
     EXPECT_EQ(a->focusChild(), nullptr);

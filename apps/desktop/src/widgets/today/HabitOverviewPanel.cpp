@@ -11,11 +11,13 @@
 #include <QDrag>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTextLayout>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -139,6 +141,7 @@ void HabitOverviewList::setHabits(std::vector<HabitData> habits, std::vector<std
 
 void HabitOverviewList::relayout() {
     laidWidth_ = -1;
+    heights_.fill({-1, 0});
     updateGeometry();
     update();
 }
@@ -200,11 +203,16 @@ void HabitOverviewList::layOut(int width) const {
 }
 
 int HabitOverviewList::heightForWidth(int width) const {
+    if (fonts_.scale != textScaleOf(this)) const_cast<HabitOverviewList*>(this)->syncFonts();
     if (rows_.empty()) return 0;
     if (width == laidWidth_ && tops_.size() == rows_.size() + 1) return tops_.back() - rowGap;
+    for (const auto& [w, h] : heights_)
+        if (w == width) return h;
     int height = 0;
     for (const Row& row : rows_) height += measureRow(row, width, nullptr) + rowGap;
-    return height - rowGap;
+    height -= rowGap;
+    heights_[nextHeight_++ % heights_.size()] = {width, height};
+    return height;
 }
 
 QSize HabitOverviewList::sizeHint() const {
@@ -322,6 +330,19 @@ void HabitOverviewList::hoverChanged(PaintedHit before, PaintedHit now) {
     else if (now.valid() && (part == HabitOverviewPart::mark || part == HabitOverviewPart::name))
         setCursor(Qt::OpenHandCursor);
     else unsetCursor();
+}
+
+bool HabitOverviewList::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        // The name's whole text, as the name label showed it.
+        auto* help = static_cast<QHelpEvent*>(event);
+        const PaintedHit hit = hitAt(help->pos());
+        if (hit.valid() && HabitOverviewPart(hit.part) == HabitOverviewPart::name)
+            QToolTip::showText(help->globalPos(), QString::fromStdString(rows_[std::size_t(hit.row)].habit.name), this);
+        else QToolTip::hideText();
+        return true;
+    }
+    return PaintedRowList::event(event);
 }
 
 void HabitOverviewList::paintButton(QPainter& p, QRect box, const QString& label, bool enabled, bool hovered) const {

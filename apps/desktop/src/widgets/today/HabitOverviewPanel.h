@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -72,6 +73,7 @@ public:
 protected:
     int partAt(int row, QPoint pos) const override;
     void hoverChanged(PaintedHit before, PaintedHit now) override;
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -116,6 +118,9 @@ private:
     std::vector<QMetaObject::Connection> follows_;
     mutable std::vector<int> tops_;
     mutable int laidWidth_ = -1;
+    // Layouts ask the height at a few widths again and again.
+    mutable std::array<std::pair<int, int>, 3> heights_{{{-1, 0}, {-1, 0}, {-1, 0}}};
+    mutable std::size_t nextHeight_ = 0;
     Fonts fonts_;
     HabitOverviewPart currentPart_ = HabitOverviewPart::checkin;
     bool keyboardFocus_ = false;
