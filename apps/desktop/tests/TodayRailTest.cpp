@@ -239,6 +239,15 @@ TEST(HabitOverviewPanel, RowsArePaintedAndReachedByScreenReadersAndTheKeyboard) 
     EXPECT_EQ(a->child(1)->parent()->object(), list);
     const QPoint onRun = list->mapToGlobal(list->partRect(run, HabitOverviewPart::name).center());
     EXPECT_EQ(a->childAt(onRun.x(), onRun.y()), a->child(runRow));
+    // The parts keep the keys their widgets had.
+    for (HabitOverviewPart part : {HabitOverviewPart::mark, HabitOverviewPart::name, HabitOverviewPart::progress,
+                                   HabitOverviewPart::checkin, HabitOverviewPart::source})
+        EXPECT_EQ(list->rectOf(HabitOverviewList::keyOf(run, part)), list->partRect(run, part)) << int(part);
+    EXPECT_EQ(list->rectOf("today-habit-checkin-undo-" + QString::fromStdString(read)), list->partRect(read, HabitOverviewPart::undo));
+    EXPECT_FALSE(list->rectOf("today-habit-checkin-undo-" + QString::fromStdString(read)).isEmpty());
+    EXPECT_TRUE(list->rectOf("today-habit-checkin-undo-" + QString::fromStdString(run)).isEmpty()) << "nothing to undo";
+    EXPECT_TRUE(list->rectOf("overview-habit-" + QString::fromStdString(run)).contains(list->partRect(run, HabitOverviewPart::name)));
+    EXPECT_TRUE(list->rectOf("overview-habit-nobody").isEmpty());
     // The name's whole text is its tooltip, as it was the name label's.
     QHelpEvent tip(QEvent::ToolTip, list->mapFromGlobal(onRun), onRun);
     QApplication::sendEvent(list, &tip);

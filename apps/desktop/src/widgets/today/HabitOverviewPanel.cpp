@@ -244,8 +244,32 @@ QRect HabitOverviewList::partRect(const std::string& habitId, HabitOverviewPart 
     case HabitOverviewPart::progress: r = row->progressBox; break;
     case HabitOverviewPart::checkin: r = row->checkin; break;
     case HabitOverviewPart::undo: r = row->undo; break;
+    case HabitOverviewPart::source: r = row->mark.united(row->name); break;
     }
     return r.isNull() ? QRect() : r.translated(0, top);
+}
+
+namespace {
+
+// Longest prefix first: one key may start with another's prefix.
+const std::pair<const char*, HabitOverviewPart> kKeyPrefixes[] = {
+    {"today-habit-checkin-undo-", HabitOverviewPart::undo}, {"today-habit-checkin-", HabitOverviewPart::checkin},
+    {"today-habit-progress-", HabitOverviewPart::progress}, {"overview-habit-mark-", HabitOverviewPart::mark},
+    {"overview-habit-name-", HabitOverviewPart::name},       {"overview-habit-", HabitOverviewPart::source},
+};
+
+} // namespace
+
+QString HabitOverviewList::keyOf(const std::string& habitId, HabitOverviewPart part) {
+    for (const auto& [prefix, named] : kKeyPrefixes)
+        if (named == part) return QLatin1String(prefix) + QString::fromStdString(habitId);
+    return {};
+}
+
+QRect HabitOverviewList::rectOf(const QString& key) const {
+    for (const auto& [prefix, part] : kKeyPrefixes)
+        if (key.startsWith(QLatin1String(prefix))) return partRect(key.mid(int(qstrlen(prefix))).toStdString(), part);
+    return {};
 }
 
 QString HabitOverviewList::partText(const std::string& habitId, HabitOverviewPart part) const {
@@ -317,6 +341,7 @@ int HabitOverviewList::partAt(int row, QPoint pos) const {
     if (!r.undo.isNull() && r.undo.contains(at)) return int(HabitOverviewPart::undo);
     if (r.progressBox.contains(at)) return int(HabitOverviewPart::progress);
     if (at.x() < r.name.left()) return int(HabitOverviewPart::mark);
+    // The source is reported as its mark or name.
     if (at.x() <= r.name.right()) return int(HabitOverviewPart::name);
     return int(HabitOverviewPart::row);
 }

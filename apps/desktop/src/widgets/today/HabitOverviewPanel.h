@@ -22,8 +22,9 @@ namespace zp {
 
 class ProviderContainer;
 
-// The parts of an overview row: the mark and name are what drags, the buttons check in or undo.
-enum class HabitOverviewPart { row, mark, name, progress, checkin, undo };
+// The parts of an overview row: the source (mark and name) is what drags, the buttons check in
+// or undo.
+enum class HabitOverviewPart { row, mark, name, progress, checkin, undo, source };
 
 // The habit rows of the Today rail, painted by one widget: each habit's done mark on the date,
 // its name whole on as many lines as it needs, its progress and its check-in and undo buttons
@@ -43,6 +44,12 @@ public:
     int rowOf(const std::string& habitId) const;
     // In the list's coordinates; empty when there is no such row or it does not show the part.
     QRect partRect(const std::string& habitId, HabitOverviewPart part) const;
+    // Each part keeps the key its widget had: "overview-habit-<id>" for the source, then
+    // "overview-habit-mark-", "overview-habit-name-", "today-habit-progress-",
+    // "today-habit-checkin-" and "today-habit-checkin-undo-" followed by the id.
+    static QString keyOf(const std::string& habitId, HabitOverviewPart part);
+    // The part a key names, in the list's coordinates; empty for a key of no shown part.
+    QRect rectOf(const QString& key) const;
     // The mark ("✓" or "○"), the name, the progress or a button's label.
     QString partText(const std::string& habitId, HabitOverviewPart part) const;
     // A button that works: shown, on a date that takes check-ins.
