@@ -20,7 +20,11 @@
 #include <QMimeData>
 #include "core_data/stores/TimelineStore.h"
 
+#include <QHelpEvent>
 #include <QPointer>
+#include <QToolTip>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -93,6 +97,28 @@ struct RailFixture : StateFixture {
     std::string habit(const std::string& name, const HabitOptions& options = {}) {
         return repos().habit.create(name, std::string("2025-01-01"), options);
     }
+    // The habit overview's rows are painted by one list, reached by habit id.
+    HabitOverviewList* overview() {
+        auto* panel = window->window.findChild<HabitOverviewPanel*>();
+        return panel ? panel->list() : nullptr;
+    }
+    QString habitText(const std::string& id, HabitOverviewPart part) {
+        HabitOverviewList* list = overview();
+        return list && list->rowOf(id) >= 0 ? list->partText(id, part) : QStringLiteral("<missing row>");
+    }
+    bool habitShows(const std::string& id, HabitOverviewPart part) {
+        HabitOverviewList* list = overview();
+        return list && list->isVisibleTo(window->body) && !list->partRect(id, part).isEmpty();
+    }
+    // A press and release at the middle of a button of a habit row, as the pointer does it.
+    void clickHabit(const std::string& id, HabitOverviewPart part) {
+        HabitOverviewList* list = overview();
+        ASSERT_NE(list, nullptr);
+        const QRect at = list->partRect(id, part);
+        ASSERT_FALSE(at.isEmpty()) << id;
+        QTest::mouseClick(list, Qt::LeftButton, {}, at.center());
+        settle();
+    }
 };
 
 TEST(HabitOverviewPanel, MarksFollowTheDatesCheckinsAndProgressTheWeek) {
@@ -112,14 +138,15 @@ TEST(HabitOverviewPanel, MarksFollowTheDatesCheckinsAndProgressTheWeek) {
     f.show(new HabitOverviewPanel(*f.container, f.window->body));
 
     auto id = [](const std::string& s) { return QString::fromStdString(s); };
-    EXPECT_EQ(f.text("overview-habit-mark-" + id(read)), u8("✓"));
-    EXPECT_EQ(f.text("overview-habit-mark-" + id(run)), u8("○"));
-    EXPECT_EQ(f.text("overview-habit-mark-" + id(walk)), u8("○"));
+    using P = HabitOverviewPart;
+    EXPECT_EQ(f.habitText(read, P::mark), u8("✓"));
+    EXPECT_EQ(f.habitText(run, P::mark), u8("○"));
+    EXPECT_EQ(f.habitText(walk, P::mark), u8("○"));
     // The weekly habit counts the whole week, so it can be undone from Sunday.
-    EXPECT_TRUE(f.text("today-habit-progress-" + id(run)).startsWith("1/3")) << f.text("today-habit-progress-" + id(run)).toStdString();
-    EXPECT_TRUE(f.find("today-habit-checkin-undo-" + id(run))->isVisibleTo(f.window->body));
-    EXPECT_TRUE(f.find("today-habit-checkin-undo-" + id(read))->isVisibleTo(f.window->body));
-    EXPECT_TRUE(f.find("today-habit-checkin-" + id(read))->isEnabled());
+    EXPECT_TRUE(f.habitText(run, P::progress).startsWith("1/3")) << f.habitText(run, P::progress).toStdString();
+    EXPECT_TRUE(f.habitShows(run, P::undo));
+    EXPECT_TRUE(f.habitShows(read, P::undo));
+    EXPECT_TRUE(f.overview()->partEnabled(read, P::checkin));
 
     TodayHabitMarks* marks = f.show(new TodayHabitMarks(*f.container, f.window->body));
     EXPECT_TRUE(marks->isVisible());
@@ -132,38 +159,41 @@ TEST(HabitOverviewPanel, MarksFollowTheDatesCheckinsAndProgressTheWeek) {
     // A future day: no check-in or undo, but the rows still drag, and no marks.
     f.select("2025-06-02");
     for (const std::string& h : {read, run, walk}) {
-        EXPECT_FALSE(f.find("today-habit-checkin-" + id(h))->isEnabled());
-        auto* source = f.find<DragSourceRow>("overview-habit-" + id(h));
-        ASSERT_NE(source, nullptr);
-        EXPECT_EQ(source->payload(), "habit:" + id(h));
+        EXPECT_FALSE(f.overview()->partEnabled(h, P::checkin));
+        EXPECT_TRUE(f.habitShows(h, P::checkin));
+        const auto start = f.overview()->dragStart(h);
+        ASSERT_TRUE(start);
+        std::unique_ptr<QMimeData> data(start->data);
+        const auto payload = acceptedPayload(data.get(), f.overview());
+        ASSERT_TRUE(payload);
+        EXPECT_EQ(payload->text, "habit:" + id(h));
     }
-    EXPECT_FALSE(f.find("today-habit-checkin-undo-" + id(read))->isVisibleTo(f.window->body));
+    EXPECT_FALSE(f.habitShows(read, P::undo));
     EXPECT_FALSE(marks->isVisible());
 }
 
 TEST(HabitOverviewPanel, CheckInAndUndoWriteTheSelectedPastDate) {
     RailFixture f(AppLocalizations::en());
     const std::string read = f.habit("Read");
-    const QString key = QString::fromStdString(read);
     f.show(new HabitOverviewPanel(*f.container, f.window->body));
     TodayHabitMarks* marks = f.show(new TodayHabitMarks(*f.container, f.window->body));
     EXPECT_FALSE(marks->isVisible());
     f.select("2025-05-20");
-    f.click("today-habit-checkin-" + key);
-    f.click("today-habit-checkin-" + key);
+    f.clickHabit(read, HabitOverviewPart::checkin);
+    f.clickHabit(read, HabitOverviewPart::checkin);
     auto checkins = f.repos().habit.listCheckinsRange("2025-05-20", "2025-05-20");
     ASSERT_EQ(checkins.size(), 1u);
     EXPECT_EQ(checkins[0].value, 2);
-    EXPECT_EQ(f.text("overview-habit-mark-" + key), u8("✓"));
+    EXPECT_EQ(f.habitText(read, HabitOverviewPart::mark), u8("✓"));
     EXPECT_TRUE(marks->isVisible());
     EXPECT_EQ(f.text("today-habit-marks-heading"), "Check in today");
-    f.click("today-habit-checkin-undo-" + key);
+    f.clickHabit(read, HabitOverviewPart::undo);
     EXPECT_EQ(f.repos().habit.listCheckinsRange("2025-05-20", "2025-05-20").at(0).value, 1);
     EXPECT_TRUE(f.repos().habit.listCheckinsRange("2025-06-01", "2025-06-01").empty());
 
     f.db->executeScript(
         "CREATE TRIGGER refuse BEFORE UPDATE ON habit_checkin BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
-    f.click("today-habit-checkin-" + key);
+    f.clickHabit(read, HabitOverviewPart::checkin);
     const QString notice = f.container->read(todayNoticeProvider).value_or(QString());
     EXPECT_TRUE(notice.startsWith("Check-in failed: ")) << notice.toStdString();
     EXPECT_TRUE(notice.contains("disk full")) << notice.toStdString();
@@ -180,6 +210,110 @@ TEST(HabitOverviewPanel, ShowsTheEmptyAndErrorNotes) {
     settle();
     EXPECT_EQ(f.rowKeys(panel), std::vector<std::string>{"habit-overview-error"});
     EXPECT_EQ(f.text("habit-overview-error"), "Failed to load the habit overview");
+}
+
+// The rows are painted by one widget with no child widgets; a screen reader reaches each row as
+// a list item, and the keyboard walks rows and buttons and presses them.
+TEST(HabitOverviewPanel, RowsArePaintedAndReachedByScreenReadersAndTheKeyboard) {
+    RailFixture f(AppLocalizations::en());
+    const std::string read = f.habit("Read");
+    const std::string run = f.habit("Run");
+    f.repos().habit.incrementCheckinAndBackfill(RailFixture::today, read);
+    auto* panel = f.show(new HabitOverviewPanel(*f.container, f.window->body));
+    HabitOverviewList* list = panel->list();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->findChildren<QWidget*>().isEmpty());
+    EXPECT_EQ(f.rowKeys(panel), std::vector<std::string>{"habit-overview-list"});
+    const int readRow = list->rowOf(read), runRow = list->rowOf(run);
+    ASSERT_EQ(readRow + runRow, 1);
+
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::List);
+    ASSERT_EQ(a->childCount(), 2);
+    EXPECT_EQ(a->child(readRow)->role(), QAccessible::ListItem);
+    EXPECT_EQ(a->child(readRow)->text(QAccessible::Name),
+              "Read, " + list->partText(read, HabitOverviewPart::progress) + ", checked in");
+    EXPECT_EQ(a->child(runRow)->text(QAccessible::Name), "Run, " + list->partText(run, HabitOverviewPart::progress));
+    EXPECT_EQ(a->indexOfChild(a->child(1)), 1);
+    EXPECT_EQ(a->child(1)->parent()->object(), list);
+    const QPoint onRun = list->mapToGlobal(list->partRect(run, HabitOverviewPart::name).center());
+    EXPECT_EQ(a->childAt(onRun.x(), onRun.y()), a->child(runRow));
+    // The parts keep the keys their widgets had.
+    for (HabitOverviewPart part : {HabitOverviewPart::mark, HabitOverviewPart::name, HabitOverviewPart::progress,
+                                   HabitOverviewPart::checkin, HabitOverviewPart::source})
+        EXPECT_EQ(list->rectOf(HabitOverviewList::keyOf(run, part)), list->partRect(run, part)) << int(part);
+    EXPECT_EQ(list->rectOf("today-habit-checkin-undo-" + QString::fromStdString(read)), list->partRect(read, HabitOverviewPart::undo));
+    EXPECT_FALSE(list->rectOf("today-habit-checkin-undo-" + QString::fromStdString(read)).isEmpty());
+    EXPECT_TRUE(list->rectOf("today-habit-checkin-undo-" + QString::fromStdString(run)).isEmpty()) << "nothing to undo";
+    EXPECT_TRUE(list->rectOf("overview-habit-" + QString::fromStdString(run)).contains(list->partRect(run, HabitOverviewPart::name)));
+    EXPECT_TRUE(list->rectOf("overview-habit-nobody").isEmpty());
+    // The name's whole text is its tooltip, as it was the name label's.
+    QHelpEvent tip(QEvent::ToolTip, list->mapFromGlobal(onRun), onRun);
+    QApplication::sendEvent(list, &tip);
+    EXPECT_EQ(QToolTip::text(), "Run");
+    QToolTip::hideText();
+    list->clearFocus();
+    EXPECT_FALSE(a->child(0)->state().focused);
+    EXPECT_EQ(a->focusChild(), nullptr);
+
+    // Tab lands on the first row; the arrows walk to Run.
+    list->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_TRUE(a->child(0)->state().selected);
+    EXPECT_TRUE(a->child(0)->state().focused);
+    EXPECT_EQ(a->focusChild(), a->child(0));
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_TRUE(a->child(1)->state().focused);
+    EXPECT_FALSE(a->child(0)->state().selected);
+    if (runRow == 0) QTest::keyClick(list, Qt::Key_Up);
+    ASSERT_EQ(list->currentRow(), runRow);
+    QTest::keyClick(list, Qt::Key_Space);
+    settle();
+    EXPECT_EQ(f.repos().habit.checkinCount(RailFixture::today, run), 1);
+    EXPECT_TRUE(a->child(runRow)->text(QAccessible::Name).endsWith(", checked in"))
+        << a->child(runRow)->text(QAccessible::Name).toStdString();
+    // The keyboard stays on its row through the rebuild; Right reaches undo, which now shows.
+    EXPECT_EQ(list->currentRow(), runRow);
+    QTest::keyClick(list, Qt::Key_Right);
+    EXPECT_EQ(list->currentPart(), HabitOverviewPart::undo);
+    QTest::keyClick(list, Qt::Key_Enter);
+    settle();
+    EXPECT_EQ(f.repos().habit.checkinCount(RailFixture::today, run), 0);
+    EXPECT_EQ(f.repos().habit.checkinCount(RailFixture::today, read), 1);
+    // Without anything to undo the keyboard is back on check-in.
+    EXPECT_EQ(list->currentPart(), HabitOverviewPart::checkin);
+}
+
+// A screen reader walks the rows in sight: a long overview in a short scrolled rail offers
+// only those, numbered from the first one shown.
+TEST(HabitOverviewPanel, ScreenReadersWalkTheRowsInSight) {
+    RailFixture f(AppLocalizations::en());
+    std::vector<std::string> ids;
+    for (int i = 0; i < 40; ++i) ids.push_back(f.habit(QStringLiteral("Habit %1").arg(i, 2, 10, QLatin1Char('0')).toStdString()));
+    auto* area = new QScrollArea(f.window->body);
+    area->setWidgetResizable(true);
+    area->setFixedSize(290, 160);
+    auto* panel = new HabitOverviewPanel(*f.container);
+    area->setWidget(panel);
+    f.show(area);
+    HabitOverviewList* list = panel->list();
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(list);
+    ASSERT_NE(a, nullptr);
+    const int shown = a->childCount();
+    EXPECT_GT(shown, 2);
+    EXPECT_LT(shown, 12);
+    EXPECT_EQ(a->child(0)->text(QAccessible::Name), list->paintedRowName(0));
+    EXPECT_EQ(list->paintedRows() > 0 && list->paintedRows() < 40, true) << list->paintedRows();
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    settle();
+    ASSERT_GT(a->childCount(), 0);
+    EXPECT_EQ(a->child(a->childCount() - 1)->text(QAccessible::Name), list->paintedRowName(39));
+    EXPECT_NE(a->child(0)->text(QAccessible::Name), list->paintedRowName(0));
+    for (int i = 0; i < a->childCount(); ++i) EXPECT_EQ(a->indexOfChild(a->child(i)), i);
+    EXPECT_EQ(a->child(a->childCount()), nullptr);
 }
 
 // Every drag source carries "kind:id" in the private type; rail rows hang their image from
@@ -203,13 +337,17 @@ TEST(TodayDragSources, PayloadsReachTheGridInThePrivateType) {
         {todoKey, "todo:" + QString::fromStdString(todo), {0, 0}},
         {"unscheduled-chip-" + QString::fromStdString(loose), "plan:" + QString::fromStdString(loose), press},
     };
+    const QString habitKey = "overview-habit-" + QString::fromStdString(habit);
     for (const Case& c : cases) {
-        // The rail's to-dos are rows of one list, which is the drag's source.
+        // The rail's to-dos and habits are rows of one list each, which is the drag's source.
         TodoRailView* list = c.key == todoKey ? f.todoList() : nullptr;
-        auto* row = list ? nullptr : f.find<DragSourceRow>(c.key);
-        const QObject* source = list ? static_cast<QObject*>(list) : row;
+        HabitOverviewList* habits = c.key == habitKey ? f.overview() : nullptr;
+        auto* row = list || habits ? nullptr : f.find<DragSourceRow>(c.key);
+        const QObject* source = list ? static_cast<QObject*>(list) : habits ? static_cast<QObject*>(habits) : row;
         ASSERT_NE(source, nullptr) << c.key.toStdString();
-        const std::optional<DragStart> start = list ? list->dragStart(c.key) : row->dragStart(press);
+        const std::optional<DragStart> start = list     ? list->dragStart(c.key)
+                                               : habits ? habits->dragStart(habit)
+                                                        : row->dragStart(press);
         ASSERT_TRUE(start) << c.key.toStdString();
         std::unique_ptr<QMimeData> data(start->data);
         EXPECT_FALSE(data->hasText()) << "plain text would reach other programs";
@@ -221,6 +359,7 @@ TEST(TodayDragSources, PayloadsReachTheGridInThePrivateType) {
         // Not from this process: refused.
         EXPECT_FALSE(acceptedPayload(data.get(), nullptr));
         auto startsDrag = [&](QPoint at, Qt::MouseButtons held) {
+            if (habits) return HabitOverviewList::startsDrag(press, at, held);
             return list ? TodoRailView::startsDrag(press, at, held) : row->startsDrag(press, at, held);
         };
         EXPECT_FALSE(startsDrag(press + QPoint(1, 0), Qt::LeftButton));
@@ -657,12 +796,15 @@ TEST(TodayRailTitles, LongTodoTitlesTakeTwoLinesCutAndHabitNamesWrapInTheRail) {
     EXPECT_LE(list->partRect(two, TodoRailPart::plan).right(), list->viewport()->width());
     EXPECT_LE(list->partRect(two, TodoRailPart::title).right(), list->partRect(two, TodoRailPart::plan).left());
     // A name with no line limit shows whole.
-    auto* name = f.find<ElidedLabel>("overview-habit-name-" + QString::fromStdString(habit));
-    ASSERT_NE(name, nullptr);
-    const QStringList nameLines = name->linesAt(name->width());
+    HabitOverviewList* overview = habits->list();
+    ASSERT_EQ(overview->rowOf(habit), 0);
+    const QStringList nameLines = overview->nameLines(habit);
     EXPECT_GT(nameLines.size(), 1);
-    EXPECT_EQ(nameLines.join(' '), name->text());
-    EXPECT_GE(name->height(), name->heightForWidth(name->width()));
+    EXPECT_EQ(nameLines.join(' '), overview->partText(habit, HabitOverviewPart::name));
+    const QRect name = overview->partRect(habit, HabitOverviewPart::name);
+    EXPECT_GE(name.height(), int(nameLines.size()) * QFontMetrics(shellFont(overview, ShellFace::ui, 12.5)).height());
+    EXPECT_GE(overview->height(), overview->heightForWidth(overview->width()));
+    EXPECT_LE(overview->partRect(habit, HabitOverviewPart::checkin).right(), overview->width());
 }
 
 TEST(TodayControls, GhostButtonsAreAnnouncedAsButtonsWithTheirState) {

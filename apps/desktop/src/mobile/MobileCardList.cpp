@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <utility>
 
 namespace zp {
@@ -31,24 +33,24 @@ constexpr int kMarkSize = 18;
 constexpr int kLineGap = 2;
 constexpr int kBarHeight = 6;
 
-const QFont& titleFont() {
-    static const QFont f = fontOf(sansFamilies(), 14);
-    return f;
-}
+} // namespace
 
-const QFont& metaFont() {
-    static const QFont f = fontOf(sansFamilies(), 11);
-    return f;
-}
+// The faces of the cards at one text scale, as mobile_ui::font makes them for labels. Made once
+// per scale and kept: measurements are cached by the font's address.
+struct MobileCardList::Fonts {
+    QFont title, meta, heading, note;
+};
 
-const QFont& headingFont() {
-    static const QFont f = fontOf(sansFamilies(), 16, QFont::DemiBold);
-    return f;
-}
+namespace {
 
-const QFont& noteFont() {
-    static const QFont f = fontOf(sansFamilies(), 12);
-    return f;
+const MobileCardList::Fonts& fontsAt(double scale) {
+    static std::map<double, std::unique_ptr<MobileCardList::Fonts>> made;
+    std::unique_ptr<MobileCardList::Fonts>& fonts = made[scale];
+    if (!fonts)
+        fonts.reset(new MobileCardList::Fonts{fontOf(sansFamilies(), 14 * scale), fontOf(sansFamilies(), 11 * scale),
+                                              fontOf(sansFamilies(), 16 * scale, QFont::DemiBold),
+                                              fontOf(sansFamilies(), 12 * scale)});
+    return *fonts;
 }
 
 int lineSpacingOf(const QFont& font) {
@@ -264,21 +266,23 @@ void paintMore(QPainter& p, const QRectF& box, const ThemeTokens& t) {
 
 struct MobileCardList::Row {
     MobileCard card;
-    ClampedText title{titleFont(), 2};
-    ClampedText meta{metaFont(), 2};
-    ClampedText detail{metaFont(), 2};
+    ClampedText title;
+    ClampedText meta;
+    ClampedText detail;
     int heightWidth = -1;
     int height = 0;
 
-    void present(MobileCard next, bool force) {
+    explicit Row(const Fonts& fonts) : title(fonts.title, 2), meta(fonts.meta, 2), detail(fonts.meta, 2) {}
+
+    void present(MobileCard next, bool force, const Fonts& fonts) {
         if (!force && next == card) return;
         card = std::move(next);
-        const QFont& titleOf = card.kind == MobileCard::Kind::heading ? headingFont()
-                               : card.kind == MobileCard::Kind::note  ? noteFont()
-                                                                      : titleFont();
+        const QFont& titleOf = card.kind == MobileCard::Kind::heading ? fonts.heading
+                               : card.kind == MobileCard::Kind::note  ? fonts.note
+                                                                      : fonts.title;
         title = ClampedText(titleOf, card.kind == MobileCard::Kind::note ? 3 : 2);
-        meta = ClampedText(metaFont(), std::clamp(card.metaLines, 1, 3));
-        detail = ClampedText(metaFont(), 2);
+        meta = ClampedText(fonts.meta, std::clamp(card.metaLines, 1, 3));
+        detail = ClampedText(fonts.meta, 2);
         title.set(card.title);
         meta.set(card.meta);
         detail.set(card.detail);
@@ -302,14 +306,15 @@ struct MobileCardList::Row {
     }
 };
 
-MobileCardList::MobileCardList(QWidget* parent) : QWidget(parent) {
+MobileCardList::MobileCardList(QWidget* parent)
+    : PaintedRowList(parent), scale_(textScaleOf(this)), fonts_(&fontsAt(scale_)) {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setFocusPolicy(Qt::TabFocus);
     longPress_ = new mobile_ui::LongPress(this, [this] {
         // The card held, or for the menu key the keyboard's card.
-        const int row = pressRow_ >= 0 ? pressRow_ : current_;
+        const int row = pressRow_ >= 0 ? pressRow_ : currentRow();
         if (acts(row)) Q_EMIT cardLongPressed(QString::fromStdString(rows_[row]->card.id));
     });
     // Filters run last installed first: the row under a context-menu event is known before the
@@ -328,14 +333,16 @@ void MobileCardList::setCards(std::vector<MobileCard> cards, bool force) {
 void MobileCardList::setCards(std::size_t count, const std::function<std::string_view(std::size_t)>& idAt,
                               const std::function<bool(std::size_t)>& changed,
                               const std::function<MobileCard(std::size_t)>& make, bool force) {
+    syncScale();
+    const int current = currentRow();
     const std::string currentId =
-        current_ >= 0 && static_cast<std::size_t>(current_) < rows_.size() ? rows_[current_]->card.id : std::string();
+        current >= 0 && static_cast<std::size_t>(current) < rows_.size() ? rows_[current]->card.id : std::string();
     bool sameOrder = count == rows_.size();
     for (std::size_t i = 0; sameOrder && i < count; ++i) sameOrder = rows_[i]->card.id == idAt(i);
     if (sameOrder) {
         // The common case, one entry edited: rows and index stay.
         for (std::size_t i = 0; i < count; ++i)
-            if (force || changed(i)) rows_[i]->present(make(i), force);
+            if (force || changed(i)) rows_[i]->present(make(i), force, *fonts_);
     } else {
         std::vector<std::unique_ptr<Row>> old = std::move(rows_);
         std::unordered_map<std::string, std::size_t> oldIndex = std::move(index_);
@@ -347,19 +354,19 @@ void MobileCardList::setCards(std::size_t count, const std::function<std::string
             std::unique_ptr<Row> row;
             if (auto it = oldIndex.find(id); it != oldIndex.end()) row = std::move(old[it->second]);
             const bool made = !row;
-            if (made) row = std::make_unique<Row>();
-            if (made || force || changed(i)) row->present(make(i), force);
+            if (made) row = std::make_unique<Row>(*fonts_);
+            if (made || force || changed(i)) row->present(make(i), force, *fonts_);
             index_.emplace(std::move(id), rows_.size());
             rows_.push_back(std::move(row));
         }
     }
     pressRow_ = -1;
-    if (current_ >= 0) {
+    if (current >= 0) {
         // The same card where it is still listed, else the card now in its place.
         const auto it = index_.find(currentId);
-        current_ = it != index_.end() ? static_cast<int>(it->second)
-                                      : std::min(current_, static_cast<int>(rows_.size()) - 1);
-        if (!reachable(current_)) current_ = -1;
+        int next = it != index_.end() ? static_cast<int>(it->second) : std::min(current, static_cast<int>(rows_.size()) - 1);
+        if (!reachable(next)) next = -1;
+        keepCurrentRow(next);
         announceCurrent();
     }
     placedWidth_ = -1;
@@ -392,9 +399,53 @@ QString MobileCardList::idAt(std::size_t row) const {
 }
 
 QString MobileCardList::currentId() const {
-    return current_ >= 0 && static_cast<std::size_t>(current_) < rows_.size()
-               ? QString::fromStdString(rows_[current_]->card.id)
+    const int current = currentRow();
+    return current >= 0 && static_cast<std::size_t>(current) < rows_.size()
+               ? QString::fromStdString(rows_[current]->card.id)
                : QString();
+}
+
+QString MobileCardList::paintedRowName(int row) const {
+    return row < 0 || row >= paintedRowCount() ? QString() : accessibleNameOf(idAt(std::size_t(row)));
+}
+
+QRect MobileCardList::paintedRowRect(int row) const {
+    if (row < 0 || row >= paintedRowCount()) return {};
+    place();
+    return {0, tops_[row], width(), tops_[row + 1] - tops_[row] - kCardSpacing};
+}
+
+int MobileCardList::rowAt(QPoint pos) const { return pos.x() < 0 || pos.x() >= width() ? -1 : rowAtY(pos.y()); }
+
+int MobileCardList::partAt(int row, QPoint pos) const {
+    int at = -1;
+    const Part part = partAt(pos, &at);
+    return at == row ? static_cast<int>(part) : 0;
+}
+
+bool MobileCardList::syncScale() const {
+    const double scale = textScaleOf(this);
+    if (scale == scale_) return false;
+    scale_ = scale;
+    fonts_ = &fontsAt(scale);
+    for (const auto& row : rows_) row->present(MobileCard(row->card), true, *fonts_);
+    placedWidth_ = -1;
+    totals_.fill({-1, 0});
+    return true;
+}
+
+void MobileCardList::changeEvent(QEvent* event) {
+    PaintedRowList::changeEvent(event);
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::ParentChange || type == QEvent::StyleChange || type == QEvent::FontChange) && syncScale()) {
+        updateGeometry();
+        update();
+    }
+}
+
+void MobileCardList::showEvent(QShowEvent* event) {
+    if (syncScale()) updateGeometry();
+    PaintedRowList::showEvent(event);
 }
 
 bool MobileCardList::acts(int row) const {
@@ -412,23 +463,19 @@ bool MobileCardList::reachable(int row) const {
 }
 
 void MobileCardList::setCurrent(int row) {
-    current_ = row;
+    keepCurrentRow(row);
     pressRow_ = row;
     announceCurrent();
 }
 
 void MobileCardList::announceCurrent() {
-    // A painted card has no widget of its own: the list speaks for the card the keyboard is on.
-    const QString name = current_ >= 0 ? accessibleNameOf(currentId()) : QString();
-    if (accessibleName() == name) return;
-    setAccessibleName(name);
-    if (QAccessible::isActive() && hasFocus()) {
-        QAccessibleEvent focus(this, QAccessible::Focus);
-        QAccessible::updateAccessibility(&focus);
-    }
+    // The list's own name is the current card's too, for readers that only ask the list.
+    const QString name = currentRow() >= 0 ? accessibleNameOf(currentId()) : QString();
+    if (accessibleName() != name) setAccessibleName(name);
 }
 
 void MobileCardList::place() const {
+    syncScale();
     const int w = width();
     if (w == placedWidth_ && tops_.size() == rows_.size() + 1) return;
     tops_.resize(rows_.size() + 1);
@@ -438,6 +485,7 @@ void MobileCardList::place() const {
 }
 
 int MobileCardList::heightForWidth(int width) const {
+    syncScale();
     if (rows_.empty()) return 0;
     // Layouts ask at a few widths (with and without the scroll bar) again and again.
     for (const auto& [w, h] : totals_)
@@ -451,7 +499,7 @@ int MobileCardList::heightForWidth(int width) const {
 
 QSize MobileCardList::sizeHint() const { return {358, heightForWidth(width() > 0 ? width() : 358)}; }
 
-int MobileCardList::rowAt(int y) const {
+int MobileCardList::rowAtY(int y) const {
     place();
     if (rows_.empty() || y < 0) return -1;
     const auto it = std::upper_bound(tops_.begin(), tops_.end(), y);
@@ -462,7 +510,7 @@ int MobileCardList::rowAt(int y) const {
 }
 
 MobileCardList::Part MobileCardList::partAt(const QPoint& at, int* row) const {
-    *row = rowAt(at.y());
+    *row = rowAtY(at.y());
     if (*row < 0 || at.x() < 0 || at.x() >= width()) return Part::none;
     const MobileCard& c = rows_[*row]->card;
     const Insets in = insetsOf(c);
@@ -502,6 +550,7 @@ void MobileCardList::resizeEvent(QResizeEvent* event) {
 }
 
 void MobileCardList::paintEvent(QPaintEvent* event) {
+    if (syncScale()) updateGeometry();
     place();
     const ThemeTokens& t = ThemeTokens::of(this);
     QPainter p(this);
@@ -524,7 +573,7 @@ void MobileCardList::paintEvent(QPaintEvent* event) {
             p.drawRoundedRect(QRectF(0, top, w, h).adjusted(0.5, 0.5, -0.5, -0.5), hasCheck(c) ? 10 : 12,
                               hasCheck(c) ? 10 : 12);
         }
-        const bool focused = hasFocus() && static_cast<int>(i) == current_;
+        const bool focused = hasFocus() && static_cast<int>(i) == currentRow();
         const int lead = leadWidth(c);
         if (lead) {
             const int size = hasCheck(c) ? kButtonSize : kMarkSize;
@@ -550,13 +599,13 @@ void MobileCardList::paintEvent(QPaintEvent* event) {
         const QColor titleInk = c.tone == MobileCard::Tone::error ? t.accentInk
                                 : c.tone == MobileCard::Tone::meta ? t.meta
                                                                    : t.ink;
-        p.setFont(c.kind == MobileCard::Kind::heading ? headingFont()
-                  : c.kind == MobileCard::Kind::note  ? noteFont()
-                                                      : titleFont());
+        p.setFont(c.kind == MobileCard::Kind::heading ? fonts_->heading
+                  : c.kind == MobileCard::Kind::note  ? fonts_->note
+                                                      : fonts_->title);
         p.setPen(titleInk);
         row.title.paint(p, {textX, y}, textWidth);
         y += row.title.height(textWidth);
-        p.setFont(metaFont());
+        p.setFont(fonts_->meta);
         if (!c.meta.isEmpty()) {
             p.setPen(t.meta);
             row.meta.paint(p, {textX, y + kLineGap}, textWidth);
@@ -598,7 +647,7 @@ bool MobileCardList::eventFilter(QObject* watched, QEvent* event) {
         int row = -1;
         partAt(menu->pos(), &row);
         // The menu key acts on the keyboard's card.
-        pressRow_ = menu->reason() == QContextMenuEvent::Keyboard ? current_ : row;
+        pressRow_ = menu->reason() == QContextMenuEvent::Keyboard ? currentRow() : row;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -608,7 +657,7 @@ void MobileCardList::mousePressEvent(QMouseEvent* event) {
     event->accept();
     pressPart_ = partAt(event->position().toPoint(), &pressRow_);
     if (reachable(pressRow_)) {
-        current_ = pressRow_;
+        keepCurrentRow(pressRow_);
         announceCurrent();
     }
 }
@@ -628,12 +677,10 @@ void MobileCardList::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MobileCardList::focusInEvent(QFocusEvent* event) {
-    if (!reachable(current_)) {
-        current_ = -1;
-        for (std::size_t i = 0; i < rows_.size() && current_ < 0; ++i)
-            if (reachable(static_cast<int>(i))) current_ = static_cast<int>(i);
-    }
-    setCurrent(current_);
+    int row = currentRow();
+    if (!reachable(row)) row = nextReachableRow(-1, 1);
+    setCurrent(row);
+    notifyPaintedRowFocus(this, row);
     update();
     QWidget::focusInEvent(event);
 }
@@ -645,28 +692,29 @@ void MobileCardList::focusOutEvent(QFocusEvent* event) {
 
 void MobileCardList::keyPressEvent(QKeyEvent* event) {
     const int count = static_cast<int>(rows_.size());
-    if (count == 0 || current_ < 0) return QWidget::keyPressEvent(event);
-    const MobileCard& c = rows_[current_]->card;
+    const int current = currentRow();
+    if (count == 0 || current < 0) return QWidget::keyPressEvent(event);
+    const MobileCard& c = rows_[current]->card;
     const QString id = QString::fromStdString(c.id);
     switch (event->key()) {
     case Qt::Key_Up:
     case Qt::Key_Down: {
         // The next card or row; headings and notes are passed over.
-        const int step = event->key() == Qt::Key_Up ? -1 : 1;
-        int next = current_ + step;
-        while (next >= 0 && next < count && !reachable(next)) next += step;
-        if (next < 0 || next >= count) return;
+        const int next = nextReachableRow(current, event->key() == Qt::Key_Up ? -1 : 1);
+        if (next < 0) return;
         setCurrent(next);
         place();
         // The card comes into view inside the enclosing list.
         for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
             if (auto* area = qobject_cast<QScrollArea*>(w)) {
-                const QPoint at = mapTo(area->widget(), QPoint(0, tops_[current_]));
-                area->ensureVisible(0, at.y() + (tops_[current_ + 1] - tops_[current_]) / 2, 0,
-                                    (tops_[current_ + 1] - tops_[current_]) / 2 + kCardSpacing);
+                const QPoint at = mapTo(area->widget(), QPoint(0, tops_[next]));
+                area->ensureVisible(0, at.y() + (tops_[next + 1] - tops_[next]) / 2, 0,
+                                    (tops_[next + 1] - tops_[next]) / 2 + kCardSpacing);
                 break;
             }
         }
+        // Told once it is in sight, where assistive tools can find it among the list's items.
+        notifyPaintedRowFocus(this, next);
         update();
         return;
     }

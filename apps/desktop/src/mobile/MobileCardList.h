@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/desktop/src/mobile/MobileUi.h"
+#include "apps/desktop/src/widgets/common/PaintedRowList.h"
 
 #include <QString>
 #include <QWidget>
@@ -44,8 +45,9 @@ struct MobileCard {
 // width, however long the list. Open and done leads are a check button, the more button is
 // another; a tap on the card is tapped, a long press (500 ms, or the context-menu key) is
 // longPressed. The keyboard moves between the cards and rows (arrows), ticks (Space), opens
-// (Enter); the widget's accessible name is the current one's.
-class MobileCardList : public QWidget {
+// (Enter); the widget's accessible name is the current one's, and each entry in sight is an
+// accessible list item. Texts follow the app's text scale, measured again when it changes.
+class MobileCardList : public PaintedRowList {
     Q_OBJECT
 public:
     explicit MobileCardList(QWidget* parent);
@@ -69,9 +71,10 @@ public:
     QRect checkRect(const QString& id) const;
     QRect moreRect(const QString& id) const;
     QString accessibleNameOf(const QString& id) const;
-    // The card the keyboard acts on, or -1; its id, empty for none.
-    int currentRow() const { return current_; }
+    // The card the keyboard acts on (currentRow(), or -1); its id, empty for none.
     QString currentId() const;
+    // The text scale the texts were measured at.
+    double textScale() const { return scale_; }
     // Rows whose texts were measured since the list was made, and rows drawn by the last paint.
     std::size_t measuredRows() const { return measured_; }
     std::size_t paintedRows() const { return painted_; }
@@ -80,6 +83,11 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+
+    int paintedRowCount() const override { return static_cast<int>(rows_.size()); }
+    QString paintedRowName(int row) const override;
+    QRect paintedRowRect(int row) const override;
+    int rowAt(QPoint pos) const override;
 
 Q_SIGNALS:
     void cardTapped(const QString& id);
@@ -97,12 +105,23 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    int partAt(int row, QPoint pos) const override;
+    bool rowReachable(int row) const override { return reachable(row); }
+    // A phone has no pointer hovering over its cards.
+    void hoverChanged(PaintedHit, PaintedHit) override {}
+
+public:
+    struct Fonts;
 
 private:
     struct Row;
     enum class Part { none, card, check, more };
+    // True when the text scale changed since the texts were measured; they are measured again.
+    bool syncScale() const;
     void place() const;
-    int rowAt(int y) const;
+    int rowAtY(int y) const;
     Part partAt(const QPoint& at, int* row) const;
     const Row* rowOf(const QString& id) const;
     bool acts(int row) const;
@@ -118,8 +137,9 @@ private:
     mutable std::size_t nextTotal_ = 0;
     mutable std::size_t measured_ = 0;
     std::size_t painted_ = 0;
+    mutable double scale_ = 1.0;
+    mutable const Fonts* fonts_;
     int pressRow_ = -1;
-    int current_ = -1;
     Part pressPart_ = Part::none;
     mobile_ui::LongPress* longPress_;
 };

@@ -1,5 +1,8 @@
 #include "apps/desktop/src/l10n/parts/TodayL10n.h"
 
+#include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/l10n/parts/TodayHabitRowL10n.h"
+
 namespace zp {
 
 #define ZH(name, text) ZP_L10N_TEXT(TodayZhL10n, name, text)
@@ -45,6 +48,7 @@ QString TodayZhL10n::todayGridStartHint(const QString& time) const {
     return QStringLiteral("方格时间轴从 ") + time + QStringLiteral(" 开始：更早的时刻排不进格子，这条会落在下方未排期带。");
 }
 
+
 #define EN(name, text) ZP_L10N_TEXT(TodayEnL10n, name, text)
 EN(todayAddPlanHint, "Add a plan item…")
 EN(todayAddManual, "+ Write one")
@@ -87,6 +91,14 @@ QString TodayEnL10n::todayStallHint(const QString& projectName, int days) const 
 QString TodayEnL10n::todayGridStartHint(const QString& time) const {
     return QStringLiteral("The grid starts at ") + time +
            QStringLiteral(": earlier times do not fit a cell, so this item lands in the unscheduled strip below.");
+}
+
+
+QString todayHabitRowName(const AppLocalizations& l10n, const QString& name, const QString& progress, bool done) {
+    const QString comma = l10n.pick(QStringLiteral("，"), QStringLiteral(", "));
+    QString out = name;
+    if (!progress.isEmpty()) out += comma + progress;
+    return done ? out + comma + l10n.pick(QStringLiteral("已打卡"), QStringLiteral("checked in")) : out;
 }
 
 } // namespace zp

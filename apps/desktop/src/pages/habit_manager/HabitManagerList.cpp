@@ -83,12 +83,10 @@ struct HabitManagerList::Metrics {
 };
 
 HabitManagerList::HabitManagerList(ProviderContainer& container, Callbacks callbacks, QWidget* parent)
-    : QWidget(parent), container_(container), callbacks_(std::move(callbacks)) {
+    : PaintedRowList(parent), container_(container), callbacks_(std::move(callbacks)) {
     setObjectName(QStringLiteral("habit-manager-rows"));
-    setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    installPaintedRowsAccessible();
     measure();
     relayout();
 }
@@ -135,7 +133,8 @@ void HabitManagerList::setHabits(std::vector<HabitData> habits, const std::strin
     }
     if (!editedId_.empty() && !hasRow(editedId_)) closeEditors();
     if (currentId_ && !hasRow(*currentId_)) currentId_.reset();
-    hovered_ = pressed_ = Hit{};
+    pressed_ = Hit{};
+    forgetHover();
     relayout();
 }
 
@@ -176,7 +175,7 @@ bool HabitManagerList::isDone(const std::string& id) const {
 void HabitManagerList::repaintRow(const std::string& id) {
     const int row = rowOf(id);
     if (row < 0) return;
-    if (hovered_.row == row) hovered_ = Hit{};
+    if (hovered().row == row) forgetHover();
     if (row < static_cast<int>(geometry_.size())) geometry_[static_cast<std::size_t>(row)].reset();
     update(rowRectAt(row));
 }
@@ -315,10 +314,25 @@ std::vector<HabitCell> HabitManagerList::cellsAt(int row) const {
     return cells;
 }
 
-HabitManagerList::Hit HabitManagerList::hitAt(const QPoint& pos) const {
+int HabitManagerList::rowAt(QPoint pos) const {
     auto it = std::upper_bound(tops_.begin(), tops_.end(), pos.y());
     const int row = static_cast<int>(it - tops_.begin()) - 1;
-    if (row < 0 || row >= paintedRowCount()) return {};
+    return row < 0 || row >= paintedRowCount() ? -1 : row;
+}
+
+int HabitManagerList::partAt(int row, QPoint pos) const {
+    const Hit hit = hitAt(pos);
+    return hit.row == row && hit.cell ? static_cast<int>(*hit.cell) + 1 : 0;
+}
+
+HabitManagerList::Hit HabitManagerList::cellHit(PaintedHit hit) {
+    if (!hit.valid()) return {};
+    return {hit.row, hit.part > 0 ? std::optional<HabitCell>(static_cast<HabitCell>(hit.part - 1)) : std::nullopt};
+}
+
+HabitManagerList::Hit HabitManagerList::hitAt(const QPoint& pos) const {
+    const int row = rowAt(pos);
+    if (row < 0) return {};
     for (HabitCell cell : cellsAt(row)) {
         if (editingName(habits_[static_cast<std::size_t>(row)].id) && cell == HabitCell::name) continue;
         if (editingFrequency(habits_[static_cast<std::size_t>(row)].id) && cell == HabitCell::frequency) continue;
@@ -340,12 +354,13 @@ void HabitManagerList::paintEvent(QPaintEvent* event) {
     auto first = std::upper_bound(tops_.begin(), tops_.end(), exposed.top());
     const int from = std::max(0, static_cast<int>(first - tops_.begin()) - 1);
     const int current = hasFocus() ? paintedCurrentRow() : -1;
+    const Hit hovered = hoveredCell();
     for (int row = from; row < paintedRowCount() && tops_[static_cast<std::size_t>(row)] <= exposed.bottom(); ++row) {
         const HabitData& h = habits_[static_cast<std::size_t>(row)];
         const RowGeometry& g = geometryAt(row);
         const auto& progress = g.progress;
         const bool done = progress && progress->count > 0;
-        auto washed = [&](HabitCell cell) { return hovered_ == Hit{row, cell}; };
+        auto washed = [&](HabitCell cell) { return hovered == Hit{row, cell}; };
         auto wash = [&](const QRect& r) {
             p.save();
             p.setRenderHint(QPainter::Antialiasing);
@@ -404,23 +419,13 @@ void HabitManagerList::paintEvent(QPaintEvent* event) {
 
 // ---- pointer
 
-void HabitManagerList::mouseMoveEvent(QMouseEvent* event) {
-    const Hit hit = hitAt(event->position().toPoint());
-    if (!(hit == hovered_)) {
-        for (const Hit& h : {hovered_, hit})
-            if (h.row >= 0 && h.cell) update(cellRectAt(h.row, *h.cell));
-        hovered_ = hit;
-        if (hit.cell && *hit.cell != HabitCell::progress) setCursor(Qt::PointingHandCursor);
-        else unsetCursor();
-    }
-    QWidget::mouseMoveEvent(event);
-}
-
-void HabitManagerList::leaveEvent(QEvent* event) {
-    if (hovered_.row >= 0 && hovered_.cell) update(cellRectAt(hovered_.row, *hovered_.cell));
-    hovered_ = Hit{};
-    unsetCursor();
-    QWidget::leaveEvent(event);
+void HabitManagerList::hoverChanged(PaintedHit before, PaintedHit now) {
+    // Only the cells wash on hover: the rest of the row stays as it is.
+    const Hit was = cellHit(before), is = cellHit(now);
+    for (const Hit& h : {was, is})
+        if (h.row >= 0 && h.row < paintedRowCount() && h.cell) update(cellRectAt(h.row, *h.cell));
+    if (is.cell && *is.cell != HabitCell::progress) setCursor(Qt::PointingHandCursor);
+    else unsetCursor();
 }
 
 void HabitManagerList::mousePressEvent(QMouseEvent* event) {

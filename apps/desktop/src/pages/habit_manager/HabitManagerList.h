@@ -1,7 +1,7 @@
 #pragma once
 
 #include "apps/desktop/src/state/HabitProviders.h"
-#include "apps/desktop/src/widgets/common/PaintedRowsAccessible.h"
+#include "apps/desktop/src/widgets/common/PaintedRowList.h"
 #include "core_domain/Enums.h"
 
 #include <QPointer>
@@ -33,7 +33,7 @@ enum class HabitCell { name, frequency, progress, checkin, undo, remove };
 // edited gets widgets: the one name field, or the one frequency editor. It writes nothing: the
 // page's callbacks do, and an editor closes only when its callback reports success.
 // Keyboard: Up/Down pick the row, Left/Right its part, Enter or Space act on it.
-class HabitManagerList : public QWidget, public PaintedRows {
+class HabitManagerList : public PaintedRowList {
     Q_OBJECT
 public:
     struct Callbacks {
@@ -76,17 +76,19 @@ public:
     int paintedRowCount() const override { return static_cast<int>(habits_.size()); }
     QString paintedRowName(int row) const override;
     QRect paintedRowRect(int row) const override;
+    // The keyboard's row follows its habit through reloads.
     int paintedCurrentRow() const override;
+    int rowAt(QPoint pos) const override;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    int partAt(int row, QPoint pos) const override;
+    void hoverChanged(PaintedHit before, PaintedHit now) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -117,6 +119,9 @@ private:
     QString textAt(int row, HabitCell cell) const;
     std::vector<HabitCell> cellsAt(int row) const;
     Hit hitAt(const QPoint& pos) const;
+    // The base's hit: part 0 is the row, else the cell + 1.
+    static Hit cellHit(PaintedHit hit);
+    Hit hoveredCell() const { return cellHit(hovered()); }
     void activate(int row, HabitCell cell);
     void measure();
     void relayout();
@@ -141,7 +146,7 @@ private:
     mutable std::vector<std::optional<RowGeometry>> geometry_;
     // The progress each painted row listens to, by habit id.
     mutable std::map<std::string, std::pair<HabitProgressQuery, QMetaObject::Connection>> followed_;
-    Hit hovered_, pressed_;
+    Hit pressed_;
     std::optional<std::string> currentId_;
     HabitCell currentCell_ = HabitCell::checkin;
 

@@ -6,7 +6,9 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <vector>
+#include <algorithm>
+
+#include <unordered_map>
 
 namespace zp {
 
@@ -66,40 +68,59 @@ class PaintedRowsInterface : public QAccessibleWidget {
 public:
     explicit PaintedRowsInterface(QWidget* widget) : QAccessibleWidget(widget, QAccessible::List) {}
     ~PaintedRowsInterface() override {
-        for (QAccessible::Id id : ids_) QAccessible::deleteAccessibleInterface(id);
+        for (const auto& [row, id] : ids_) QAccessible::deleteAccessibleInterface(id);
     }
 
     int childCount() const override {
-        const PaintedRows* rows = rowsOf(widget());
-        return rows ? rows->paintedRowCount() : 0;
+        const auto [first, end] = visible();
+        return end - first;
     }
     QAccessibleInterface* child(int index) const override {
-        if (index < 0 || index >= childCount()) return nullptr;
-        // Items are made as they are asked for and kept: an index stays the same item.
-        while (static_cast<int>(ids_.size()) <= index)
-            ids_.push_back(QAccessible::registerAccessibleInterface(
-                new PaintedRowItem(widget(), static_cast<int>(ids_.size()))));
-        return QAccessible::accessibleInterface(ids_[static_cast<std::size_t>(index)]);
+        const auto [first, end] = visible();
+        if (index < 0 || first + index >= end) return nullptr;
+        return itemOf(first + index);
     }
     int indexOfChild(const QAccessibleInterface* child) const override {
         auto* item = dynamic_cast<const PaintedRowItem*>(child);
-        return item && item->row() < childCount() ? item->row() : -1;
+        if (!item) return -1;
+        const auto [first, end] = visible();
+        return item->row() >= first && item->row() < end ? item->row() - first : -1;
     }
     QAccessibleInterface* childAt(int x, int y) const override {
         const PaintedRows* rows = rowsOf(widget());
         if (!rows) return nullptr;
         const QPoint at = widget()->mapFromGlobal(QPoint(x, y));
-        for (int i = 0; i < rows->paintedRowCount(); ++i)
-            if (rows->paintedRowRect(i).contains(at)) return child(i);
+        const auto [first, end] = visible();
+        for (int i = first; i < end; ++i)
+            if (rows->paintedRowRect(i).contains(at)) return itemOf(i);
         return nullptr;
     }
     QAccessibleInterface* focusChild() const override {
         const PaintedRows* rows = rowsOf(widget());
-        return rows && widget()->hasFocus() ? child(rows->paintedCurrentRow()) : nullptr;
+        if (!rows || !widget()->hasFocus()) return nullptr;
+        const int row = rows->paintedCurrentRow();
+        const auto [first, end] = visible();
+        return row >= first && row < end ? itemOf(row) : nullptr;
     }
 
 private:
-    mutable std::vector<QAccessible::Id> ids_;
+    std::pair<int, int> visible() const {
+        const PaintedRows* rows = rowsOf(widget());
+        if (!rows) return {0, 0};
+        const int count = rows->paintedRowCount();
+        auto [first, end] = rows->paintedVisibleRows();
+        first = std::clamp(first, 0, count);
+        return {first, std::clamp(end, first, count)};
+    }
+    // Items are made as they are asked for and kept: a row stays the same item.
+    QAccessibleInterface* itemOf(int row) const {
+        auto it = ids_.find(row);
+        if (it == ids_.end())
+            it = ids_.emplace(row, QAccessible::registerAccessibleInterface(new PaintedRowItem(widget(), row))).first;
+        return QAccessible::accessibleInterface(it->second);
+    }
+
+    mutable std::unordered_map<int, QAccessible::Id> ids_;
 };
 
 QAccessibleInterface* paintedRowsFactory(const QString&, QObject* object) {
@@ -119,9 +140,13 @@ void installPaintedRowsAccessible() {
 }
 
 void notifyPaintedRowFocus(QWidget* widget, int row) {
-    if (!QAccessible::isActive() || row < 0) return;
+    const PaintedRows* rows = rowsOf(widget);
+    if (!QAccessible::isActive() || row < 0 || !rows) return;
+    // Children are the rows in sight, numbered from the first of them.
+    const auto [first, end] = rows->paintedVisibleRows();
+    if (row < first || row >= end) return;
     QAccessibleEvent event(widget, QAccessible::Focus);
-    event.setChild(row);
+    event.setChild(row - first);
     QAccessible::updateAccessibility(&event);
 }
 

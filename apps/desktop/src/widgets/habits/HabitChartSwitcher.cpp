@@ -21,13 +21,11 @@ constexpr int gapY = 4;
 } // namespace
 
 HabitChartSwitcher::HabitChartSwitcher(Picked onPicked, QWidget* parent)
-    : QWidget(parent), onPicked_(std::move(onPicked)) {
+    : PaintedRowList(parent), onPicked_(std::move(onPicked)) {
     setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    installPaintedRowsAccessible();
     measure();
 }
 
@@ -60,8 +58,9 @@ void HabitChartSwitcher::measure() {
 void HabitChartSwitcher::setChips(std::vector<Chip> chips) {
     if (chips == chips_) return;
     chips_ = std::move(chips);
-    hovered_ = pressed_ = -1;
-    if (current_ >= paintedRowCount()) current_ = paintedRowCount() - 1;
+    pressed_ = -1;
+    forgetHover();
+    if (currentRow() >= paintedRowCount()) keepCurrentRow(paintedRowCount() - 1);
     measure();
 }
 
@@ -202,47 +201,32 @@ void HabitChartSwitcher::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.drawPixmap(exposed, rest_, QRectF(QPointF(exposed.topLeft()) * dpr, QSizeF(exposed.size()) * dpr));
     p.setRenderHint(QPainter::Antialiasing);
-    const int current = hasFocus() ? current_ : -1;
-    for (int i : {indexOf(selected_), hovered_, current}) {
+    const int current = hasFocus() ? currentRow() : -1;
+    const int hovered = PaintedRowList::hovered().row;
+    for (int i : {indexOf(selected_), hovered, current}) {
         if (i < 0 || i >= static_cast<int>(rects_.size()) || !rects_[static_cast<std::size_t>(i)].intersects(exposed))
             continue;
-        paintChip(p, i, chips_[static_cast<std::size_t>(i)].id == selected_, i == hovered_, i == current, t);
+        paintChip(p, i, chips_[static_cast<std::size_t>(i)].id == selected_, i == hovered, i == current, t);
     }
-}
-
-int HabitChartSwitcher::chipAt(const QPoint& pos) const {
-    for (std::size_t i = 0; i < rects_.size(); ++i)
-        if (rects_[i].contains(pos)) return static_cast<int>(i);
-    return -1;
 }
 
 void HabitChartSwitcher::repaintChip(int index) {
     if (index >= 0 && index < static_cast<int>(rects_.size())) update(rects_[static_cast<std::size_t>(index)].adjusted(-2, -2, 2, 2));
 }
 
-void HabitChartSwitcher::mouseMoveEvent(QMouseEvent* event) {
-    const int at = chipAt(event->position().toPoint());
-    if (at != hovered_) {
-        repaintChip(hovered_);
-        hovered_ = at;
-        repaintChip(hovered_);
-        if (at >= 0) setCursor(Qt::PointingHandCursor);
-        else unsetCursor();
-    }
-    QWidget::mouseMoveEvent(event);
-}
-
-void HabitChartSwitcher::leaveEvent(QEvent* event) {
-    repaintChip(hovered_);
-    hovered_ = -1;
-    QWidget::leaveEvent(event);
+void HabitChartSwitcher::hoverChanged(PaintedHit before, PaintedHit now) {
+    repaintChip(before.row);
+    repaintChip(now.row);
+    // Leaving the widget keeps its cursor, as it always did.
+    if (now.valid()) setCursor(Qt::PointingHandCursor);
+    else if (before.valid() && underMouse()) unsetCursor();
 }
 
 void HabitChartSwitcher::mousePressEvent(QMouseEvent* event) {
-    pressed_ = event->button() == Qt::LeftButton ? chipAt(event->position().toPoint()) : -1;
+    pressed_ = event->button() == Qt::LeftButton ? rowAt(event->position().toPoint()) : -1;
     if (pressed_ >= 0) {
-        repaintChip(current_);
-        current_ = pressed_;
+        repaintChip(currentRow());
+        keepCurrentRow(pressed_);
         event->accept();
         return;
     }
@@ -252,7 +236,7 @@ void HabitChartSwitcher::mousePressEvent(QMouseEvent* event) {
 void HabitChartSwitcher::mouseReleaseEvent(QMouseEvent* event) {
     const int pressed = pressed_;
     pressed_ = -1;
-    if (pressed >= 0 && chipAt(event->position().toPoint()) == pressed) {
+    if (pressed >= 0 && rowAt(event->position().toPoint()) == pressed) {
         event->accept();
         const std::string id = chips_[static_cast<std::size_t>(pressed)].id;
         onPicked_(id);
@@ -264,41 +248,39 @@ void HabitChartSwitcher::mouseReleaseEvent(QMouseEvent* event) {
 void HabitChartSwitcher::keyPressEvent(QKeyEvent* event) {
     const int n = paintedRowCount();
     if (n == 0) return QWidget::keyPressEvent(event);
-    int next = current_;
+    const int current = currentRow();
+    int next = current;
     switch (event->key()) {
     case Qt::Key_Left:
-    case Qt::Key_Up: next = std::max(0, current_ - 1); break;
+    case Qt::Key_Up: next = std::max(0, current - 1); break;
     case Qt::Key_Right:
-    case Qt::Key_Down: next = std::min(n - 1, current_ + 1); break;
+    case Qt::Key_Down: next = std::min(n - 1, current + 1); break;
     case Qt::Key_Home: next = 0; break;
     case Qt::Key_End: next = n - 1; break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        if (current_ >= 0) {
-            const std::string id = chips_[static_cast<std::size_t>(current_)].id;
+        if (current >= 0) {
+            const std::string id = chips_[static_cast<std::size_t>(current)].id;
             onPicked_(id);
         }
         event->accept();
         return;
     default: QWidget::keyPressEvent(event); return;
     }
-    repaintChip(current_);
-    current_ = next;
-    repaintChip(current_);
-    notifyPaintedRowFocus(this, current_);
+    setCurrentRow(next);
     event->accept();
 }
 
 void HabitChartSwitcher::focusInEvent(QFocusEvent* event) {
-    if (current_ < 0) current_ = std::max(0, indexOf(selected_));
-    repaintChip(current_);
-    notifyPaintedRowFocus(this, current_);
+    if (currentRow() < 0) keepCurrentRow(std::max(0, indexOf(selected_)));
+    repaintChip(currentRow());
+    notifyPaintedRowFocus(this, currentRow());
     QWidget::focusInEvent(event);
 }
 
 void HabitChartSwitcher::focusOutEvent(QFocusEvent* event) {
-    repaintChip(current_);
+    repaintChip(currentRow());
     QWidget::focusOutEvent(event);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apps/desktop/src/widgets/common/PaintedRowsAccessible.h"
+#include "apps/desktop/src/widgets/common/PaintedRowList.h"
 
 #include "apps/desktop/src/theme/ThemeTokens.h"
 
@@ -18,7 +18,7 @@ namespace zp {
 // The chart's row of habit chips, painted by one widget: a page of many habits would otherwise
 // hold a chip widget (and its focus ring) per habit, and repaint them all on every switch.
 // Looks like a row of choice chips; Left/Right move between chips, Enter or Space picks one.
-class HabitChartSwitcher : public QWidget, public PaintedRows {
+class HabitChartSwitcher : public PaintedRowList {
     Q_OBJECT
 public:
     struct Chip {
@@ -36,12 +36,11 @@ public:
     const std::string& selected() const { return selected_; }
     // In the switcher's coordinates; empty for an id it does not show.
     QRect chipRect(const std::string& id) const;
-    int currentChip() const { return current_; }
+    int currentChip() const { return currentRow(); }
 
     int paintedRowCount() const override { return static_cast<int>(chips_.size()); }
     QString paintedRowName(int row) const override;
     QRect paintedRowRect(int row) const override;
-    int paintedCurrentRow() const override { return current_; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -50,10 +49,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    void hoverChanged(PaintedHit before, PaintedHit now) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -66,7 +64,6 @@ private:
     void prepareSelected();
     // Places the chips for a width and gives the height they take; rects may be null.
     int arrange(int width, std::vector<QRect>* rects) const;
-    int chipAt(const QPoint& pos) const;
     void repaintChip(int index);
     int indexOf(const std::string& id) const;
 
@@ -83,9 +80,7 @@ private:
     int chipHeight_ = 26;
     int laidWidth_ = -1;
     std::string selected_;
-    int hovered_ = -1;
     int pressed_ = -1;
-    int current_ = -1;
 };
 
 } // namespace zp

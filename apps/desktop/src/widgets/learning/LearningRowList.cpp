@@ -24,9 +24,8 @@ constexpr int kUnderGap = 2;  // between a title and the buttons under it
 } // namespace
 
 LearningRowList::LearningRowList(bool buttonsBeside, double titleSize, QFont::Weight titleWeight, QWidget* parent)
-    : QWidget(parent), beside_(buttonsBeside), titleSize_(titleSize), titleWeight_(titleWeight) {
+    : PaintedRowList(parent), beside_(buttonsBeside), titleSize_(titleSize), titleWeight_(titleWeight) {
     setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -66,9 +65,10 @@ void LearningRowList::place() {
 
 void LearningRowList::setRows(std::vector<Row> rows) {
     rows_ = std::move(rows);
-    hovered_ = pressed_ = {};
-    if (current_ >= rowCount()) current_ = rowCount() - 1;
-    if (current_ >= 0 && currentButton_ >= int(rows_[std::size_t(current_)].buttons.size())) currentButton_ = -1;
+    pressed_ = {};
+    forgetHover();
+    if (currentRow() >= rowCount()) keepCurrentRow(rowCount() - 1);
+    if (currentRow() >= 0 && currentButton_ >= int(rows_[std::size_t(currentRow())].buttons.size())) currentButton_ = -1;
     place();
     setCursor(Qt::ArrowCursor);
     describe();
@@ -155,14 +155,36 @@ QRect LearningRowList::titleRect(int row) const {
     return {0, top, std::max(1, right), title};
 }
 
-LearningRowList::Hit LearningRowList::hitAt(const QPoint& pos) const {
-    if (rows_.empty() || pos.y() < 0) return {};
+int LearningRowList::rowAt(QPoint pos) const {
+    if (rows_.empty() || pos.y() < 0) return -1;
     const auto it = std::upper_bound(tops_.begin(), tops_.end() - 1, pos.y());
     const int row = int(it - tops_.begin()) - 1;
-    if (row < 0 || row >= rowCount() || pos.y() >= rowTop(row) + rowHeight(row)) return {};
+    if (row < 0 || row >= rowCount() || pos.y() >= rowTop(row) + rowHeight(row)) return -1;
+    return row;
+}
+
+int LearningRowList::partAt(int row, QPoint pos) const {
+    // A button is its index + 1; 0 is the row itself.
     for (int b = 0; b < int(rows_[std::size_t(row)].buttons.size()); ++b)
-        if (buttonRect(row, b).contains(pos)) return {row, b};
-    return {row, -1};
+        if (buttonRect(row, b).contains(pos)) return b + 1;
+    return 0;
+}
+
+LearningRowList::Hit LearningRowList::hitAt(const QPoint& pos) const {
+    const PaintedHit hit = PaintedRowList::hitAt(pos);
+    return hit.valid() ? Hit{hit.row, hit.part - 1} : Hit{};
+}
+
+QString LearningRowList::paintedRowName(int row) const {
+    if (row < 0 || row >= rowCount()) return {};
+    const Row& r = rows_[std::size_t(row)];
+    if (!r.title.isEmpty() || r.lines.empty()) return r.title;
+    return r.lines.front().text;
+}
+
+QRect LearningRowList::paintedRowRect(int row) const {
+    if (row < 0 || row >= rowCount() || std::size_t(row) + 1 >= tops_.size()) return {};
+    return {0, rowTop(row), width(), rowHeight(row)};
 }
 
 LearningRowList::Hit LearningRowList::find(const QString& key) const {
@@ -234,7 +256,7 @@ void LearningRowList::paintEvent(QPaintEvent* event) {
                        fm.elidedText(line.text, Qt::ElideRight, lr.width()));
             y += fm.height() + kUnderGap;
         }
-        if (hasFocus() && r == current_ && currentButton_ < 0 && row.activate)
+        if (hasFocus() && r == currentRow() && currentButton_ < 0 && row.activate)
             p.fillRect(QRect(tr.left(), tr.bottom() + 1, std::min(tr.width(), QFontMetrics(title).horizontalAdvance(row.title)), 1),
                        t.ink);
         if (!row.note.isEmpty() && beside_) {
@@ -249,7 +271,7 @@ void LearningRowList::paintEvent(QPaintEvent* event) {
             QPainterPath box;
             box.addRoundedRect(QRectF(br), s.radius, s.radius);
             if (s.background.alpha() > 0) p.fillPath(box, s.background);
-            if (hasFocus() && r == current_ && b == currentButton_) p.strokePath(box, QPen(t.ink, 1.5));
+            if (hasFocus() && r == currentRow() && b == currentButton_) p.strokePath(box, QPen(t.ink, 1.5));
             p.setFont(s.font);
             p.setPen(button.enabled ? s.text : s.disabledText);
             p.drawText(br.marginsRemoved(s.padding), Qt::AlignCenter | Qt::TextSingleLine, button.label);
@@ -281,13 +303,12 @@ bool LearningRowList::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void LearningRowList::mouseMoveEvent(QMouseEvent* event) {
-    const Hit hit = hitAt(event->position().toPoint());
+void LearningRowList::hoverChanged(PaintedHit, PaintedHit now) {
+    // Nothing washes on hover here: only the cursor tells what a press would do.
+    const Hit hit = now.valid() ? Hit{now.row, now.part - 1} : Hit{};
     const bool onButton = hit.row >= 0 && (hit.button >= 0 ? rows_[std::size_t(hit.row)].buttons[std::size_t(hit.button)].enabled
                                                            : bool(rows_[std::size_t(hit.row)].activate));
     setCursor(onButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    hovered_ = hit;
-    QWidget::mouseMoveEvent(event);
 }
 
 void LearningRowList::mousePressEvent(QMouseEvent* event) {
@@ -307,12 +328,6 @@ void LearningRowList::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
 }
 
-void LearningRowList::leaveEvent(QEvent* event) {
-    hovered_ = {};
-    setCursor(Qt::ArrowCursor);
-    QWidget::leaveEvent(event);
-}
-
 void LearningRowList::press(int row, int button) {
     const Button& b = rows_[std::size_t(row)].buttons[std::size_t(button)];
     if (!b.enabled || !b.press) return;
@@ -327,18 +342,21 @@ void LearningRowList::activate(int row) {
 }
 
 void LearningRowList::setCurrent(int row, int button) {
-    current_ = row;
+    const bool moved = row != currentRow();
+    keepCurrentRow(row);
     currentButton_ = button;
     describe();
     update();
+    if (moved && hasFocus()) notifyPaintedRowFocus(this, row);
 }
 
 void LearningRowList::describe() {
-    if (current_ < 0 || current_ >= rowCount()) {
+    const int current = currentRow();
+    if (current < 0 || current >= rowCount()) {
         setAccessibleDescription(QString());
         return;
     }
-    const Row& row = rows_[std::size_t(current_)];
+    const Row& row = rows_[std::size_t(current)];
     QString text = row.title;
     if (currentButton_ >= 0) text += QStringLiteral(" · ") + row.buttons[std::size_t(currentButton_)].label;
     setAccessibleDescription(text);
@@ -346,7 +364,8 @@ void LearningRowList::describe() {
 
 void LearningRowList::keyPressEvent(QKeyEvent* event) {
     if (rows_.empty()) return QWidget::keyPressEvent(event);
-    const int row = std::clamp(current_, 0, rowCount() - 1);
+    const int current = currentRow();
+    const int row = std::clamp(current, 0, rowCount() - 1);
     const int buttons = int(rows_[std::size_t(row)].buttons.size());
     const auto firstButton = [this](int r) { return rows_[std::size_t(r)].buttons.empty() ? -1 : 0; };
     switch (event->key()) {
@@ -357,10 +376,10 @@ void LearningRowList::keyPressEvent(QKeyEvent* event) {
         setCurrent(rowCount() - 1, firstButton(rowCount() - 1));
         return;
     case Qt::Key_Up:
-        setCurrent(std::max(0, current_ - 1), firstButton(std::max(0, current_ - 1)));
+        setCurrent(std::max(0, current - 1), firstButton(std::max(0, current - 1)));
         return;
     case Qt::Key_Down: {
-        const int next = current_ < 0 ? 0 : std::min(rowCount() - 1, current_ + 1);
+        const int next = current < 0 ? 0 : std::min(rowCount() - 1, current + 1);
         setCurrent(next, firstButton(next));
         return;
     }
@@ -373,9 +392,9 @@ void LearningRowList::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        if (event->isAutoRepeat() || current_ < 0) return;
-        if (currentButton_ >= 0 && currentButton_ < buttons) press(current_, currentButton_);
-        else activate(current_);
+        if (event->isAutoRepeat() || current < 0) return;
+        if (currentButton_ >= 0 && currentButton_ < buttons) press(current, currentButton_);
+        else activate(current);
         return;
     default: break;
     }
@@ -383,7 +402,8 @@ void LearningRowList::keyPressEvent(QKeyEvent* event) {
 }
 
 void LearningRowList::focusInEvent(QFocusEvent* event) {
-    if (current_ < 0 && !rows_.empty()) setCurrent(0, rows_.front().buttons.empty() ? -1 : 0);
+    if (currentRow() < 0 && !rows_.empty()) setCurrent(0, rows_.front().buttons.empty() ? -1 : 0);
+    else notifyPaintedRowFocus(this, currentRow());
     update();
     QWidget::focusInEvent(event);
 }

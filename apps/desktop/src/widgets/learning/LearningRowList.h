@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/desktop/src/widgets/common/PaintedRowList.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 
 #include <QFont>
@@ -15,8 +16,8 @@ namespace zp {
 // under it. Only rows in the exposed area are drawn. Every row and button keeps the key its
 // widget had, so callers and tests reach them by key (rectOf, click at rectOf).
 // Keyboard: Up and Down (Home, End) choose the row, Left and Right its button, Return, Enter or Space press it
-// (or activate the row while no button is chosen).
-class LearningRowList : public QWidget {
+// (or activate the row while no button is chosen). Each row in sight is an accessible list item.
+class LearningRowList : public PaintedRowList {
     Q_OBJECT
 public:
     struct Button {
@@ -64,9 +65,13 @@ public:
     QString textOf(const QString& key) const;
     QString toolTipOf(const QString& key) const;
     bool isEnabled(const QString& key) const;
-    // The row and button the keyboard is on; -1 for none.
-    int currentRow() const { return current_; }
+    // The button the keyboard is on in currentRow(); -1 for none.
     int currentButton() const { return currentButton_; }
+
+    int paintedRowCount() const override { return rowCount(); }
+    QString paintedRowName(int row) const override;
+    QRect paintedRowRect(int row) const override;
+    int rowAt(QPoint pos) const override;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -76,10 +81,10 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    int partAt(int row, QPoint pos) const override;
+    void hoverChanged(PaintedHit before, PaintedHit now) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -114,8 +119,7 @@ private:
     double titleSize_;
     QFont::Weight titleWeight_;
     std::vector<Row> rows_;
-    Hit hovered_, pressed_;
-    int current_ = -1;
+    Hit pressed_;
     int currentButton_ = -1;
 };
 
