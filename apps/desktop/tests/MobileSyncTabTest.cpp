@@ -3,6 +3,7 @@
 // real WebDAV share.
 
 #include "apps/desktop/src/mobile/MobileSyncTab.h"
+#include "apps/desktop/src/pages/sync/SyncPage.h"
 #include "apps/desktop/src/services/DeepLinks.h"
 #include "apps/desktop/tests/MobileSyncTestSupport.h"
 #include "apps/desktop/tests/SyncPageTestSupport.h"
@@ -259,6 +260,100 @@ TEST(MobileSyncTab, PairsWithADesktopSyncsAndFallsBackToTheFirstPeer) {
     ASSERT_TRUE(phone.await([&] { return !phone.state().syncing(); }, 40000));
     EXPECT_EQ(phone.text("mobile-sync-error"), "Sync failed. The desktop may be offline; try again later.");
     EXPECT_EQ(phone.text("mobile-sync-status-last"), "Last sync 09:00");
+}
+
+// The program shows its desktop sync page and its phone tab over one container: a run started on
+// either screen is under way and ends on both, and peers and stored WebDAV settings are the same.
+TEST(MobileSyncTab, RunsPeersAndWebDavSettingsAreTheDesktopPages) {
+    Desktop desk("Desk");
+    Phone phone;
+    desk.id();
+    phone.clock.advanceMillis(1);
+    LoopbackDiscovery own;
+    SyncPageNetwork net;
+    net.serverBindAddress = "127.0.0.1";
+    net.discovery = own.network();
+    ControlWindow deskWindow(AppLocalizations::en(), false, {900, 1600});
+    SyncPage* page = deskWindow.add(new SyncPage(phone.container, net));
+    deskWindow.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->state().loading(); }, 5000));
+    phone.open(loopbackDiscovery(desk.discovery.port, "127.0.0.2", desk.answeredSince()));
+    settle();
+    auto pageText = [&](const QString& key) {
+        auto* label = page->findChild<ShellLabel*>(key);
+        return label && label->isVisibleTo(page) ? label->text() : QString();
+    };
+    auto pageButton = [&](const QString& key) { return page->findChild<OutlineButton*>(key); };
+
+    LanPairing lan;
+    lan.displayName = "ZenPlot";
+    lan.peerName = "Desk";
+    lan.host = "127.0.0.1";
+    lan.port = desk.state().serverPort();
+    lan.machineCode = desk.state().machineCode();
+    lan.password = "desk words";
+    auto paired = phone.container.read(pairingServiceProvider)->pairWithPeer(lan);
+    ASSERT_TRUE(awaitFuture(paired));
+    settle();
+    const QString id = QString::fromStdString(desk.id());
+    EXPECT_EQ(pageText("sync-peer-name-" + id), "Desk");
+    EXPECT_EQ(phone.text("mobile-sync-peer-" + id + "-title"), "Desk");
+
+    // Started on the phone: the page's button for that peer waits too, and both show the end.
+    desk.addTodo("one");
+    phone.press("mobile-sync-now");
+    EXPECT_EQ(pageButton("sync-now-" + id)->text(), "Syncing…");
+    EXPECT_FALSE(pageButton("sync-now-" + id)->isEnabled());
+    ASSERT_TRUE(phone.await([&] { return !phone.state().syncing(); }));
+    EXPECT_EQ(page->state().syncingPeer(), "");
+    const int first = static_cast<int>(phone.state().lastApplied());
+    ASSERT_GE(first, 1);
+    EXPECT_EQ(pageText("sync-peer-notice-" + id), QStringLiteral("Sync finished · Applied %1 · Conflicts 0").arg(first));
+    EXPECT_EQ(phone.text("mobile-sync-status-applied"), QStringLiteral("%1 records applied").arg(first));
+    EXPECT_EQ(phone.text("mobile-sync-status-last"), "Last sync 09:00");
+
+    // Started on the page: the phone's button waits, and its card counts the page's run.
+    desk.addTodo("two");
+    desk.addTodo("three");
+    phone.clock.advanceMillis(5 * 60 * 1000);
+    pageButton("sync-now-" + id)->click();
+    EXPECT_EQ(phone.find<QPushButton>("mobile-sync-now")->text(), "Syncing…");
+    EXPECT_FALSE(phone.find<QPushButton>("mobile-sync-now")->isEnabled());
+    ASSERT_TRUE(phone.await([&] { return page->state().syncingPeer().empty(); }));
+    EXPECT_EQ(pageText("sync-peer-notice-" + id), "Sync finished · Applied 2 · Conflicts 0");
+    EXPECT_EQ(phone.text("mobile-sync-status-applied"), "2 records applied");
+    EXPECT_EQ(phone.text("mobile-sync-status-last"), "Last sync 09:05");
+    EXPECT_TRUE(phone.find<QPushButton>("mobile-sync-now")->isEnabled());
+
+    // A failed run: each screen words the same failure, the last good run stays on the phone.
+    desk.state().stopServer();
+    phone.press("mobile-sync-now");
+    ASSERT_TRUE(phone.await([&] { return !phone.state().syncing(); }, 40000));
+    EXPECT_EQ(phone.text("mobile-sync-error"), "Sync failed. The desktop may be offline; try again later.");
+    EXPECT_EQ(phone.text("mobile-sync-status-last"), "Last sync 09:05");
+    const QString failed = pageText("sync-peer-notice-" + id);
+    EXPECT_FALSE(failed.isEmpty());
+    EXPECT_FALSE(failed.startsWith("Sync finished")) << failed.toStdString();
+    // A new run clears the failure on both while it is under way.
+    page->state().syncPeer(phone.state().peers().at(0));
+    EXPECT_EQ(pageText("sync-peer-notice-" + id), "");
+    EXPECT_EQ(phone.shown("mobile-sync-error"), nullptr);
+    ASSERT_TRUE(phone.await([&] { return !phone.state().syncing(); }, 40000));
+
+    // Settings stored by either side fill both screens' fields.
+    phone.container.read(webDavConfigStoreProvider)->save({phone.id(), "https://dav.example.org/zenplot/", "me"});
+    settle();
+    EXPECT_EQ(phone.field("mobile-sync-webdav-endpoint"), "https://dav.example.org/zenplot/");
+    EXPECT_EQ(phone.field("mobile-sync-webdav-user"), "me");
+    EXPECT_EQ(page->findChild<QLineEdit*>("sync-webdav-endpoint")->text(), "https://dav.example.org/zenplot/");
+    EXPECT_EQ(page->findChild<QLineEdit*>("sync-webdav-user")->text(), "me");
+
+    // A peer removed on the page leaves the phone's list at once.
+    page->state().removePeer(phone.state().peers().at(0));
+    settle();
+    EXPECT_TRUE(phone.state().peers().empty());
+    EXPECT_NE(phone.shown("mobile-sync-peers-empty"), nullptr);
+    EXPECT_EQ(phone.shown("mobile-sync-status"), nullptr);
 }
 
 TEST(MobileSyncTab, PairingLinksFromTheHost) {

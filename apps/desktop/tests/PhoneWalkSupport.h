@@ -2,7 +2,8 @@
 
 // What the phone walk reads off the phone window: widgets outside it, sheets whose foot is out
 // of view, text whose contrast in the grabbed picture is under 3:1, text of the other language,
-// buttons that would eat an "&", and any second top-level window.
+// buttons that would eat an "&", any second top-level window, text fields whose edge does not
+// stand out from the card they sit on, and buttons whose text is hard to read while hovered.
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/mobile/MobileSheet.h"
 
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -71,6 +74,48 @@ inline std::optional<double> inkContrast(const QImage& picture, const QRect& rec
         best = std::max(best, contrast(QColor::fromRgb(it.key()), QColor::fromRgb(background)));
     }
     if (!any || best < 1.15) return std::nullopt;
+    return best;
+}
+
+// How far a text field stands out from what is around it: the strongest contrast against the
+// surround (the commonest colour just outside it) of its fill or of any colour that takes a fair
+// share of its edge (the frame). Under 3:1 the field's edge is hard to see.
+inline std::optional<double> fieldEdgeContrast(const QImage& picture, const QRect& field) {
+    const QRect outside = field.adjusted(-3, -3, 3, 3);
+    if (!picture.rect().contains(outside) || field.width() < 16 || field.height() < 12) return std::nullopt;
+    auto commonest = [](const QHash<QRgb, int>& counts) {
+        QRgb best = 0;
+        int most = -1;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            if (it.value() > most) {
+                most = it.value();
+                best = it.key();
+            }
+        return best;
+    };
+    QHash<QRgb, int> around, edge, inside;
+    int edgePixels = 0;
+    for (int y = outside.top(); y <= outside.bottom(); ++y)
+        for (int x = outside.left(); x <= outside.right(); ++x) {
+            const QRgb px = picture.pixel(x, y) | 0xFF000000u;
+            const int dx = std::min(x - field.left(), field.right() - x);
+            const int dy = std::min(y - field.top(), field.bottom() - y);
+            if (dx < 0 || dy < 0) {
+                ++around[px];
+            } else if (dx < 2 || dy < 2) {
+                // Corners are rounded: only the straight runs of the edge count.
+                if (std::max(dx, dy) < 10) continue;
+                ++edge[px];
+                ++edgePixels;
+            } else if (dx > 6 && dy > 4) {
+                ++inside[px];
+            }
+        }
+    if (around.isEmpty() || inside.isEmpty()) return std::nullopt;
+    const QColor surround = QColor::fromRgb(commonest(around));
+    double best = contrast(QColor::fromRgb(commonest(inside)), surround);
+    for (auto it = edge.cbegin(); it != edge.cend(); ++it)
+        if (it.value() * 5 >= edgePixels) best = std::max(best, contrast(QColor::fromRgb(it.key()), surround));
     return best;
 }
 
@@ -159,6 +204,58 @@ struct Walk {
             }
             if (auto* sheet = qobject_cast<MobileSheet*>(w)) checkSheet(where, sheet);
             checkText(where, w, r, viewport, picture);
+            checkField(where, w, r, viewport, picture);
+        }
+        checkHovered(where);
+    }
+
+    // Whether r is shown whole and nothing covers it.
+    bool inPlainView(const QWidget* w, const QRect& r, const QWidget* viewport) const {
+        if (!phone->rect().contains(r)) return false;
+        for (const QWidget* v = viewport; v; v = scrollViewportOf(v->parentWidget()))
+            if (!QRect(v->mapTo(phone, QPoint(0, 0)), v->size()).contains(r)) return false;
+        QWidget* above = phone->childAt(r.center());
+        return !above || above == w || w->isAncestorOf(above) || above->isAncestorOf(w);
+    }
+
+    void checkField(const QString& where, QWidget* w, const QRect& r, const QWidget* viewport, const QImage& picture) {
+        auto* line = qobject_cast<QLineEdit*>(w);
+        auto* plain = qobject_cast<QPlainTextEdit*>(w);
+        if ((!line && !plain) || (line && line->isReadOnly()) || (plain && plain->isReadOnly()) || !w->isEnabled())
+            return;
+        if (!inPlainView(w, r, viewport)) return;
+        if (const auto ratio = fieldEdgeContrast(picture, r); ratio && *ratio < 3.0)
+            problems << QStringLiteral("%1: the field %2 stands out from its card by only %3")
+                            .arg(where, describe(w))
+                            .arg(*ratio, 0, 'f', 2);
+    }
+
+    // Each shown button with text, hovered in turn: its text must read on its hover look too.
+    void checkHovered(const QString& where) {
+        bool moved = false;
+        for (QAbstractButton* b : phone->findChildren<QAbstractButton*>()) {
+            if (!b->isVisible() || !b->isEnabled() || b->text().trimmed().isEmpty()) continue;
+            const QRect r(b->mapTo(phone, QPoint(0, 0)), b->size());
+            if (!inPlainView(b, r, scrollViewportOf(b))) continue;
+            // Inside the frame: the text against the hovered fill, not the frame against the card.
+            const QRect inner = r.adjusted(4, 3, -4, -3);
+            const QImage resting = phone->grab(inner).toImage();
+            QTest::mouseMove(b, b->rect().center());
+            moved = true;
+            QApplication::processEvents();
+            if (!b->underMouse()) continue;
+            const QImage picture = phone->grab(inner).toImage();
+            const auto ratio = inkContrast(picture, picture.rect());
+            // Text seen at rest that all but vanishes under the pointer counts as 1:1.
+            if ((ratio && *ratio < 3.0) || (!ratio && inkContrast(resting, resting.rect())))
+                problems << QStringLiteral("%1: %2 \"%3\" has contrast %4 while hovered")
+                                .arg(where, describe(b), b->text().left(40))
+                                .arg(ratio.value_or(1.0), 0, 'f', 2);
+        }
+        // Off every button again: the next look is the resting one.
+        if (moved) {
+            QTest::mouseMove(phone, QPoint(2, 2));
+            QApplication::processEvents();
         }
     }
 

@@ -114,6 +114,7 @@ MobileContactRow::MobileContactRow(ProviderContainer& container, const ContactEv
     auto* timeRow = new QHBoxLayout;
     time_ = new QLineEdit(formatReminderMinute(event.remindMinute), this);
     time_->setObjectName(QStringLiteral("mobile-contact-time"));
+    mobile_ui::followFieldColours(time_);
     time_->setPlaceholderText(QStringLiteral("HH:mm"));
     time_->setInputMethodHints(Qt::ImhTime | Qt::ImhPreferNumbers);
     time_->setMinimumHeight(36);

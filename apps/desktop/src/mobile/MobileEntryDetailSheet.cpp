@@ -29,10 +29,12 @@ MobileEntryDetailSheet::MobileEntryDetailSheet(ProviderContainer& container, Pla
     body()->addWidget(mobile_ui::label(l.mobileEntryTitleLabel(), 12, t.ink2, this));
     title_ = new QLineEdit(QString::fromStdString(item_.title), this);
     title_->setObjectName(QStringLiteral("mobile-entry-title"));
+    mobile_ui::followFieldColours(title_);
     body()->addWidget(title_);
     body()->addWidget(mobile_ui::label(l.mobileEntryDetailLabel(), 12, t.ink2, this));
     detail_ = new QPlainTextEdit(QString::fromStdString(item_.detail), this);
     detail_->setObjectName(QStringLiteral("mobile-entry-detail"));
+    mobile_ui::followFieldColours(detail_);
     const int line = detail_->fontMetrics().lineSpacing();
     detail_->setMinimumHeight(line * 2 + 12);
     detail_->setMaximumHeight(line * 6 + 12);

@@ -97,10 +97,12 @@ MobileHabitForm::MobileHabitForm(ProviderContainer& container, std::optional<Hab
     column->addWidget(mobile_ui::label(l.mobileHabitNameLabel(), 12, t.ink2, this));
     name_ = new QLineEdit(habit_ ? QString::fromStdString(habit_->name) : QString(), this);
     name_->setObjectName(QStringLiteral("mobile-habit-name"));
+    mobile_ui::followFieldColours(name_);
     column->addWidget(name_);
     column->addWidget(mobile_ui::label(l.mobileHabitDescriptionLabel(), 12, t.ink2, this));
     description_ = new QPlainTextEdit(habit_ ? QString::fromStdString(habit_->description) : QString(), this);
     description_->setObjectName(QStringLiteral("mobile-habit-description"));
+    mobile_ui::followFieldColours(description_);
     const int line = description_->fontMetrics().lineSpacing();
     description_->setMinimumHeight(line + 12);
     description_->setMaximumHeight(line * 3 + 12);
@@ -124,6 +126,7 @@ MobileHabitForm::MobileHabitForm(ProviderContainer& container, std::optional<Hab
     times_ = new QLineEdit(habit_ && habit_->frequencyTimes ? QString::number(*habit_->frequencyTimes) : QString(),
                            this);
     times_->setObjectName(QStringLiteral("mobile-habit-times"));
+    mobile_ui::followFieldColours(times_);
     times_->setInputMethodHints(Qt::ImhDigitsOnly);
     column->addWidget(times_);
     error_ = mobile_ui::label({}, 12, t.accentInk, this, QStringLiteral("mobile-habit-error"));

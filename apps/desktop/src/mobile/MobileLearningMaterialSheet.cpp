@@ -72,6 +72,7 @@ MobileLearningMaterialSheet::MobileLearningMaterialSheet(ProviderContainer& cont
         caption(label);
         auto* e = new QLineEdit(form);
         e->setObjectName(key);
+        mobile_ui::followFieldColours(e);
         column->addWidget(e);
         return e;
     };
@@ -176,6 +177,8 @@ void MobileLearningMaterialSheet::appendSection(const QString& title) {
     row.title->setPlaceholderText(l.mobileLearningSectionTitleLabel());
     row.title->setToolTip(l.mobileLearningSectionTitleLabel());
     row.minutes = new QLineEdit(QStringLiteral("15"), row.row);
+    mobile_ui::followFieldColours(row.title);
+    mobile_ui::followFieldColours(row.minutes);
     row.minutes->setPlaceholderText(l.mobileLearningMinutesLabel());
     row.minutes->setToolTip(l.mobileLearningMinutesLabel());
     row.minutes->setInputMethodHints(Qt::ImhDigitsOnly);

@@ -102,6 +102,7 @@ void MobileLearningSessionSheet::rebuild() {
         column->addWidget(mobile_ui::label(l.mobileLearningMinutesLabel(), 12, t.ink2, content));
         auto* minutes = new QLineEdit(minutesText_, content);
         minutes->setObjectName(QStringLiteral("mobile-learning-backfill-minutes"));
+        mobile_ui::followFieldColours(minutes);
         minutes->setInputMethodHints(Qt::ImhDigitsOnly);
         connect(minutes, &QLineEdit::textChanged, this, [this](const QString& text) { minutesText_ = text; });
         column->addWidget(minutes);

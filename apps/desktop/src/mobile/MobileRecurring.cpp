@@ -166,6 +166,7 @@ MobileRecurringCreateSheet::MobileRecurringCreateSheet(ProviderContainer& contai
         body()->addWidget(mobile_ui::label(label, 12, t.ink2, this));
         auto* e = new QLineEdit(text, this);
         e->setObjectName(key);
+        mobile_ui::followFieldColours(e);
         body()->addWidget(e);
         return e;
     };

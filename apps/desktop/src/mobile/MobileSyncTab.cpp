@@ -20,6 +20,7 @@
 #include "core_sync/SyncRecords.h"
 #include "core_sync/WebDavSession.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -53,6 +54,16 @@ template <class T> T valueOf(QFuture<T>& future) {
         throw std::runtime_error("finished without a result");
     }
     return future.result();
+}
+
+// Runs done with the future's end while the state still exists. Qt asserts when the context of a
+// continuation is gone by the time the future ends, so the application is the context and the
+// pointer says whether anyone is left to tell.
+template <class T, class F> void whenDone(QFuture<T> future, MobileSyncTabState* state, F done) {
+    future.then(QCoreApplication::instance(),
+                [self = QPointer<MobileSyncTabState>(state), done = std::move(done)](QFuture<T> ended) mutable {
+                    if (self) done(ended);
+                });
 }
 
 // A call that threw before it could hand out its future fails the same way as the future would.
@@ -275,6 +286,8 @@ MobileSyncOptions withDiscoveryOf(ProviderContainer& container, MobileSyncOption
 MobileSyncTabState::MobileSyncTabState(ProviderContainer& container, MobileSyncOptions options, QObject* parent)
     : QObject(parent), container_(container), options_(withDiscoveryOf(container, std::move(options))),
       messenger_(options_.messenger ? *options_.messenger : container.read(mobilePlatformMessengerProvider)) {
+    runs_ = container_.read(syncRunStatusProvider);
+    followRuns();
     // Asked before listening: the host answers on the same channel that then carries our handler.
     try {
         initialLink_ = readInitialDeepLink(messenger_);
@@ -303,6 +316,8 @@ void MobileSyncTabState::start() {
             // A pairing made elsewhere (the desktop's server, a QR import) or a run's last-sync
             // time shows without a reload.
             container_.listen(syncPeersProvider, this, [this] { loadPeers(); });
+            fillStoredWebDav();
+            container_.listen(webDavConfigProvider, this, [this] { fillStoredWebDav(); });
             startDiscovery();
             consumeInitialDeepLink();
         },
@@ -387,7 +402,7 @@ void MobileSyncTabState::scanLan() {
         if (options_.discovery) return discoverLanDevices(window, *options_.discovery);
         return container_.read(syncDeviceScannerProvider)(window);
     });
-    scan.then(this, [this, own](QFuture<std::vector<DiscoveredDevice>> done) {
+    whenDone(scan, this, [this, own](QFuture<std::vector<DiscoveredDevice>>& done) {
         try {
             devices_ = withoutSelf(valueOf(done), own);
             scanning_ = false;
@@ -442,7 +457,7 @@ void MobileSyncTabState::pair() {
     lan.machineCode = normalizeMobileMachineCode(machineCodeField).toStdString();
     lan.password = passwordField.toStdString();
     auto paired = started<PairOutcome>([&] { return container_.read(pairingServiceProvider)->pairWithPeer(lan); });
-    paired.then(this, [this](QFuture<PairOutcome> done) {
+    whenDone(paired, this, [this](QFuture<PairOutcome>& done) {
         try {
             const PairOutcome outcome = valueOf(done);
             loadPeers();
@@ -498,26 +513,38 @@ void MobileSyncTabState::handleDeepLinkUri(const std::string& link) {
 }
 
 void MobileSyncTabState::syncNow() {
-    if (syncing_) return;
+    if (runs_.running()) return;
     const std::optional<SyncPeerRow> peer = selectedPeer();
     if (!peer) return;
-    syncing_ = true;
-    syncFailed_ = false;
-    Q_EMIT changed();
-    auto run = started<SyncRunResult>([&] { return container_.read(syncEngineProvider)->syncWithPeer(*peer); });
-    run.then(this, [this](QFuture<SyncRunResult> done) {
-        try {
-            const SyncRunResult result = valueOf(done);
-            syncing_ = false;
-            lastSyncAt_ = QDateTime::fromMSecsSinceEpoch(nowMillis()).toLocalTime();
-            lastApplied_ = result.applied;
-            loadPeers();
-        } catch (...) {
-            syncing_ = false;
-            syncFailed_ = true;
-            Q_EMIT changed();
-        }
+    // The shared status reports the start and the end through followRuns.
+    startSyncRun(container_, *peer);
+}
+
+std::optional<QDateTime> MobileSyncTabState::lastSyncAt() const {
+    if (!runs_.lastSuccess) return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(runs_.lastSuccess->endedAt).toLocalTime();
+}
+
+void MobileSyncTabState::followRuns() {
+    container_.listen(syncRunStatusProvider, this, [this] {
+        const SyncRunStatus now = container_.read(syncRunStatusProvider);
+        const bool ended = now.lastRun != runs_.lastRun;
+        runs_ = now;
+        // The peer's last-sync time in its row follows the table; read it as a run ends.
+        if (ended) loadPeers();
+        else Q_EMIT changed();
     });
+}
+
+void MobileSyncTabState::fillStoredWebDav() {
+    // The saved server address and account, as the desktop's page shows them; the passwords
+    // are never stored. Each goes into its field only when it is not empty.
+    const auto stored = container_.read(webDavConfigProvider);
+    if (stored.hasError() || !stored.valueOrPrevious() || stored.valueOrPrevious() == webDavShown_) return;
+    webDavShown_ = *stored.valueOrPrevious();
+    if (!webDavShown_->endpoint.empty()) webDavEndpointField = qs(webDavShown_->endpoint);
+    if (!webDavShown_->remoteUser.empty()) webDavUserField = qs(webDavShown_->remoteUser);
+    Q_EMIT changed();
 }
 
 void MobileSyncTabState::pairWebDav() {
@@ -550,7 +577,7 @@ void MobileSyncTabState::pairWebDav() {
         request.displayName = kPhoneName;
         return container_.read(pairingServiceProvider)->pairOverWebDav(request);
     });
-    paired.then(this, [this, rootText, user, accountPassword](QFuture<PairOutcome> done) {
+    whenDone(paired, this, [this, rootText, user, accountPassword](QFuture<PairOutcome>& done) {
         webDavPairing_ = false;
         try {
             valueOf(done);
@@ -600,7 +627,10 @@ MobileSyncTab::MobileSyncTab(ProviderContainer& container, QWidget* parent, Mobi
     column->addWidget(discoveryError_);
 
     scan_ = mobile_ui::button({}, QStringLiteral("mobile-sync-scan"), content);
-    scan_->setIcon(buttonIcon(ButtonIcon::scan, t.ink));
+    // Drawn in the ink of the theme shown, again after a switch.
+    mobile_ui::followTheme(scan_, [](QWidget* w, const ThemeTokens& tokens) {
+        static_cast<QPushButton*>(w)->setIcon(buttonIcon(ButtonIcon::scan, tokens.ink));
+    });
     onGuardedPress(scan_, this, "mobile-sync-scan", [this] { state_->scanLan(); });
     column->addWidget(scan_);
     scanProgress_ = new QProgressBar(content);
@@ -645,7 +675,9 @@ MobileSyncTab::MobileSyncTab(ProviderContainer& container, QWidget* parent, Mobi
     peersLayout_ = new QVBoxLayout;
     column->addLayout(peersLayout_);
     syncNow_ = mobile_ui::button({}, QStringLiteral("mobile-sync-now"), content);
-    syncNow_->setIcon(buttonIcon(ButtonIcon::sync, t.ink));
+    mobile_ui::followTheme(syncNow_, [](QWidget* w, const ThemeTokens& tokens) {
+        static_cast<QPushButton*>(w)->setIcon(buttonIcon(ButtonIcon::sync, tokens.ink));
+    });
     onGuardedPress(syncNow_, this, "mobile-sync-now", [this] { state_->syncNow(); });
     column->addWidget(syncNow_);
     statusLayout_ = new QVBoxLayout;
@@ -711,6 +743,7 @@ QLineEdit* MobileSyncTab::field(QVBoxLayout* into, QWidget* parent, const QStrin
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(key);
     edit->setMinimumHeight(36);
+    mobile_ui::followFieldColours(edit);
     if (hidden) edit->setEchoMode(QLineEdit::Password);
     // The field's own text, not the signal's: a capitalised edit reports its raw text last.
     connect(edit, &QLineEdit::textChanged, this, [this, edit, value] { state_->*value = edit->text(); });

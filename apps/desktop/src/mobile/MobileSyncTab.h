@@ -1,6 +1,8 @@
 #pragma once
 
 #include "apps/desktop/src/state/ProviderContainer.h"
+#include "apps/desktop/src/state/SyncRunStatus.h"
+#include "core_data/repositories/WebDavConfigStore.h"
 #include "core_sync/LanDiscovery.h"
 #include "core_sync/PeerStore.h"
 #include "embedding/BinaryMessenger.h"
@@ -84,10 +86,14 @@ public:
     std::optional<DiscoveryFailureKind> scanFailureKind() const { return scanFailureKind_; }
     bool pairing() const { return pairing_; }
     std::optional<MobilePairFailure> pairFailure() const { return pairFailure_; }
-    bool syncing() const { return syncing_; }
-    bool syncFailed() const { return syncFailed_; }
-    const std::optional<QDateTime>& lastSyncAt() const { return lastSyncAt_; }
-    std::int64_t lastApplied() const { return lastApplied_; }
+    // The runs are the ones the desktop's sync page shows too: a run started on either screen is
+    // under way and ends on both.
+    bool syncing() const { return runs_.running(); }
+    // The last run that ended failed, and none runs now.
+    bool syncFailed() const { return !runs_.running() && runs_.lastRun && runs_.lastRun->failed(); }
+    // The end of the last run that succeeded, local time.
+    std::optional<QDateTime> lastSyncAt() const;
+    std::int64_t lastApplied() const { return runs_.lastSuccess ? runs_.lastSuccess->result->applied : 0; }
     bool responderRunning() const { return responder_ && responder_->isRunning(); }
     bool discoveryUnavailable() const { return discoveryUnavailable_; }
     std::optional<Text> qrNotice() const { return qrNotice_; }
@@ -106,6 +112,8 @@ private:
     void stopDiscovery();
     void consumeInitialDeepLink();
     void finishScanFailure(std::exception_ptr error);
+    void followRuns();
+    void fillStoredWebDav();
     std::string ownDeviceId();
     static std::vector<DiscoveredDevice> withoutSelf(std::vector<DiscoveredDevice> devices, const std::string& own);
 
@@ -123,9 +131,9 @@ private:
     std::optional<DiscoveryFailureKind> scanFailureKind_;
     bool pairing_ = false;
     std::optional<MobilePairFailure> pairFailure_;
-    bool syncing_ = false, syncFailed_ = false;
-    std::optional<QDateTime> lastSyncAt_;
-    std::int64_t lastApplied_ = 0;
+    SyncRunStatus runs_;
+    // The stored WebDAV settings last put into the fields.
+    std::optional<WebDavConfigData> webDavShown_;
     std::unique_ptr<LanDiscoveryResponder> responder_;
     bool discoveryUnavailable_ = false;
     std::optional<Text> qrNotice_;

@@ -86,11 +86,13 @@ MobileTimelineCreateSheet::MobileTimelineCreateSheet(ProviderContainer& containe
     body()->addWidget(mobile_ui::label(l.mobileEntryTitleLabel(), 12, t.ink2, this));
     title_ = new QLineEdit(this);
     title_->setObjectName(QStringLiteral("mobile-timeline-create-title"));
+    mobile_ui::followFieldColours(title_);
     title_->setPlaceholderText(l.mobileEntryTitleLabel());
     body()->addWidget(title_);
     body()->addWidget(mobile_ui::label(l.mobileEntryDetailLabel(), 12, t.ink2, this));
     detail_ = new QPlainTextEdit(this);
     detail_->setObjectName(QStringLiteral("mobile-timeline-create-detail"));
+    mobile_ui::followFieldColours(detail_);
     detail_->setPlaceholderText(l.mobileEntryDetailLabel());
     const int line = detail_->fontMetrics().lineSpacing();
     detail_->setMinimumHeight(line * 2 + 12);

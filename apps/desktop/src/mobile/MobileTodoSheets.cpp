@@ -212,6 +212,7 @@ MobileTodoCreateSheet::MobileTodoCreateSheet(ProviderContainer& container, QWidg
         body()->addWidget(mobile_ui::label(label, 12, t.ink2, this));
         auto* e = new QLineEdit(this);
         e->setObjectName(key);
+        mobile_ui::followFieldColours(e);
         e->setPlaceholderText(label);
         body()->addWidget(e);
         return e;

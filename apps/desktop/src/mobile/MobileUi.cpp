@@ -1,5 +1,7 @@
 #include "apps/desktop/src/mobile/MobileUi.h"
 
+#include "apps/desktop/src/theme/MobileTokens.h"
+
 #include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
@@ -317,11 +319,26 @@ void followTheme(QWidget* widget, std::function<void(QWidget*, const ThemeTokens
 
 void followFieldColours(QWidget* field) {
     followTheme(field, [](QWidget* w, const ThemeTokens& t) {
+        const MobileTokens m = MobileTokens::of(t);
         QPalette p = w->palette();
-        p.setColor(QPalette::Base, t.sunken);
+        p.setColor(QPalette::Base, m.fieldFill);
         p.setColor(QPalette::Text, t.ink);
         p.setColor(QPalette::PlaceholderText, t.meta);
         w->setPalette(p);
+        // The style's own frame is drawn from the window colour: on a dark card it all but
+        // vanishes, so the frame comes from the tokens.
+        const QString type = w->inherits("QPlainTextEdit") ? QStringLiteral("QPlainTextEdit")
+                             : w->inherits("QTextEdit")    ? QStringLiteral("QTextEdit")
+                                                           : QStringLiteral("QLineEdit");
+        w->setStyleSheet(QStringLiteral("%1 { background: %2; color: %3; border: 1px solid %4; border-radius: 8px;"
+                                        " padding: %7; selection-background-color: %6; selection-color: %3; }"
+                                        " %1:focus { border-color: %5; }")
+                             .arg(type, m.fieldFill.name(QColor::HexArgb), t.ink.name(QColor::HexArgb),
+                                  m.fieldFrame.name(QColor::HexArgb), m.fieldFocusFrame.name(QColor::HexArgb),
+                                  t.selectedFill.name(QColor::HexArgb),
+                                  // A finger-sized line; a text box's own margins add to its lines.
+                                  type == QLatin1String("QLineEdit") ? QStringLiteral("6px 8px")
+                                                                     : QStringLiteral("2px 4px")));
     });
 }
 

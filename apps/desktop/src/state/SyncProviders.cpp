@@ -14,6 +14,13 @@ const Provider<std::shared_ptr<WebDavConfigStore>> webDavConfigStoreProvider{
     "webDavConfigStoreProvider",
     [](Ref& ref) { return std::make_shared<WebDavConfigStore>(*ref.watch(databaseProvider)); }};
 
+const AsyncProvider<WebDavConfigData> webDavConfigProvider{
+    "webDavConfigProvider", AsyncProvider<WebDavConfigData>::Create([](Ref& ref) {
+        auto store = ref.watch(webDavConfigStoreProvider);
+        ref.invalidateWhenChanged(*ref.watch(databaseProvider), {"sync_state"});
+        return store->read();
+    })};
+
 const Provider<std::shared_ptr<SyncLocalSettings>> syncLocalSettingsProvider{
     "syncLocalSettingsProvider",
     [](Ref& ref) { return std::make_shared<SyncLocalSettings>(*ref.watch(databaseProvider)); }};

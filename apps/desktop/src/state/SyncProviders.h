@@ -25,6 +25,9 @@ namespace zp {
 // aggregate keeps a writer of its own.
 extern const Provider<std::shared_ptr<OplogWriter>> oplogWriterProvider;
 extern const Provider<std::shared_ptr<WebDavConfigStore>> webDavConfigStoreProvider;
+// The stored WebDAV endpoint and account the sync page and the phone's sync tab show; read again
+// after every change of the sync-state table (a save, a pairing that stored them).
+extern const AsyncProvider<WebDavConfigData> webDavConfigProvider;
 extern const Provider<std::shared_ptr<SyncLocalSettings>> syncLocalSettingsProvider;
 // The paired devices, written through the shared change-log writer's local transactions.
 extern const Provider<std::shared_ptr<PeerStore>> peerStoreProvider;

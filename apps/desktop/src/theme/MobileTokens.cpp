@@ -4,10 +4,16 @@
 
 namespace zp {
 
-const MobileTokens& MobileTokens::of(const ThemeTokens& theme) {
-    static const MobileTokens light{QColor::fromRgb(0xE5484D), QColor::fromRgb(0xEED9C2), QColor::fromRgb(0x3D2510)};
-    static const MobileTokens dark{QColor::fromRgb(0xE5484D), QColor::fromRgb(0x4A3320), QColor::fromRgb(0xF3DDC5)};
-    return theme.paper.lightnessF() < 0.5 ? dark : light;
+MobileTokens MobileTokens::of(const ThemeTokens& theme) {
+    const bool dark = theme.paper.lightnessF() < 0.5;
+    MobileTokens m{.nowLine = QColor::fromRgb(0xE5484D),
+                   .primaryContainer = dark ? QColor::fromRgb(0x4A3320) : QColor::fromRgb(0xEED9C2),
+                   .onPrimaryContainer = dark ? QColor::fromRgb(0xF3DDC5) : QColor::fromRgb(0x3D2510)};
+    // The card and the sunken fill are a step apart only; the edge is what shows the field.
+    m.fieldFill = theme.sunken;
+    m.fieldFrame = theme.lineStrong;
+    m.fieldFocusFrame = theme.accentLine;
+    return m;
 }
 
 } // namespace zp

@@ -80,6 +80,15 @@ void PairWebDavSeedSink::write(const WebDavSeed& seed) {
 SyncPageState::SyncPageState(ProviderContainer& container, Localizations l10n, SyncPageNetwork network, QObject* parent)
     : QObject(parent), container_(container), l10n_(std::move(l10n)), network_(std::move(network)),
       scanTimer_(makeUiTimer(this)) {
+    runs_ = container_.read(syncRunStatusProvider);
+    container_.listen(syncRunStatusProvider, this, [this] {
+        const SyncRunStatus now = container_.read(syncRunStatusProvider);
+        const bool ended = now.lastRun != runs_.lastRun;
+        runs_ = now;
+        // A run that ended may have recorded conflicts.
+        if (ended) reloadPeers();
+        else Q_EMIT changed();
+    });
     connect(scanTimer_, &UiTimer::timeout, this, [this] {
         if (!scanning_) return;
         ++scanRun_; // the late answer of this scan is dropped
@@ -99,6 +108,13 @@ SyncPageState::~SyncPageState() {
 }
 
 std::optional<QString> SyncPageState::notice(const std::string& key) const {
+    if (const SyncRunRecord* run = runs_.lastOf(key)) {
+        const AppLocalizations& l = l10n_();
+        if (run->failed()) return syncPairErrorText(l, run->error);
+        return l.syncFinished() + QStringLiteral(" · ") + l.syncApplied() + QLatin1Char(' ') +
+               QString::number(run->result->applied) + QStringLiteral(" · ") + l.syncConflictsWord() +
+               QLatin1Char(' ') + QString::number(run->result->conflicts);
+    }
     auto it = notices_.find(key);
     if (it == notices_.end()) return std::nullopt;
     return it->second;
@@ -115,7 +131,7 @@ void SyncPageState::load() {
         const std::string id = engine->localDeviceId();
         const bool credential = container_.read(pairingServiceProvider)->loadLocalCredential().has_value();
         const auto name = container_.read(syncLocalSettingsProvider)->readDisplayName();
-        const WebDavConfigData webDav = container_.read(webDavConfigStoreProvider)->read();
+        const WebDavConfigData webDav = container_.read(webDavConfigProvider).value();
         const std::string code = localMachineCode(id);
         auto peers = container_.read(syncPeersProvider).value();
         auto conflicts = engine->listConflicts();
@@ -129,12 +145,14 @@ void SyncPageState::load() {
         loadError_.reset();
         if (name && !name->empty()) deviceNameField_ = QString::fromStdString(*name);
         fillWebDavFields(webDav.endpoint, webDav.remoteUser);
+        webDavShown_ = webDav;
         // Without a password, so the one this run already holds stays.
         container_.read(webDavSessionProvider)->configure(webDav.endpoint, webDav.remoteUser, std::nullopt, code);
         // The phone's sync tab reads the same list: a peer paired, removed or synced anywhere
         // shows here without a reload. A list that cannot be read leaves the one shown.
         if (!followingPeers_) {
             followingPeers_ = true;
+            followShared();
             container_.listen(syncPeersProvider, this, [this] {
                 const auto peers = container_.read(syncPeersProvider);
                 if (peers.hasError() || !peers.valueOrPrevious()) return;
@@ -162,30 +180,8 @@ void SyncPageState::reloadPeers() {
 }
 
 void SyncPageState::syncPeer(const SyncPeerRow& peer) {
-    if (!syncingPeer_.empty()) return;
-    const std::string id = peer.id;
-    syncingPeer_ = id;
-    setNotice(id, std::nullopt);
-    Q_EMIT changed();
-    QFuture<SyncRunResult> run;
-    try {
-        run = container_.read(syncEngineProvider)->syncWithPeer(peer);
-    } catch (...) {
-        run = failedFuture<SyncRunResult>(std::current_exception());
-    }
-    run.then(this, [this, id](QFuture<SyncRunResult> done) {
-        const AppLocalizations& l = l10n_();
-        try {
-            const SyncRunResult result = resultOf(done);
-            setNotice(id, l.syncFinished() + QStringLiteral(" · ") + l.syncApplied() + QLatin1Char(' ') +
-                              QString::number(result.applied) + QStringLiteral(" · ") + l.syncConflictsWord() +
-                              QLatin1Char(' ') + QString::number(result.conflicts));
-        } catch (...) {
-            setNotice(id, syncPairErrorText(l, std::current_exception()));
-        }
-        syncingPeer_.clear();
-        reloadPeers();
-    });
+    // The run and its end are shared with the phone's sync tab; the listener shows both.
+    startSyncRun(container_, peer);
 }
 
 void SyncPageState::removePeer(const SyncPeerRow& peer) {
@@ -194,6 +190,18 @@ void SyncPageState::removePeer(const SyncPeerRow& peer) {
     } catch (...) {
     }
     reloadPeers();
+}
+
+void SyncPageState::followShared() {
+    // Settings stored elsewhere (the phone's WebDAV pairing, another page) fill the fields as
+    // the first load did.
+    container_.listen(webDavConfigProvider, this, [this] {
+        const auto stored = container_.read(webDavConfigProvider);
+        if (stored.hasError() || !stored.valueOrPrevious() || stored.valueOrPrevious() == webDavShown_) return;
+        webDavShown_ = *stored.valueOrPrevious();
+        fillWebDavFields(webDavShown_->endpoint, webDavShown_->remoteUser);
+        Q_EMIT changed();
+    });
 }
 
 void SyncPageState::saveDisplayName() {
@@ -329,7 +337,10 @@ void SyncPageState::pair(const SyncPairRequest& request, const std::string& peer
             resultOf(done);
             if (sink && sink->applied()) {
                 auto session = container_.read(webDavSessionProvider);
-                fillWebDavFields(session->endpoint(), session->remoteUser());
+                // The stored settings' listener may have put them in the fields already.
+                const WebDavConfigData handed{session->endpoint(), session->remoteUser()};
+                if (webDavShown_ != handed) fillWebDavFields(handed.endpoint, handed.remoteUser);
+                webDavShown_ = handed;
                 if (webDavHooks_.clearSettingsNotice) webDavHooks_.clearSettingsNotice();
                 pairNotice_ = l.syncPaired() + QStringLiteral(" · ") + l.syncChannelWebDav() + QStringLiteral(": ") +
                               QString::fromStdString(session->endpoint());

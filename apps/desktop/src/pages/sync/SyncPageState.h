@@ -1,5 +1,7 @@
 #pragma once
 
+#include "apps/desktop/src/state/SyncRunStatus.h"
+#include "core_data/repositories/WebDavConfigStore.h"
 #include "apps/desktop/src/widgets/sync/SyncPairTypes.h"
 #include "core_sync/LanDiscovery.h"
 #include "core_sync/PeerStore.h"
@@ -119,8 +121,9 @@ public:
     const std::optional<QString>& loadError() const { return loadError_; }
     const std::vector<SyncPeerRow>& peers() const { return peers_; }
     const std::vector<SyncConflictRow>& conflicts() const { return conflicts_; }
+    // A peer's key gives the end of its last run, started here or on the phone's sync tab.
     std::optional<QString> notice(const std::string& key) const;
-    const std::string& syncingPeer() const { return syncingPeer_; }
+    const std::string& syncingPeer() const { return runs_.runningPeerId; }
     SyncChannelView channel() const { return channel_; }
 
     bool serverRunning() const { return serverRunning_; }
@@ -148,6 +151,7 @@ private:
     void fillWebDavFields(const std::string& endpoint, const std::string& user);
     SyncResponse answerSync(const SyncRequestWithCaller& request);
     void finishScan(std::optional<QString> notice, std::vector<DiscoveredDevice> found);
+    void followShared();
 
     ProviderContainer& container_;
     Localizations l10n_;
@@ -162,7 +166,9 @@ private:
     std::vector<SyncPeerRow> peers_;
     std::vector<SyncConflictRow> conflicts_;
     std::map<std::string, QString> notices_;
-    std::string syncingPeer_;
+    // The runs as every sync screen sees them, and the stored WebDAV settings last shown.
+    SyncRunStatus runs_;
+    std::optional<WebDavConfigData> webDavShown_;
     SyncChannelView channel_ = SyncChannelView::lan;
     QString deviceNameField_, passwordField_, portField_ = QStringLiteral("41338");
 
