@@ -448,6 +448,19 @@ private:
             }
             armed = false;
             inspectDialog(screen + " > " + name, dialog);
+            // Once per run a dialog stays open through a theme switch and back, as a user may
+            // switch the system's theme while it is up; its body must follow both ways.
+            if (!switchedWhileOpen_) {
+                switchedWhileOpen_ = true;
+                const ThemeMode other = variant_.theme == ThemeMode::dark ? ThemeMode::light : ThemeMode::dark;
+                for (ThemeMode mode : {other, variant_.theme}) {
+                    hosted_->setTheme(mode);
+                    settleAll(window_);
+                    inspectDialog(QStringLiteral("%1 > %2 (switched to %3 while open)")
+                                      .arg(screen, name, mode == ThemeMode::dark ? "dark" : "light"),
+                                  dialog);
+                }
+            }
             if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
             else dialog->close();
         };
@@ -692,6 +705,7 @@ private:
     QString widthLabel_ = QString::number(kStartWidth);
     QString scaleLabel_;
     int selectedRead_ = 0, accessibleRead_ = 0;
+    bool switchedWhileOpen_ = false;
     std::map<QString, Finding> findings_;
 };
 

@@ -4,6 +4,7 @@
 #include "apps/desktop/src/app/ShellHost.h"
 #include "apps/desktop/src/app/ZenPlotApp.h"
 #include "apps/desktop/src/preferences/PreferencesStore.h"
+#include "apps/desktop/src/pages/habits/HabitsPage.h"
 #include "apps/desktop/src/pages/learning/LearningPage.h"
 #include "apps/desktop/src/pages/learning/LearningRailPanels.h"
 #include "apps/desktop/src/pages/todo_pool/TodoPoolPage.h"
@@ -188,6 +189,24 @@ TEST(LiveSwitchTest, ThePoolPageTakesTheDarkThemeAndEnglish) {
     EXPECT_EQ(key<ChipButton>(page, "todo-new-urgent-urgent")->option().label, en.poolUrgent());
     EXPECT_EQ(key<QLabel>(page, "recurring-section-title")->text(), en.recurringSectionTitle());
     expectLightOnDark(host, key(page, "todo-pool-title"), "pool title in English");
+}
+
+// The habits page makes its rows with the theme's colours; made on the blend's first step they
+// kept the light ink over the dark paper (and the other way), so the names were near invisible.
+TEST(LiveSwitchTest, TheHabitsPageRowsTakeTheColoursTheBlendEndsWith) {
+    HabitFixture f;
+    f.container.set(selectedDateProvider, std::string("2025-03-04"));
+    f.habit("Read");
+    LiveHost host;
+    auto* page = host.add(new HabitsPage(f.container, host.body), 1);
+    host.show();
+    host.switchTheme();
+    QLabel* name = nullptr;
+    for (QLabel* label : page->findChildren<QLabel*>())
+        if (label->objectName().startsWith("habits-page-name-") && label->isVisible()) name = label;
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->palette().color(QPalette::WindowText), host.tokens().ink);
+    expectLightOnDark(host, name, "habit name");
 }
 
 TEST(LiveSwitchTest, SectionCardsAndReviewFieldsTakeTheDarkTheme) {
