@@ -326,6 +326,24 @@ TEST_F(LiveLearningTest, LearningTextsTakeTheRootsTextScale) {
     EXPECT_NEAR(sizes[1] / sizes[0], 1.25, 0.01);
 }
 
+// Widgets that make their font from a text style's size (chips, the date picker's cells) grow
+// with the root's text scale as the styles' fonts do.
+TEST(LiveSwitchTest, TextStyleSizesTakeTheRootsTextScale) {
+    double chip[2] = {}, style[2] = {};
+    int i = 0;
+    for (double scale : {1.0, 1.5}) {
+        LiveHost host({900, 500}, scale);
+        auto* row = host.add(new ChipRow({{"a", "一个选项"}}, {}, false, [](const QSet<QString>&) {}, host.body));
+        host.show();
+        auto* button = row->findChild<ChipButton*>();
+        ASSERT_TRUE(button);
+        chip[i] = button->sizeHint().width();
+        style[i++] = AppTheme::of(button)->text.labelLarge.size;
+    }
+    EXPECT_NEAR(style[1] / style[0], 1.5, 0.01);
+    EXPECT_GT(chip[1], chip[0]);
+}
+
 TEST(LiveMarkdownTest, AWideListMarkerStaysOnOneLine) {
     // "3）" in the bold face is wider than the marker column's usual 20 px.
     const std::vector<LearningMarkdownBlock> wide = parseLearningMarkdown("1） 一\n2） 二\n3） 三");
