@@ -101,6 +101,12 @@ const std::vector<KnownFinding> kKnownFindings = {
     // At text scale 1.5 and 960 the Today page's body is wider than its paper.
     {"today | add-plan-submit | cut off", "startup"},
     {"today | today-habit-marks-heading | cut off", "startup"},
+    // The goal screens' empty fields have captions beside them but no name for a screen reader.
+    {"blueprint | goal-position-input-proof | no accessible name", "learning"},
+    {"blueprint | goal-position-input-strengths | no accessible name", "learning"},
+    {"blueprint | goal-position-input-value | no accessible name", "learning"},
+    {"blueprint | goal-position-input-values | no accessible name", "learning"},
+    {"goals | goal-week-input | no accessible name", "learning"},
     // The new-project name field has only a placeholder, no name for a screen reader.
     {"projects | project-new-name | no accessible name", "projects"},
 };
@@ -623,6 +629,19 @@ private:
                     ownerOf(w),
                     QStringLiteral("%1 \"%2\" tells a screen reader nothing%3")
                         .arg(t.kind, t.text.left(40), field ? QStringLiteral(" of what it is for") : QString()));
+        }
+        // An empty field shows no text of its own, and still needs a name.
+        for (QWidget* w : window_->findChildren<QWidget*>()) {
+            if (seen.contains(w) || !w->isVisible() || w->window() != window_ || w->visibleRegion().isEmpty()) continue;
+            if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QTextEdit*>(w)) continue;
+            // A combo box's or spin box's own line edit is named by its box.
+            if (w->parentWidget() && (w->parentWidget()->inherits("QComboBox") || w->parentWidget()->inherits("QAbstractSpinBox")))
+                continue;
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+            ++accessibleRead_;
+            if (a && !a->text(QAccessible::Name).trimmed().isEmpty()) continue;
+            add(QStringLiteral("%1 | %2 | no accessible name").arg(pageOf(w).startsWith(screen.section('/', 0, 0)) ? screen : pageOf(w), describe(w)),
+                ownerOf(w), QStringLiteral("an empty field tells a screen reader nothing of what it is for"));
         }
     }
 
