@@ -612,6 +612,11 @@ private:
     // Every text a user sees is there for a screen reader too: a field says what it is for, other
     // controls have a name or a value.
     void checkAccessibleTexts(const QString& screen, const std::vector<SeenText>& texts) {
+        // Chrome seen on every page is one finding, not one per page.
+        const auto where = [&screen](const QWidget* w) {
+            const QString page = pageOf(w);
+            return page.startsWith(screen.section('/', 0, 0)) ? screen : page;
+        };
         QSet<QWidget*> seen;
         for (const SeenText& t : texts) {
             QWidget* w = t.widget;
@@ -625,23 +630,23 @@ private:
                                                      qobject_cast<QTextEdit*>(w));
             const bool told = field ? !name.isEmpty() : !(name.isEmpty() && value.isEmpty());
             if (!told)
-                add(QStringLiteral("%1 | %2 | no accessible %3").arg(pageOf(w).startsWith(screen.section('/', 0, 0)) ? screen : pageOf(w), t.where, field ? "name" : "text"),
-                    ownerOf(w),
+                add(QStringLiteral("%1 | %2 | no accessible %3").arg(where(w), t.where, field ? "name" : "text"), ownerOf(w),
                     QStringLiteral("%1 \"%2\" tells a screen reader nothing%3")
                         .arg(t.kind, t.text.left(40), field ? QStringLiteral(" of what it is for") : QString()));
         }
         // An empty field shows no text of its own, and still needs a name.
         for (QWidget* w : window_->findChildren<QWidget*>()) {
             if (seen.contains(w) || !w->isVisible() || w->window() != window_ || w->visibleRegion().isEmpty()) continue;
-            if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QTextEdit*>(w)) continue;
-            // A combo box's or spin box's own line edit is named by its box.
-            if (w->parentWidget() && (w->parentWidget()->inherits("QComboBox") || w->parentWidget()->inherits("QAbstractSpinBox")))
+            if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QTextEdit*>(w))
                 continue;
+            // A combo box's or spin box's own line edit is named by its box.
+            const QWidget* box = w->parentWidget();
+            if (box && (box->inherits("QComboBox") || box->inherits("QAbstractSpinBox"))) continue;
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
             ++accessibleRead_;
             if (a && !a->text(QAccessible::Name).trimmed().isEmpty()) continue;
-            add(QStringLiteral("%1 | %2 | no accessible name").arg(pageOf(w).startsWith(screen.section('/', 0, 0)) ? screen : pageOf(w), describe(w)),
-                ownerOf(w), QStringLiteral("an empty field tells a screen reader nothing of what it is for"));
+            add(QStringLiteral("%1 | %2 | no accessible name").arg(where(w), describe(w)), ownerOf(w),
+                QStringLiteral("an empty field tells a screen reader nothing of what it is for"));
         }
     }
 
