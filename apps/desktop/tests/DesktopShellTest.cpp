@@ -346,6 +346,10 @@ TEST(FramelessWindowFrameTest, WithoutTheSystemsHelpTheWindowResizesAndMovesWith
     QWindow* handle = window.windowHandle();
     ASSERT_TRUE(handle);
     auto cursor = [] { return QGuiApplication::overrideCursor() ? QGuiApplication::overrideCursor()->shape() : Qt::ArrowCursor; };
+    // The frame shows the resize cursor only while no button is held; an earlier test of the
+    // process may have left one pressed in the pointer state that QTest sends with its moves.
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+        QTest::mouseRelease(handle, b, {}, QPoint(700, 450));
 
     QTest::mouseMove(handle, QPoint(1439, 450));
     EXPECT_EQ(cursor(), Qt::SizeHorCursor);

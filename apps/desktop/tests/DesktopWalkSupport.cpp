@@ -398,31 +398,27 @@ QString ownerOf(const QWidget* w) {
     };
     // Matched against class and object names from the widget up; the first hit decides.
     static const Rule rules[] = {
-        {"shell-nav", "walk"},       {"shell-brand", "walk"},        {"app-top-bar", "walk"},
-        {"DatePicker", "todaykeys"}, {"date-picker", "todaykeys"}, {"QuickTodo", "rail"},
-        {"quick-todo", "rail"},      {"RecurringTask", "rail"},      {"recurring-task", "rail"},
-        {"TodoRail", "rail"},        {"TodayRail", "rail"},          {"RecurringRail", "rail"},
-        {"rail-todo", "rail"},       {"rail-recurring", "rail"},     {"ScrimDialog", "overlay"},
-        {"OverlayHost", "overlay"},  {"DialogChrome", "overlay"},    {"ConfirmDialog", "overlay"},
-        {"PriorityHover", "overlay"}, {"HoverCard", "overlay"},      {"WebDav", "phonestate"},
-        {"webdav", "phonestate"},    {"Learning", "live"},           {"learning", "live"},
-        {"Study", "live"},           {"Handout", "live"},            {"SectionCard", "live"},
-        {"Review", "live"},          {"Mood", "live"},               {"mood", "live"},
-        {"TodoPool", "live"},        {"todo-pool", "live"},          {"HabitManager", "habits"},
-        {"Habit", "habits"},         {"habit", "habits"},            {"Project", "habits"},
-        {"project", "habits"},       {"Gantt", "habits"},            {"Goal", "todaykeys"},
-        {"goal", "todaykeys"},       {"Blueprint", "todaykeys"},     {"blueprint", "todaykeys"},
-        {"DayGrid", "todaykeys"},    {"Timeline", "todaykeys"},      {"DateBar", "todaykeys"},
-        {"AddPlanItem", "todaykeys"}, {"TodayPage", "todaykeys"},    {"TodayBody", "todaykeys"},
-        {"today", "todaykeys"},      {"Sync", "walk"},               {"Calendar", "walk"},
-        {"Settings", "walk"},        {"About", "walk"},              {"Snapshots", "walk"},
-        {"NavRail", "walk"},         {"AppTopBar", "walk"},          {"ToolRail", "walk"},
+        {"shell-nav", "walk"},        {"shell-brand", "walk"},          {"app-top-bar", "walk"},
+        {"DatePicker", "walk"},       {"date-picker", "walk"},          {"QuickTodo", "startup"},
+        {"quick-todo", "startup"},    {"RecurringTask", "startup"},     {"recurring-task", "startup"},
+        {"TodoRail", "startup"},      {"TodayRail", "startup"},         {"RecurringRail", "startup"},
+        {"rail-todo", "startup"},     {"rail-recurring", "startup"},    {"ScrimDialog", "walk"},
+        {"OverlayHost", "walk"},      {"DialogChrome", "walk"},         {"ConfirmDialog", "walk"},
+        {"PriorityHover", "walk"},    {"HoverCard", "walk"},            {"WebDav", "walk"},
+        {"webdav", "walk"},           {"Learning", "learning"},         {"learning", "learning"},
+        {"Study", "learning"},        {"Handout", "learning"},          {"HabitOverview", "painted"},
+        {"WeekGoalRail", "painted"},  {"HabitManager", "learning"},     {"Project", "projects"},
+        {"project", "projects"},      {"Gantt", "projects"},            {"Goal", "learning"},
+        {"goal", "learning"},         {"Blueprint", "learning"},        {"blueprint", "learning"},
+        {"TodayPage", "startup"},     {"Sync", "walk"},                 {"Calendar", "walk"},
+        {"Settings", "walk"},         {"About", "walk"},                {"Snapshots", "walk"},
+        {"NavRail", "walk"},          {"AppTopBar", "walk"},            {"ToolRail", "walk"},
         {"LedgerShell", "walk"},
     };
     if (auto* button = qobject_cast<const QAbstractButton*>(w); button && !button->isEnabled()) {
         const QString cls = QString::fromLatin1(w->metaObject()->className());
         if (cls.contains(QLatin1String("DialogButton")) || cls.contains(QLatin1String("OutlineButton")))
-            return QStringLiteral("live");
+            return QStringLiteral("walk");
     }
     for (const QWidget* p = w; p; p = p->parentWidget()) {
         const QString cls = QString::fromLatin1(p->metaObject()->className());

@@ -13,6 +13,7 @@
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/ChipRow.h"
+#include "apps/desktop/src/widgets/shell/NavRail.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/tests/DesktopWalkSupport.h"
 #include "apps/desktop/tests/HostedApp.h"
@@ -22,6 +23,15 @@
 #include "tests/support/TempDir.h"
 
 #include <QAbstractAnimation>
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTextEdit>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDate>
@@ -56,6 +66,49 @@ struct KnownFinding {
     const char* owner;
 };
 const std::vector<KnownFinding> kKnownFindings = {
+    // At text scale 1.5 the Today rail's panels need more than the rail's width: their rows and
+    // buttons run under the rail's right edge.
+    {"tool rail | QLabel in recurring-rail-panel | cut off", "startup"},
+    {"tool rail | loop-hint-backfill | cut off", "startup"},
+    {"tool rail | loop-hint-mood | cut off", "startup"},
+    {"tool rail | loop-hint-plan | cut off", "startup"},
+    {"tool rail | loop-hint-review | cut off", "startup"},
+    {"tool rail | rail-add-habit | cut off", "startup"},
+    {"tool rail | rail-add-recurring | cut off", "startup"},
+    {"tool rail | rail-add-todo | cut off", "startup"},
+    {"tool rail | rail-learning-plan-list | cut off", "startup"},
+    {"tool rail | rail-todo-list | cut off", "startup"},
+    {"tool rail | recurring-rules-empty | cut off", "startup"},
+    {"tool rail | recurring-rules-empty-hint | cut off", "startup"},
+    {"tool rail | shell-rail-panel-title | cut off", "startup"},
+    {"tool rail | today-habit-checkin-<id> | cut off", "startup"},
+    {"tool rail | today-habit-checkin-undo-<id> | cut off", "startup"},
+    // At text scale 1.5 the learning page's category heading and the material rows' icon
+    // buttons are narrower than their texts; at 960 the last button runs out of the page.
+    {"learning | QLabel in learning-category-list | too wide", "learning"},
+    {"learning | learning-material-add-lmat-seed-100words | too wide", "learning"},
+    {"learning | learning-material-add-lmat-seed-wenpad-guide | too wide", "learning"},
+    {"learning | learning-material-download-lmat-seed-100words | cut off", "learning"},
+    {"learning | learning-material-download-lmat-seed-100words | too wide", "learning"},
+    {"learning | learning-material-download-lmat-seed-wenpad-guide | cut off", "learning"},
+    {"learning | learning-material-download-lmat-seed-wenpad-guide | too wide", "learning"},
+    {"learning | learning-material-favorite-lmat-seed-100words | cut off", "learning"},
+    {"learning | learning-material-favorite-lmat-seed-wenpad-guide | cut off", "learning"},
+    // At text scale 1.5 the goal screens' headings and labels need more than their room.
+    {"blueprint | goal-position-heading | cut off", "learning"},
+    {"blueprint | goal-position-label-proof | cut off", "learning"},
+    {"goals | goal-upstream-title-monthly | too wide", "learning"},
+    // At text scale 1.5 and 960 the Today page's body is wider than its paper.
+    {"today | add-plan-submit | cut off", "startup"},
+    {"today | today-habit-marks-heading | cut off", "startup"},
+    // The goal screens' empty fields have captions beside them but no name for a screen reader.
+    {"blueprint | goal-position-input-proof | no accessible name", "learning"},
+    {"blueprint | goal-position-input-strengths | no accessible name", "learning"},
+    {"blueprint | goal-position-input-value | no accessible name", "learning"},
+    {"blueprint | goal-position-input-values | no accessible name", "learning"},
+    {"goals | goal-week-input | no accessible name", "learning"},
+    // The new-project name field has only a placeholder, no name for a screen reader.
+    {"projects | project-new-name | no accessible name", "projects"},
 };
 
 // Texts the fixture wrote: user data, shown in whatever language they were written in.
@@ -70,6 +123,9 @@ struct Variant {
     ThemeMode startTheme;
     AppLanguage language;
     ThemeMode theme;
+    // Also starts the program again in the switched-to language and theme at this text scale
+    // and walks it; 1 for none.
+    double textScale = 1.0;
 };
 
 constexpr int kStartWidth = 1440;
@@ -150,10 +206,22 @@ public:
     explicit Walk(const Variant& v) : variant_(v) {}
 
     // The program as the runner hosts it; the fixture goes into its database once it runs.
-    void start() {
+    void start() { startAs(variant_.startLanguage, variant_.startTheme, 1.0); }
+
+    // The program once more, in the language and theme switched to, at a larger text scale.
+    void restartAtTextScale(double scale) {
+        hosted_.reset();
+        settle();
+        startAs(variant_.language, variant_.theme, scale);
+        scaleLabel_ = QStringLiteral(" x%1").arg(scale);
+        visitAll();
+    }
+
+    void startAs(AppLanguage language, ThemeMode theme, double scale) {
         HostedApp::Options options;
-        options.language = variant_.startLanguage;
-        options.theme = variant_.startTheme;
+        options.language = language;
+        options.theme = theme;
+        options.textScale = scale;
         options.size = QSize(kStartWidth, kHeight);
         hosted_ = std::make_unique<HostedApp>(options);
         window_ = &hosted_->window();
@@ -186,7 +254,7 @@ public:
     void walkAt(int width) {
         window_->resize(width, kHeight);
         settleAll(window_);
-        widthLabel_ = QString::number(width);
+        widthLabel_ = QString::number(width) + scaleLabel_;
         for (const char* page : kPages) {
             open(page);
             if (QString(page) != "settings") {
@@ -203,6 +271,8 @@ public:
     }
 
     const std::map<QString, Finding>& findings() const { return findings_; }
+    int selectedRead() const { return selectedRead_; }
+    int accessibleRead() const { return accessibleRead_; }
 
 private:
     void seed(ZenPlotDatabase& db) {
@@ -334,6 +404,8 @@ private:
         }
         checkPlacement(screen);
         checkSelectedChips(screen, picture);
+        checkSelected(screen, picture);
+        checkAccessibleTexts(screen, texts);
     }
 
     // For people reading the findings: the pictures the walk read.
@@ -389,6 +461,19 @@ private:
             }
             armed = false;
             inspectDialog(screen + " > " + name, dialog);
+            // Once per run a dialog stays open through a theme switch and back, as a user may
+            // switch the system's theme while it is up; its body must follow both ways.
+            if (!switchedWhileOpen_) {
+                switchedWhileOpen_ = true;
+                const ThemeMode other = variant_.theme == ThemeMode::dark ? ThemeMode::light : ThemeMode::dark;
+                for (ThemeMode mode : {other, variant_.theme}) {
+                    hosted_->setTheme(mode);
+                    settleAll(window_);
+                    inspectDialog(QStringLiteral("%1 > %2 (switched to %3 while open)")
+                                      .arg(screen, name, mode == ThemeMode::dark ? "dark" : "light"),
+                                  dialog);
+                }
+            }
             if (auto* d = qobject_cast<QDialog*>(dialog)) d->reject();
             else dialog->close();
         };
@@ -481,6 +566,90 @@ private:
         }
     }
 
+    // A selected chip, tab, page entry or row: its text against its fill, the most common colour
+    // inside it.
+    void checkSelected(const QString& screen, const QImage& picture) {
+        struct Selected {
+            QWidget* widget;
+            QRect rect; // in the widget
+            QString name;
+        };
+        std::vector<Selected> selected;
+        for (QWidget* w : window_->findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->window() != window_ || w->visibleRegion().isEmpty()) continue;
+            if (auto* chip = qobject_cast<ChipButton*>(w); chip && chip->isSelected()) {
+                selected.push_back({w, w->rect(), describe(w)});
+            } else if (auto* nav = qobject_cast<NavRow*>(w); nav && nav->isCurrent()) {
+                selected.push_back({w, w->rect(), describe(w)});
+            } else if (auto* button = qobject_cast<QAbstractButton*>(w);
+                       button && button->isCheckable() && button->isChecked() && !button->text().isEmpty() &&
+                       !qobject_cast<QCheckBox*>(w) && !qobject_cast<QRadioButton*>(w) && !qobject_cast<NavRow*>(w)) {
+                selected.push_back({w, w->rect(), describe(w)});
+            } else if (auto* tabs = qobject_cast<QTabBar*>(w); tabs && tabs->currentIndex() >= 0) {
+                selected.push_back({w, tabs->tabRect(tabs->currentIndex()), describe(w) + "[current tab]"});
+            } else if (auto* view = qobject_cast<QAbstractItemView*>(w); view && view->selectionModel()) {
+                const QRect shown = view->viewport()->visibleRegion().boundingRect();
+                for (const QModelIndex& index : view->selectionModel()->selectedIndexes()) {
+                    const QRect r = view->visualRect(index);
+                    if (!r.isValid() || !shown.contains(r) || index.data(Qt::DisplayRole).toString().isEmpty()) continue;
+                    selected.push_back({view->viewport(), r, describe(view) + "[selected row]"});
+                }
+            }
+        }
+        for (const Selected& s : selected) {
+            if (!s.widget->visibleRegion().boundingRect().contains(s.rect)) continue;
+            const QRect r(s.widget->mapTo(window_, s.rect.topLeft()), s.rect.size());
+            const auto ink = readInk(picture, r);
+            ++selectedRead_;
+            if (ink && ink->inkPixels > 0 && ink->ratio < 3.0)
+                add(QStringLiteral("%1 | %2 | selected text").arg(screen, s.name), ownerOf(s.widget),
+                    QStringLiteral("selected text %1 on its fill %2, %3:1")
+                        .arg(ink->ink.name(), ink->background.name())
+                        .arg(ink->ratio, 0, 'f', 2));
+        }
+    }
+
+    // Every text a user sees is there for a screen reader too: a field says what it is for, other
+    // controls have a name or a value.
+    void checkAccessibleTexts(const QString& screen, const std::vector<SeenText>& texts) {
+        // Chrome seen on every page is one finding, not one per page.
+        const auto where = [&screen](const QWidget* w) {
+            const QString page = pageOf(w);
+            return page.startsWith(screen.section('/', 0, 0)) ? screen : page;
+        };
+        QSet<QWidget*> seen;
+        for (const SeenText& t : texts) {
+            QWidget* w = t.widget;
+            if (!w || t.kind == "tooltip" || t.kind == "title" || t.kind == "row" || seen.contains(w)) continue;
+            seen.insert(w);
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+            ++accessibleRead_;
+            const QString name = a ? a->text(QAccessible::Name).trimmed() : QString();
+            const QString value = a ? a->text(QAccessible::Value).trimmed() : QString();
+            const bool field = t.kind == "input" && (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+                                                     qobject_cast<QTextEdit*>(w));
+            const bool told = field ? !name.isEmpty() : !(name.isEmpty() && value.isEmpty());
+            if (!told)
+                add(QStringLiteral("%1 | %2 | no accessible %3").arg(where(w), t.where, field ? "name" : "text"), ownerOf(w),
+                    QStringLiteral("%1 \"%2\" tells a screen reader nothing%3")
+                        .arg(t.kind, t.text.left(40), field ? QStringLiteral(" of what it is for") : QString()));
+        }
+        // An empty field shows no text of its own, and still needs a name.
+        for (QWidget* w : window_->findChildren<QWidget*>()) {
+            if (seen.contains(w) || !w->isVisible() || w->window() != window_ || w->visibleRegion().isEmpty()) continue;
+            if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QTextEdit*>(w))
+                continue;
+            // A combo box's or spin box's own line edit is named by its box.
+            const QWidget* box = w->parentWidget();
+            if (box && (box->inherits("QComboBox") || box->inherits("QAbstractSpinBox"))) continue;
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+            ++accessibleRead_;
+            if (a && !a->text(QAccessible::Name).trimmed().isEmpty()) continue;
+            add(QStringLiteral("%1 | %2 | no accessible name").arg(where(w), describe(w)), ownerOf(w),
+                QStringLiteral("an empty field tells a screen reader nothing of what it is for"));
+        }
+    }
+
     // A scroll bar switched off brings nothing into view, whatever its range.
     static bool scrolls(const QAbstractScrollArea* area, Qt::Orientation o) {
         const QScrollBar* bar = o == Qt::Vertical ? area->verticalScrollBar() : area->horizontalScrollBar();
@@ -565,6 +734,9 @@ private:
     ZenPlotApp* app_ = nullptr;
     QString screen_;
     QString widthLabel_ = QString::number(kStartWidth);
+    QString scaleLabel_;
+    int selectedRead_ = 0, accessibleRead_ = 0;
+    bool switchedWhileOpen_ = false;
     std::map<QString, Finding> findings_;
 };
 
@@ -576,6 +748,12 @@ void runWalk(const Variant& v) {
     walk.switchLive();
     walk.walkAt(kStartWidth);
     walk.walkAt(kNarrowWidth);
+    if (v.textScale != 1.0) {
+        walk.restartAtTextScale(v.textScale);
+        if (::testing::Test::HasFatalFailure()) return;
+        walk.walkAt(kStartWidth);
+        walk.walkAt(kNarrowWidth);
+    }
 
     int unknown = 0;
     for (const auto& [key, f] : walk.findings()) {
@@ -592,17 +770,21 @@ void runWalk(const Variant& v) {
     for (const KnownFinding& k : kKnownFindings)
         if (!walk.findings().count(QString::fromUtf8(k.key)))
             std::cout << "not seen in this run (remove once no run sees it): (" << k.owner << ") " << k.key << "\n";
-    std::cout << "walk " << v.name << ": " << walk.findings().size() << " findings, " << unknown << " not known\n";
+    std::cout << "walk " << v.name << ": " << walk.findings().size() << " findings, " << unknown << " not known; "
+              << walk.selectedRead() << " selected controls and " << walk.accessibleRead() << " screen reader texts read\n";
+    // The checks saw what they check: every screen has its current page entry or tab selected.
+    EXPECT_GT(walk.selectedRead(), 0);
+    EXPECT_GT(walk.accessibleRead(), 0);
 }
 
 } // namespace
 
 TEST(DesktopWalk, ChineseLightSwitchedLiveToEnglishDark) {
-    runWalk({"en-dark", AppLanguage::zh, ThemeMode::light, AppLanguage::en, ThemeMode::dark});
+    runWalk({"en-dark", AppLanguage::zh, ThemeMode::light, AppLanguage::en, ThemeMode::dark, 1.5});
 }
 
 TEST(DesktopWalk, EnglishDarkSwitchedLiveToChineseLight) {
-    runWalk({"zh-light", AppLanguage::en, ThemeMode::dark, AppLanguage::zh, ThemeMode::light});
+    runWalk({"zh-light", AppLanguage::en, ThemeMode::dark, AppLanguage::zh, ThemeMode::light, 1.5});
 }
 
 TEST(DesktopWalk, ChineseDarkSwitchedLiveToEnglishLight) {

@@ -30,6 +30,8 @@ public:
         AppLanguage language = AppLanguage::zh;
         ThemeMode theme = ThemeMode::light;
         QSize size{1280, 800};
+        // The start-up text scale, as the environment gives it; 1 leaves it unset.
+        double textScale = 1.0;
     };
 
     HostedApp() : HostedApp(Options{}) {}
@@ -37,6 +39,7 @@ public:
         const QString root = QString::fromStdString(dir_.path().string());
         env_.executableDir = root + "/bin";
         env_.variables.insert("HOME", root + "/home");
+        if (options.textScale != 1.0) env_.variables.insert("ZENPLOT_TEXT_SCALE", QString::number(options.textScale));
         dataDir_ = root + "/data";
         const auto started = zenplotAppMain(messenger_, *window_, {"--data-dir", dataDir_}, env_, [](QMainWindow& w) {
             ShellPlatform platform = makeQtShellPlatform(w);

@@ -4,6 +4,7 @@
 #include "apps/desktop/src/app/ShellHost.h"
 #include "apps/desktop/src/app/ZenPlotApp.h"
 #include "apps/desktop/src/preferences/PreferencesStore.h"
+#include "apps/desktop/src/pages/habits/HabitsPage.h"
 #include "apps/desktop/src/pages/learning/LearningPage.h"
 #include "apps/desktop/src/pages/learning/LearningRailPanels.h"
 #include "apps/desktop/src/pages/todo_pool/TodoPoolPage.h"
@@ -190,6 +191,24 @@ TEST(LiveSwitchTest, ThePoolPageTakesTheDarkThemeAndEnglish) {
     expectLightOnDark(host, key(page, "todo-pool-title"), "pool title in English");
 }
 
+// The habits page makes its rows with the theme's colours; made on the blend's first step they
+// kept the light ink over the dark paper (and the other way), so the names were near invisible.
+TEST(LiveSwitchTest, TheHabitsPageRowsTakeTheColoursTheBlendEndsWith) {
+    HabitFixture f;
+    f.container.set(selectedDateProvider, std::string("2025-03-04"));
+    f.habit("Read");
+    LiveHost host;
+    auto* page = host.add(new HabitsPage(f.container, host.body), 1);
+    host.show();
+    host.switchTheme();
+    QLabel* name = nullptr;
+    for (QLabel* label : page->findChildren<QLabel*>())
+        if (label->objectName().startsWith("habits-page-name-") && label->isVisible()) name = label;
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->palette().color(QPalette::WindowText), host.tokens().ink);
+    expectLightOnDark(host, name, "habit name");
+}
+
 TEST(LiveSwitchTest, SectionCardsAndReviewFieldsTakeTheDarkTheme) {
     LiveHost host({900, 500});
     auto* field = new ReviewTextField(QStringLiteral("review-field"), 3, nullptr);
@@ -305,6 +324,24 @@ TEST_F(LiveLearningTest, LearningTextsTakeTheRootsTextScale) {
         sizes[i++] = key<QLabel>(page, material)->font().pointSizeF();
     }
     EXPECT_NEAR(sizes[1] / sizes[0], 1.25, 0.01);
+}
+
+// Widgets that make their font from a text style's size (chips, the date picker's cells) grow
+// with the root's text scale as the styles' fonts do.
+TEST(LiveSwitchTest, TextStyleSizesTakeTheRootsTextScale) {
+    double chip[2] = {}, style[2] = {};
+    int i = 0;
+    for (double scale : {1.0, 1.5}) {
+        LiveHost host({900, 500}, scale);
+        auto* row = host.add(new ChipRow({{"a", "一个选项"}}, {}, false, [](const QSet<QString>&) {}, host.body));
+        host.show();
+        auto* button = row->findChild<ChipButton*>();
+        ASSERT_TRUE(button);
+        chip[i] = button->sizeHint().width();
+        style[i++] = AppTheme::of(button)->text.labelLarge.size;
+    }
+    EXPECT_NEAR(style[1] / style[0], 1.5, 0.01);
+    EXPECT_GT(chip[1], chip[0]);
 }
 
 TEST(LiveMarkdownTest, AWideListMarkerStaysOnOneLine) {

@@ -49,7 +49,11 @@ AppTheme RootTheme::scaled(AppTheme theme) const {
           &theme.text.headlineMedium, &theme.text.headlineSmall, &theme.text.titleLarge, &theme.text.titleMedium,
           &theme.text.titleSmall, &theme.text.bodyLarge, &theme.text.bodyMedium, &theme.text.bodySmall,
           &theme.text.labelLarge, &theme.text.labelMedium, &theme.text.labelSmall})
+    {
+        // Widgets that make their own font from a style's size read the size, so it scales too.
         style->font.setPointSizeF(style->font.pointSizeF() * textScale_);
+        style->size *= textScale_;
+    }
     return theme;
 }
 

@@ -6,6 +6,7 @@
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/theme/LiveRestyle.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/DateBar.h"
 #include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
@@ -145,20 +146,17 @@ HabitsPage::HabitsPage(ProviderContainer& container, QWidget* parent) : QWidget(
     container_.listen(habitsForTodayProvider, this, [this] { rebuild(); });
     container_.listen(habitCheckinsProvider, this, [this] { rebuild(); });
     rebuild();
-}
-
-void HabitsPage::changeEvent(QEvent* event) {
-    // The rows take their colours and texts when they are made.
-    if (event->type() == QEvent::LanguageChange) {
+    // The rows take their colours and texts when they are made. A theme switch blends its
+    // colours after the palette changed, so the rows are made again once the blend is done.
+    onThemeOrLanguageChange(this, [this] {
         const AppLocalizations& l = L10nScope::of(this);
         title_->setText(l.habitsPageTitle());
         futureHint_->setText(l.habitsFutureHint());
         rebuild();
-    } else if (event->type() == QEvent::PaletteChange) {
-        rebuild();
-    }
-    QWidget::changeEvent(event);
+    });
 }
+
+void HabitsPage::changeEvent(QEvent* event) { QWidget::changeEvent(event); }
 
 void HabitsPage::rebuild() {
     const AppLocalizations& l = L10nScope::of(this);

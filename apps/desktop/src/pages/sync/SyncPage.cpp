@@ -372,6 +372,8 @@ void SyncPage::render() {
     machineCodeLine_->setText(l.syncMachineCodeLabel() + kColon +
                               (s.machineCode().empty() ? l.syncMachineCodeMissing() : qs(s.machineCode())));
     nameCaption_->setText(l.syncDeviceNameLabel());
+    // Each field is named for screen readers by the caption above it.
+    nameField_->setAccessibleName(l.syncDeviceNameLabel());
     syncField(nameField_, s.deviceNameField());
     saveName_->setText(l.syncSave());
     showNotice(savedNotice_, s.notice("__saved__"));
@@ -379,6 +381,7 @@ void SyncPage::render() {
     passwordCard_->setVisible(lan);
     passwordCard_->setTexts(l.syncDevicePasswordTitle(), {});
     passwordCaption_->setText(l.syncPasswordLabel());
+    passwordField_->setAccessibleName(l.syncPasswordLabel());
     syncField(passwordField_, s.passwordField());
     passwordHint_->setText(l.syncPasswordHint());
     passwordNote_->setText(l.syncPasswordNote());
@@ -405,6 +408,7 @@ void SyncPage::render() {
     serverPortLine_->setVisible(s.serverRunning());
     serverPortLine_->setText(l.syncPortLabel() + kColon + QString::number(s.serverPort()));
     portCaption_->setText(l.syncPortLabel());
+    portField_->setAccessibleName(l.syncPortLabel());
     syncField(portField_, s.portField());
     serverToggle_->setText(s.serverRunning() ? l.syncStopServer() : l.syncStartServer());
     serverToggle_->setEnabled(!s.serverStarting());

@@ -169,6 +169,7 @@ void AddPlanItemBar::relabel() {
     if (!L10nScope::find(this)) return;
     const AppLocalizations& l = L10nScope::of(this);
     title_->setPlaceholderText(l.todayAddPlanHint());
+    title_->setAccessibleName(l.todayAddPlanHint());
     add_->setText(l.todayAddManual());
     add_->setAccessibleName(l.todayAddManual());
     add_->updateGeometry();

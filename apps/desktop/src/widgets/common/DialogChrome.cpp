@@ -74,6 +74,10 @@ void DialogError::setError(const QString& text) {
 
 void applyFieldDecoration(QLineEdit* field, const QString& hint) {
     const ThemeTokens& t = ThemeTokens::of(field);
+    // The hint is all the field says of itself, so a screen reader hears it too, in the new
+    // language after a switch.
+    if (field->accessibleName().isEmpty() || field->accessibleName() == field->placeholderText())
+        field->setAccessibleName(hint);
     field->setPlaceholderText(hint);
     QPalette p = field->palette();
     p.setColor(QPalette::PlaceholderText, t.faint);

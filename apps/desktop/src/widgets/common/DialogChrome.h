@@ -30,7 +30,8 @@ public:
     void setError(const QString& text);
 };
 
-// A dense filled input with a faint hint, a thin outline and an ink outline while focused.
+// A dense filled input with a faint hint, a thin outline and an ink outline while focused. The
+// hint names the field for screen readers unless it has a name of its own.
 void applyFieldDecoration(QLineEdit* field, const QString& hint);
 
 } // namespace zp
