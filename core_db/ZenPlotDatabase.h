@@ -111,7 +111,8 @@ namespace zp {
 // Indices of our own for the screens' queries, after the registry's. Not part of any schema
 // version: each is made at every open when missing, so older and newer files both get it.
 #define ZP_OWN_INDICES(X) \
-    X(zpTodoPoolOrder)
+    X(zpTodoPoolOrder) \
+    X(zpTodoDueOrder)
 
 using SchemaEntity = std::variant<TableBase*, const IndexSchema*>;
 std::string schemaEntityName(const SchemaEntity& e);

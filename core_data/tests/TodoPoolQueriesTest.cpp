@@ -74,3 +74,68 @@ TEST_F(PoolQueries, ThePoolOrderIndexIsMadeAtOpenAndServesThePages) {
     db = openZenPlotDatabase(dir.file("zenplot.db"));
     EXPECT_EQ(db->select("SELECT name FROM sqlite_master WHERE name = 'zp_todo_pool_order'").size(), 1u);
 }
+
+// The rail's order: due date first (an empty one counts as none), the undated last, pool order
+// within; pages of any size walk it without a gap or a repeat, and only open live to-dos.
+TEST_F(PoolQueries, DueOrderPagesWalkTheOpenToDosByDueDateWithTheUndatedLast) {
+    auto make = [&](const std::string& title, std::optional<std::string> due) {
+        clock.advanceMillis(10);
+        return repos.todo.create(title, due);
+    };
+    const std::string u1 = make("u1", std::nullopt);
+    const std::string late = make("late", "2025-07-02");
+    const std::string early1 = make("early1", "2025-07-01");
+    const std::string u2 = make("u2", std::nullopt);
+    const std::string early2 = make("early2", "2025-07-01");
+    const std::string done = make("done", "2025-06-30");
+    const std::string gone = make("gone", "2025-06-29");
+    const std::string blank = make("blank", "2025-06-28");
+    const std::string twin = make("twin", "2025-07-01");
+    repos.todo.markDone(done);
+    repos.todo.softDelete(gone);
+    // A due date stored empty (another device's row) reads as none.
+    db->execute("UPDATE todo SET due_date = '' WHERE id = ?", {blank});
+    // Made in the same millisecond as early2: the id decides.
+    db->execute("UPDATE todo SET created_at = (SELECT created_at FROM todo WHERE id = ?) WHERE id = ?", {early2, twin});
+    const std::vector<std::string> order{early1, early2, twin, late, u1, u2, blank};
+
+    for (int size : {1, 2, 3, 7, 50}) {
+        std::vector<std::string> walked;
+        std::optional<DueKey> key;
+        for (int guard = 0; guard < 20; ++guard) {
+            const auto page = queries.openByDueAfter(key, size);
+            for (const auto& t : page) walked.push_back(t.todo.id);
+            if (int(page.size()) < size) break;
+            key = page.back().dueKey();
+        }
+        EXPECT_EQ(walked, order) << "pages of " << size;
+    }
+    const auto all = queries.openByDueAfter(std::nullopt, 50);
+    for (std::size_t i = 0; i + 1 < all.size(); ++i) EXPECT_TRUE(dueOrderBefore(all[i].dueKey(), all[i + 1].dueKey()));
+    EXPECT_FALSE(all.back().dueKey().due);
+    // Through a dated key, and through an undated one (with every dated one before it).
+    EXPECT_EQ(ids(queries.openByDueThrough(all[2].dueKey(), 50)), (std::vector<std::string>{early1, early2, twin}));
+    EXPECT_EQ(ids(queries.openByDueThrough(all[5].dueKey(), 50)),
+              (std::vector<std::string>{early1, early2, twin, late, u1, u2}));
+    EXPECT_EQ(ids(queries.openByDueThrough(all[5].dueKey(), 2)), (std::vector<std::string>{early1, early2}));
+}
+
+TEST_F(PoolQueries, TheDueOrderIndexServesTheRailsPagesWithoutASort) {
+    auto plan = [&](const std::string& sql, const Params& params) {
+        std::string out;
+        for (const auto& row : db->select("EXPLAIN QUERY PLAN " + sql, params)) out += row.text("detail") + "\n";
+        return out;
+    };
+    const std::string dated = plan("SELECT * FROM todo WHERE deleted_at IS NULL AND status = 'open' AND due_date > ''"
+                                   " AND (due_date, created_at, id) > (?, ?, ?)"
+                                   " ORDER BY due_date ASC, created_at ASC, id ASC LIMIT 41",
+                                   {std::string("2025-01-01"), std::int64_t(0), std::string()});
+    EXPECT_NE(dated.find("zp_todo_due_order"), std::string::npos) << dated;
+    EXPECT_EQ(dated.find("TEMP B-TREE"), std::string::npos) << dated;
+    const std::string undated = plan("SELECT * FROM todo WHERE deleted_at IS NULL AND status = 'open'"
+                                     " AND due_date IS NULL AND (created_at, id) > (?, ?)"
+                                     " ORDER BY created_at ASC, id ASC LIMIT 41",
+                                     {std::int64_t(0), std::string()});
+    EXPECT_NE(undated.find("zp_todo_due_order"), std::string::npos) << undated;
+    EXPECT_EQ(undated.find("TEMP B-TREE"), std::string::npos) << undated;
+}

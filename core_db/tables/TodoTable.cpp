@@ -14,5 +14,7 @@ const IndexSchema idxTodoDueDate{"idx_todo_due_date", "CREATE INDEX idx_todo_due
 const IndexSchema idxTodoProject{"idx_todo_project", "CREATE INDEX idx_todo_project ON todo (project_id)"};
 const IndexSchema idxTodoUpdatedAt{"idx_todo_updated_at", "CREATE INDEX idx_todo_updated_at ON todo (updated_at)"};
 const IndexSchema zpTodoPoolOrder{"zp_todo_pool_order", "CREATE INDEX zp_todo_pool_order ON todo (created_at, id)"};
+const IndexSchema zpTodoDueOrder{"zp_todo_due_order",
+                                 "CREATE INDEX zp_todo_due_order ON todo (status, due_date, created_at, id)"};
 
 } // namespace zp

@@ -26,5 +26,7 @@ extern const IndexSchema idxTodoProject;
 extern const IndexSchema idxTodoUpdatedAt;
 // Our own, made at open: the pool's order, so a page of it is a range of the index.
 extern const IndexSchema zpTodoPoolOrder;
+// Our own too: the Today rail's order of the open to-dos (by due date, then pool order).
+extern const IndexSchema zpTodoDueOrder;
 
 } // namespace zp

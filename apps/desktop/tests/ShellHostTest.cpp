@@ -378,3 +378,25 @@ TEST_F(ShellHostTest, ABuiltPageGrowsWithItsContentAndThePaperScrollsIt) {
     EXPECT_GE(page->height(), page->sizeHint().height());
     EXPECT_GT(paperScroll()->maximum(), 0);
 }
+
+// The day's recurring tasks go into its plan before a page reads the plan: that write then sets
+// off no second reading of what the Today page shows, and no announcement is made twice.
+TEST_F(ShellHostTest, StartUpPutsTheDaysRecurringTasksInItsPlanBeforeThePagesReadIt) {
+    auto repos = state.container->read(repositoriesProvider);
+    repos->recurring.create({.title = "Stretch", .weekdayMask = 127, .startMinute = 480});
+    repos->recurring.create({.title = "Read", .weekdayMask = 127, .startMinute = 1200, .notifyPc = true});
+    repos->todo.create("Open one");
+    std::map<QString, int> announced;
+    QObject::connect(state.container.get(), &ProviderContainer::providerChanged,
+                     [&](const QString& name) { ++announced[name]; });
+    start();
+    const std::string today = state.container->read(selectedDateProvider);
+    EXPECT_EQ(repos->planItem.listByDate(today).size(), 2u);
+    EXPECT_EQ(state.container->read(recurringMaterializeProvider).valueOrPrevious(), 2);
+    for (const auto& [name, times] : announced) EXPECT_LE(times, 1) << name.toStdString();
+    for (const ProviderBase* p : std::initializer_list<const ProviderBase*>{
+             &planItemsProvider, &dayTodosProvider, &recurringMaterializeProvider, &recurringRulesProvider,
+             &habitsForTodayProvider, &habitCheckinsProvider, &dayLogProvider})
+        EXPECT_LE(state.container->computations(*p), 1) << p->name();
+    EXPECT_TRUE(find("page-today"));
+}

@@ -1,6 +1,7 @@
 #include "apps/desktop/src/pages/today/GhostAction.h"
 #include "apps/desktop/src/pages/today/TodayNotice.h"
 #include "apps/desktop/src/state/DataProviders.h"
+#include "apps/desktop/src/state/TodoRailFeed.h"
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
 #include "apps/desktop/src/widgets/common/PriorityHoverBubble.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
@@ -407,33 +408,86 @@ TEST(TodoRailPanel, GroupsByDueDateWithTheUndatedLast) {
     EXPECT_TRUE(panel->list()->partText(QString::fromStdString(row(b)), TodoRailPart::due).isEmpty());
 }
 
-// The first frame paints only the rows in sight; a to-do added later is inserted as one row.
-TEST(TodoRailPanel, ALongPoolPaintsOnlyTheRowsInSightAndTakesNewRowsWithoutDuplicates) {
+// The first frame reads one batch and paints only the rows in sight; scrolling near the end
+// reads the next ones, in the same order as the whole pool sorted; a later to-do is inserted
+// as one row and a change to a read row changes only that row.
+TEST(TodoRailPanel, ALongPoolIsReadInBatchesAsTheListScrolls) {
     RailFixture f;
+    std::vector<std::string> made;
     f.db->transaction([&] {
-        for (int i = 0; i < 300; ++i) f.repos().todo.create("T" + std::to_string(i));
+        for (int i = 0; i < 300; ++i) {
+            f.clock.advanceMillis(1);
+            std::optional<std::string> due;
+            if (i % 3 == 0) due = "2025-06-" + std::to_string(10 + i % 17);
+            made.push_back(f.repos().todo.create("T" + std::to_string(i), due));
+        }
     });
+    // Scheduled late in the order, so only a later batch shows it.
+    const std::string slottedLate = made[298];
+    f.repos().todo.pullToPlan(slottedLate, RailFixture::today, 600);
     auto* panel = f.show(new TodoRailPanel(*f.container, f.window->body));
     ASSERT_NE(panel->list(), nullptr);
+    auto entryIds = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < panel->model()->rowCount(); ++i)
+            if (panel->model()->rowAt(i).kind == TodoRailRow::Kind::entry) out.push_back(panel->model()->rowAt(i).todoId);
+        return out;
+    };
+    EXPECT_EQ(int(entryIds().size()), TodoRailFeed::batchSize);
     EXPECT_GT(panel->list()->delegate()->paintedRows(), 0);
-    EXPECT_LT(panel->list()->delegate()->paintedRows(), 300);
+    EXPECT_LT(panel->list()->delegate()->paintedRows(), TodoRailFeed::batchSize + 20);
     EXPECT_LE(panel->list()->height(), 12 * 40);
+    EXPECT_TRUE(panel->model()->canFetchMore());
+
     QSignalSpy resets(panel->model(), &QAbstractItemModel::modelReset);
+    QScrollBar* bar = panel->list()->verticalScrollBar();
+    for (int guard = 0; guard < 50 && panel->model()->canFetchMore(); ++guard) {
+        bar->setValue(bar->maximum());
+        settle();
+    }
+    EXPECT_FALSE(panel->model()->canFetchMore());
+    std::vector<std::string> expected;
+    for (const Todo& t : TodoRailPanel::railOrder(f.repos().todo.listOpen())) expected.push_back(t.id);
+    EXPECT_EQ(entryIds(), expected);
+    EXPECT_EQ(resets.size(), 0);
+    const QString lateKey = "rail-todo-" + QString::fromStdString(slottedLate);
+    EXPECT_TRUE(panel->model()->rowAt(panel->model()->rowOf(lateKey)).scheduled);
+
     QSignalSpy inserts(panel->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(panel->model(), &QAbstractItemModel::dataChanged);
     const std::string late = f.repos().todo.create("Late");
     settle();
-    settle();
-    std::set<QString> keys;
-    int entries = 0;
-    for (int i = 0; i < panel->model()->rowCount(); ++i) {
-        keys.insert(panel->model()->rowAt(i).key);
-        entries += panel->model()->rowAt(i).kind == TodoRailRow::Kind::entry;
-    }
-    EXPECT_EQ(entries, 301);
-    EXPECT_EQ(keys.size(), std::size_t(panel->model()->rowCount()));
+    EXPECT_EQ(int(entryIds().size()), 301);
     EXPECT_GE(panel->model()->rowOf("rail-todo-" + QString::fromStdString(late)), 0);
-    EXPECT_EQ(resets.size(), 0);
     EXPECT_EQ(inserts.size(), 1);
+    f.repos().todo.setTitle(made[5], "Renamed");
+    settle();
+    const int renamed = panel->model()->rowOf("rail-todo-" + QString::fromStdString(made[5]));
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), renamed);
+    EXPECT_EQ(panel->model()->rowAt(renamed).title, "Renamed");
+    EXPECT_EQ(resets.size(), 0);
+}
+
+// Only what was read is read again: a to-do that arrives far down the order waits for its batch.
+TEST(TodoRailPanel, AChangeBeyondTheReadRowsWaitsForItsBatch) {
+    RailFixture f;
+    f.db->transaction([&] {
+        for (int i = 0; i < 100; ++i) {
+            f.clock.advanceMillis(1);
+            f.repos().todo.create("D" + std::to_string(i), std::string("2025-06-02"));
+        }
+    });
+    auto* panel = f.show(new TodoRailPanel(*f.container, f.window->body));
+    const int rows = panel->model()->rowCount();
+    const std::string undated = f.repos().todo.create("Undated");
+    const std::string first = f.repos().todo.create("First", std::string("2025-06-01"));
+    settle();
+    EXPECT_LT(panel->model()->rowOf("rail-todo-" + QString::fromStdString(undated)), 0);
+    EXPECT_EQ(panel->model()->rowOf("rail-todo-" + QString::fromStdString(first)), 1);
+    // The new date's header and row came before the rows read.
+    EXPECT_EQ(panel->model()->rowCount(), rows + 2);
+    EXPECT_TRUE(panel->model()->canFetchMore());
 }
 
 TEST(TodoRailPanel, AScheduledTodoIsReadOnlyAndThePlanButtonPullsWithTheStoredReminders) {
@@ -818,6 +872,62 @@ TEST(TodayControls, GhostButtonsAreAnnouncedAsButtonsWithTheirState) {
         EXPECT_EQ(a->role(), QAccessible::Button);
         EXPECT_EQ(a->text(QAccessible::Name), button->text());
         EXPECT_EQ(a->state().disabled, button == off);
+    }
+}
+
+} // namespace
+} // namespace zp::test
+
+namespace zp::test {
+namespace {
+
+// At every text scale from 1 to 1.5 and in both languages, a rail row shows its title's first
+// word, its due date and "Scheduled" whole, inside the row.
+TEST(TodayRailFit, DueDatesAndTheStatusShowWholeInTheRailAtLargeText) {
+    for (const AppLocalizations* l10n : {&AppLocalizations::zh(), &AppLocalizations::en()}) {
+        for (double scale : {1.0, 1.25, 1.5}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << (l10n == &AppLocalizations::en() ? " en" : " zh"));
+            RailFixture f(*l10n);
+            setTextScale(&f.window->window, scale);
+            const std::string study =
+                f.repos().todo.create("Study", std::string("2025-06-02"), std::nullopt, std::string("Q1"));
+            f.repos().todo.pullToPlan(study, RailFixture::today, 600);
+            const std::string open = f.repos().todo.create("Study the chapter on rivers and their deltas",
+                                                           std::string("2025-06-03"), std::nullopt, std::string("Q2"));
+            const std::string plain = f.repos().todo.create("Study");
+            auto* todos = new TodoRailPanel(*f.container, f.window->body);
+            f.show(new ToolRail({{QStringLiteral("To-dos"), todos, std::nullopt}}, false, shell_metrics::toolRailWidth, f.window->body));
+            TodoRailView* list = todos->list();
+            ASSERT_NE(list, nullptr);
+            const int width = list->viewport()->width();
+            const QFont mono = shellFont(list, ShellFace::mono, 10.5);
+            const QFont title = shellFont(list, ShellFace::ui, 12.5);
+            for (const std::string& id : {study, open, plain}) {
+                const QString key = "rail-todo-" + QString::fromStdString(id);
+                const QRect row = list->partRect(key, TodoRailPart::row);
+                for (TodoRailPart part : {TodoRailPart::mark, TodoRailPart::badge, TodoRailPart::title, TodoRailPart::due,
+                                          TodoRailPart::status, TodoRailPart::plan}) {
+                    const QRect at = list->partRect(key, part);
+                    if (at.isEmpty()) continue;
+                    EXPECT_GE(at.left(), row.left()) << key.toStdString() << " part " << int(part);
+                    EXPECT_LE(at.right(), std::min(row.right(), width - 1)) << key.toStdString() << " part " << int(part);
+                    EXPECT_LE(at.bottom(), row.bottom()) << key.toStdString() << " part " << int(part);
+                }
+                for (TodoRailPart part : {TodoRailPart::due, TodoRailPart::status}) {
+                    const QString text = list->partText(key, part);
+                    if (text.isEmpty()) continue;
+                    EXPECT_GE(list->partRect(key, part).width(), QFontMetrics(mono).horizontalAdvance(text))
+                        << text.toStdString();
+                }
+                EXPECT_GE(list->partRect(key, TodoRailPart::title).width(),
+                          QFontMetrics(title).horizontalAdvance(QStringLiteral("Study")))
+                    << key.toStdString();
+            }
+            const QString studyKey = "rail-todo-" + QString::fromStdString(study);
+            EXPECT_EQ(list->titleLines(studyKey), QStringList{"Study"});
+            EXPECT_FALSE(list->partRect(studyKey, TodoRailPart::status).intersects(list->partRect(studyKey, TodoRailPart::due)));
+            EXPECT_FALSE(list->partRect(studyKey, TodoRailPart::title).intersects(list->partRect(studyKey, TodoRailPart::due)));
+        }
     }
 }
 

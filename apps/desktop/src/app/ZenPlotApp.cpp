@@ -4,6 +4,7 @@
 #include "apps/desktop/src/app/ShellHost.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/state/AppProviders.h"
+#include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 
 #include <QLocale>
@@ -31,6 +32,9 @@ ZenPlotApp::ZenPlotApp(ProviderContainer& container, AppLanguage language, doubl
     scope_ = new L10nScope(AppLocalizations::zh(), this);
     scope_->bindTo(container);
     layout->addWidget(scope_);
+    // The day's recurring tasks are written into its plan before any page reads the plan, so
+    // that write refreshes nobody; the rail's panel finds the count made.
+    container.read(recurringMaterializeProvider);
     host_ = new ShellHost(container, controls, QStringLiteral("today"), scope_);
     scope_->setChild(host_);
 

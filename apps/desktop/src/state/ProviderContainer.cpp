@@ -42,6 +42,11 @@ bool ProviderContainer::hasValue(const ProviderBase& p) const {
     return e && e->hasValue() && !e->stale;
 }
 
+int ProviderContainer::computations(const ProviderBase& p) const {
+    auto* e = find(p);
+    return e ? e->computations : 0;
+}
+
 ProviderNotifier* ProviderContainer::notifier(const ProviderBase& p) {
     auto& n = notifiers_[&p];
     if (!n) {
@@ -76,6 +81,7 @@ bool ProviderContainer::recompute(detail::Entry& e) {
     if (e.computing) throw StateError("provider " + e.provider->name() + " depends on itself");
     dispose(e);
     e.computing = true;
+    ++e.computations;
     try {
         bool changed = e.compute(*this);
         e.computing = false;

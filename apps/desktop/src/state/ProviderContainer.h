@@ -134,6 +134,7 @@ struct Entry {
     std::vector<std::function<void()>> disposers;
     bool computing = false;
     bool stale = false;
+    int computations = 0;
 };
 
 template <class T> bool differs(const T& a, const T& b) {
@@ -252,6 +253,9 @@ public:
     }
 
     bool hasValue(const ProviderBase& p) const;
+    // How often the provider's value was computed so far, for tests and benchmarks that count
+    // the work a change sets off.
+    int computations(const ProviderBase& p) const;
 
 Q_SIGNALS:
     void providerChanged(const QString& name);

@@ -96,6 +96,19 @@ Qt::ItemFlags TodoRailModel::flags(const QModelIndex& index) const {
 
 int TodoRailModel::rowOf(const QString& key) const { return index_.value(key, -1); }
 
+bool TodoRailModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && canFetch_ && canFetch_();
+}
+
+void TodoRailModel::fetchMore(const QModelIndex& parent) {
+    if (canFetchMore(parent)) fetch_();
+}
+
+void TodoRailModel::setFetcher(std::function<bool()> canFetch, std::function<void()> fetch) {
+    canFetch_ = std::move(canFetch);
+    fetch_ = std::move(fetch);
+}
+
 void TodoRailModel::relabel() {
     if (rows_.empty()) return;
     Q_EMIT dataChanged(index(0), index(int(rows_.size()) - 1));
@@ -176,6 +189,8 @@ bool TodoRailDelegate::syncFonts() {
     next.markAdvance = QFontMetrics(next.mark).horizontalAdvance(QStringLiteral("○")) + 1;
     next.titleLine = int(std::ceil(QFontMetrics(next.title).height() * 1.2));
     next.monoHeight = QFontMetrics(next.mono).height();
+    // Room for a short word or a few characters of any script.
+    next.minTitle = QFontMetrics(next.title).horizontalAdvance(QStringLiteral("\u4e00\u4e00\u4e00\u4e00"));
     const bool changed = next.title != fonts_.title || next.mono != fonts_.mono || next.mark != fonts_.mark ||
                          fonts_.titleLine == 0;
     fonts_ = next;
@@ -212,23 +227,42 @@ int TodoRailDelegate::titleLineCount(const TodoRailRow& row, int rowWidth) const
     return count;
 }
 
+int TodoRailDelegate::sideWidth(const TodoRailRow& row) const {
+    return row.scheduled ? 6 + monoWidth(l10nOf(view_).timelineTodoSlotted()) : 2 + planSize;
+}
+
+int TodoRailDelegate::leadWidth(const TodoRailRow& row) const {
+    return fonts_.markAdvance + 6 + (row.quadrant ? kBadgeWidth + 4 : 0);
+}
+
+bool TodoRailDelegate::stacked(const TodoRailRow& row, int rowWidth) const {
+    if (row.due.isEmpty() && !row.scheduled) return false;
+    // Beside the title the due date and the status would leave it too little room (large text,
+    // English words): they take a line of their own under it instead of being cut.
+    const int due = row.due.isEmpty() ? 0 : monoWidth(dueTextOf(l10nOf(view_), row)) + 6;
+    return rowWidth - leadWidth(row) - sideWidth(row) - due < fonts_.minTitle;
+}
+
+bool TodoRailDelegate::statusBelowDue(const TodoRailRow& row, int rowWidth) const {
+    if (row.due.isEmpty() || !row.scheduled || !stacked(row, rowWidth)) return false;
+    return leadWidth(row) + monoWidth(dueTextOf(l10nOf(view_), row)) + sideWidth(row) > rowWidth;
+}
+
 int TodoRailDelegate::dueWidth(const TodoRailRow& row, int rowWidth) const {
     if (row.due.isEmpty()) return 0;
-    const AppLocalizations& l = l10nOf(view_);
-    int fixed = fonts_.markAdvance + 6 + (row.quadrant ? kBadgeWidth + 4 : 0);
-    fixed += row.scheduled ? 6 + 6 + monoWidth(l.timelineTodoSlotted()) : 6 + 2 + planSize;
-    // In a narrow rail the due text gives way (cut) before the title shrinks below its minimum.
-    const int natural = monoWidth(dueTextOf(l, row));
-    return std::clamp(rowWidth - fixed - kMinTitleWidth, 0, natural);
+    const int natural = monoWidth(dueTextOf(l10nOf(view_), row));
+    // Under the title the date has the row from the title's start, beside the status if both fit.
+    if (stacked(row, rowWidth)) {
+        const int status = row.scheduled && !statusBelowDue(row, rowWidth) ? sideWidth(row) : 0;
+        return std::clamp(rowWidth - leadWidth(row) - status, 0, natural);
+    }
+    return std::clamp(rowWidth - leadWidth(row) - sideWidth(row) - 6 - kMinTitleWidth, 0, natural);
 }
 
 int TodoRailDelegate::titleWidth(const TodoRailRow& row, int rowWidth) const {
-    const AppLocalizations& l = l10nOf(view_);
-    int w = rowWidth - fonts_.markAdvance - 6;
-    if (row.quadrant) w -= kBadgeWidth + 4;
-    const int due = dueWidth(row, rowWidth);
-    if (row.scheduled) w -= 6 + (row.due.isEmpty() ? 0 : due + 6) + monoWidth(l.timelineTodoSlotted());
-    else w -= (row.due.isEmpty() ? 0 : 6 + due) + 2 + planSize;
+    int w = rowWidth - leadWidth(row);
+    if (stacked(row, rowWidth)) w -= row.scheduled ? 0 : 2 + planSize;
+    else w -= (row.due.isEmpty() ? 0 : 6 + dueWidth(row, rowWidth)) + sideWidth(row);
     return std::max(1, w);
 }
 
@@ -250,6 +284,10 @@ int TodoRailDelegate::heightOf(const TodoRailRow& row, int rowWidth) const {
     case TodoRailRow::Kind::entry: break;
     }
     const int title = titleLineCount(row, rowWidth) * fonts_.titleLine;
+    if (stacked(row, rowWidth)) {
+        const int meta = (statusBelowDue(row, rowWidth) ? 2 : 1) * (metaGap + fonts_.monoHeight);
+        return std::max(title, row.scheduled ? 0 : planSize) + meta + bottomGap;
+    }
     return std::max(title, row.scheduled ? fonts_.monoHeight : planSize) + bottomGap;
 }
 
@@ -269,17 +307,41 @@ QRect TodoRailDelegate::partRect(const TodoRailRow& row, QRect r, TodoRailPart p
     const QFontMetrics mono(fonts_.mono);
     const QRect c = r.adjusted(0, 0, 0, -bottomGap);
     auto centred = [&](int x, int w, int h) { return QRect(x, c.top() + (c.height() - h) / 2, w, h); };
-    int x = c.left();
-    if (part == TodoRailPart::mark) return centred(x, fonts_.markAdvance, QFontMetrics(fonts_.mark).height());
-    x += fonts_.markAdvance + 6;
-    if (row.quadrant) {
-        if (part == TodoRailPart::badge) return centred(x, kBadgeWidth, kBadgeHeight);
-        x += kBadgeWidth + 4;
-    } else if (part == TodoRailPart::badge) {
-        return {};
-    }
+    if (part == TodoRailPart::badge && !row.quadrant) return {};
+    const int x = c.left() + leadWidth(row);
     int right = c.right() + 1;
     QRect plan, status, due;
+    if (stacked(row, r.width())) {
+        // The title (and the plan button) on top, the due date and the status on the line below.
+        const int titleHeight = titleLineCount(row, r.width()) * fonts_.titleLine;
+        const int top = std::max(titleHeight, row.scheduled ? 0 : planSize);
+        const QRect upper(c.left(), c.top(), c.width(), top);
+        auto onTop = [&](int left, int w, int h) { return QRect(left, upper.top() + (upper.height() - h) / 2, w, h); };
+        if (part == TodoRailPart::mark) return onTop(c.left(), fonts_.markAdvance, QFontMetrics(fonts_.mark).height());
+        if (part == TodoRailPart::badge) return onTop(x - kBadgeWidth - 4, kBadgeWidth, kBadgeHeight);
+        if (!row.scheduled) {
+            plan = onTop(right - planSize, planSize, planSize);
+            right = plan.left() - 2;
+        }
+        int metaTop = upper.bottom() + 1 + metaGap;
+        int metaX = x;
+        if (!row.due.isEmpty()) {
+            due = QRect(metaX, metaTop, dueWidth(row, r.width()), fonts_.monoHeight);
+            if (statusBelowDue(row, r.width())) metaTop = due.bottom() + 1 + metaGap;
+            else metaX = due.right() + 1 + 6;
+        }
+        if (row.scheduled)
+            status = QRect(metaX, metaTop, mono.horizontalAdvance(l.timelineTodoSlotted()) + 1, fonts_.monoHeight);
+        switch (part) {
+        case TodoRailPart::plan: return plan;
+        case TodoRailPart::status: return status;
+        case TodoRailPart::due: return due;
+        case TodoRailPart::title: return onTop(x, std::max(1, right - x), titleHeight);
+        default: return {};
+        }
+    }
+    if (part == TodoRailPart::mark) return centred(c.left(), fonts_.markAdvance, QFontMetrics(fonts_.mark).height());
+    if (part == TodoRailPart::badge) return centred(x - kBadgeWidth - 4, kBadgeWidth, kBadgeHeight);
     if (row.scheduled) {
         const int w = mono.horizontalAdvance(l.timelineTodoSlotted()) + 1;
         status = centred(right - w, w, fonts_.monoHeight);

@@ -48,6 +48,10 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // More to-dos follow the rows: the view asks for them as it nears the end.
+    bool canFetchMore(const QModelIndex& parent = {}) const override;
+    void fetchMore(const QModelIndex& parent = {}) override;
+    void setFetcher(std::function<bool()> canFetch, std::function<void()> fetch);
 
     void setRows(std::vector<TodoRailRow> rows);
     const TodoRailRow& rowAt(int row) const { return rows_[std::size_t(row)]; }
@@ -62,6 +66,8 @@ private:
     QPointer<QWidget> context_;
     std::vector<TodoRailRow> rows_;
     QHash<QString, int> index_;
+    std::function<bool()> canFetch_;
+    std::function<void()> fetch_;
 };
 
 class TodoRailView;
@@ -87,13 +93,21 @@ public:
 
     static constexpr int planSize = 20;
     static constexpr int bottomGap = 4;
+    static constexpr int metaGap = 2;
 
 private:
     struct Fonts {
         QFont mark, mono, title;
-        int markAdvance = 0, titleLine = 0, monoHeight = 0;
+        int markAdvance = 0, titleLine = 0, monoHeight = 0, minTitle = 0;
     };
     int monoWidth(const QString& text) const;
+    // The mark and badge before the title; the status or plan button after everything.
+    int leadWidth(const TodoRailRow& row) const;
+    int sideWidth(const TodoRailRow& row) const;
+    // The due date and status under the title rather than beside it.
+    bool stacked(const TodoRailRow& row, int rowWidth) const;
+    // Stacked, and the due date and "Scheduled" need a line each.
+    bool statusBelowDue(const TodoRailRow& row, int rowWidth) const;
     int titleLineCount(const TodoRailRow& row, int rowWidth) const;
     int dueWidth(const TodoRailRow& row, int rowWidth) const;
     int titleWidth(const TodoRailRow& row, int rowWidth) const;

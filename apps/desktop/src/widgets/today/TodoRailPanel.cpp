@@ -3,6 +3,7 @@
 #include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/state/DataProviders.h"
+#include "apps/desktop/src/state/TodoRailFeed.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
 #include "apps/desktop/src/widgets/common/PriorityHoverBubble.h"
@@ -11,7 +12,9 @@
 #include "core_domain/Errors.h"
 
 #include <QEvent>
+#include <QDebug>
 #include <QPointer>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -47,8 +50,18 @@ TodoRailPanel::TodoRailPanel(ProviderContainer& container, QWidget* parent)
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
-    container_.listen(todoPoolProvider, this, [this] { refresh(); });
-    container_.listen(openSlottedTodosProvider, this, [this] { refresh(); });
+    try {
+        feed_ = new TodoRailFeed(container_.read(repositoriesProvider)->db, this);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << QStringLiteral("today.todo_rail: no database ") + QString::fromUtf8(e.what());
+    }
+    if (feed_) {
+        connect(feed_, &TodoRailFeed::changed, this, [this] { refresh(); });
+        model_->setFetcher([feed = QPointer<TodoRailFeed>(feed_)] { return feed && feed->canFetchMore(); },
+                           [feed = QPointer<TodoRailFeed>(feed_)] {
+                               if (feed) feed->fetchMore();
+                           });
+    }
     refresh();
 }
 
@@ -79,17 +92,14 @@ void TodoRailPanel::showNote(const QString& key, const QString& text, bool error
 
 void TodoRailPanel::refresh() {
     const AppLocalizations& l = l10nOf(this);
-    const auto pool = container_.read(todoPoolProvider);
-    const auto slotted = container_.read(openSlottedTodosProvider);
     std::vector<TodoRailRow> rows;
-    if (pool.hasData() && slotted.hasData()) {
-        const std::vector<Todo>& todos = pool.value();
-        const auto& scheduled = slotted.value();
+    if (feed_) {
+        const std::vector<PoolTodo>& todos = feed_->todos();
         rows.reserve(todos.size() + 16);
         const std::string* lastDue = nullptr;
         static const std::string none;
-        for (std::size_t at : railOrderOf(todos)) {
-            const Todo& todo = todos[at];
+        for (const PoolTodo& item : todos) {
+            const Todo& todo = item.todo;
             const std::string& due = todo.dueDate ? *todo.dueDate : none;
             if (!lastDue || *lastDue != due) {
                 TodoRailRow head;
@@ -107,14 +117,13 @@ void TodoRailPanel::refresh() {
             row.title = QString::fromStdString(todo.title);
             row.due = QString::fromStdString(due);
             row.quadrant = todo.quadrant;
-            row.scheduled = scheduled.count(todo.id) > 0;
+            row.scheduled = feed_->isScheduled(todo.id);
             rows.push_back(std::move(row));
         }
     }
     model_->setRows(std::move(rows));
-    if (pool.hasError() || slotted.hasError()) return showNote(QStringLiteral("rail-todo-error"), l.timelineTodoLoadFailed(), true);
-    if (!pool.hasData() || !slotted.hasData())
-        return showNote(QStringLiteral("rail-todo-loading"), l.timelineTodoLoading(), false);
+    if (!feed_ || (feed_->failed() && model_->rowCount() == 0))
+        return showNote(QStringLiteral("rail-todo-error"), l.timelineTodoLoadFailed(), true);
     if (model_->rowCount() == 0) return showNote(QStringLiteral("rail-todo-empty"), l.timelineTodoEmpty(), false);
     if (note_) {
         column_->removeWidget(note_);
@@ -126,6 +135,11 @@ void TodoRailPanel::refresh() {
     if (!list_) {
         list_ = new TodoRailView(model_, [this](const std::string& id) { planById(id); }, this);
         column_->addWidget(list_);
+        // A batch more before the end comes into sight, so scrolling does not stop at it.
+        connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+            const QScrollBar* bar = list_->verticalScrollBar();
+            if (value + bar->pageStep() >= bar->maximum()) model_->fetchMore();
+        });
     }
     list_->show();
 }
@@ -173,7 +187,6 @@ void TodoRailPanel::planToMain(const Todo& todo) {
                                    timed ? std::optional<bool>(result->notifyMobile) : std::nullopt);
             container.invalidate(todoPoolProvider);
             container.invalidate(slottedTodosProvider);
-            container.invalidate(openSlottedTodosProvider);
         } catch (const StateError& e) {
             throw std::runtime_error(e.message());
         }

@@ -15,11 +15,12 @@ namespace zp {
 
 class ProviderContainer;
 
+class TodoRailFeed;
 class TodoRailModel;
 class TodoRailView;
 
 // The Today rail's "To-do list": the pool's open to-dos grouped by due date (dated first), as
-// one list view over a model of rows. A to-do without a timed plan item drags onto the grid as
+// one list view over a model of rows, read a batch at a time as the list scrolls. A to-do without a timed plan item drags onto the grid as
 // "todo:<id>" or opens "Add to main plan"; one that has a timed item is shown read-only as
 // scheduled. A change of the pool touches only the rows it changes.
 class TodoRailPanel : public QWidget {
@@ -36,6 +37,8 @@ public:
     static std::vector<std::size_t> railOrderOf(const std::vector<Todo>& pool);
 
     TodoRailModel* model() const { return model_; }
+    // What the rows are read from; null without a database.
+    TodoRailFeed* feed() const { return feed_; }
     // The list, while there are to-dos to show.
     TodoRailView* list() const { return list_; }
     // The note shown instead of the list (loading, failure, none); null while the list shows.
@@ -52,6 +55,7 @@ private:
     ProviderContainer& container_;
     QVBoxLayout* column_;
     TodoRailModel* model_;
+    TodoRailFeed* feed_ = nullptr;
     TodoRailView* list_ = nullptr;
     QWidget* note_ = nullptr;
     QString noteKey_;
