@@ -50,12 +50,14 @@ private:
     std::optional<long long> base_;
 };
 
-// Holds the calling thread right after a GET whose path ends so has been started, until the
-// server has stopped sending: the caller is as late as a preempted thread can be before it
-// sets the reply's read buffer.
+// Holds the calling thread, for a request whose path ends so, until the server has stopped
+// sending: right after the request has started (as late as a preempted caller can be before it
+// sets the reply's read buffer), or once the request has gone out.
 class StallingManager : public QNetworkAccessManager {
 public:
-    StallingManager(const test::LocalHttpServer& server, QString pathEnd) : server_(server), pathEnd_(std::move(pathEnd)) {
+    enum When { rightAfterStart, onceSent };
+    StallingManager(const test::LocalHttpServer& server, QString pathEnd, When when)
+        : server_(server), pathEnd_(std::move(pathEnd)), when_(when) {
         setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     }
 
@@ -63,6 +65,13 @@ protected:
     QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override {
         QNetworkReply* reply = QNetworkAccessManager::createRequest(op, request, data);
         if (!request.url().path().endsWith(pathEnd_)) return reply;
+        if (when_ == onceSent) QObject::connect(reply, &QNetworkReply::requestSent, reply, [this] { stall(); });
+        else stall();
+        return reply;
+    }
+
+private:
+    void stall() const {
         std::uint64_t last = server_.generatedBytesSent();
         auto quietSince = std::chrono::steady_clock::now();
         const auto deadline = quietSince + std::chrono::seconds(5);
@@ -74,12 +83,11 @@ protected:
             }
             std::this_thread::yield();
         }
-        return reply;
     }
 
-private:
     const test::LocalHttpServer& server_;
     QString pathEnd_;
+    When when_;
 };
 
 SyncChannelException constructionFailure(const std::string& own, const std::string& peer, const QUrl& root) {
@@ -431,6 +439,20 @@ TEST_F(WebDavRequestTest, OversizedRepliesAreCutOffUnread) {
     EXPECT_NE(e.message().find("16777216 字节上限"), std::string::npos) << e.message();
 }
 
+// A request with a body starts from the event loop; the read buffer size still reaches Qt's
+// HTTP thread before the body goes out, however late the caller is after that.
+TEST_F(WebDavRequestTest, AListingIsCutOffEvenWhenTheCallerIsLateOnceTheRequestIsSent) {
+    server.route("PROPFIND /dav/zenplot/v1/peers/", {207, "", "application/xml", true, false, {}, 64ull << 20});
+    StallingManager late(server, "/peers/", StallingManager::onceSent);
+    auto t = transport();
+    t->setPhaseLimit(std::chrono::milliseconds(10000));
+    t->setNetworkAccessManager(&late);
+    const SyncChannelException e = test::channelFailureOf(t->listPeers());
+    EXPECT_NE(e.message().find("16777216 字节上限"), std::string::npos) << e.message();
+    // The limit, what Qt's HTTP thread holds back beside it, and the sockets' buffers; never the whole.
+    EXPECT_LT(server.generatedBytesSent(), 48ull << 20);
+}
+
 // Known to fail with Qt 6.4: its HTTP thread learns the read buffer size only from a queued
 // signal sent after the request has started, so a reply that comes before it is read whole.
 // Kept to show the race; run with --gtest_also_run_disabled_tests.
@@ -448,7 +470,7 @@ TEST_F(WebDavRequestTest, DISABLED_ABatchIsCutOffEvenWhenTheCallerIsLateRightAft
                                          "application/xml"});
     server.route(own + "/device.json", {200, deviceFileText()});
     server.route(offered + "000001.zenops", {200, "", "application/octet-stream", true, false, {}, 64ull << 20});
-    StallingManager late(server, ".zenops");
+    StallingManager late(server, ".zenops", StallingManager::rightAfterStart);
     auto t = transport();
     t->setPhaseLimit(std::chrono::milliseconds(10000));
     t->setNetworkAccessManager(&late);
