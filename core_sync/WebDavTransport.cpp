@@ -340,6 +340,11 @@ struct WebDavTransport::Impl {
         // Qt stops reading once its buffer is full, so even a reply that outruns the checks
         // below never holds much more than the limit in memory.
         reply->setReadBufferSize(replyLimit + readSlack);
+        // Qt's HTTP thread learns the size only from a signal of the started request, and a
+        // request with a body starts later, from the event loop: say it again once it has. Its
+        // body goes out only after this has reached that thread, so no answer is read unlimited.
+        QMetaObject::invokeMethod(
+            reply, [reply, size = replyLimit + readSlack] { reply->setReadBufferSize(size); }, Qt::QueuedConnection);
         auto tooLarge = std::make_shared<bool>(false);
         const auto cutOff = [reply, tooLarge] {
             if (*tooLarge) return;

@@ -9,11 +9,14 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/LocalHttpServer.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 namespace zp {
 namespace {
@@ -45,6 +48,46 @@ private:
         return std::nullopt;
     }
     std::optional<long long> base_;
+};
+
+// Holds the calling thread, for a request whose path ends so, until the server has stopped
+// sending: right after the request has started (as late as a preempted caller can be before it
+// sets the reply's read buffer), or once the request has gone out.
+class StallingManager : public QNetworkAccessManager {
+public:
+    enum When { rightAfterStart, onceSent };
+    StallingManager(const test::LocalHttpServer& server, QString pathEnd, When when)
+        : server_(server), pathEnd_(std::move(pathEnd)), when_(when) {
+        setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override {
+        QNetworkReply* reply = QNetworkAccessManager::createRequest(op, request, data);
+        if (!request.url().path().endsWith(pathEnd_)) return reply;
+        if (when_ == onceSent) QObject::connect(reply, &QNetworkReply::requestSent, reply, [this] { stall(); });
+        else stall();
+        return reply;
+    }
+
+private:
+    void stall() const {
+        std::uint64_t last = server_.generatedBytesSent();
+        auto quietSince = std::chrono::steady_clock::now();
+        const auto deadline = quietSince + std::chrono::seconds(5);
+        for (auto now = quietSince; now < deadline && now - quietSince < std::chrono::milliseconds(200);
+             now = std::chrono::steady_clock::now()) {
+            if (const std::uint64_t sent = server_.generatedBytesSent(); sent != last) {
+                last = sent;
+                quietSince = now;
+            }
+            std::this_thread::yield();
+        }
+    }
+
+    const test::LocalHttpServer& server_;
+    QString pathEnd_;
+    When when_;
 };
 
 SyncChannelException constructionFailure(const std::string& own, const std::string& peer, const QUrl& root) {
@@ -394,6 +437,48 @@ TEST_F(WebDavRequestTest, OversizedRepliesAreCutOffUnread) {
     e = test::channelFailureOf(transport()->listPeers());
     EXPECT_EQ(e.kind(), SyncErrorKind::protocol);
     EXPECT_NE(e.message().find("16777216 字节上限"), std::string::npos) << e.message();
+}
+
+// A request with a body starts from the event loop; the read buffer size still reaches Qt's
+// HTTP thread before the body goes out, however late the caller is after that.
+TEST_F(WebDavRequestTest, AListingIsCutOffEvenWhenTheCallerIsLateOnceTheRequestIsSent) {
+    server.route("PROPFIND /dav/zenplot/v1/peers/", {207, "", "application/xml", true, false, {}, 64ull << 20});
+    StallingManager late(server, "/peers/", StallingManager::onceSent);
+    auto t = transport();
+    t->setPhaseLimit(std::chrono::milliseconds(10000));
+    t->setNetworkAccessManager(&late);
+    const SyncChannelException e = test::channelFailureOf(t->listPeers());
+    EXPECT_NE(e.message().find("16777216 字节上限"), std::string::npos) << e.message();
+    // The limit, what Qt's HTTP thread holds back beside it, and the sockets' buffers; never the whole.
+    EXPECT_LT(server.generatedBytesSent(), 48ull << 20);
+}
+
+// Known to fail with Qt 6.4: its HTTP thread learns the read buffer size only from a queued
+// signal sent after the request has started, so a reply that comes before it is read whole.
+// Kept to show the race; run with --gtest_also_run_disabled_tests.
+TEST_F(WebDavRequestTest, DISABLED_ABatchIsCutOffEvenWhenTheCallerIsLateRightAfterTheRequestStarts) {
+    routeFolders(405);
+    const std::string own = "/dav/zenplot/v1/peers/" + ownCode;
+    const std::string offered = "/dav/zenplot/v1/peers/" + peerCode + "/out/" + ownCode + "/";
+    const std::string emptyListing = R"(<d:multistatus xmlns:d="DAV:"></d:multistatus>)";
+    for (const std::string& folder : {own + "/out/" + peerCode + "/", own + "/in/" + peerCode + "/"}) {
+        server.route("MKCOL " + folder, {405, ""});
+        server.route("PROPFIND " + folder, {207, emptyListing, "application/xml"});
+    }
+    server.route("PROPFIND " + offered, {207, R"(<d:multistatus xmlns:d="DAV:"><d:response><d:href>)" + offered +
+                                                  "000001.zenops</d:href></d:response></d:multistatus>",
+                                         "application/xml"});
+    server.route(own + "/device.json", {200, deviceFileText()});
+    server.route(offered + "000001.zenops", {200, "", "application/octet-stream", true, false, {}, 64ull << 20});
+    StallingManager late(server, ".zenops", StallingManager::rightAfterStart);
+    auto t = transport();
+    t->setPhaseLimit(std::chrono::milliseconds(10000));
+    t->setNetworkAccessManager(&late);
+    auto run = t->sync({9, "dev-b"}, {});
+    ASSERT_TRUE(test::awaitFuture(run, std::chrono::seconds(30)));
+    ASSERT_TRUE(run.result().ok);
+    EXPECT_TRUE(run.result().ops.empty());
+    EXPECT_LT(server.generatedBytesSent(), 32ull << 20);
 }
 
 } // namespace

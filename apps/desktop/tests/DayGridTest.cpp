@@ -196,7 +196,8 @@ TEST(DayGridScheduling, CancelAnywhereWritesNothing) {
     f.show();
     // A real right click on the area opens the menu.
     f.dialogs->slotMenus.push_back(std::nullopt);
-    QTest::mousePress(f.grid->area(), Qt::RightButton, {}, QPoint(50, int(rowTop(9) + 22)));
+    // A whole click: a press alone leaves the button held in QTest's pointer for later tests.
+    QTest::mouseClick(f.grid->area(), Qt::RightButton, {}, QPoint(50, int(rowTop(9) + 22)));
     EXPECT_EQ(f.dialogs->calls, std::vector<QString>{"slotMenu"});
 
     f.dialogs->slotMenus.push_back(SlotMenuChoice(SlotMenuManual{}));
