@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
 
     QElapsedTimer timer;
     timer.start();
-    auto* section = new LearningResourceSection(c);
+    auto* section = new LearningResourceSection(c, area);
     area->setWidget(section);
     window.show();
     QApplication::processEvents();

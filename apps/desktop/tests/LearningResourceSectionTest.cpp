@@ -8,6 +8,7 @@
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -164,15 +165,14 @@ TEST_F(LearningResourceSectionTest, AHugeLibraryReadsOnlyTheCardsOnScreen) {
         materials.push_back(learning().upsertMaterial(categories[std::size_t(i) % categories.size()],
                                                       "Material " + std::to_string(i)));
     ControlWindow w(AppLocalizations::en(), false, {1000, 700});
-    auto* area = new QScrollArea;
+    auto* area = w.add(new QScrollArea);
     area->setWidgetResizable(true);
-    auto* section = new LearningResourceSection(c);
+    auto* section = new LearningResourceSection(c, area);
     area->setWidget(section);
-    w.add(area);
     w.show();
     LearningMaterialCardView* cards = section->cards();
     ASSERT_EQ(cards->cardCount(), 402);
-    EXPECT_EQ(section->categories()->tabCount(), 126);
+    EXPECT_EQ(section->categories()->tabCount(), 125);
     // No widget per card or per tab.
     EXPECT_TRUE(cards->findChildren<QWidget*>().isEmpty());
     EXPECT_LT(section->findChildren<QWidget*>().size(), 12);

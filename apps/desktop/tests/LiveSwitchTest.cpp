@@ -256,7 +256,9 @@ TEST_F(LiveLearningTest, ManageTabRailAndTabsFollowTheSwitch) {
     // A material without a source keeps its arrow dimmed in the dark too: nothing in it is
     // lighter than the faint ink.
     int dimmed = 0;
-    for (const LearningMaterialData& m : c.read(learningMaterialsProvider(LearningCategoryKey{})).value()) {
+    const auto materials = c.read(learningMaterialsProvider(LearningCategoryKey{}));
+    ASSERT_TRUE(materials.hasData());
+    for (const LearningMaterialData& m : materials.value()) {
         const QString arrow = "learning-material-download-" + QString::fromStdString(m.id);
         if (cards->isEnabled(arrow)) continue;
         ++dimmed;
@@ -421,8 +423,8 @@ TEST_F(LiveAppTest, PagesBuiltBeforeTheSwitchFollowIt) {
     go("learning");
     save("learning-dark-en");
     EXPECT_EQ(key<QAbstractButton>(app.get(), "learning-tab-manage")->text(), en.learningTabManage());
-    auto* cards = key<LearningMaterialCardView>(app.get(), "learning-material-list");
-    expectReadable(cards, cards->rectOf("learning-material-title-lmat-seed-wenpad-guide"), "material title");
+    auto* materials = key<LearningMaterialCardView>(app.get(), "learning-material-list");
+    expectReadable(materials, materials->rectOf("learning-material-title-lmat-seed-wenpad-guide"), "material title");
     go("mood");
     save("mood-dark-en");
     go("goals");

@@ -118,6 +118,11 @@ int LearningMaterialCardView::partHeight(int c, int part) const {
     }
 }
 
+// The chip's padding and the half 'x' a styled label indents its text by.
+int LearningMaterialCardView::chipPadding() const {
+    return kChipPadding + QFontMetrics(fontFor(chip)).horizontalAdvance(QLatin1Char('x')) / 2;
+}
+
 int LearningMaterialCardView::metaRowHeight(int c) const { return std::max(partHeight(c, chip), partHeight(c, meta)); }
 
 int LearningMaterialCardView::cardHeight(int c) const {
@@ -175,7 +180,7 @@ QRect LearningMaterialCardView::glyphRect(int c, int g) const {
     int right = r.right() + 1 - kPad;
     for (int i = kGlyphs - 1; i >= 0; --i) {
         // Sized as a tool button sizes its text: a space either side and the frame's few pixels.
-        const int w = std::max(kMinGlyph, fm.horizontalAdvance(glyph(c, i).text) + 2 * fm.horizontalAdvance(u' ') + 6);
+        const int w = std::max(kMinGlyph, fm.horizontalAdvance(glyph(c, i).text) + 2 * fm.horizontalAdvance(u' ') + 8);
         const int h = std::max(kMinGlyph, fm.height() + 5);
         const QRect rect(right - w, r.top() + kPad, w, h);
         if (i == g) return rect;
@@ -198,14 +203,13 @@ QRect LearningMaterialCardView::partRect(int c, int part) const {
     if (part == chip) {
         if (!m.categoryName) return {};
         // Stretched to the row's height, as the label it replaces was.
-        const int w = QFontMetrics(fontFor(chip)).horizontalAdvance(partText(c, chip)) + 2 * kChipPadding;
-        return {left, rowTop, w, rowHeight};
+        return {left, rowTop, QFontMetrics(fontFor(chip)).horizontalAdvance(partText(c, chip)) + 2 * chipPadding(), rowHeight};
     }
     if (part == meta) {
         const int x = m.categoryName ? partRect(c, chip).right() + 1 + kChipGap : left;
-        const int w = QFontMetrics(fontFor(meta)).horizontalAdvance(partText(c, meta));
+        // Up to the glyphs: measured to its own advance the text could be cut by rounding.
         const int h = partHeight(c, meta);
-        return {x, rowTop + (rowHeight - h) / 2, std::min(w, left + width - x), h};
+        return {x, rowTop + (rowHeight - h) / 2, std::max(1, left + width - x), h};
     }
     if (!m.activePlan) return {};
     const int progressTop = rowTop + rowHeight + 6;
@@ -388,7 +392,7 @@ void LearningMaterialCardView::paintEvent(QPaintEvent* event) {
             p.fillPath(pill, t.selectedFill);
             p.setFont(fontFor(chip));
             p.setPen(t.ink2);
-            p.drawText(r.adjusted(kChipPadding, 1, -kChipPadding, -1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+            p.drawText(r.adjusted(chipPadding(), 1, -chipPadding(), -1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                        partText(c, chip));
         }
         line(meta, t.meta);

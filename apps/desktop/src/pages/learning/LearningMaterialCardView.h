@@ -89,6 +89,7 @@ private:
     int lineHeight(int part, const QString& text) const;
     int partHeight(int card, int part) const;
     int metaRowHeight(int card) const;
+    int chipPadding() const;
     int cardHeight(int card) const;
     QRect cardRect(int card) const;
     QRect glyphRect(int card, int glyph) const;
