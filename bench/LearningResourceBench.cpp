@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     window.show();
     QApplication::processEvents();
     window.grab();
-    std::printf("%d cards, %d tabs: built and first frame %.1f ms (goal: one frame, 16 ms)\n",
+    std::printf("%d cards, %d tabs: built and first frame %.1f ms\n",
                 section->cards()->cardCount(), section->categories()->tabCount(), millisOf(timer));
 
     timer.restart();
