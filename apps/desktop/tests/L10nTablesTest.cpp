@@ -76,6 +76,9 @@ TEST(L10nTables, TextsWithEasilyLostCharacters) {
         {zh.settingsAccentInk(), QStringLiteral("墨绿（默认）")},
         {en.todayStallDismiss(), QStringLiteral("Don't mention it today")},
         {zh.learningPlanAdd(), zh.learningPlanDialogTitle()},
+        {en.goalsBandSubtitle(), QStringLiteral("Ultimate → Long-term → Mid-term → Short-term: four goal layers on one "
+                                                "drafting sheet. Answer \"why I do this\" first, then lay out the next step.")},
+        {zh.goalsNearTerm1Year(), QStringLiteral("近期（1 年）")},
     };
     for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected);
     EXPECT_NE(en.learningPlanAdd(), en.learningPlanDialogTitle());

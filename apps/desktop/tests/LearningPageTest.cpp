@@ -1,4 +1,6 @@
 #include "apps/desktop/src/pages/learning/AddLearningPlanDialog.h"
+#include "apps/desktop/src/pages/learning/LearningCategoryStrip.h"
+#include "apps/desktop/src/pages/learning/LearningMaterialCardView.h"
 #include "apps/desktop/src/pages/learning/LearningListProviders.h"
 #include "apps/desktop/src/pages/learning/LearningPage.h"
 #include "apps/desktop/src/pages/learning/LearningRailPanels.h"
@@ -84,25 +86,44 @@ struct LearningPageTest : ::testing::Test {
 };
 
 template <class W = QWidget> W* find(QWidget& root, const QString& key) { return root.findChild<W*>(key); }
-QString textOf(QWidget& root, const QString& key) {
-    auto* label = find<QLabel>(root, key);
-    return label ? label->text() : QStringLiteral("<none>");
-}
-// The painted rail list holding a row or button of that key, or none.
-LearningRowList* listWith(QWidget& root, const QString& key) {
-    for (auto* list : root.findChildren<LearningRowList*>())
+// The painted list of that kind holding a row or button of that key, or none.
+template <class List> List* paintedWith(QWidget& root, const QString& key) {
+    for (auto* list : root.findChildren<List*>())
         if (list->isVisible() && list->hasKey(key)) return list;
     return nullptr;
 }
-bool hasRow(QWidget& root, const QString& key) { return find(root, key) || listWith(root, key); }
+LearningRowList* listWith(QWidget& root, const QString& key) { return paintedWith<LearningRowList>(root, key); }
+LearningMaterialCardView* cardsWith(QWidget& root, const QString& key) {
+    return paintedWith<LearningMaterialCardView>(root, key);
+}
+QString textOf(QWidget& root, const QString& key) {
+    if (auto* label = find<QLabel>(root, key)) return label->text();
+    if (auto* cards = cardsWith(root, key)) return cards->textOf(key);
+    return QStringLiteral("<none>");
+}
+QString toolTipOf(QWidget& root, const QString& key) {
+    auto* cards = cardsWith(root, key);
+    return cards ? cards->toolTipOf(key) : QStringLiteral("<none>");
+}
+bool hasRow(QWidget& root, const QString& key) {
+    return find(root, key) || listWith(root, key) || cardsWith(root, key) ||
+           paintedWith<LearningCategoryStrip>(root, key);
+}
+// A real click where a painted list draws that key.
+template <class List> void clickPainted(List* list, const QString& key) {
+    QTest::mouseClick(list, Qt::LeftButton, {}, list->rectOf(key).center());
+    settle();
+}
 void press(QWidget& root, const QString& key) {
-    // A painted row's button: a real click where it is drawn.
     if (LearningRowList* list = listWith(root, key)) {
         ASSERT_TRUE(list->isEnabled(key)) << key.toStdString();
-        QTest::mouseClick(list, Qt::LeftButton, {}, list->rectOf(key).center());
-        settle();
-        return;
+        return clickPainted(list, key);
     }
+    if (auto* cards = cardsWith(root, key)) {
+        ASSERT_TRUE(cards->isEnabled(key)) << key.toStdString();
+        return clickPainted(cards, key);
+    }
+    if (auto* tabs = paintedWith<LearningCategoryStrip>(root, key)) return clickPainted(tabs, key);
     auto* b = find<QAbstractButton>(root, key);
     ASSERT_TRUE(b) << key.toStdString();
     ASSERT_TRUE(b->isEnabled()) << key.toStdString();
@@ -286,20 +307,20 @@ TEST_F(LearningPageTest, ResourceCardsAndCategories) {
     const QString words = QString::fromStdString(kWords);
     EXPECT_EQ(textOf(w.window, "learning-material-meta-" + words), "100 sections · 1500 min total");
     // The word course's source is a placeholder address: no source.
-    auto* download = find<QToolButton>(w.window, "learning-material-download-" + words);
-    EXPECT_FALSE(download->isEnabled());
-    EXPECT_EQ(download->toolTip(), "No download source");
+    const QString download = "learning-material-download-" + words;
+    ASSERT_TRUE(cardsWith(w.window, download));
+    EXPECT_FALSE(cardsWith(w.window, download)->isEnabled(download));
+    EXPECT_EQ(toolTipOf(w.window, download), "No download source");
     EXPECT_EQ(textOf(w.window, "learning-material-progress-" + QString::fromStdString(kSeedPlan)),
               "0/5 sections learned");
 
     press(w.window, "learning-material-favorite-" + words);
-    auto* star = find<QToolButton>(w.window, "learning-material-favorite-" + words);
-    EXPECT_EQ(star->text(), "★");
-    EXPECT_EQ(star->toolTip(), "Remove favorite");
+    EXPECT_EQ(textOf(w.window, "learning-material-favorite-" + words), "★");
+    EXPECT_EQ(toolTipOf(w.window, "learning-material-favorite-" + words), "Remove favorite");
 
     press(w.window, "learning-category-chip-lcat-seed-poetry");
     EXPECT_EQ(textOf(w.window, "learning-category-empty"), "No materials in this category");
-    EXPECT_FALSE(find(w.window, "learning-material-item-" + words));
+    EXPECT_FALSE(hasRow(w.window, "learning-material-item-" + words));
     archiveAllMaterials();
     settle();
     EXPECT_EQ(textOf(w.window, "learning-material-empty"), "No study materials yet");
@@ -342,20 +363,17 @@ TEST_F(LearningPageTest, DownloadStartsOnceAndNotices) {
     w.add(new LearningResourceSection(c, w.body));
     w.show();
     const QString key = "learning-material-download-" + QString::fromStdString(id);
-    auto* download = find<QToolButton>(w.window, key);
-    ASSERT_TRUE(download && download->isEnabled());
-    download->click();
-    download->click();
-    QPointer<LearningMaterialCard> card =
-        find<LearningMaterialCard>(w.window, "learning-material-item-" + QString::fromStdString(id));
-    ASSERT_TRUE(card && card->downloading());
-    // A real loopback transfer: wait on the event loop until the card is done. The finished
-    // download changes the material, and the section may then replace the card.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !card || !card->downloading(); }, 10000));
+    QPointer<LearningMaterialCardView> cards = cardsWith(w.window, key);
+    ASSERT_TRUE(cards && cards->isEnabled(key));
+    QTest::mouseClick(cards, Qt::LeftButton, {}, cards->rectOf(key).center());
+    QTest::mouseClick(cards, Qt::LeftButton, {}, cards->rectOf(key).center());
+    ASSERT_TRUE(cards->downloading(id));
+    // A real loopback transfer: wait on the event loop until the card is done.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !cards || !cards->downloading(id); }, 10000));
     settle();
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_TRUE(learning().findMaterial(id)->downloadedPath);
-    EXPECT_EQ(find<QToolButton>(w.window, key)->toolTip(), "已下载");
+    EXPECT_EQ(toolTipOf(w.window, key), "已下载");
     QWidget* message = OverlayHost::of(w.body).currentMessage();
     ASSERT_TRUE(message);
     EXPECT_EQ(message->accessibleName(), "已下载");
@@ -558,10 +576,10 @@ TEST_F(LearningPageTest, DownloadedAndFavoritePanels) {
     EXPECT_FALSE(std::filesystem::exists(kept));
     EXPECT_EQ(textOf(w.window, "learning-downloaded-empty"), "还没有下载过的资料");
 
-    EXPECT_EQ(find<QToolButton>(w.window, "learning-material-favorite-" + words)->text(), "★");
+    EXPECT_EQ(textOf(w.window, "learning-material-favorite-" + words), "★");
     press(w.window, "learning-favorite-remove-" + words);
     EXPECT_EQ(learning().findMaterial(kWords)->favorite, 0);
-    EXPECT_EQ(find<QToolButton>(w.window, "learning-material-favorite-" + words)->text(), "☆");
+    EXPECT_EQ(textOf(w.window, "learning-material-favorite-" + words), "☆");
     EXPECT_EQ(textOf(w.window, "learning-favorites-empty"), "还没有收藏的资料");
 }
 

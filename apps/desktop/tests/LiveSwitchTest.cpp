@@ -5,6 +5,8 @@
 #include "apps/desktop/src/app/ZenPlotApp.h"
 #include "apps/desktop/src/preferences/PreferencesStore.h"
 #include "apps/desktop/src/pages/habits/HabitsPage.h"
+#include "apps/desktop/src/pages/learning/LearningListProviders.h"
+#include "apps/desktop/src/pages/learning/LearningMaterialCardView.h"
 #include "apps/desktop/src/pages/learning/LearningPage.h"
 #include "apps/desktop/src/pages/learning/LearningRailPanels.h"
 #include "apps/desktop/src/pages/todo_pool/TodoPoolPage.h"
@@ -99,8 +101,10 @@ struct LiveHost {
     const ThemeTokens& tokens() { return ThemeTokens::of(&window); }
 
     // The widget as it shows inside the window, backgrounds of its ancestors included.
-    QImage shot(const QWidget* w) {
-        return window.grab(QRect(w->mapTo(&window, QPoint()), w->size())).toImage();
+    QImage shot(const QWidget* w) { return shot(w, w->rect()); }
+    // A part of the widget, such as a painted row.
+    QImage shot(const QWidget* w, const QRect& part) {
+        return window.grab(QRect(w->mapTo(&window, part.topLeft()), part.size())).toImage();
     }
 };
 
@@ -138,11 +142,16 @@ int distance(const QColor& a, const QColor& b) {
 }
 
 // Readable on the dark paper: light text over a dark background.
-void expectLightOnDark(LiveHost& host, const QWidget* w, const char* what) {
+void expectLightOnDark(LiveHost& host, const QWidget* w, const QRect& part, const char* what) {
     ASSERT_TRUE(w) << what;
-    const Look look = lookOf(host.shot(w));
+    ASSERT_FALSE(part.isEmpty()) << what;
+    const Look look = lookOf(host.shot(w, part));
     EXPECT_LT(look.background.lightness(), 90) << what << " background " << look.background.name().toStdString();
     EXPECT_GT(look.lighter, 90) << what << " has no light text";
+}
+void expectLightOnDark(LiveHost& host, const QWidget* w, const char* what) {
+    ASSERT_TRUE(w) << what;
+    expectLightOnDark(host, w, w->rect(), what);
 }
 
 // The keyed widget; a test whose widget is missing fails there rather than reading a null.
@@ -250,14 +259,15 @@ TEST_F(LiveLearningTest, ManageTabRailAndTabsFollowTheSwitch) {
     auto* rail = host.add(new LearningPlanSection(c, {}, host.body));
     host.show();
     const QString material = QStringLiteral("learning-material-title-lmat-seed-wenpad-guide");
-    ASSERT_TRUE(key(page, material));
+    auto* cards = key<LearningMaterialCardView>(page, "learning-material-list");
+    ASSERT_TRUE(cards->hasKey(material));
     auto* plans = key<LearningRowList>(rail, "learning-plan-list");
     ASSERT_TRUE(plans->hasKey("learning-plan-item-lplan-seed-zenplot"));
 
     host.save("learning-manage-light-zh");
     host.switchTheme();
     host.save("learning-manage-dark-zh");
-    expectLightOnDark(host, key(page, material), "material title");
+    expectLightOnDark(host, cards, cards->rectOf(material), "material title");
     expectLightOnDark(host, key(rail, "learning-plan-list"), "rail plan rows");
     expectLightOnDark(host, key(page, "learning-tab-manage"), "manage tab");
     const Look strip = lookOf(host.shot(key(page, "learning-tab-strip")));
@@ -265,12 +275,15 @@ TEST_F(LiveLearningTest, ManageTabRailAndTabsFollowTheSwitch) {
     // A material without a source keeps its arrow dimmed in the dark too: nothing in it is
     // lighter than the faint ink.
     int dimmed = 0;
-    for (QToolButton* arrow : page->findChildren<QToolButton*>()) {
-        if (!arrow->objectName().startsWith("learning-material-download-") || arrow->isEnabled()) continue;
+    const auto materials = c.read(learningMaterialsProvider(LearningCategoryKey{}));
+    ASSERT_TRUE(materials.hasData());
+    for (const LearningMaterialData& m : materials.value()) {
+        const QString arrow = "learning-material-download-" + QString::fromStdString(m.id);
+        if (cards->isEnabled(arrow)) continue;
         ++dimmed;
-        const Look look = lookOf(host.shot(arrow));
+        const Look look = lookOf(host.shot(cards, cards->rectOf(arrow)));
         EXPECT_LE(look.background.lightness() + look.lighter, host.tokens().faint.lightness() + 12)
-            << arrow->objectName().toStdString();
+            << arrow.toStdString();
     }
     EXPECT_GT(dimmed, 0);
 
@@ -279,7 +292,7 @@ TEST_F(LiveLearningTest, ManageTabRailAndTabsFollowTheSwitch) {
     EXPECT_EQ(key<QAbstractButton>(page, "learning-tab-manage")->text(), en.learningTabManage());
     EXPECT_EQ(key<LearningRowList>(rail, "learning-plan-list")->textOf("learning-plan-start-lplan-seed-zenplot"),
               en.learningStudyNow());
-    expectLightOnDark(host, key(page, material), "material title in English");
+    expectLightOnDark(host, cards, cards->rectOf(material), "material title in English");
 }
 
 TEST_F(LiveLearningTest, TheHandoutKeepsItsBlocksWholeThroughTheSwitch) {
@@ -320,8 +333,9 @@ TEST_F(LiveLearningTest, LearningTextsTakeTheRootsTextScale) {
         LiveHost host({1440, 900}, scale);
         auto* page = host.add(new LearningPage(c, host.body), 1);
         host.show();
-        ASSERT_TRUE(key<QLabel>(page, material));
-        sizes[i++] = key<QLabel>(page, material)->font().pointSizeF();
+        auto* cards = key<LearningMaterialCardView>(page, "learning-material-list");
+        ASSERT_TRUE(cards->hasKey(material));
+        sizes[i++] = cards->fontOf(material).pointSizeF();
     }
     EXPECT_NEAR(sizes[1] / sizes[0], 1.25, 0.01);
 }
@@ -405,7 +419,14 @@ struct LiveAppTest : ::testing::Test {
     }
     void expectReadable(QWidget* w, const char* what) {
         ASSERT_TRUE(w) << what;
-        const Look look = lookOf(shotOf(w));
+        expectReadable(w, w->rect(), what);
+    }
+    // A part of the widget, such as a painted row.
+    void expectReadable(QWidget* w, const QRect& part, const char* what) {
+        ASSERT_TRUE(w) << what;
+        ASSERT_FALSE(part.isEmpty()) << what;
+        const QImage whole = shotOf(w);
+        const Look look = lookOf(whole.copy(QRect(part.topLeft() * whole.devicePixelRatio(), part.size() * whole.devicePixelRatio())));
         EXPECT_LT(look.background.lightness(), 90) << what << " background " << look.background.name().toStdString();
         EXPECT_GT(look.lighter, 90) << what << " has no light text";
     }
@@ -439,7 +460,8 @@ TEST_F(LiveAppTest, PagesBuiltBeforeTheSwitchFollowIt) {
     go("learning");
     save("learning-dark-en");
     EXPECT_EQ(key<QAbstractButton>(app.get(), "learning-tab-manage")->text(), en.learningTabManage());
-    expectReadable(key(app.get(), "learning-material-title-lmat-seed-wenpad-guide"), "material title");
+    auto* materials = key<LearningMaterialCardView>(app.get(), "learning-material-list");
+    expectReadable(materials, materials->rectOf("learning-material-title-lmat-seed-wenpad-guide"), "material title");
     go("mood");
     save("mood-dark-en");
     go("goals");

@@ -63,6 +63,11 @@ QString HabitZhL10n::habitManagerRowName(const QString& name, const QString& fre
                                          bool done) const {
     return QStringLiteral("%1，频率 %2，今日 %3%4").arg(name, frequency, progress, done ? QStringLiteral("，已打卡") : QString());
 }
+QString HabitZhL10n::habitFrequency(qint64 times, const QString& unit) const {
+    return QStringLiteral("%1次 %2").arg(QString::number(times), unit);
+}
+QString HabitZhL10n::habitTimesError(int limit) const { return QStringLiteral("次数需在 1–%1 之间").arg(limit); }
+QString HabitZhL10n::habitTimesFieldLabel(int limit) const { return QStringLiteral("次数（1–%1）").arg(limit); }
 
 ZP_L10N_TEXT(HabitEnL10n, habitManagerCheckinToday, "Check in today")
 ZP_L10N_TEXT(HabitEnL10n, habitManagerTitle, "Habit manager")
@@ -125,5 +130,10 @@ QString HabitEnL10n::habitManagerRowName(const QString& name, const QString& fre
                                          bool done) const {
     return QStringLiteral("%1, frequency %2, today %3%4").arg(name, frequency, progress, done ? QStringLiteral(", checked in") : QString());
 }
+QString HabitEnL10n::habitFrequency(qint64 times, const QString& unit) const {
+    return QStringLiteral("%1× %2").arg(QString::number(times), unit);
+}
+QString HabitEnL10n::habitTimesError(int limit) const { return QStringLiteral("Times must be between 1 and %1").arg(limit); }
+QString HabitEnL10n::habitTimesFieldLabel(int limit) const { return QStringLiteral("Times (1–%1)").arg(limit); }
 
 } // namespace zp

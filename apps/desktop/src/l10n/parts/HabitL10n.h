@@ -65,6 +65,11 @@ public:
     // What a screen reader says for one habit manager row.
     virtual QString habitManagerRowName(const QString& name, const QString& frequency, const QString& progress,
                                         bool done) const = 0;
+    // A frequency as times and the unit's label.
+    virtual QString habitFrequency(qint64 times, const QString& unit) const = 0;
+    // The times field's complaint and label, with the unit's upper limit.
+    virtual QString habitTimesError(int limit) const = 0;
+    virtual QString habitTimesFieldLabel(int limit) const = 0;
 };
 
 class HabitZhL10n : public virtual HabitL10n {
@@ -75,6 +80,9 @@ public:
     QString habitChartRange(int days) const override;
     QString habitManagerRowName(const QString& name, const QString& frequency, const QString& progress,
                                 bool done) const override;
+    QString habitFrequency(qint64 times, const QString& unit) const override;
+    QString habitTimesError(int limit) const override;
+    QString habitTimesFieldLabel(int limit) const override;
 };
 
 class HabitEnL10n : public virtual HabitL10n {
@@ -85,6 +93,9 @@ public:
     QString habitChartRange(int days) const override;
     QString habitManagerRowName(const QString& name, const QString& frequency, const QString& progress,
                                 bool done) const override;
+    QString habitFrequency(qint64 times, const QString& unit) const override;
+    QString habitTimesError(int limit) const override;
+    QString habitTimesFieldLabel(int limit) const override;
 };
 
 } // namespace zp

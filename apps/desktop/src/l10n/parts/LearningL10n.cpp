@@ -40,6 +40,11 @@ QString LearningZhL10n::learningSectionMinutes(int minutes) const {
     return QString::number(minutes) + QStringLiteral(" 分钟");
 }
 
+QString LearningZhL10n::learningMaterialMeta(int sections, int minutes) const {
+    return QStringLiteral("共 ") + QString::number(sections) + QStringLiteral(" 节 · 总时长 ") + QString::number(minutes) +
+           QStringLiteral(" 分钟");
+}
+
 #define EN(name, text) ZP_L10N_TEXT(LearningEnL10n, name, text)
 EN(learningTabStudy, "Study")
 EN(learningTabManage, "Manage")
@@ -75,6 +80,11 @@ QString LearningEnL10n::learningMaterialProgress(int learned, int total) const {
 
 QString LearningEnL10n::learningSectionMinutes(int minutes) const {
     return QString::number(minutes) + QStringLiteral(" min");
+}
+
+QString LearningEnL10n::learningMaterialMeta(int sections, int minutes) const {
+    return QString::number(sections) + QStringLiteral(" sections · ") + QString::number(minutes) +
+           QStringLiteral(" min total");
 }
 
 } // namespace zp

@@ -38,6 +38,7 @@ public:
     ZP_LEARNING_L10N_TEXTS(ZP_L10N_DECLARE)
     virtual QString learningMaterialProgress(int learned, int total) const = 0;
     virtual QString learningSectionMinutes(int minutes) const = 0;
+    virtual QString learningMaterialMeta(int sections, int minutes) const = 0;
 };
 
 class LearningZhL10n : public virtual LearningL10n {
@@ -45,6 +46,7 @@ public:
     ZP_LEARNING_L10N_TEXTS(ZP_L10N_OVERRIDE)
     QString learningMaterialProgress(int learned, int total) const override;
     QString learningSectionMinutes(int minutes) const override;
+    QString learningMaterialMeta(int sections, int minutes) const override;
 };
 
 class LearningEnL10n : public virtual LearningL10n {
@@ -52,6 +54,7 @@ public:
     ZP_LEARNING_L10N_TEXTS(ZP_L10N_OVERRIDE)
     QString learningMaterialProgress(int learned, int total) const override;
     QString learningSectionMinutes(int minutes) const override;
+    QString learningMaterialMeta(int sections, int minutes) const override;
 };
 
 } // namespace zp

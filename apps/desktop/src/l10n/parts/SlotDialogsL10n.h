@@ -48,7 +48,28 @@ namespace zp {
     X(slotMenuTodos)                  \
     X(slotMenuNoTodos)                \
     X(slotMenuHabits)                 \
-    X(slotMenuNoHabits)
+    X(slotMenuNoHabits) \
+    X(outcomeWordCompletedOnTime) \
+    X(outcomeWordCompletedLate) \
+    X(outcomeWordCompletedEarly) \
+    X(outcomeWordPartiallyCompleted) \
+    X(outcomeWordBlocked) \
+    X(outcomeWordDeferredToTomorrow) \
+    X(outcomeWordCancel) \
+    X(outcomeWordUnderestimated) \
+    X(outcomeWordInterrupted) \
+    X(outcomeWordDependsOnExternalInput) \
+    X(outcomeWordPriorityChanged) \
+    X(outcomeWordPoorCondition) \
+    X(outcomeWordNotEnoughTime) \
+    X(outcomeWordInformationUnclear) \
+    X(outcomeWordOther) \
+    X(outcomeWordContinueTomorrow) \
+    X(outcomeWordConvertToTodo) \
+    X(outcomeWordHandOff) \
+    X(outcomeWordNarrowTheScope) \
+    X(outcomeWordReviewOnDate) \
+    X(outcomeWordStopHere)
 
 class SlotDialogsL10n {
 public:

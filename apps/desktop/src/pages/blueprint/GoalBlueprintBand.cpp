@@ -116,15 +116,13 @@ GoalBlueprintBand::GoalBlueprintBand(const AppLocalizations& l10n, const QString
     auto* left = new QVBoxLayout;
     left->setSpacing(6);
     left->addWidget(new BandBlendLabel(QStringLiteral("goal-blueprint-band-kicker"),
-                                       l10n.pick(QStringLiteral("07 / 蓝图"), QStringLiteral("07 / Blueprint")),
+                                       l10n.goalsBlueprintEyebrow(),
                                        shellFont(this, ShellFace::mono, 11, QFont::DemiBold, 1.8), kDimBlend, this));
-    left->addWidget(bandLabel(QStringLiteral("blueprint-title"), l10n.pick(QStringLiteral("蓝图"), QStringLiteral("Blueprint")),
+    left->addWidget(bandLabel(QStringLiteral("blueprint-title"), l10n.goalsBlueprint(),
                               shellFont(this, ShellFace::display, 24, QFont::DemiBold), &ThemeTokens::paper, this));
     auto* subtitle = new BandBlendLabel(
         QStringLiteral("goal-blueprint-band-subtitle"),
-        l10n.pick(QStringLiteral("终极 → 远期 → 中期 → 短期：四层目标放在同一张制图纸上。先回答「我为什么做」，再排下一步。"),
-                  QStringLiteral("Ultimate → Long-term → Mid-term → Short-term: four goal layers on one drafting sheet. "
-                                 "Answer \"why I do this\" first, then lay out the next step.")),
+        l10n.goalsBandSubtitle(),
         shellFont(this, ShellFace::ui, 14), kLightBlend, this, Qt::AlignLeft | Qt::AlignVCenter, true);
     subtitle->setLineHeight(1.5);
     subtitle->setMaximumWidth(660);
@@ -132,7 +130,7 @@ GoalBlueprintBand::GoalBlueprintBand(const AppLocalizations& l10n, const QString
     top->addLayout(left, 1);
     auto* right = new QVBoxLayout;
     right->setSpacing(2);
-    auto* brand = bandLabel(QStringLiteral("goal-blueprint-band-brand"), l10n.pick(QStringLiteral("ZenPlot"), QStringLiteral("zenplot")),
+    auto* brand = bandLabel(QStringLiteral("goal-blueprint-band-brand"), l10n.goalsBlueprintMark(),
                             shellFont(this, ShellFace::ui, 11, QFont::DemiBold, 0.6), &ThemeTokens::paper, this);
     brand->setAlignment(Qt::AlignRight);
     right->addWidget(brand, 0, Qt::AlignRight);
@@ -212,22 +210,22 @@ private:
 GoalBlueprintFacetRail::GoalBlueprintFacetRail(const AppLocalizations& l10n, int activeFacet, QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("goal-blueprint-facet-rail"));
-    static const std::array<std::pair<const char*, const char*>, 10> names{{
-        {"定位语句", "Positioning statement"},
-        {"心智一词", "One word"},
-        {"对象（他人视角）", "Audience (how others see you)"},
-        {"承诺结果", "Promise"},
-        {"规避的代价", "Cost you avoid"},
-        {"可信证据", "Proof"},
-        {"对立面", "Opposite"},
-        {"三环交叉", "Three-circle overlap"},
-        {"剔除 / 减少 / 增加 / 创造", "Eliminate / reduce / raise / create"},
-        {"身份声明", "Identity"},
-    }};
+    static const std::array<QString (GoalsL10n::*)() const, 10> names{
+        &GoalsL10n::goalsFacetStatement,
+        &GoalsL10n::goalsFacetOneWord,
+        &GoalsL10n::goalsFacetAudience,
+        &GoalsL10n::goalsFacetPromise,
+        &GoalsL10n::goalsFacetCostYouAvoid,
+        &GoalsL10n::goalsFacetProof,
+        &GoalsL10n::goalsFacetOpposite,
+        &GoalsL10n::goalsFacetThreeCircleOverlap,
+        &GoalsL10n::goalsFacetEliminateReduceRaise,
+        &GoalsL10n::goalsFacetIdentity,
+    };
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(new ShellLabel(l10n.pick(QStringLiteral("切面"), QStringLiteral("Facets")), &ThemeTokens::faint, this));
+    column->addWidget(new ShellLabel(l10n.goalsFacets(), &ThemeTokens::faint, this));
     static_cast<ShellLabel*>(column->itemAt(0)->widget())->setFont(shellFont(this, ShellFace::ui, 11, QFont::DemiBold, 1.6));
     column->addSpacing(8);
     for (int n = 1; n <= 10; ++n) {
@@ -243,7 +241,7 @@ GoalBlueprintFacetRail::GoalBlueprintFacetRail(const AppLocalizations& l10n, int
         auto* num = new ShellLabel(number, active ? &ThemeTokens::paper : &ThemeTokens::faint, row);
         num->setFont(shellFont(this, ShellFace::mono, 11));
         h->addWidget(num);
-        auto* label = new ShellLabel(l10n.pick(QString::fromUtf8(names[n - 1].first), QString::fromUtf8(names[n - 1].second)),
+        auto* label = new ShellLabel((l10n.*names[std::size_t(n - 1)])(),
                                      active ? &ThemeTokens::paper : (marked ? &ThemeTokens::ink : &ThemeTokens::meta), row);
         label->setObjectName(QStringLiteral("goal-blueprint-facet-label-") + number);
         label->setFont(shellFont(this, ShellFace::ui, 12, marked ? QFont::DemiBold : QFont::Normal));

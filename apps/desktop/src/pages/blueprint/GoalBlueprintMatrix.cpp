@@ -267,19 +267,19 @@ protected:
 
 QString horizonLabel(const AppLocalizations& l10n, GoalHorizon h) {
     switch (h) {
-    case GoalHorizon::ultimate: return l10n.pick(QStringLiteral("终极目标"), QStringLiteral("Ultimate"));
-    case GoalHorizon::long_: return l10n.pick(QStringLiteral("远期目标"), QStringLiteral("Long-term"));
-    case GoalHorizon::mid: return l10n.pick(QStringLiteral("中期目标"), QStringLiteral("Mid-term"));
-    default: return l10n.pick(QStringLiteral("短期目标"), QStringLiteral("Short-term"));
+    case GoalHorizon::ultimate: return l10n.goalsUltimate();
+    case GoalHorizon::long_: return l10n.goalsLongTerm();
+    case GoalHorizon::mid: return l10n.goalsMidTerm();
+    default: return l10n.goalsShortTerm();
     }
 }
 
 QString horizonTooltip(const AppLocalizations& l10n, GoalHorizon h) {
     switch (h) {
-    case GoalHorizon::ultimate: return l10n.pick(QStringLiteral("60 岁以后"), QStringLiteral("After 60"));
-    case GoalHorizon::long_: return l10n.pick(QStringLiteral("约 10 年内"), QStringLiteral("Within ~10 years"));
-    case GoalHorizon::mid: return l10n.pick(QStringLiteral("约 5 年内"), QStringLiteral("Within ~5 years"));
-    default: return l10n.pick(QStringLiteral("约 3 年内"), QStringLiteral("Within ~3 years"));
+    case GoalHorizon::ultimate: return l10n.goalsAfter60();
+    case GoalHorizon::long_: return l10n.goalsWithin10Years();
+    case GoalHorizon::mid: return l10n.goalsWithin5Years();
+    default: return l10n.goalsWithin3Years();
     }
 }
 
@@ -476,9 +476,7 @@ void GoalBlueprintMatrix::rebuild() {
 
     if (selected_ == GoalHorizon::short_) {
         auto* note = goalLabel(QStringLiteral("goal-blueprint-short-tab-note"),
-                               l10n_->pick(QStringLiteral("短期页含「近期（1 年）」：1 年蓝图目标与本年度年目标。"),
-                                          QStringLiteral("This tab also carries near-term (1 year) goals and this "
-                                                         "year's yearly goals.")),
+                               l10n_->goalsShortTermPageNote(),
                                GoalText::meta, this);
         note->setWordWrap(true);
         column_->addWidget(note);
@@ -541,8 +539,8 @@ RuledPad* GoalBlueprintMatrix::buildGoalsCell(const GoalBlueprintRow& row, const
     const GoalHorizon horizon = selected_;
     const QString domain = row.domain;
     auto* add = new AddButton(QStringLiteral("goal-blueprint-add-") + row.domain + QLatin1Char('-') + horizonName(selected_),
-                              l10n_->pick(QStringLiteral("+"), QStringLiteral("Add")),
-                              l10n_->pick(QStringLiteral("新建目标"), QStringLiteral("New goal")), pad);
+                              l10n_->goalsAddGlyph(),
+                              l10n_->goalsNewGoal(), pad);
     connect(add, &QAbstractButton::clicked, this, [this, domain, horizon] { startCreate(domain, horizon); });
     h->addWidget(add, 0, Qt::AlignBottom | Qt::AlignRight);
     return pad;
@@ -593,14 +591,14 @@ QWidget* GoalBlueprintMatrix::buildGoalLine(const GoalRow& goal, QWidget* parent
             for (const auto& child : servesIndex_.childrenOf(goal.id)) {
                 if (child.kind != GoalKind::weekly) continue;
                 v->addWidget(goalLabel(QStringLiteral("goal-blueprint-child-") + QString::fromStdString(child.id),
-                                       l10n_->pick(QStringLiteral("周目标"), QStringLiteral("Weekly goal")) +
+                                       l10n_->goalsWeeklyGoal() +
                                            QLatin1Char(' ') + QString::fromStdString(child.title),
                                        GoalText::meta, strip));
             }
             if (blueprint) {
                 auto* edit = new GoalIconButton(QStringLiteral("goal-blueprint-edit-full-") + id,
                                                 GoalIconButton::Glyph::edit,
-                                                l10n_->pick(QStringLiteral("编辑"), QStringLiteral("Edit")), {24, 24}, strip);
+                                                l10n_->goalsEdit(), {24, 24}, strip);
                 connect(edit, &QAbstractButton::clicked, this, [this, goal] {
                     if (callbacks_.onEdit) callbacks_.onEdit(goal);
                 });
@@ -611,12 +609,12 @@ QWidget* GoalBlueprintMatrix::buildGoalLine(const GoalRow& goal, QWidget* parent
     }
     if (blueprint) {
         auto* split = new GoalIconButton(QStringLiteral("goal-blueprint-split-") + id, GoalIconButton::Glyph::split,
-                                         l10n_->pick(QStringLiteral("拆分"), QStringLiteral("Split")), {28, 28}, line);
+                                         l10n_->goalsSplit(), {28, 28}, line);
         connect(split, &QAbstractButton::clicked, this, [this, goal] {
             if (callbacks_.onSplit) callbacks_.onSplit(goal);
         });
         auto* del = new GoalIconButton(QStringLiteral("goal-blueprint-delete-") + id, GoalIconButton::Glyph::remove,
-                                       l10n_->pick(QStringLiteral("删除目标"), QStringLiteral("Delete goal")), {28, 28}, line);
+                                       l10n_->goalsDeleteGoal(), {28, 28}, line);
         connect(del, &QAbstractButton::clicked, this, [this, goal] {
             if (callbacks_.onDelete) callbacks_.onDelete(goal);
         });
@@ -653,7 +651,7 @@ RuledPad* GoalBlueprintMatrix::buildDatesCell(const std::vector<GoalRow>& goals)
         }
         if (goal.status == GoalStatus::done)
             v->addWidget(goalLabel(QStringLiteral("goal-blueprint-done-on-") + id,
-                                   l10n_->pick(QStringLiteral("完成："), QStringLiteral("Done: ")) +
+                                   l10n_->goalsDonePrefix() +
                                        blueprintDayText(goal.archivedAt, true),
                                    GoalText::meta, pad));
     }

@@ -28,12 +28,6 @@ namespace zp {
 
 namespace {
 
-std::vector<QString> library(const AppLocalizations& l10n, std::initializer_list<std::pair<const char*, const char*>> tags) {
-    std::vector<QString> out;
-    for (const auto& [zh, en] : tags) out.push_back(l10n.pick(QString::fromUtf8(zh), QString::fromUtf8(en)));
-    return out;
-}
-
 std::optional<QString> codeOfFacet(std::optional<GoalFacet> facet) {
     if (!facet) return std::nullopt;
     switch (*facet) {
@@ -57,34 +51,29 @@ constexpr int kRuleGap = 12;  // between a column rule and the content on either
 } // namespace
 
 std::vector<PositionItem> positionItems(const AppLocalizations& l10n) {
-    auto p = [&](const char* zh, const char* en) { return l10n.pick(QString::fromUtf8(zh), QString::fromUtf8(en)); };
     return {
-        {QStringLiteral("values"), GoalFacet::identity, p("我的价值观", "My values"),
-         p("写下你真正在意的 2–4 条价值取向，它们决定你长期愿意为什么付出代价；可从标签库点选后改写",
-           "Write down the 2-4 values you actually care about; they decide what you are willing to pay for over "
-           "time. Click a tag to start, then rewrite it in your own words."),
-         library(l10n, {{"自我导向", "Self-direction"}, {"刺激", "Stimulation"}, {"享乐", "Hedonism"},
-                        {"成就", "Achievement"}, {"权力", "Power"}, {"安全", "Security"}, {"遵从", "Conformity"},
-                        {"传统", "Tradition"}, {"仁善", "Benevolence"}, {"普世主义", "Universalism"}})},
-        {QStringLiteral("strengths"), GoalFacet::strength, p("我的优势", "My strengths"),
-         p("挑 3–5 项最像你的性格优势，各补一句具体表现（什么时候、做过什么）；可从标签库点选后改写",
-           "Pick the 3-5 character strengths that fit you best and add one concrete example each (when, and what "
-           "you did). Click a tag to start, then rewrite it."),
-         library(l10n, {{"创造力", "Creativity"}, {"好奇心", "Curiosity"}, {"开放思维", "Open-mindedness"},
-                        {"好学", "Love of learning"}, {"洞察力", "Perspective"}, {"勇敢", "Bravery"},
-                        {"坚持", "Perseverance"}, {"真诚", "Honesty"}, {"热情", "Zest"}, {"爱", "Love"},
-                        {"善良", "Kindness"}, {"社交智力", "Social intelligence"}, {"团队精神", "Teamwork"},
-                        {"公平", "Fairness"}, {"领导力", "Leadership"}, {"宽恕", "Forgiveness"}, {"谦逊", "Humility"},
-                        {"审慎", "Prudence"}, {"自我调节", "Self-regulation"},
-                        {"欣赏美与卓越", "Appreciation of beauty and excellence"}, {"感恩", "Gratitude"},
-                        {"希望", "Hope"}, {"幽默", "Humor"}, {"灵性", "Spirituality"}})},
-        {QStringLiteral("value"), GoalFacet::promise, p("独特价值", "Unique value"),
-         p("你能解决什么问题、在什么领域解决；写给谁，替代了谁的什么方案",
-           "What problem you solve, and in which field; who you serve and whose approach you replace."),
+        {QStringLiteral("values"), GoalFacet::identity, l10n.goalsPositionMyValues(),
+         l10n.goalsPositionValuesHint(),
+         std::vector<QString>{l10n.goalsTagSelfDirection(), l10n.goalsTagStimulation(), l10n.goalsTagHedonism(),
+                              l10n.goalsTagAchievement(), l10n.goalsTagPower(), l10n.goalsTagSecurity(),
+                              l10n.goalsTagConformity(), l10n.goalsTagTradition(), l10n.goalsTagBenevolence(),
+                              l10n.goalsTagUniversalism()}},
+        {QStringLiteral("strengths"), GoalFacet::strength, l10n.goalsPositionMyStrengths(),
+         l10n.goalsPositionStrengthsHint(),
+         std::vector<QString>{l10n.goalsTagCreativity(), l10n.goalsTagCuriosity(), l10n.goalsTagOpenMindedness(),
+                              l10n.goalsTagLoveOfLearning(), l10n.goalsTagPerspective(), l10n.goalsTagBravery(),
+                              l10n.goalsTagPerseverance(), l10n.goalsTagHonesty(), l10n.goalsTagZest(),
+                              l10n.goalsTagLove(), l10n.goalsTagKindness(), l10n.goalsTagSocialIntelligence(),
+                              l10n.goalsTagTeamwork(), l10n.goalsTagFairness(), l10n.goalsTagLeadership(),
+                              l10n.goalsTagForgiveness(), l10n.goalsTagHumility(), l10n.goalsTagPrudence(),
+                              l10n.goalsTagSelfRegulation(), l10n.goalsTagAppreciationOfBeauty(),
+                              l10n.goalsTagGratitude(), l10n.goalsTagHope(), l10n.goalsTagHumor(),
+                              l10n.goalsTagSpirituality()}},
+        {QStringLiteral("value"), GoalFacet::promise, l10n.goalsPositionUniqueValue(),
+         l10n.goalsPositionValueHint(),
          {}},
-        {QStringLiteral("proof"), GoalFacet::evidence, p("信任背书", "Proof of trust"),
-         p("我凭什么塑造这个优势：可核验的案例、数据、资质或口碑，一条一句",
-           "Why you can build this strength: verifiable cases, numbers, credentials or reputation, one per line."),
+        {QStringLiteral("proof"), GoalFacet::evidence, l10n.goalsPositionProofOfTrust(),
+         l10n.goalsPositionProofHint(),
          {}},
     };
 }
@@ -112,7 +101,7 @@ GoalPositionPanel::GoalPositionPanel(ProviderContainer& container, const AppLoca
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(0);
     heading_ = goalLabel(QStringLiteral("goal-position-heading"),
-                         l10n.pick(QStringLiteral("个人定位"), QStringLiteral("Personal Positioning")), GoalText::heading,
+                         l10n.goalsPersonalPositioning(), GoalText::heading,
                          this);
     column->addWidget(heading_);
     column->addSpacing(8);
@@ -226,7 +215,7 @@ QFrame* GoalPositionPanel::buildTagsBubble(const QString& code) {
     auto* v = new QVBoxLayout(bubble);
     v->setContentsMargins(10, 10, 10, 10);
     v->setSpacing(6);
-    v->addWidget(goalLabel(QString(), l10n_->pick(QStringLiteral("点击标签填入"), QStringLiteral("Click a tag to fill in")),
+    v->addWidget(goalLabel(QString(), l10n_->goalsClickATag(),
                            GoalText::meta, bubble));
     auto* chips = new QWidget(bubble);
     auto* flow = new FlowLayout(chips, 6, 6);
@@ -380,9 +369,9 @@ void GoalPositionPanel::relabel() {
     if (&l10n == l10n_) return;
     l10n_ = &l10n;
     items_ = positionItems(l10n);
-    heading_->setText(l10n.pick(QStringLiteral("个人定位"), QStringLiteral("Personal Positioning")));
+    heading_->setText(l10n.goalsPersonalPositioning());
     for (const auto& item : items_) labels_.at(item.code)->setText(item.title);
-    if (error_) error_ = l10n.pick(QStringLiteral("保存失败"), QStringLiteral("Save failed"));
+    if (error_) error_ = l10n.goalsSaveFailed();
     showStatus();
     // Open bubbles are built again in the new language, pinned or not as they were.
     if (tagsBubble_ && tagsCode_) openTags(*tagsCode_, tagsPinned_);
@@ -511,7 +500,7 @@ void GoalPositionPanel::save(const PositionItem& item, bool clearInput) {
     if (failure) {
         printFailure(QStringLiteral("positioning"), *failure);
         failedCode_ = item.code;
-        error_ = l10n_->pick(QStringLiteral("保存失败"), QStringLiteral("Save failed"));
+        error_ = l10n_->goalsSaveFailed();
         showStatus();
         return;
     }
@@ -526,7 +515,7 @@ void GoalPositionPanel::showStatus() {
         ShellLabel* line = statusLines_[item.code];
         if (savedCode_ == item.code) {
             line->setObjectName(QStringLiteral("goal-position-saved"));
-            line->setText(l10n_->pick(QStringLiteral("已保存"), QStringLiteral("Saved")));
+            line->setText(l10n_->goalsSaved());
         } else if (failedCode_ == item.code && error_) {
             line->setObjectName(QStringLiteral("goal-position-error"));
             line->setText(*error_);

@@ -200,11 +200,11 @@ void GoalsBlueprintPage::showStatus() {
         l->setText(on ? text : QString());
         l->setVisible(on);
     };
-    set(goalSavedLine_, goalSaved_, l10n.pick(QStringLiteral("目标已保存"), QStringLiteral("Goal saved")));
-    set(goalDeletedLine_, goalDeleted_, l10n.pick(QStringLiteral("目标已删除"), QStringLiteral("Goal deleted")));
+    set(goalSavedLine_, goalSaved_, l10n.goalsGoalSaved());
+    set(goalDeletedLine_, goalDeleted_, l10n.goalsGoalDeleted());
     set(goalErrorLine_, goalError_.has_value(), goalError_.value_or(QString()));
     set(splitSavedLine_, splitSaved_,
-        l10n.pick(QStringLiteral("已拆分并写入对应表格"), QStringLiteral("Split and saved to the matching table")));
+        l10n.goalsSplitAndSavedTo());
     set(splitErrorLine_, splitError_.has_value(), splitError_.value_or(QString()));
 }
 
@@ -351,7 +351,7 @@ void GoalsBlueprintPage::writeSplit(const GoalRow& goal, const GoalSplitResult& 
     });
     if (failure) {
         printFailure(kTag, *failure);
-        splitError_ = l10nOf(this).pick(QStringLiteral("拆分写入失败，请重试"), QStringLiteral("Split failed, please retry"));
+        splitError_ = l10nOf(this).goalsSplitFailedPleaseRetry();
         showStatus();
         return;
     }

@@ -62,7 +62,7 @@ void GoalsMonthPage::rebuildContent() {
         table_ = nullptr;
         if (shown && !data.hasError()) {
             next = goalLabel(QStringLiteral("goal-month-goals-empty"),
-                             l10n.pick(QStringLiteral("本月还没有目标。"), QStringLiteral("No goals this month yet.")),
+                             l10n.goalsNoGoalsThisMonth(),
                              GoalText::meta, this);
         } else if (data.hasError()) {
             next = goalLabel(QStringLiteral("goal-month-load-error"), goalsFailureText(l10n), GoalText::meta, this);
@@ -79,12 +79,12 @@ void GoalsMonthPage::rebuildContent() {
 
 void GoalsMonthPage::rebuildPanel() {
     split_->setPanel(goalsUpstreamPanel(this, GoalKind::yearly,
-                                        l10nOf(this).pick(QStringLiteral("未完成年目标"), QStringLiteral("Open yearly goals")),
+                                        l10nOf(this).goalsOpenYearlyGoals(),
                                         state_.openYearly(), [this](const GoalRow& goal) { state_.addFromYearly(goal); }));
 }
 
 QString GoalsMonthPage::cardTitle() {
-    return l10nOf(this).pick(QStringLiteral("本月目标"), QStringLiteral("This month's goals"));
+    return l10nOf(this).goalsThisMonthsGoals();
 }
 
 } // namespace zp

@@ -22,10 +22,10 @@ namespace {
 
 struct TabText {
     const char* key;
-    const char* zh;
-    const char* en;
+    QString (GoalsL10n::*label)() const;
 };
-constexpr TabText kTabs[] = {{"week", "周", "Week"}, {"month", "月", "Month"}, {"year", "年", "Year"}};
+const TabText kTabs[] = {
+    {"week", &GoalsL10n::goalsTabWeek}, {"month", &GoalsL10n::goalsTabMonth}, {"year", &GoalsL10n::goalsTabYear}};
 
 QFont tabFont(const QWidget* context, bool selected) {
     return shellFont(context, ShellFace::ui, 13, selected ? QFont::DemiBold : QFont::Normal);
@@ -136,9 +136,9 @@ void GoalsPage::showTab(const std::string& key) {
 
 void GoalsPage::relabel() {
     const AppLocalizations& l10n = l10nOf(this);
-    title_->setText(l10n.pick(QStringLiteral("目标"), QStringLiteral("Goals")));
+    title_->setText(l10n.goalsGoals());
     for (std::size_t i = 0; i < tabs_.size(); ++i)
-        tabs_[i]->setText(l10n.pick(QString::fromUtf8(kTabs[i].zh), QString::fromUtf8(kTabs[i].en)));
+        tabs_[i]->setText((l10n.*kTabs[i].label)());
 }
 
 void GoalsPage::changeEvent(QEvent* event) {

@@ -132,12 +132,11 @@ GoalUpstreamPanel* goalsUpstreamPanel(QWidget* parent, GoalKind kind, const QStr
 }
 
 QString goalsDropHint(QWidget* context) {
-    return l10nOf(context).pick(QStringLiteral("点击或拖拽添加到当前周期"),
-                                QStringLiteral("Click or drag to add to this period"));
+    return l10nOf(context).goalsClickOrDragTo();
 }
 
 QString goalsNoOpenGoals(QWidget* context) {
-    return l10nOf(context).pick(QStringLiteral("暂无未完成目标"), QStringLiteral("No open goals"));
+    return l10nOf(context).goalsNoOpenGoals();
 }
 
 GoalsInputRow::GoalsInputRow(const QString& prefix, std::function<bool(const QString&)> add, QWidget* parent)

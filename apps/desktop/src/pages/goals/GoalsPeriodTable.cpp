@@ -93,11 +93,11 @@ int GoalsPeriodTable::arrange(int width, std::vector<Part>* parts) const {
     };
 
     int y = 0;
-    int headH = put({}, l10n.pick(QStringLiteral("目标"), QStringLiteral("Goal")), GoalText::head, 0, y, titleW, false);
-    put({}, l10n.pick(QStringLiteral("方法和措施"), QStringLiteral("Methods")), GoalText::head, xMethods, y, methodsW,
+    int headH = put({}, l10n.goalsColumnGoal(), GoalText::head, 0, y, titleW, false);
+    put({}, l10n.goalsMethods(), GoalText::head, xMethods, y, methodsW,
         false);
     if (withPeriod)
-        put({}, l10n.pick(QStringLiteral("起止时间"), QStringLiteral("Period")), GoalText::head, xPeriod, y, kPeriodWidth,
+        put({}, l10n.goalsPeriod(), GoalText::head, xPeriod, y, kPeriodWidth,
             false);
     y += headH + 6;
 

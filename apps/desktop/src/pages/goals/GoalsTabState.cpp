@@ -51,7 +51,7 @@ std::optional<std::string> trimmedOrNone(const QString& text) {
 }
 
 QString goalsFailureText(const AppLocalizations& l10n) {
-    return l10n.pick(QStringLiteral("操作失败"), QStringLiteral("Operation failed"));
+    return l10n.goalsOperationFailed();
 }
 
 std::optional<std::string> goalCategoryOfForm(const GoalFormResult& result) {

@@ -83,7 +83,7 @@ void GoalsWeekPage::rebuildContent() {
     QWidget* next = nullptr;
     if (shown && !view.hasError()) {
         next = goalLabel(QStringLiteral("goals-week-empty"),
-                         l10n.pick(QStringLiteral("本周还没有目标。"), QStringLiteral("No weekly goals yet.")),
+                         l10n.goalsNoWeeklyGoalsYet(),
                          GoalText::head, this);
     } else if (view.hasError()) {
         next = goalLabel(QStringLiteral("goals-week-error"), goalsFailureText(l10n), GoalText::meta, this);
@@ -96,12 +96,12 @@ void GoalsWeekPage::rebuildContent() {
 
 void GoalsWeekPage::rebuildPanel() {
     split_->setPanel(goalsUpstreamPanel(this, GoalKind::monthly,
-                                        l10nOf(this).pick(QStringLiteral("未完成月目标"), QStringLiteral("Open monthly goals")),
+                                        l10nOf(this).goalsOpenMonthlyGoals(),
                                         state_.openMonthly(), [this](const GoalRow& goal) { state_.addFromMonthly(goal); }));
 }
 
 QString GoalsWeekPage::cardTitle() {
-    return l10nOf(this).pick(QStringLiteral("本周目标"), QStringLiteral("Weekly goals"));
+    return l10nOf(this).goalsWeeklyGoals();
 }
 
 } // namespace zp

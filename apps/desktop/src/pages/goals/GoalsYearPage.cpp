@@ -17,7 +17,7 @@ namespace zp {
 namespace {
 
 QString cardTitle(QWidget* context) {
-    return l10nOf(context).pick(QStringLiteral("年度目标"), QStringLiteral("Yearly goals"));
+    return l10nOf(context).goalsYearlyGoals();
 }
 
 } // namespace
@@ -66,14 +66,13 @@ void GoalsYearPage::rebuild() {
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(4);
         auto* add = new DialogButton(QStringLiteral("goal-year-add"),
-                                     l10n.pick(QStringLiteral("新建目标"), QStringLiteral("New goal")),
+                                     l10n.goalsNewGoal(),
                                      DialogButton::Look::text, next);
         connect(add, &QAbstractButton::clicked, this, [this] { createGoal(); });
         column->addWidget(add, 0, Qt::AlignLeft);
         if (shown->empty()) {
             column->addWidget(goalLabel(QStringLiteral("goal-year-goals-empty"),
-                                        l10n.pick(QStringLiteral("本年度还没有目标。"),
-                                                  QStringLiteral("No goals this year yet.")),
+                                        l10n.goalsNoGoalsThisYear(),
                                         GoalText::meta, next));
         } else {
             table_ = new GoalsPeriodTable(l10n, tableConfig(*shown), next);

@@ -40,7 +40,7 @@ QString frequencyLabel(const AppLocalizations& l, const std::optional<std::strin
     const auto unit = fromCode<HabitFrequencyUnit>(unitCode ? std::optional<std::string_view>(*unitCode)
                                                             : std::nullopt);
     if (!unit || !times) return l.habitUnitNone();
-    return QString::number(*times) + l.pick(QStringLiteral("次 "), QStringLiteral("× ")) + unitLabel(l, unit);
+    return l.habitFrequency(*times, unitLabel(l, unit));
 }
 
 std::optional<int> parseTimes(const QString& text, HabitFrequencyUnit unit) {
@@ -65,14 +65,11 @@ std::optional<int> parseTimes(const QString& text, HabitFrequencyUnit unit) {
 }
 
 QString timesError(const AppLocalizations& l, HabitFrequencyUnit unit) {
-    const QString n = QString::number(limitOf(unit));
-    return l.pick(QStringLiteral("次数需在 1–") + n + QStringLiteral(" 之间"),
-                  QStringLiteral("Times must be between 1 and ") + n);
+    return l.habitTimesError(limitOf(unit));
 }
 
 QString timesFieldLabel(const AppLocalizations& l, HabitFrequencyUnit unit) {
-    const QString n = QString::number(limitOf(unit));
-    return l.pick(QStringLiteral("次数（1–") + n + QStringLiteral("）"), QStringLiteral("Times (1–") + n + ")");
+    return l.habitTimesFieldLabel(limitOf(unit));
 }
 
 } // namespace zp::habit_frequency

@@ -18,25 +18,25 @@ std::optional<QString> goalCategoryKey(const std::optional<QString>& text) {
 }
 
 QString goalCategoryLabel(const AppLocalizations& l10n, const QString& key) {
-    if (key == QLatin1String("wealth")) return l10n.pick(QStringLiteral("财务目标"), QStringLiteral("Financial"));
-    if (key == QLatin1String("family")) return l10n.pick(QStringLiteral("家庭生活"), QStringLiteral("Family & Life"));
+    if (key == QLatin1String("wealth")) return l10n.goalsFinancial();
+    if (key == QLatin1String("family")) return l10n.goalsFamilyLife();
     if (key == QLatin1String("learning"))
-        return l10n.pick(QStringLiteral("学习成长"), QStringLiteral("Learning & Growth"));
-    if (key == QLatin1String("social")) return l10n.pick(QStringLiteral("人际关系"), QStringLiteral("Relationships"));
+        return l10n.goalsLearningGrowth();
+    if (key == QLatin1String("social")) return l10n.goalsRelationships();
     if (key == QLatin1String("health"))
-        return l10n.pick(QStringLiteral("健康休闲"), QStringLiteral("Health & Leisure"));
+        return l10n.goalsHealthLeisure();
     if (key == QLatin1String("custom"))
-        return l10n.pick(QStringLiteral("自定义类别"), QStringLiteral("Custom category"));
-    return l10n.pick(QStringLiteral("未分类"), QStringLiteral("Uncategorized"));
+        return l10n.goalsCustomCategory();
+    return l10n.goalsUncategorized();
 }
 
 QString goalHorizonLabel(const AppLocalizations& l10n, GoalHorizon horizon) {
     switch (horizon) {
-    case GoalHorizon::ultimate: return l10n.pick(QStringLiteral("终极目标"), QStringLiteral("Ultimate"));
-    case GoalHorizon::long_: return l10n.pick(QStringLiteral("远期目标"), QStringLiteral("Long-term"));
-    case GoalHorizon::mid: return l10n.pick(QStringLiteral("中期目标"), QStringLiteral("Mid-term"));
-    case GoalHorizon::short_: return l10n.pick(QStringLiteral("短期目标"), QStringLiteral("Short-term"));
-    case GoalHorizon::near_: return l10n.pick(QStringLiteral("近期（1 年）"), QStringLiteral("Near-term (1 year)"));
+    case GoalHorizon::ultimate: return l10n.goalsUltimate();
+    case GoalHorizon::long_: return l10n.goalsLongTerm();
+    case GoalHorizon::mid: return l10n.goalsMidTerm();
+    case GoalHorizon::short_: return l10n.goalsShortTerm();
+    case GoalHorizon::near_: return l10n.goalsNearTerm1Year();
     }
     return {};
 }

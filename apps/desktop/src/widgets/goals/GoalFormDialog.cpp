@@ -46,9 +46,9 @@ void styleCombo(QComboBox* box) {
 
 ConfirmRequest goalDeleteConfirmRequest(const AppLocalizations& l10n) {
     ConfirmRequest r;
-    r.title = l10n.pick(QStringLiteral("删除目标"), QStringLiteral("Delete goal"));
-    r.confirmLabel = l10n.pick(QStringLiteral("删除"), QStringLiteral("Delete"));
-    r.cancelLabel = l10n.pick(QStringLiteral("取消"), QStringLiteral("Cancel"));
+    r.title = l10n.goalsDeleteGoal();
+    r.confirmLabel = l10n.goalsDelete();
+    r.cancelLabel = l10n.goalsCancel();
     r.confirmKey = QStringLiteral("goal-blueprint-delete-confirm");
     r.cancelKey = QStringLiteral("goal-blueprint-delete-cancel");
     return r;
@@ -56,8 +56,8 @@ ConfirmRequest goalDeleteConfirmRequest(const AppLocalizations& l10n) {
 
 GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFormRequest& request, const QDate& today)
     : LedgerDialog(context, QStringLiteral("goal-form-dialog"),
-                   request.existing ? L10nScope::of(context).pick(QStringLiteral("编辑目标"), QStringLiteral("Edit goal"))
-                                    : L10nScope::of(context).pick(QStringLiteral("新建目标"), QStringLiteral("New goal")),
+                   request.existing ? L10nScope::of(context).goalsEditGoal()
+                                    : L10nScope::of(context).goalsNewGoal(),
                    QString(), request.compact ? 440 : 480),
       dialogs_(dialogs), today_(today), horizon_(request.horizon) {
     const AppLocalizations& l10n = L10nScope::of(context);
@@ -106,13 +106,13 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
         return field;
     };
 
-    caption(l10n.pick(QStringLiteral("标题"), QStringLiteral("Title")));
+    caption(l10n.goalsTitle());
     title_ = lineField(QStringLiteral("goal-blueprint-form-title"), existing ? QString::fromStdString(existing->title) : QString(),
                        QString());
     fields->addWidget(title_);
     connect(title_, &QLineEdit::textChanged, this, [this] { refresh(); });
 
-    caption(l10n.pick(QStringLiteral("目标类别"), QStringLiteral("Category")));
+    caption(l10n.goalsCategory());
     categoryField_ = goalOutlinedButton(QStringLiteral("goal-form-category-field"), card());
     {
         auto* inner = new QHBoxLayout(categoryField_);
@@ -141,11 +141,11 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
         addChoice(QStringLiteral("goal-form-category-") + key, key, goalCategoryLabel(l10n, key));
     addChoice(QStringLiteral("goal-form-category-custom"), QStringLiteral("custom"), goalCategoryLabel(l10n, "custom"));
     addChoice(QStringLiteral("goal-form-category-none"), QStringLiteral("none"),
-              l10n.pick(QStringLiteral("未设置"), QStringLiteral("Not set")));
+              l10n.goalsNotSet());
     connect(categoryField_, &QPushButton::clicked, this, [this] { openCategoryMenu(); });
 
     customCategory_ = lineField(QStringLiteral("goal-form-category-custom-input"), customName,
-                                l10n.pick(QStringLiteral("填写自定义类别名称"), QStringLiteral("Custom category name")));
+                                l10n.goalsCustomCategoryName());
     fields->addWidget(customCategory_);
     connect(customCategory_, &QLineEdit::textChanged, this, [this] { refresh(); });
 
@@ -168,7 +168,7 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
                                  .arg(t.sunken.name(QColor::HexArgb), t.ink.name(QColor::HexArgb),
                                       t.lineStrong.name(QColor::HexArgb)));
     }
-    const QString noteLabel = l10n.pick(QStringLiteral("备注"), QStringLiteral("Note"));
+    const QString noteLabel = l10n.goalsNote();
     if (request.compact) {
         // The note folds away in the compact editor, closed at first.
         auto* more = new QPushButton(QStringLiteral("▸ ") + noteLabel, card());
@@ -189,13 +189,13 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
     }
     fields->addWidget(note_);
 
-    caption(l10n.pick(QStringLiteral("领域"), QStringLiteral("Domain")));
+    caption(l10n.goalsDomain());
     domainBox_ = new QComboBox(card());
     domainBox_->setObjectName(QStringLiteral("goal-blueprint-form-domain"));
     domainBox_->setFont(fieldFont);
     domainBox_->setMinimumHeight(fieldHeight);
     styleCombo(domainBox_);
-    domainBox_->addItem(l10n.pick(QStringLiteral("未设置"), QStringLiteral("Not set")), QString());
+    domainBox_->addItem(l10n.goalsNotSet(), QString());
     for (std::string_view key : projectDomainKeys) {
         const QString k = QString::fromUtf8(key.data(), key.size());
         domainBox_->addItem(l10n.projectDomainLabel(k), k);
@@ -207,7 +207,7 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
             [this](int index) { domain_ = domainBox_->itemData(index).toString(); });
     fields->addWidget(domainBox_);
 
-    caption(l10n.pick(QStringLiteral("档位"), QStringLiteral("Horizon")));
+    caption(l10n.goalsHorizon());
     horizonBox_ = new QComboBox(card());
     horizonBox_->setObjectName(QStringLiteral("goal-blueprint-form-horizon"));
     horizonBox_->setFont(fieldFont);
@@ -219,7 +219,7 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
             [this](int index) { horizon_ = static_cast<GoalHorizon>(horizonBox_->itemData(index).toInt()); });
     fields->addWidget(horizonBox_);
 
-    caption(l10n.pick(QStringLiteral("起止日期"), QStringLiteral("Date range")));
+    caption(l10n.goalsDateRange());
     auto* range = goalOutlinedButton(QStringLiteral("goal-form-date-range"), card());
     {
         auto* inner = new QHBoxLayout(range);
@@ -239,8 +239,8 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
     cardLayout()->addWidget(body);
 
     auto* cancel = new DialogButton(QStringLiteral("goal-blueprint-form-cancel"),
-                                    l10n.pick(QStringLiteral("取消"), QStringLiteral("Cancel")), DialogButton::Look::text, card());
-    save_ = new DialogButton(QStringLiteral("goal-blueprint-form-save"), l10n.pick(QStringLiteral("保存"), QStringLiteral("Save")),
+                                    l10n.goalsCancel(), DialogButton::Look::text, card());
+    save_ = new DialogButton(QStringLiteral("goal-blueprint-form-save"), l10n.goalsSave(),
                              DialogButton::Look::filled, card());
     connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(save_, &QAbstractButton::clicked, this, [this] { save(); });
@@ -280,7 +280,7 @@ void GoalFormDialog::refresh() {
     const AppLocalizations& l10n = L10nScope::of(this);
     QString categoryText;
     if (categoryChoice_.isEmpty()) {
-        categoryText = l10n.pick(QStringLiteral("未设置"), QStringLiteral("Not set"));
+        categoryText = l10n.goalsNotSet();
     } else if (categoryChoice_ == QLatin1String("custom")) {
         const QString name = customCategory_->text().trimmed();
         categoryText = name.isEmpty() ? goalCategoryLabel(l10n, categoryChoice_) : name;

@@ -381,7 +381,7 @@ void appendGoalRowButtons(std::vector<GoalPaintedList::Part>& parts, const AppLo
     Part done{.key = doneKey,
               .kind = Kind::button,
               .rect = QRect(at - 24, y, 24, 28),
-              .text = l10n.pick(QStringLiteral("标记完成"), QStringLiteral("Mark as done")),
+              .text = l10n.goalsMarkAsDone(),
               .glyph = b.done ? GoalIconButton::Glyph::checkedCircle : GoalIconButton::Glyph::circle,
               .onClick = b.onToggleDone,
               .cursor = Qt::PointingHandCursor};
@@ -389,7 +389,7 @@ void appendGoalRowButtons(std::vector<GoalPaintedList::Part>& parts, const AppLo
     Part remove{.key = b.deleteKey,
                 .kind = Kind::button,
                 .rect = QRect(at - 28, y, 28, 28),
-                .text = l10n.pick(QStringLiteral("删除"), QStringLiteral("Delete")),
+                .text = l10n.goalsDelete(),
                 .glyph = GoalIconButton::Glyph::remove,
                 .onClick = b.onDelete,
                 .cursor = Qt::PointingHandCursor};
@@ -398,7 +398,7 @@ void appendGoalRowButtons(std::vector<GoalPaintedList::Part>& parts, const AppLo
         parts.push_back({.key = b.editKey,
                          .kind = Kind::button,
                          .rect = QRect(at - 28, y, 28, 28),
-                         .text = l10n.pick(QStringLiteral("编辑目标"), QStringLiteral("Edit goal")),
+                         .text = l10n.goalsEditGoal(),
                          .glyph = GoalIconButton::Glyph::edit,
                          .onClick = b.onEdit,
                          .cursor = Qt::PointingHandCursor});

@@ -42,7 +42,7 @@ QString goalDayText(std::optional<std::int64_t> millis, GoalDayZone zone) {
 
 QString goalPeriodText(const AppLocalizations& l10n, std::int64_t startMillis, std::optional<std::int64_t> endMillis,
                        GoalDayZone zone) {
-    if (startMillis < 1 && !endMillis) return l10n.pick(QStringLiteral("未设置日期"), QStringLiteral("No dates set"));
+    if (startMillis < 1 && !endMillis) return l10n.goalsNoDatesSet();
     return goalDayText(startMillis, zone) + QStringLiteral(" → ") + goalDayText(endMillis, zone);
 }
 

@@ -31,7 +31,7 @@ QPushButton* goalOutlinedButton(const QString& key, QWidget* parent) {
 GoalPeriodDialog::GoalPeriodDialog(Dialogs& dialogs, QWidget* context, std::int64_t startMillis,
                                    std::optional<std::int64_t> endMillis, GoalDayZone zone, const QDate& today)
     : LedgerDialog(context, QStringLiteral("goal-period-dialog"),
-                   L10nScope::of(context).pick(QStringLiteral("起止日期"), QStringLiteral("Date range")), QString(), 340),
+                   L10nScope::of(context).goalsDateRange(), QString(), 340),
       dialogs_(dialogs), zone_(zone), today_(today), startMs_(startMillis), endMs_(endMillis) {
     const AppLocalizations& l10n = L10nScope::of(context);
     auto addRow = [&](const QString& label, const QString& key) {
@@ -44,16 +44,16 @@ GoalPeriodDialog::GoalPeriodDialog(Dialogs& dialogs, QWidget* context, std::int6
         cardLayout()->addLayout(row);
         return button;
     };
-    startButton_ = addRow(l10n.pick(QStringLiteral("起始"), QStringLiteral("Start")), QStringLiteral("goal-period-start"));
-    endButton_ = addRow(l10n.pick(QStringLiteral("结束"), QStringLiteral("End")), QStringLiteral("goal-period-end"));
+    startButton_ = addRow(l10n.goalsStart(), QStringLiteral("goal-period-start"));
+    endButton_ = addRow(l10n.goalsEnd(), QStringLiteral("goal-period-end"));
     connect(startButton_, &QPushButton::clicked, this, [this] { pick(true); });
     connect(endButton_, &QPushButton::clicked, this, [this] { pick(false); });
 
-    auto* clear = new DialogButton(QStringLiteral("goal-period-clear"), l10n.pick(QStringLiteral("清除"), QStringLiteral("Clear")),
+    auto* clear = new DialogButton(QStringLiteral("goal-period-clear"), l10n.goalsClear(),
                                    DialogButton::Look::text, card());
     auto* cancel = new DialogButton(QStringLiteral("goal-period-cancel"),
-                                    l10n.pick(QStringLiteral("取消"), QStringLiteral("Cancel")), DialogButton::Look::text, card());
-    auto* ok = new DialogButton(QStringLiteral("goal-period-confirm"), l10n.pick(QStringLiteral("确定"), QStringLiteral("OK")),
+                                    l10n.goalsCancel(), DialogButton::Look::text, card());
+    auto* ok = new DialogButton(QStringLiteral("goal-period-confirm"), l10n.goalsOK(),
                                 DialogButton::Look::filled, card());
     connect(clear, &QAbstractButton::clicked, this, [this] {
         result_ = GoalPeriodResult{0, std::nullopt};
@@ -80,8 +80,8 @@ void GoalPeriodDialog::pick(bool start) {
     QPointer<GoalPeriodDialog> alive(this);
     const std::optional<QDate> day =
         dialogs_.calendarDate(this, goalPickerInitialDay(current, zone_, today_),
-                              start ? l10n.pick(QStringLiteral("起始"), QStringLiteral("Start"))
-                                    : l10n.pick(QStringLiteral("结束"), QStringLiteral("End")));
+                              start ? l10n.goalsStart()
+                                    : l10n.goalsEnd());
     if (!alive || !day || !isVisible()) return;
     if (start) startMs_ = goalPickedStartMillis(*day, zone_);
     else endMs_ = goalPickedEndMillis(*day, zone_);

@@ -15,12 +15,12 @@ GoalRowActions::GoalRowActions(const AppLocalizations& l10n, Config config, QWid
     row->addStretch();
     if (config_.showEdit && config_.onEdit) {
         edit_ = new GoalIconButton(config_.editKey, GoalIconButton::Glyph::edit,
-                                   l10n.pick(QStringLiteral("编辑目标"), QStringLiteral("Edit goal")), {28, 28}, this);
+                                   l10n.goalsEditGoal(), {28, 28}, this);
         connect(edit_, &QAbstractButton::clicked, this, [this] { config_.onEdit(); });
         row->addWidget(edit_);
     }
     delete_ = new GoalIconButton(config_.deleteKey, GoalIconButton::Glyph::remove,
-                                 l10n.pick(QStringLiteral("删除"), QStringLiteral("Delete")), {28, 28}, this);
+                                 l10n.goalsDelete(), {28, 28}, this);
     connect(delete_, &QAbstractButton::clicked, this, [this] {
         if (config_.onDelete) config_.onDelete();
     });
@@ -29,7 +29,7 @@ GoalRowActions::GoalRowActions(const AppLocalizations& l10n, Config config, QWid
                                                      : QStringLiteral("goal-row-done-") + config_.goalId;
     // The tooltip names the action in both states, as the toggle always marks.
     done_ = new GoalIconButton(doneKey, config_.done ? GoalIconButton::Glyph::checkedCircle : GoalIconButton::Glyph::circle,
-                               l10n.pick(QStringLiteral("标记完成"), QStringLiteral("Mark as done")), {24, 28}, this);
+                               l10n.goalsMarkAsDone(), {24, 28}, this);
     connect(done_, &QAbstractButton::clicked, this, [this] {
         if (config_.onToggleDone) config_.onToggleDone();
     });

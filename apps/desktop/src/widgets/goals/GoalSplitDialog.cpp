@@ -13,9 +13,8 @@ namespace zp {
 
 GoalSplitDialog::GoalSplitDialog(QWidget* context, GoalHorizon parentHorizon, const QString& parentTitle)
     : LedgerDialog(context, QStringLiteral("goal-split-dialog"),
-                   L10nScope::of(context).pick(QStringLiteral("拆分目标"), QStringLiteral("Split goal")),
-                   L10nScope::of(context).pick(QStringLiteral("每行一条；留空的行会被忽略。"),
-                                               QStringLiteral("One per line; blank rows are ignored.")),
+                   L10nScope::of(context).goalsSplitGoal(),
+                   L10nScope::of(context).goalsOnePerLineBlank(),
                    520),
       selector_(parentHorizon == GoalHorizon::short_ || parentHorizon == GoalHorizon::near_) {
     const AppLocalizations& l10n = L10nScope::of(context);
@@ -31,7 +30,7 @@ GoalSplitDialog::GoalSplitDialog(QWidget* context, GoalHorizon parentHorizon, co
     for (int i = 0; i < 3; ++i) addRow();
 
     auto* add = new DialogButton(QStringLiteral("goal-split-add-row"),
-                                 QStringLiteral("＋ ") + l10n.pick(QStringLiteral("加一行"), QStringLiteral("Add row")),
+                                 QStringLiteral("＋ ") + l10n.goalsAddRow(),
                                  DialogButton::Look::text, card());
     connect(add, &QAbstractButton::clicked, this, [this] { addRow(); });
     auto* addLine = new QHBoxLayout;
@@ -40,10 +39,10 @@ GoalSplitDialog::GoalSplitDialog(QWidget* context, GoalHorizon parentHorizon, co
     content->addLayout(addLine);
 
     if (selector_) {
-        content->addWidget(goalLabel(QString(), l10n.pick(QStringLiteral("拆成"), QStringLiteral("Split into")),
+        content->addWidget(goalLabel(QString(), l10n.goalsSplitInto(),
                                           GoalText::meta, card()));
-        chips_ = new ChipRow({{QStringLiteral("yearly"), l10n.pick(QStringLiteral("年目标"), QStringLiteral("Yearly goals"))},
-                              {QStringLiteral("todo"), l10n.pick(QStringLiteral("待办任务"), QStringLiteral("Todo tasks"))}},
+        chips_ = new ChipRow({{QStringLiteral("yearly"), l10n.goalsSplitIntoYearly()},
+                              {QStringLiteral("todo"), l10n.goalsSplitIntoTodos()}},
                              {QStringLiteral("yearly")}, false,
                              [this](const QSet<QString>& chosen) {
                                  // A chip cannot be deselected: a tap on the chosen one keeps it.
@@ -59,14 +58,13 @@ GoalSplitDialog::GoalSplitDialog(QWidget* context, GoalHorizon parentHorizon, co
     }
 
     auto* note = goalLabel(QString(),
-                           l10n.pick(QStringLiteral("确认后直接写入对应表格，不再经过待确认队列。"),
-                                     QStringLiteral("Confirming writes straight to the matching table — no pending queue.")),
+                           l10n.goalsSplitWritesStraight(),
                            GoalText::meta, card());
     note->setWordWrap(true);
     content->addWidget(note);
 
     auto* error = goalLabel(QStringLiteral("goal-split-error"),
-                            l10n.pick(QStringLiteral("至少填写一行子目标"), QStringLiteral("Fill in at least one row")),
+                            l10n.goalsFillInAtLeast(),
                             GoalText::warning, card());
     error_ = error;
     error_->hide();
@@ -74,10 +72,10 @@ GoalSplitDialog::GoalSplitDialog(QWidget* context, GoalHorizon parentHorizon, co
 
     cardLayout()->addWidget(body);
 
-    auto* cancel = new DialogButton(QStringLiteral("goal-split-cancel"), l10n.pick(QStringLiteral("取消"), QStringLiteral("Cancel")),
+    auto* cancel = new DialogButton(QStringLiteral("goal-split-cancel"), l10n.goalsCancel(),
                                     DialogButton::Look::text, card());
     auto* ok = new DialogButton(QStringLiteral("goal-split-confirm"),
-                                l10n.pick(QStringLiteral("确认拆分"), QStringLiteral("Confirm split")),
+                                l10n.goalsConfirmSplit(),
                                 DialogButton::Look::filled, card());
     connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
     connect(ok, &QAbstractButton::clicked, this, [this] { confirm(); });
@@ -110,7 +108,7 @@ void GoalSplitDialog::addRow() {
     row->addWidget(field, 1);
     auto* remove = new GoalIconButton(QStringLiteral("goal-split-remove-") + QString::number(id),
                                       GoalIconButton::Glyph::remove,
-                                      l10n.pick(QStringLiteral("删除这一行"), QStringLiteral("Remove this row")), {28, 28}, line);
+                                      l10n.goalsRemoveThisRow(), {28, 28}, line);
     connect(remove, &QAbstractButton::clicked, this, [this, id] { removeRow(id); });
     row->addWidget(remove);
     rowsLayout_->addWidget(line);

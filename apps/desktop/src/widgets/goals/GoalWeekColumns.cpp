@@ -105,20 +105,20 @@ int weekDonePercent(const GoalExecutionStats& stats) {
 QString weekPriorityLabel(const AppLocalizations& l10n, const GoalRow& goal) {
     if (goal.quadrant) {
         switch (*goal.quadrant) {
-        case Quadrant::q1: return l10n.pick(QStringLiteral("立即做"), QStringLiteral("Do now"));
-        case Quadrant::q2: return l10n.pick(QStringLiteral("计划做"), QStringLiteral("Schedule it"));
-        case Quadrant::q3: return l10n.pick(QStringLiteral("委托做"), QStringLiteral("Delegate it"));
-        case Quadrant::q4: return l10n.pick(QStringLiteral("少做"), QStringLiteral("Do less"));
+        case Quadrant::q1: return l10n.goalsDoNow();
+        case Quadrant::q2: return l10n.goalsScheduleIt();
+        case Quadrant::q3: return l10n.goalsDelegateIt();
+        case Quadrant::q4: return l10n.goalsDoLess();
         }
     }
     if (goal.priorityAbc) {
         switch (*goal.priorityAbc) {
-        case PriorityAbc::a: return l10n.pick(QStringLiteral("A 类要事"), QStringLiteral("Class A must-do"));
-        case PriorityAbc::b: return l10n.pick(QStringLiteral("B 类次要"), QStringLiteral("Class B secondary"));
-        case PriorityAbc::c: return l10n.pick(QStringLiteral("C 类一般"), QStringLiteral("Class C optional"));
+        case PriorityAbc::a: return l10n.goalsClassAMustDo();
+        case PriorityAbc::b: return l10n.goalsClassBSecondary();
+        case PriorityAbc::c: return l10n.goalsClassCOptional();
         }
     }
-    return l10n.pick(QStringLiteral("未分级"), QStringLiteral("Unclassified"));
+    return l10n.goalsUnclassified();
 }
 
 QString weekDueLabel(const GoalRow& goal) {

@@ -41,21 +41,21 @@ void GoalWeekTable::take(const AppLocalizations& l10n, Config config) {
     config_ = std::move(config);
     texts_ = {};
     labels_ = {};
-    texts_.orderHeader = l10n.pick(QStringLiteral("优先顺序"), QStringLiteral("Order"));
-    texts_.quadrantHeader = l10n.pick(QStringLiteral("象限"), QStringLiteral("Quadrant"));
-    texts_.dueHeader = l10n.pick(QStringLiteral("完成期限"), QStringLiteral("Due"));
-    texts_.doneHeader = l10n.pick(QStringLiteral("完成"), QStringLiteral("Done"));
-    texts_.servesHeader = l10n.pick(QStringLiteral("服务于"), QStringLiteral("Serves"));
-    labels_.goalHeader = l10n.pick(QStringLiteral("目标"), QStringLiteral("Goal"));
-    labels_.unplaced = l10n.pick(QStringLiteral("未落位"), QStringLiteral("Unplaced"));
+    texts_.orderHeader = l10n.goalsOrder();
+    texts_.quadrantHeader = l10n.goalsQuadrant();
+    texts_.dueHeader = l10n.goalsDue();
+    texts_.doneHeader = l10n.goalsDone();
+    texts_.servesHeader = l10n.goalsServes();
+    labels_.goalHeader = l10n.goalsColumnGoal();
+    labels_.unplaced = l10n.goalsUnplaced();
     for (const GoalWeekItem& item : config_.view.items) {
         texts_.orders.push_back(QString::number(item.order));
         texts_.quadrants.push_back(weekPriorityLabel(l10n, item.goal));
         texts_.dues.push_back(weekDueLabel(item.goal));
         texts_.dones.push_back(percentText(item.stats));
-        labels_.completions.push_back(l10n.pick(QStringLiteral("完成度"), QStringLiteral("Completion")) + QLatin1Char(' ') +
+        labels_.completions.push_back(l10n.goalsCompletion() + QLatin1Char(' ') +
                                       QString::number(weekDonePercent(item.stats)) + QStringLiteral("% · ") +
-                                      l10n.pick(QStringLiteral("关联计划项"), QStringLiteral("Plan items")) +
+                                      l10n.goalsPlanItems() +
                                       QLatin1Char(' ') + QString::number(item.stats.done) + QLatin1Char('/') +
                                       QString::number(item.stats.planned));
     }

@@ -8,6 +8,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHash>
+#include <utility>
+#include <vector>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -18,29 +20,30 @@ namespace zp {
 
 namespace {
 
-const QHash<QString, QString>& englishLabels() {
-    static const QHash<QString, QString> labels{
-        {QStringLiteral("按时完成"), QStringLiteral("Completed on time")},
-        {QStringLiteral("延后完成"), QStringLiteral("Completed late")},
-        {QStringLiteral("提前完成"), QStringLiteral("Completed early")},
-        {QStringLiteral("部分完成"), QStringLiteral("Partially completed")},
-        {QStringLiteral("受阻"), QStringLiteral("Blocked")},
-        {QStringLiteral("顺延到明天"), QStringLiteral("Deferred to tomorrow")},
-        {QStringLiteral("取消"), QStringLiteral("Cancel")},
-        {QStringLiteral("预估不足"), QStringLiteral("Underestimated")},
-        {QStringLiteral("被打断"), QStringLiteral("Interrupted")},
-        {QStringLiteral("依赖外部"), QStringLiteral("Depends on external input")},
-        {QStringLiteral("优先级变了"), QStringLiteral("Priority changed")},
-        {QStringLiteral("状态不好"), QStringLiteral("Poor condition")},
-        {QStringLiteral("时间不够"), QStringLiteral("Not enough time")},
-        {QStringLiteral("信息不清"), QStringLiteral("Information unclear")},
-        {QStringLiteral("其他"), QStringLiteral("Other")},
-        {QStringLiteral("明天继续"), QStringLiteral("Continue tomorrow")},
-        {QStringLiteral("转成待办"), QStringLiteral("Convert to a to-do")},
-        {QStringLiteral("交出去"), QStringLiteral("Hand off")},
-        {QStringLiteral("缩小范围"), QStringLiteral("Narrow the scope")},
-        {QStringLiteral("定日复盘"), QStringLiteral("Review on a set date")},
-        {QStringLiteral("就此停止"), QStringLiteral("Stop here")},
+// The stored words, each with its label in the string tables.
+const std::vector<std::pair<QString, QString (SlotDialogsL10n::*)() const>>& wordLabels() {
+    static const std::vector<std::pair<QString, QString (SlotDialogsL10n::*)() const>> labels{
+        {QStringLiteral("按时完成"), &SlotDialogsL10n::outcomeWordCompletedOnTime},
+        {QStringLiteral("延后完成"), &SlotDialogsL10n::outcomeWordCompletedLate},
+        {QStringLiteral("提前完成"), &SlotDialogsL10n::outcomeWordCompletedEarly},
+        {QStringLiteral("部分完成"), &SlotDialogsL10n::outcomeWordPartiallyCompleted},
+        {QStringLiteral("受阻"), &SlotDialogsL10n::outcomeWordBlocked},
+        {QStringLiteral("顺延到明天"), &SlotDialogsL10n::outcomeWordDeferredToTomorrow},
+        {QStringLiteral("取消"), &SlotDialogsL10n::outcomeWordCancel},
+        {QStringLiteral("预估不足"), &SlotDialogsL10n::outcomeWordUnderestimated},
+        {QStringLiteral("被打断"), &SlotDialogsL10n::outcomeWordInterrupted},
+        {QStringLiteral("依赖外部"), &SlotDialogsL10n::outcomeWordDependsOnExternalInput},
+        {QStringLiteral("优先级变了"), &SlotDialogsL10n::outcomeWordPriorityChanged},
+        {QStringLiteral("状态不好"), &SlotDialogsL10n::outcomeWordPoorCondition},
+        {QStringLiteral("时间不够"), &SlotDialogsL10n::outcomeWordNotEnoughTime},
+        {QStringLiteral("信息不清"), &SlotDialogsL10n::outcomeWordInformationUnclear},
+        {QStringLiteral("其他"), &SlotDialogsL10n::outcomeWordOther},
+        {QStringLiteral("明天继续"), &SlotDialogsL10n::outcomeWordContinueTomorrow},
+        {QStringLiteral("转成待办"), &SlotDialogsL10n::outcomeWordConvertToTodo},
+        {QStringLiteral("交出去"), &SlotDialogsL10n::outcomeWordHandOff},
+        {QStringLiteral("缩小范围"), &SlotDialogsL10n::outcomeWordNarrowTheScope},
+        {QStringLiteral("定日复盘"), &SlotDialogsL10n::outcomeWordReviewOnDate},
+        {QStringLiteral("就此停止"), &SlotDialogsL10n::outcomeWordStopHere},
     };
     return labels;
 }
@@ -82,8 +85,9 @@ const QStringList& nextStepWords() {
 }
 
 QString OutcomeComposer::displayLabel(const AppLocalizations& l10n, const QString& word) {
-    if (!l10n.isEnglish()) return word;
-    return englishLabels().value(word, word);
+    for (const auto& [stored, label] : wordLabels())
+        if (stored == word) return (l10n.*label)();
+    return word;
 }
 
 OutcomeComposer::OutcomeComposer(const QString& text, Submit onSubmit, std::function<void()> onCancel,

@@ -1,0 +1,188 @@
+#include "apps/desktop/src/pages/learning/LearningCategoryStrip.h"
+
+#include "apps/desktop/src/theme/LiveRestyle.h"
+#include "apps/desktop/src/theme/ThemeTokens.h"
+#include "apps/desktop/src/widgets/learning/LearningTextButton.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+namespace zp {
+
+namespace {
+constexpr int kTabGap = 2;
+constexpr int kBarWidth = 3;
+} // namespace
+
+LearningCategoryStrip::LearningCategoryStrip(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("learning-category-tabs"));
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    installPaintedRowsAccessible();
+    onThemeOrLanguageChange(this, [this] {
+        updateGeometry();
+        update();
+    });
+}
+
+void LearningCategoryStrip::setTabs(std::vector<Tab> tabs) {
+    tabs_ = std::move(tabs);
+    hovered_ = pressed_ = -1;
+    if (current_ >= tabCount()) current_ = tabCount() - 1;
+    setCursor(Qt::ArrowCursor);
+    updateGeometry();
+    update();
+}
+
+int LearningCategoryStrip::rowHeight() const {
+    const LearningTextButtonStyle s = learningTextButtonStyle(this, true);
+    return QFontMetrics(s.font).height() + s.padding.top() + s.padding.bottom();
+}
+
+QSize LearningCategoryStrip::sizeHint() const {
+    const int n = tabCount();
+    return {156, n == 0 ? 0 : n * rowHeight() + (n - 1) * kTabGap};
+}
+
+QSize LearningCategoryStrip::minimumSizeHint() const { return {0, sizeHint().height()}; }
+
+QRect LearningCategoryStrip::rowRect(int tab) const {
+    if (tab < 0 || tab >= tabCount()) return {};
+    return {0, tab * (rowHeight() + kTabGap), width(), rowHeight()};
+}
+
+QRect LearningCategoryStrip::buttonRect(int tab) const {
+    const QRect row = rowRect(tab);
+    if (row.isNull()) return {};
+    const LearningTextButtonStyle s = learningTextButtonStyle(this, tabs_[std::size_t(tab)].selected);
+    const int w = QFontMetrics(s.font).horizontalAdvance(tabs_[std::size_t(tab)].label) + s.padding.left() +
+                  s.padding.right();
+    return {kBarWidth, row.top(), std::min(w, row.width() - kBarWidth), row.height()};
+}
+
+int LearningCategoryStrip::find(const QString& key) const {
+    if (key.isEmpty()) return -1;
+    for (int i = 0; i < tabCount(); ++i)
+        if (tabs_[std::size_t(i)].key == key || tabs_[std::size_t(i)].indicatorKey == key) return i;
+    return -1;
+}
+
+QRect LearningCategoryStrip::rectOf(const QString& key) const {
+    const int i = find(key);
+    if (i < 0) return {};
+    if (tabs_[std::size_t(i)].indicatorKey == key) return {0, rowRect(i).top(), kBarWidth, rowHeight()};
+    return buttonRect(i);
+}
+
+QString LearningCategoryStrip::textOf(const QString& key) const {
+    const int i = find(key);
+    return i < 0 ? QString() : tabs_[std::size_t(i)].label;
+}
+
+bool LearningCategoryStrip::isSelected(const QString& key) const {
+    const int i = find(key);
+    return i >= 0 && tabs_[std::size_t(i)].selected;
+}
+
+QString LearningCategoryStrip::paintedRowName(int row) const {
+    return row >= 0 && row < tabCount() ? tabs_[std::size_t(row)].label : QString();
+}
+
+int LearningCategoryStrip::hitAt(const QPoint& pos) const {
+    if (pos.y() < 0) return -1;
+    const int i = pos.y() / (rowHeight() + kTabGap);
+    return i < tabCount() && buttonRect(i).contains(pos) ? i : -1;
+}
+
+void LearningCategoryStrip::paintEvent(QPaintEvent* event) {
+    const ThemeTokens& t = ThemeTokens::of(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int step = rowHeight() + kTabGap;
+    const int first = std::max(0, event->rect().top() / step);
+    for (int i = first; i < tabCount() && i * step <= event->rect().bottom(); ++i) {
+        const Tab& tab = tabs_[std::size_t(i)];
+        if (tab.selected) p.fillRect(QRect(0, rowRect(i).top(), kBarWidth, rowHeight()), t.ink);
+        const LearningTextButtonStyle s = learningTextButtonStyle(this, tab.selected);
+        const QRect r = buttonRect(i);
+        QPainterPath box;
+        box.addRoundedRect(QRectF(r), s.radius, s.radius);
+        if (s.background.alpha() > 0) p.fillPath(box, s.background);
+        if (hasFocus() && i == current_) p.strokePath(box, QPen(t.ink, 1.5));
+        p.setFont(s.font);
+        p.setPen(s.text);
+        p.drawText(r.marginsRemoved(s.padding), int(s.alignment) | Qt::TextSingleLine, tab.label);
+    }
+}
+
+void LearningCategoryStrip::mouseMoveEvent(QMouseEvent* event) {
+    hovered_ = hitAt(event->position().toPoint());
+    setCursor(hovered_ >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QWidget::mouseMoveEvent(event);
+}
+
+void LearningCategoryStrip::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton ? hitAt(event->position().toPoint()) : -1;
+    if (pressed_ >= 0) setCurrent(pressed_);
+    QWidget::mousePressEvent(event);
+}
+
+void LearningCategoryStrip::mouseReleaseEvent(QMouseEvent* event) {
+    const int hit = hitAt(event->position().toPoint());
+    const int pressed = pressed_;
+    pressed_ = -1;
+    if (event->button() == Qt::LeftButton && hit >= 0 && hit == pressed) Q_EMIT chosen(hit);
+    QWidget::mouseReleaseEvent(event);
+}
+
+void LearningCategoryStrip::leaveEvent(QEvent* event) {
+    hovered_ = -1;
+    setCursor(Qt::ArrowCursor);
+    QWidget::leaveEvent(event);
+}
+
+void LearningCategoryStrip::setCurrent(int tab) {
+    current_ = tab;
+    if (hasFocus() && tab >= 0) notifyPaintedRowFocus(this, tab);
+    update();
+}
+
+void LearningCategoryStrip::keyPressEvent(QKeyEvent* event) {
+    if (tabs_.empty()) return QWidget::keyPressEvent(event);
+    switch (event->key()) {
+    case Qt::Key_Home: setCurrent(0); return;
+    case Qt::Key_End: setCurrent(tabCount() - 1); return;
+    case Qt::Key_Up: setCurrent(std::max(0, current_ - 1)); return;
+    case Qt::Key_Down: setCurrent(current_ < 0 ? 0 : std::min(tabCount() - 1, current_ + 1)); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (!event->isAutoRepeat() && current_ >= 0) Q_EMIT chosen(current_);
+        return;
+    default: break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void LearningCategoryStrip::focusInEvent(QFocusEvent* event) {
+    if (current_ < 0 && !tabs_.empty()) {
+        // The keyboard starts on the chosen tab.
+        const auto it = std::find_if(tabs_.begin(), tabs_.end(), [](const Tab& t) { return t.selected; });
+        setCurrent(it == tabs_.end() ? 0 : int(it - tabs_.begin()));
+    }
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void LearningCategoryStrip::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+} // namespace zp
