@@ -15,6 +15,7 @@
 #include "apps/desktop/src/widgets/learning/LearningModuleHeader.h"
 #include "apps/desktop/src/widgets/learning/LearningTextButton.h"
 
+#include <QCoreApplication>
 #include <QEnterEvent>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -234,12 +235,13 @@ void LearningMaterialCard::download() {
     }
     ProviderContainer* container = &container_;
     transfer
-        .then(this,
-              [container, finish, done](const QString&) {
+        .then(qApp,
+              [self, container, finish, done](const QString&) {
+                  if (!self) return;
                   container->invalidate(learningDownloadedProvider);
                   finish(done);
               })
-        .onFailed(this, [finish, failed] { finish(failed); });
+        .onFailed(qApp, [finish, failed] { finish(failed); });
 }
 
 void LearningMaterialCard::openDialog() {
