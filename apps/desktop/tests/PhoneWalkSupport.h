@@ -5,6 +5,7 @@
 // buttons that would eat an "&", and any second top-level window.
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/mobile/MobileSheet.h"
+#include "apps/desktop/tests/L10nMembers.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -78,11 +79,10 @@ inline std::optional<double> inkContrast(const QImage& picture, const QRect& rec
 inline QSet<QString> foreignTexts(const AppLocalizations& own) {
     const AppLocalizations& other = own.isEnglish() ? AppLocalizations::zh() : AppLocalizations::en();
     QSet<QString> mine, theirs;
-#define ZP_WALK_TEXT(name)          \
-    mine.insert(own.name());        \
-    theirs.insert(other.name());
-    ZP_APP_L10N_TEXTS(ZP_WALK_TEXT)
-#undef ZP_WALK_TEXT
+    for (const auto& member : plainL10nMembers()) {
+        mine.insert(member.read(own));
+        theirs.insert(member.read(other));
+    }
     QSet<QString> out;
     for (const QString& t : theirs)
         if (!mine.contains(t) && t.trimmed().size() > 1) out.insert(t);
