@@ -28,7 +28,7 @@ inline long peakRssKb() {
 inline std::string dateOf(int i) {
     // Distinct dates, so that date keys stay unique.
     const int year = 2000 + i / 336, month = 1 + (i / 28) % 12, day = 1 + i % 28;
-    char buf[16];
+    char buf[32]; // room for any year an int holds
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", year, month, day);
     return buf;
 }

@@ -7,6 +7,9 @@ if(ZENPLOT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  # Qt's own assertions stay on in this optimised build: its headers check what a release build
+  # lets pass silently (a continuation whose context died first, an index out of range).
+  add_compile_definitions(QT_FORCE_ASSERTS)
 endif()
 
 # Environment of every test process. Leaks are reported except inside the system libraries

@@ -410,7 +410,7 @@ TEST(DayGridWrites, ADropDuringAWriteIsIgnored) {
 }
 
 TEST(DayGridView, AnItemWithItsEndAtItsStartShowsAQuarterHourAtTheStart) {
-    for (const std::pair<int, int> c : {std::pair{600, 600}, std::pair{1440, 1425}}) {
+    for (const std::pair<int, int>& c : {std::pair{600, 600}, std::pair{1440, 1425}}) {
         GridFixture f;
         const std::string id = f.add(540, 600);
         f.db->executeScript("UPDATE plan_item SET planned_start = " + std::to_string(c.first) +

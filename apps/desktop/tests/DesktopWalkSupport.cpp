@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/widgets/common/PaintedRowsAccessible.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "apps/desktop/tests/L10nMembers.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -319,13 +320,9 @@ const LanguageTables& tables() {
         LanguageTables out;
         const AppLocalizations& zh = AppLocalizations::zh();
         const AppLocalizations& en = AppLocalizations::en();
-        std::vector<std::function<QString(const AppLocalizations&)>> members;
-#define ZP_WALK_MEMBER(name) members.push_back([](const AppLocalizations& l) { return l.name(); });
-        ZP_APP_L10N_TEXTS(ZP_WALK_MEMBER)
-#undef ZP_WALK_MEMBER
         static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
-        for (const auto& read : members) {
-            const QString z = read(zh), e = read(en);
+        for (const auto& member : plainL10nMembers()) {
+            const QString z = member.read(zh), e = member.read(en);
             if (z == e) continue;
             out.zhTexts.insert(z.trimmed());
             out.enTexts.insert(e.trimmed());

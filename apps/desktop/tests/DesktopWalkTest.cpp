@@ -355,9 +355,10 @@ private:
         const QRect bounds = window->rect();
         const std::vector<SeenText> texts = collectTexts(window);
         // The fixture reached the screens, so the walk looks at filled pages.
-        if (screen == "today")
+        if (screen == "today") {
             EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const SeenText& t) { return t.text.contains("Todo alpha"); }))
                 << "the fixture's to-do is not on the Today page";
+        }
         for (const SeenText& t : texts) {
             if (!t.widget) continue;
             const QString page = pageOf(t.widget);

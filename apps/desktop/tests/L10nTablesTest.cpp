@@ -1,5 +1,6 @@
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/l10n/L10nFormat.h"
+#include "apps/desktop/tests/L10nMembers.h"
 #include "core_domain/Errors.h"
 
 #include <gtest/gtest.h>
@@ -11,17 +12,7 @@ using namespace zp;
 
 namespace {
 
-struct Member {
-    const char* name;
-    std::function<QString(const AppLocalizations&)> read;
-};
-
-const std::vector<Member>& plainMembers() {
-#define ZP_MEMBER_ENTRY(name) {#name, [](const AppLocalizations& l) { return l.name(); }},
-    static const std::vector<Member> members{ZP_APP_L10N_TEXTS(ZP_MEMBER_ENTRY)};
-#undef ZP_MEMBER_ENTRY
-    return members;
-}
+const std::vector<test::L10nMember>& plainMembers() { return test::plainL10nMembers(); }
 
 bool hasHan(const QString& s) {
     for (QChar c : s)

@@ -103,7 +103,9 @@ TEST(MobileSheetPlacementTest, StandsOnTheWindowsBottomEdgeAtItsWidth) {
         EXPECT_EQ(placed.width(), phone->width());
         EXPECT_EQ(placed.bottom(), phone->height() - 1);
         EXPECT_LE(placed.height(), phone->height());
-        if (rows == 1) EXPECT_LT(placed.height(), phone->height() / 2);
+        if (rows == 1) {
+            EXPECT_LT(placed.height(), phone->height() / 2);
+        }
         const QRect foot(close->mapTo(phone, QPoint(0, 0)), close->size());
         EXPECT_TRUE(phone->rect().contains(foot)) << "the foot is out of view";
         QScrollBar* bar = sheet->bodyScroll()->verticalScrollBar();

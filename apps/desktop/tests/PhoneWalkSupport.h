@@ -6,6 +6,7 @@
 // stand out from the card they sit on, and buttons whose text is hard to read while hovered.
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/mobile/MobileSheet.h"
+#include "apps/desktop/tests/L10nMembers.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -123,11 +124,10 @@ inline std::optional<double> fieldEdgeContrast(const QImage& picture, const QRec
 inline QSet<QString> foreignTexts(const AppLocalizations& own) {
     const AppLocalizations& other = own.isEnglish() ? AppLocalizations::zh() : AppLocalizations::en();
     QSet<QString> mine, theirs;
-#define ZP_WALK_TEXT(name)          \
-    mine.insert(own.name());        \
-    theirs.insert(other.name());
-    ZP_APP_L10N_TEXTS(ZP_WALK_TEXT)
-#undef ZP_WALK_TEXT
+    for (const auto& member : plainL10nMembers()) {
+        mine.insert(member.read(own));
+        theirs.insert(member.read(other));
+    }
     QSet<QString> out;
     for (const QString& t : theirs)
         if (!mine.contains(t) && t.trimmed().size() > 1) out.insert(t);

@@ -216,9 +216,9 @@ TEST_F(RecurringTest, RailPanelListsTogglesAndDeletesRules) {
                                            for (auto* b : panel->findChildren<QPushButton*>())
                                                if (!b->parentWidget()->isHidden()) buttons << b; // rows being replaced are hidden
                                            rowsLockedDuringAction = rowsLockedDuringAction ||
-                                               !buttons.isEmpty() &&
-                                               std::none_of(buttons.begin(), buttons.end(),
-                                                            [](QPushButton* b) { return b->isEnabled(); });
+                                               (!buttons.isEmpty() &&
+                                                std::none_of(buttons.begin(), buttons.end(),
+                                                             [](QPushButton* b) { return b->isEnabled(); }));
                                        });
     click(panel, QString::fromStdString("recurring-rule-active-" + daily));
     QObject::disconnect(connection);

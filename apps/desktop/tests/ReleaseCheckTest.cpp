@@ -1,8 +1,7 @@
 #include "apps/desktop/src/services/ReleaseChecker.h"
 #include "tests/support/AwaitFuture.h"
+#include "core_sync/tests/LanTestSupport.h"
 #include "tests/support/LocalHttpServer.h"
-
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -69,14 +68,24 @@ TEST(ReleaseCheck, SendsItsNameAndTheApiMediaType) {
     EXPECT_EQ(requests[0].headers.at("accept"), "application/vnd.github+json");
 }
 
+// The server takes the request and never answers; the exchange waits until one of its two
+// limits runs out: the pause (the check's timeout) or the whole exchange (three times it).
 TEST(ReleaseCheck, ASilentServerIsANetworkErrorWithinTheLimit) {
-    test::LocalHttpServer server;
-    server.route("/latest", {.hang = true});
-    QElapsedTimer elapsed;
-    elapsed.start();
-    const auto r = checkAgainst(QUrl(QString::fromStdString(server.url("/latest"))), 200ms);
-    EXPECT_EQ(r, ReleaseCheckResult::networkError());
-    EXPECT_LT(elapsed.elapsed(), 3000);
+    for (const std::size_t limit : {0u, 1u}) {
+        test::LocalHttpServer server;
+        server.route("/latest", {.hang = true});
+        test::ManualTimers timers;
+        GitHubReleaseChecker checker(QUrl(QString::fromStdString(server.url("/latest"))), 200ms,
+                                     QStringLiteral("1.2.23"), timers.factory());
+        auto future = checker.check();
+        ASSERT_EQ(timers.waiting(), (std::vector<long long>{200, 600}));
+        ASSERT_TRUE(test::spinUntil([&] { return server.requests().size() == 1; }));
+        EXPECT_FALSE(future.isFinished()) << limit;
+        std::exchange(timers.started[limit]->fire, nullptr)();
+        ASSERT_TRUE(test::awaitFuture(future, 5s)) << limit;
+        EXPECT_EQ(future.result(), ReleaseCheckResult::networkError()) << limit;
+        EXPECT_TRUE(timers.waiting().empty()) << limit;
+    }
 }
 
 TEST(ReleaseCheck, NoServerIsANetworkError) {

@@ -159,3 +159,23 @@ TEST_F(StateContainer, FamiliesCacheEachKeyAndInvalidateTogether) {
     EXPECT_EQ(c.read(squareProvider(3)), 109);
     EXPECT_EQ(c.read(squareProvider(4)), 116);
 }
+
+// The answer of a future provider may come after its container is gone (a page closed while
+// loading): it is dropped. A context that died first used to trip Qt's assertion here.
+TEST(StateContainerLifetime, AnAnswerArrivingAfterTheContainerIsGoneIsDropped) {
+    QPromise<int> promise;
+    int built = 0;
+    const AsyncProvider<int> slow{"slow", AsyncProvider<int>::CreateFuture([&](Ref&) {
+        ++built;
+        promise.start();
+        return promise.future();
+    })};
+    {
+        ProviderContainer c;
+        ASSERT_TRUE(c.read(slow).isLoading());
+    }
+    promise.addResult(7);
+    promise.finish();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(built, 1);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZenPlotVersion.h"
+
 namespace zp {
 
 // The running program's version, compared with offered releases; set by the build from the

@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QPointer>
 #include <QPromise>
 
 #include <memory>
@@ -65,7 +66,9 @@ QFuture<QString> LearningDownloadClient::download(const std::optional<std::strin
     inFlight_[material.id] = future;
     const std::string id = material.id;
     // The answer is passed on unchanged; only the entry goes.
-    future.then(this, [this, id](QFuture<QString>) { inFlight_.erase(id); });
+    future.then(qApp, [this, self = QPointer(this), id](QFuture<QString>) {
+        if (self) inFlight_.erase(id);
+    });
     return future;
 }
 
@@ -89,8 +92,10 @@ QFuture<QString> downloadLearningMaterial(const std::optional<std::string>& cate
         QObject* context = client ? static_cast<QObject*>(client) : QCoreApplication::instance();
         LearningRepository* repo = &repository;
         const std::string id = material.id;
+        // A client gone meanwhile leaves the promise unfinished, which cancels it.
         fetchFileThroughPart(url, std::move(options), local, context, true)
-            .then(context, [promise, local, repo, id](const QString& error) {
+            .then(qApp, [alive = QPointer(context), promise, local, repo, id](const QString& error) {
+                if (!alive) return;
                 try {
                     if (!error.isEmpty()) throw LearningDownloadException(error);
                     repo->markDownloaded(id, textOf(local).toStdString());

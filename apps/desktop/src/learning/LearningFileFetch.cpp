@@ -1,6 +1,8 @@
 #include "apps/desktop/src/learning/LearningFileFetch.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 
 #include <memory>
 
@@ -53,9 +55,15 @@ QFuture<QString> fetchFileThroughPart(const QUrl& url, HttpGetOptions options, c
         sink->written += chunk.size();
         return QString();
     };
-    return boundedHttpGet(url, std::move(options)).then(context, [sink, partPath, local, refuseEmpty](HttpGetResult r) {
+    // Tied to the application: a context destroyed first would trip Qt's assertion.
+    return boundedHttpGet(url, std::move(options)).then(qApp, [alive = QPointer(context), sink, partPath, local,
+                                                              refuseEmpty](HttpGetResult r) {
         const bool flushed = sink->part.flush();
         sink->part.close();
+        if (!alive) {
+            deleteQuietly(partPath);
+            return QStringLiteral("cancelled");
+        }
         QString error;
         if (r.status != 0 && r.status != 200) error = QStringLiteral("http ") + QString::number(r.status);
         else if (!r.error.isEmpty()) error = r.error;

@@ -4,7 +4,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPromise>
-#include <QTimer>
 
 #include <memory>
 
@@ -18,6 +17,8 @@ struct GetState {
     QString stopReason;
     bool refusedStatus = false; // a status other than 200: its body is not read
     qint64 received = 0;
+    std::unique_ptr<SyncTimer> stall;
+    std::unique_ptr<SyncTimer> deadline;
 };
 
 void complete(const std::shared_ptr<GetState>& state) {
@@ -45,12 +46,8 @@ QFuture<HttpGetResult> boundedHttpGet(const QUrl& url, HttpGetOptions options) {
     manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setTransferTimeout(static_cast<int>(state->options.stallTimeout.count()));
     for (const auto& [name, value] : state->options.headers) request.setRawHeader(name, value);
     QNetworkReply* reply = manager->get(request);
-
-    auto* deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
 
     // Aborting from inside one of the reply's own signals confuses its error reporting, so the
     // abort runs once control is back in the event loop; until then further data is ignored.
@@ -88,16 +85,30 @@ QFuture<HttpGetResult> boundedHttpGet(const QUrl& url, HttpGetOptions options) {
         }
     };
 
-    QObject::connect(deadline, &QTimer::timeout, reply, [state, reply] {
-        if (state->stopReason.isEmpty()) state->stopReason = QStringLiteral("timed out");
-        reply->abort();
+    // A limit firing stops the transfer from the event loop, not from inside its timer.
+    const std::weak_ptr<GetState> weak = state;
+    auto timedOut = [weak, abortSoon] {
+        if (auto s = weak.lock(); s && s->stopReason.isEmpty()) s->stopReason = QStringLiteral("timed out");
+        abortSoon();
+    };
+    SyncTimerFactory timers = state->options.timers ? state->options.timers : SyncTimerFactory(makeEventLoopTimer);
+    state->stall = timers();
+    state->deadline = timers();
+    // Opening, the head and every pause inside the body: any progress starts the wait again.
+    auto progressed = [weak, timedOut] {
+        if (auto s = weak.lock(); s && s->stall) s->stall->start(s->options.stallTimeout, timedOut);
+    };
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, progressed);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [statusSeen, progressed] {
+        progressed();
+        statusSeen();
     });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [statusSeen] { statusSeen(); });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [state, statusSeen, takeBody] {
         if (state->refusedStatus || statusSeen()) takeBody();
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [state, reply, manager, deadline, statusSeen, takeBody] {
-        deadline->stop();
+    QObject::connect(reply, &QNetworkReply::finished, reply, [state, reply, manager, statusSeen, takeBody] {
+        state->stall.reset();
+        state->deadline.reset();
         if (!state->refusedStatus && state->stopReason.isEmpty() && statusSeen()) takeBody();
         HttpGetResult& r = state->result;
         if (!state->stopReason.isEmpty()) {
@@ -111,7 +122,8 @@ QFuture<HttpGetResult> boundedHttpGet(const QUrl& url, HttpGetOptions options) {
         reply->deleteLater();
         manager->deleteLater();
     });
-    deadline->start(state->options.totalTimeout);
+    state->stall->start(state->options.stallTimeout, timedOut);
+    state->deadline->start(state->options.totalTimeout, timedOut);
     return future;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core_sync/SyncTimer.h"
+
 #include <QByteArray>
 #include <QFuture>
 #include <QList>
@@ -22,6 +24,8 @@ struct HttpGetOptions {
     // When set, the body goes here chunk by chunk instead of into the result (received so far,
     // announced length or -1). A non-empty answer stops the transfer with that error.
     std::function<QString(const QByteArray& chunk, qint64 received, qint64 announced)> onChunk;
+    // Both time limits run on these; none: the event loop's.
+    SyncTimerFactory timers;
 };
 
 struct HttpGetResult {

@@ -55,8 +55,10 @@ std::optional<QString> ReleaseCheckResult::latestVersion() const {
     return v;
 }
 
-GitHubReleaseChecker::GitHubReleaseChecker(QUrl endpoint, std::chrono::milliseconds timeout, QString currentVersion)
-    : endpoint_(std::move(endpoint)), timeout_(timeout), currentVersion_(std::move(currentVersion)) {}
+GitHubReleaseChecker::GitHubReleaseChecker(QUrl endpoint, std::chrono::milliseconds timeout, QString currentVersion,
+                                           SyncTimerFactory timers)
+    : endpoint_(std::move(endpoint)), timeout_(timeout), currentVersion_(std::move(currentVersion)),
+      timers_(std::move(timers)) {}
 
 QFuture<ReleaseCheckResult> GitHubReleaseChecker::check() {
     HttpGetOptions options;
@@ -64,6 +66,7 @@ QFuture<ReleaseCheckResult> GitHubReleaseChecker::check() {
     // Opening, the head and the body each get the time limit once.
     options.totalTimeout = timeout_ * 3;
     options.maxBodyBytes = kMaxReleaseBytes;
+    options.timers = timers_;
     options.headers = {{"user-agent", "zenplot/" + currentVersion_.toUtf8()},
                        {"accept", "application/vnd.github+json"}};
     const QString current = currentVersion_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core_sync/SyncTimer.h"
+
 #include <QFuture>
 #include <QString>
 #include <QUrl>
@@ -45,7 +47,9 @@ public:
 
 class GitHubReleaseChecker : public ReleaseChecker {
 public:
-    GitHubReleaseChecker(QUrl endpoint, std::chrono::milliseconds timeout, QString currentVersion);
+    // The time limits run on timers (none: the event loop's).
+    GitHubReleaseChecker(QUrl endpoint, std::chrono::milliseconds timeout, QString currentVersion,
+                         SyncTimerFactory timers = {});
 
     QFuture<ReleaseCheckResult> check() override;
 
@@ -57,6 +61,7 @@ private:
     const QUrl endpoint_;
     const std::chrono::milliseconds timeout_;
     const QString currentVersion_;
+    const SyncTimerFactory timers_;
 };
 
 } // namespace zp

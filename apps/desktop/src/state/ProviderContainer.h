@@ -3,6 +3,7 @@
 #include "apps/desktop/src/state/AsyncValue.h"
 #include "core_db/sql/Database.h"
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QMetaMethod>
 #include <QObject>
@@ -339,8 +340,10 @@ template <class T> bool AsyncEntry<T>::compute(ProviderContainer& c) {
             c.settle(*this, previous, future);
         } else {
             value = AsyncValue<T>::loading(previous);
-            future.then(&c, [&c, this, mine, previous](QFuture<T> done) {
-                if (mine != generation) return;
+            // Tied to the application: a container gone before the answer drops it (a dead
+            // context would trip Qt's assertion).
+            future.then(QCoreApplication::instance(), [&c, alive = QPointer(&c), this, mine, previous](QFuture<T> done) {
+                if (!alive || mine != generation) return;
                 c.settle(*this, previous, done);
                 c.announce(*this);
             });

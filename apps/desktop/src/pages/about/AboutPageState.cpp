@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 
 namespace zp {
 
@@ -43,7 +44,8 @@ void AboutPageState::checkUpdate() {
         Q_EMIT changed();
         throw;
     }
-    check.then(this, [this](QFuture<ReleaseCheckResult> done) {
+    check.then(qApp, [this, self = QPointer(this)](QFuture<ReleaseCheckResult> done) {
+        if (!self) return;
         checking_ = false;
         try {
             result_ = done.resultCount() > 0 ? done.result() : ReleaseCheckResult::networkError();

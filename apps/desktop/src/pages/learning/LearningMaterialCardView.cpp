@@ -11,6 +11,7 @@
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -549,13 +550,15 @@ void LearningMaterialCardView::download(const LearningMaterialCard& card) {
         return;
     }
     ProviderContainer* container = &container_;
+    // The view may be gone when the transfer ends: the answer then goes nowhere.
     transfer
-        .then(this,
-              [container, finish, done](const QString&) {
+        .then(qApp,
+              [self, container, finish, done](const QString&) {
+                  if (!self) return;
                   container->invalidate(learningDownloadedProvider);
                   finish(done);
               })
-        .onFailed(this, [finish, failed] { finish(failed); });
+        .onFailed(qApp, [finish, failed] { finish(failed); });
 }
 
 void LearningMaterialCardView::openDialog(const LearningMaterialData& material) {

@@ -8,7 +8,9 @@
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "core_data/repositories/SettingsRepository.h"
 
+#include <QCoreApplication>
 #include <QFuture>
+#include <QPointer>
 #include <QWidget>
 
 namespace zp {
@@ -57,10 +59,12 @@ void SettingsPageState::setStatus(SettingsStatus status) {
     Q_EMIT changed();
 }
 
-// The continuations run with this object as context: when the page is gone they never run.
+// The continuations are tied to the application, which outlives every answer (a context that
+// dies first trips Qt's assertion); an answer arriving after the page is gone is dropped.
 void SettingsPageState::loadBootState() {
     auto integration = container_.read(systemIntegrationProvider);
-    integration->readLaunchOnBoot().then(this, [this](std::optional<QString> entry) {
+    integration->readLaunchOnBoot().then(qApp, [this, self = QPointer(this)](std::optional<QString> entry) {
+        if (!self) return;
         bootLoaded_ = true;
         launchOnBoot_ = entry && !entry->isEmpty();
         Q_EMIT changed();
@@ -69,7 +73,8 @@ void SettingsPageState::loadBootState() {
 
 void SettingsPageState::toggleBoot(bool value) {
     auto integration = container_.read(systemIntegrationProvider);
-    integration->setLaunchOnBoot(value).then(this, [this, value](bool ok) {
+    integration->setLaunchOnBoot(value).then(qApp, [this, self = QPointer(this), value](bool ok) {
+        if (!self) return;
         if (!ok) {
             setStatus(SettingsStatus::operationFailed);
             return;
@@ -84,7 +89,8 @@ void SettingsPageState::toggleBoot(bool value) {
 
 void SettingsPageState::createShortcut() {
     auto integration = container_.read(systemIntegrationProvider);
-    integration->createDesktopShortcut().then(this, [this](bool ok) {
+    integration->createDesktopShortcut().then(qApp, [this, self = QPointer(this)](bool ok) {
+        if (!self) return;
         setStatus(ok ? SettingsStatus::shortcutCreated : SettingsStatus::operationFailed);
     });
 }

@@ -117,7 +117,8 @@ void SnapshotsTabState::startListing() {
     Q_EMIT changed();
     const fs::path folder = *snapshotsFolder_;
     onWorker<SnapshotListResult>([folder] { return listSnapshots(folder); })
-        .then(this, [this](QFuture<SnapshotListResult> done) {
+        .then(qApp, [this, self = QPointer(this)](QFuture<SnapshotListResult> done) {
+            if (!self) return;
             std::optional<SnapshotListResult> listing;
             if (auto error = take(done, listing)) {
                 listing_.reset();
@@ -167,7 +168,8 @@ void SnapshotsTabState::backupNow() {
     onWorker<Made>([service, folder, live] {
         SnapshotInfo made = service->create(folder, live);
         return Made{made, listSnapshots(folder)};
-    }).then(this, [this](QFuture<Made> done) {
+    }).then(qApp, [this, self = QPointer(this)](QFuture<Made> done) {
+        if (!self) return;
         std::optional<Made> made;
         if (auto error = take(done, made)) return finish(failed(*error));
         listing_ = made->second;
@@ -185,7 +187,8 @@ void SnapshotsTabState::verifySelected() {
     Q_EMIT changed();
     const std::string path = *selected_;
     onWorker<SnapshotInfo>([path] { return inspectSnapshot(fs::path(std::u8string(path.begin(), path.end()))); })
-        .then(this, [this, path](QFuture<SnapshotInfo> done) {
+        .then(qApp, [this, self = QPointer(this), path](QFuture<SnapshotInfo> done) {
+            if (!self) return;
             std::optional<SnapshotInfo> info;
             if (auto error = take(done, info)) return finish(failed(*error));
             const AppLocalizations& l10n = l10n_();

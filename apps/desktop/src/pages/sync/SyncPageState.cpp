@@ -12,6 +12,7 @@
 #include "core_sync/SyncServer.h"
 #include "core_sync/WebDavSession.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QPointer>
 #include <QPromise>
@@ -237,7 +238,8 @@ void SyncPageState::setPassword() {
     } catch (...) {
         made = failedFuture<SyncLocalCredential>(std::current_exception());
     }
-    made.then(this, [this](QFuture<SyncLocalCredential> done) {
+    made.then(qApp, [this, self = QPointer(this)](QFuture<SyncLocalCredential> done) {
+        if (!self) return;
         try {
             resultOf(done);
             passwordField_.clear();
@@ -265,8 +267,8 @@ void SyncPageState::scan() {
     } catch (...) {
         scanning = failedFuture<std::vector<DiscoveredDevice>>(std::current_exception());
     }
-    scanning.then(this, [this, run](QFuture<std::vector<DiscoveredDevice>> done) {
-        if (run != scanRun_ || !scanning_) return;
+    scanning.then(qApp, [this, self = QPointer(this), run](QFuture<std::vector<DiscoveredDevice>> done) {
+        if (!self || run != scanRun_ || !scanning_) return;
         try {
             auto found = withoutSelfDiscovered(resultOf(done), deviceId_);
             std::optional<QString> notice;
@@ -331,7 +333,8 @@ void SyncPageState::pair(const SyncPairRequest& request, const std::string& peer
     } catch (...) {
         paired = failedFuture<PairOutcome>(std::current_exception());
     }
-    paired.then(this, [this, sink](QFuture<PairOutcome> done) {
+    paired.then(qApp, [this, self = QPointer(this), sink](QFuture<PairOutcome> done) {
+        if (!self) return;
         const AppLocalizations& l = l10n_();
         try {
             resultOf(done);

@@ -270,7 +270,8 @@ void SyncWebDavState::pair() {
     } catch (...) {
         pairing = QtFuture::makeExceptionalFuture<PairOutcome>(std::current_exception());
     }
-    pairing.then(this, [this, rootText, user, webDavPassword](QFuture<PairOutcome> done) {
+    pairing.then(qApp, [this, self = QPointer(this), rootText, user, webDavPassword](QFuture<PairOutcome> done) {
+        if (!self) return;
         std::optional<PairOutcome> outcome;
         const std::exception_ptr error = failureOf(done, outcome);
         if (error) {

@@ -482,7 +482,7 @@ bool LearningMarkdownView::layOutBlock(std::size_t index) {
         const QUrl address(blocks_[index].imageUrl.value_or(QString()));
         if (address.scheme() == QLatin1String("http") || address.scheme() == QLatin1String("https")) {
             QPointer<LearningMarkdownView> self(this);
-            loadLearningImage(address, fetch_).then(this, [self, index](const std::optional<QImage>& image) {
+            loadLearningImage(address, fetch_).then(qApp, [self, index](const std::optional<QImage>& image) {
                 if (self && image) self->imageArrived(index, *image);
             });
         }

@@ -8,6 +8,7 @@
 #include "apps/desktop/src/widgets/learning/LearningTextButton.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -97,7 +98,7 @@ void LearningStudyBody::reload() {
         }
         return;
     }
-    loading.then(this, take).onFailed(this, [take] { take(LearningStudyBodyResult::failed(Kind::noSource)); });
+    loading.then(qApp, take).onFailed(qApp, [take] { take(LearningStudyBodyResult::failed(Kind::noSource)); });
 }
 
 void LearningStudyBody::show(QWidget* content) {
