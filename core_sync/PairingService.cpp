@@ -1,5 +1,7 @@
 #include "core_sync/PairingService.h"
 
+#include "core_data/repositories/SyncStateStore.h"
+
 #include "core_domain/Clock.h"
 #include "core_sync/WebDavPairClient.h"
 #include "core_sync/WebDavTransport.h"
@@ -84,28 +86,11 @@ std::optional<PairingService::StoredKey> PairingService::readStoredKeyText(const
     return StoredKey{std::move(*key), false};
 }
 
-void PairingService::writeStateRow(const std::string& key, const std::string& value, const std::string& deviceId,
-                                   std::int64_t now) {
-    SyncStateTable& table = db_.syncState();
-    if (auto existing = table.findById(key)) {
-        SyncStateCompanion changes;
-        changes.value = value;
-        changes.updatedAt = now;
-        changes.rev = existing->rev + 1;
-        table.updateById(changes, key);
-        return;
-    }
-    table.insert(SyncStateCompanion::insert({.id = key, .key = key, .value = value, .createdAt = now,
-                                             .updatedAt = now, .originDeviceId = deviceId}));
-}
-
 // ---- local credential ----
 
 std::optional<SyncLocalCredential> PairingService::loadLocalCredential() {
-    auto valueOf = [&](const std::string& key) -> std::string {
-        auto row = db_.syncState().findById(key);
-        return row ? row->value : std::string();
-    };
+    SyncStateStore state(db_);
+    auto valueOf = [&](const std::string& key) { return state.read(key).value_or(std::string()); };
     const std::string salt = valueOf(pairSaltKey);
     const std::string keyText = valueOf(pairKeyKey);
     if (salt.empty() || keyText.empty()) return std::nullopt;
@@ -115,7 +100,7 @@ std::optional<SyncLocalCredential> PairingService::loadLocalCredential() {
         try {
             const std::string deviceId = writer_->resolveDeviceId();
             const std::string text = storedKeyText(stored->key);
-            writer_->writeLocal([&] { writeStateRow(pairKeyKey, text, deviceId, nowMillis()); });
+            writer_->writeLocal([&] { SyncStateStore(db_).write(pairKeyKey, text, deviceId); });
         } catch (const std::exception& e) {
             qWarning("[pairing] could not protect the stored pairing key: %s", e.what());
         }
@@ -143,8 +128,9 @@ QFuture<SyncLocalCredential> PairingService::ensureLocalCredential(const std::st
             const std::int64_t now = nowMillis();
             const std::string text = storedKeyText(key);
             writer_->writeLocal([&] {
-                writeStateRow(pairSaltKey, salt, deviceId, now);
-                writeStateRow(pairKeyKey, text, deviceId, now);
+                SyncStateStore state(db_);
+                state.write(pairSaltKey, salt, deviceId, now);
+                state.write(pairKeyKey, text, deviceId, now);
             });
             return QtFuture::makeReadyFuture(SyncLocalCredential{salt, key});
         })

@@ -110,8 +110,6 @@ public:
     PeerStore& peers() { return *peers_; }
 
 private:
-    void writeStateRow(const std::string& key, const std::string& value, const std::string& deviceId,
-                       std::int64_t now);
     QFuture<PairOutcome> finishWebDavPairing(const WebDavPairing& request, const Bytes& salt, const Bytes& key);
 
     ZenPlotDatabase& db_;

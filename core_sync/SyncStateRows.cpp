@@ -2,6 +2,8 @@
 
 #include "core_sync/FieldStampsText.h"
 
+#include "core_data/repositories/SyncStateStore.h"
+
 #include "core_db/sql/Database.h"
 #include "core_domain/Clock.h"
 
@@ -13,26 +15,14 @@ namespace zp {
 
 namespace {
 
-const char* const upsertTail = " ON CONFLICT(id) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at, "
-                               "deleted_at = NULL, rev = sync_state.rev + excluded.rev";
-
 std::string prefixEnd(const std::string& prefix) { return prefix + "\x7f"; }
 
 } // namespace
 
-std::optional<std::string> readSyncState(Database& db, const std::string& key) {
-    auto row = db.selectFirst("SELECT value FROM sync_state WHERE id = ?1 AND deleted_at IS NULL", {key});
-    if (!row) return std::nullopt;
-    if (auto s = std::get_if<std::string>(&row->at(0))) return *s;
-    return std::string();
-}
+std::optional<std::string> readSyncState(Database& db, const std::string& key) { return SyncStateStore(db).read(key); }
 
 void writeSyncState(Database& db, const std::string& key, const std::string& value, const std::string& device) {
-    const std::int64_t now = nowMillis();
-    db.execute(std::string("INSERT INTO sync_state (id, key, value, created_at, updated_at, origin_device_id, rev) "
-                           "VALUES (?1, ?1, ?2, ?3, ?3, ?4, 1)") +
-                   upsertTail,
-               {key, value, now, device});
+    SyncStateStore(db).write(key, value, device);
 }
 
 SyncStateBuffer::SyncStateBuffer(Database& db, std::string device) : db_(db), device_(std::move(device)) {}
@@ -146,7 +136,7 @@ void SyncStateBuffer::flush() {
     rows.reserve(order.size());
     for (const auto& [_, entry] : order) rows.push_back(entry);
     for (const auto* entry : rows)
-        if (entry->second.dropStored) db_.execute("DELETE FROM sync_state WHERE id = ?1", {entry->first});
+        if (entry->second.dropStored) SyncStateStore(db_).remove({entry->first});
     std::erase_if(rows, [](auto* entry) { return !entry->second.value; });
     // A fixed number of rows per statement keeps the statement cache at two texts.
     constexpr std::size_t perStatement = 64;
@@ -157,11 +147,11 @@ void SyncStateBuffer::flush() {
             sql += (i ? ", (" : "(") + n(1) + ", " + n(1) + ", " + n(2) + ", " + n(3) + ", " + n(4) + ", " + n(5) +
                    ", " + n(6) + ")";
         }
-        return sql + upsertTail;
+        return sql + SyncStateStore::upsertClause();
     }();
     static const std::string one = std::string("INSERT INTO sync_state (id, key, value, created_at, updated_at, "
                                                "origin_device_id, rev) VALUES (?1, ?1, ?2, ?3, ?4, ?5, ?6)") +
-                                   upsertTail;
+                                   SyncStateStore::upsertClause();
     Params params;
     params.reserve(perStatement * 6);
     auto add = [&](std::pair<std::string, Entry>& entry) {

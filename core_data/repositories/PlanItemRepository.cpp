@@ -257,6 +257,12 @@ void PlanItemRepository::setStatus(const std::string& id, PlanStatus status) {
     patch(id, change, {"status"}, now);
 }
 
+std::optional<std::string> PlanItemRepository::titleOf(const std::string& id) {
+    auto row = db_.selectFirst("SELECT title FROM plan_item WHERE id = ? LIMIT 1", {id});
+    if (!row) return std::nullopt;
+    return row->optionalText("title");
+}
+
 void PlanItemRepository::setTitle(const std::string& id, const std::string& title) {
     PlanItemCompanion change;
     change.title = title;

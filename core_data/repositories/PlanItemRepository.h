@@ -51,6 +51,8 @@ public:
                                           std::function<void(const std::vector<PlanItemData>&)> onRows);
     // Ordered by date, then created_at, then id.
     std::vector<PlanItemData> listRange(const std::string& startDate, const std::string& endDate);
+    // The item's title, deleted items too; none when there is no such item or its title is NULL.
+    std::optional<std::string> titleOf(const std::string& id);
 
     // Each returns the new item's id.
     std::string create(const std::string& date, const std::string& title,

@@ -1,5 +1,7 @@
 #include "core_data/repositories/WebDavConfigStore.h"
 
+#include "core_data/repositories/SyncStateStore.h"
+
 #include "core_domain/Clock.h"
 #include "core_domain/Errors.h"
 #include "core_domain/Text.h"
@@ -81,8 +83,7 @@ std::optional<std::string> withoutPassword(const std::string& endpoint) {
 } // namespace
 
 std::string WebDavConfigStore::readValue(const std::string& key) {
-    auto row = db_.syncState().selectSingle({.where = "key = ?", .params = {key}});
-    return row ? row->value : std::string();
+    return SyncStateStore(db_).read(key).value_or(std::string());
 }
 
 WebDavConfigData WebDavConfigStore::read() {
@@ -93,15 +94,7 @@ WebDavConfigData WebDavConfigStore::read() {
 
 void WebDavConfigStore::put(const std::string& key, const std::string& value, const std::string& deviceId,
                             std::int64_t now) {
-    // rev and deleted_at are left out, so an existing row keeps both.
-    db_.syncState().insertOnConflictUpdate(SyncStateCompanion::insert({
-        .id = key,
-        .key = key,
-        .value = value,
-        .createdAt = now,
-        .updatedAt = now,
-        .originDeviceId = deviceId,
-    }));
+    SyncStateStore(db_).write(key, value, deviceId, now);
 }
 
 void WebDavConfigStore::save(const WebDavConfigSave& config) {

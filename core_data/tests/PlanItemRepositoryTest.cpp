@@ -198,3 +198,12 @@ TEST_F(PlanItems, DeviceIdComesFromTheAggregate) {
     EXPECT_EQ(row(b).originDeviceId, device->value);
     EXPECT_EQ(log().back().deviceId, device->value);
 }
+
+// A reminder that is due is labelled with its item's title, also once the item is deleted.
+TEST_F(PlanItems, TitleOfAnItemDeletedOrNot) {
+    const std::string id = items.create("2025-06-16", "Call Ann");
+    EXPECT_EQ(items.titleOf(id), "Call Ann");
+    items.softDelete(id);
+    EXPECT_EQ(items.titleOf(id), "Call Ann");
+    EXPECT_EQ(items.titleOf("missing"), std::nullopt);
+}

@@ -1,3 +1,4 @@
+#include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/pages/sync/SyncWebDavSection.h"
 #include "apps/desktop/src/widgets/common/SectionCard.h"
 #include "apps/desktop/src/widgets/sync/SyncConflictList.h"
@@ -683,6 +684,38 @@ TEST(SyncPage, ConflictListLinesAndFailedLoad) {
     EXPECT_EQ(d.text("sync-load-error"), "Failed to load");
     EXPECT_EQ(d.text("sync-machine-code"), "Machine code: Set a password to generate the machine code");
     EXPECT_EQ(overview(d, "device"), "—");
+}
+
+// A peer whose delete fails stays listed, and the user is told.
+TEST(SyncPage, AFailedRemoveIsShownAndThePeerStays) {
+    struct RecordingNotice : FailureNotice {
+        QStringList shown;
+        void show(QWidget*, const QString& message) override { shown << message; }
+    };
+    SyncDevice d;
+    d.f.container->read(pairingServiceProvider)
+        ->upsertPeerFromCredential({.peerDeviceId = "dev-phone", .machineCode = "AAAA-BBBB-CCCC-DDDD", .host = "127.0.0.1",
+                                    .port = 1, .sessionKey = base64Encode(Bytes(32, 7)), .salt = "c2FsdA=="});
+    d.open();
+    RecordingNotice notice;
+    FailureNotice::attach(&d.window->window, &notice);
+    ASSERT_EQ(overview(d, "peers"), "1");
+    d.f.db->execute("CREATE TRIGGER fail_peer BEFORE UPDATE ON sync_peer BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    d.click("sync-remove-dev-phone");
+    QCoreApplication::processEvents();
+    ASSERT_EQ(notice.shown.size(), 1);
+    EXPECT_TRUE(notice.shown[0].startsWith(QStringLiteral("Write failed: "))) << notice.shown[0].toStdString();
+    EXPECT_TRUE(notice.shown[0].contains(QStringLiteral("disk full"))) << notice.shown[0].toStdString();
+    EXPECT_EQ(overview(d, "peers"), "1");
+    EXPECT_NE(d.find("sync-peer-dev-phone"), nullptr);
+    EXPECT_TRUE(d.f.container->read(peerStoreProvider)->findById("dev-phone"));
+
+    d.f.db->execute("DROP TRIGGER fail_peer");
+    d.click("sync-remove-dev-phone");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notice.shown.size(), 1);
+    EXPECT_EQ(overview(d, "peers"), "0");
+    FailureNotice::attach(&d.window->window, nullptr);
 }
 
 } // namespace

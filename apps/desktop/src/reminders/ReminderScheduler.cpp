@@ -206,10 +206,7 @@ QString ReminderScheduler::titleFor(const Reminder& reminder) {
     if (!isSafeId(reminder.targetId)) return fallbackTitle;
     try {
         // Deleted rows count: the title is only a label for a reminder that is already due.
-        auto row = repositories_->db.selectFirst("SELECT title FROM plan_item WHERE id = ? LIMIT 1",
-                                                 {reminder.targetId});
-        if (!row) return fallbackTitle;
-        const auto title = row->optionalText("title");
+        const auto title = repositories_->planItem.titleOf(reminder.targetId);
         const QString trimmed = title ? QString::fromStdString(std::string(trimText(*title))) : QString();
         return trimmed.isEmpty() ? fallbackTitle : trimmed;
     } catch (const std::exception& e) {

@@ -185,10 +185,14 @@ void SyncPageState::syncPeer(const SyncPeerRow& peer) {
     startSyncRun(container_, peer);
 }
 
+// A failed delete reaches the guarded press that started it, which shows it; the list is
+// read again either way, so it shows the peer that is still there.
 void SyncPageState::removePeer(const SyncPeerRow& peer) {
     try {
         container_.read(peerStoreProvider)->removePeer(peer.id);
     } catch (...) {
+        reloadPeers();
+        throw;
     }
     reloadPeers();
 }
