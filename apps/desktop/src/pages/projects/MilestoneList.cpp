@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QToolTip>
 
 #include <algorithm>
@@ -550,6 +551,14 @@ void MilestoneListView::moveCurrent(int rows, int parts) {
     int index = at == partsHere.end() ? 0 : static_cast<int>(at - partsHere.begin());
     index = std::clamp(index + parts, 0, static_cast<int>(partsHere.size()) - 1);
     setCurrent(model_->task(row).id, partsHere[static_cast<std::size_t>(index)]);
+    // The page scrolls so that the keyboard's line is on screen.
+    const QRect r = rowRect(row);
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(w); scroll && scroll->widget() && scroll->widget()->isAncestorOf(this)) {
+            const QPoint at = mapTo(scroll->widget(), r.center());
+            scroll->ensureVisible(at.x(), at.y(), 0, r.height() / 2 + 8);
+            break;
+        }
 }
 
 void MilestoneListView::keyPressEvent(QKeyEvent* event) {
