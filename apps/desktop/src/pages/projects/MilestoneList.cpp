@@ -298,14 +298,19 @@ const MilestoneListView::LineText& MilestoneListView::lineText(int row) const {
     const int titleWidth = partRectAt(row, MilestonePart::title).width();
     if (line.ready && line.titleWidth == titleWidth) return line;
     const MilestoneRow& task = model_->task(row);
-    auto laid = [](QStaticText& st, const QString& text, const QFont& font) {
-        st = QStaticText(text);
-        st.setTextFormat(Qt::PlainText);
-        st.setPerformanceHint(QStaticText::AggressiveCaching);
-        st.prepare(QTransform(), font);
+    // Laid out whole, and cut with an ellipsis only when that is too wide.
+    auto laid = [](QStaticText& st, const QString& text, const QFont& font, int width) {
+        auto prepare = [&](const QString& t) {
+            st = QStaticText(t);
+            st.setTextFormat(Qt::PlainText);
+            st.setPerformanceHint(QStaticText::AggressiveCaching);
+            st.prepare(QTransform(), font);
+        };
+        prepare(text);
+        if (st.size().width() > width) prepare(QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(0, width)));
     };
-    laid(line.title, QFontMetrics(m_.title).elidedText(qs(task.title), Qt::ElideRight, std::max(0, titleWidth)), m_.title);
-    laid(line.range, partTextAt(row, MilestonePart::range), m_.range);
+    laid(line.title, qs(task.title), m_.title, titleWidth);
+    laid(line.range, taskDateText(task), m_.range, m_.rangeWidth);
     line.titleWidth = titleWidth;
     line.ready = true;
     return line;
