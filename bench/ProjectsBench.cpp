@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 using namespace zp;
 
@@ -128,6 +129,7 @@ int main(int argc, char** argv) {
         QScrollBar* bar = area->verticalScrollBar();
         double longest = 0, sum = 0;
         int steps = 0;
+        std::vector<double> all;
         while (bar->value() < bar->maximum() && steps < 5000) {
             QElapsedTimer one;
             one.start();
@@ -137,11 +139,18 @@ int main(int argc, char** argv) {
             const double ms = millisOf(one);
             longest = std::max(longest, ms);
             sum += ms;
+            all.push_back(ms);
             ++steps;
         }
         std::printf("scrolling to the end, a third of the screen a step: longest step %.2f ms, mean %.2f ms over %d "
                     "steps (goal <= 16); cards built then: %d of %d\n",
                     longest, steps ? sum / steps : 0.0, steps, page->cards()->builtCount(), page->cards()->count());
+        // One slow step in a thousand on a busy machine says less than how many steps are slow.
+        std::sort(all.begin(), all.end());
+        const auto over = std::count_if(all.begin(), all.end(), [](double ms) { return ms > 16; });
+        if (!all.empty())
+            std::printf("  steps over 16 ms: %lld of %d; 99th percentile %.2f ms\n", static_cast<long long>(over), steps,
+                        all[std::min(all.size() - 1, all.size() * 99 / 100)]);
         bar->setValue(0);
         QApplication::processEvents();
     }

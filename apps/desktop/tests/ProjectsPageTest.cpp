@@ -619,5 +619,38 @@ TEST(ProjectsPage, ProjectsSpreadOverYearsStandAtTheirDaysAndAllBuild) {
     for (const auto& id : ids) EXPECT_EQ(f.page->cardOf(id)->taskView()->paintedRowCount(), 3);
 }
 
+// Walking down a long card with the keyboard scrolls the page along.
+TEST(MilestoneListView, TheKeyboardsLineStaysOnScreen) {
+    PageFixture f;
+    const std::string p = f.store.createProject("P");
+    for (int m = 0; m < 60; ++m) f.store.createMilestone(p, "T" + std::to_string(m), "2025-06-01", "2025-06-03");
+    auto* area = f.window->add(new QScrollArea(f.window->body));
+    area->setWidgetResizable(true);
+    f.page = new ProjectsPage(*f.container, area);
+    area->setWidget(f.page);
+    f.window->show();
+    settle();
+    // The chart's sixty task rows come first: down to the card's top.
+    QScrollBar* bar = area->verticalScrollBar();
+    for (int step = 0; step < 50 && !f.page->cardOf(p); ++step) {
+        bar->setValue(bar->value() + area->viewport()->height() / 2);
+        settle();
+    }
+    ASSERT_NE(f.page->cardOf(p), nullptr);
+    MilestoneListView* view = f.page->cardOf(p)->taskView();
+    area->ensureWidgetVisible(view, 0, 0);
+    settle();
+    const int before = bar->value();
+    view->setFocus();
+    for (int i = 0; i < 60; ++i) QTest::keyClick(view, Qt::Key_Down);
+    settle();
+    const std::string last = f.page->state().projects()[0].milestones.back().id;
+    ASSERT_EQ(view->currentId(), last);
+    const QRect row = view->rectOf("project-milestone-" + QString::fromStdString(last));
+    const QRect onScreen(view->mapTo(area->viewport(), row.topLeft()), row.size());
+    EXPECT_GT(bar->value(), before);
+    EXPECT_TRUE(area->viewport()->rect().contains(onScreen)) << onScreen.y();
+}
+
 } // namespace
 } // namespace zp::test

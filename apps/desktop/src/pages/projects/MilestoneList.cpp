@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QToolTip>
 
 #include <algorithm>
@@ -142,8 +143,6 @@ void MilestoneListView::measure() {
     laid(m_.overdueText, m_.overdue, m_.mark);
     laid(m_.achievedText, m_.achieved, m_.mark);
     laid(m_.rescheduleText, m_.reschedule, m_.button);
-    laid(m_.tick, QStringLiteral("✓"), monoFont(13));
-    laid(m_.ring, QStringLiteral("○"), monoFont(13));
     texts_.clear();
     if (editor_) editor_->setFont(m_.title);
     updateGeometry();
@@ -299,17 +298,48 @@ const MilestoneListView::LineText& MilestoneListView::lineText(int row) const {
     const int titleWidth = partRectAt(row, MilestonePart::title).width();
     if (line.ready && line.titleWidth == titleWidth) return line;
     const MilestoneRow& task = model_->task(row);
-    auto laid = [](QStaticText& st, const QString& text, const QFont& font) {
-        st = QStaticText(text);
-        st.setTextFormat(Qt::PlainText);
-        st.setPerformanceHint(QStaticText::AggressiveCaching);
-        st.prepare(QTransform(), font);
+    // Laid out whole, and cut with an ellipsis only when that is too wide.
+    auto laid = [](QStaticText& st, const QString& text, const QFont& font, int width) {
+        auto prepare = [&](const QString& t) {
+            st = QStaticText(t);
+            st.setTextFormat(Qt::PlainText);
+            st.setPerformanceHint(QStaticText::AggressiveCaching);
+            st.prepare(QTransform(), font);
+        };
+        prepare(text);
+        if (st.size().width() > width) prepare(QFontMetrics(font).elidedText(text, Qt::ElideRight, std::max(0, width)));
     };
-    laid(line.title, QFontMetrics(m_.title).elidedText(qs(task.title), Qt::ElideRight, std::max(0, titleWidth)), m_.title);
-    laid(line.range, partTextAt(row, MilestonePart::range), m_.range);
+    laid(line.title, qs(task.title), m_.title, titleWidth);
+    laid(line.range, taskDateText(task), m_.range, m_.rangeWidth);
     line.titleWidth = titleWidth;
     line.ready = true;
     return line;
+}
+
+const QPixmap& MilestoneListView::box(bool done) const {
+    const ThemeTokens& t = ThemeTokens::of(this);
+    const QColor fill = done ? t.ink : t.paper;
+    const QColor edge = done ? t.ink : t.lineStrong;
+    const QColor glyph = done ? t.paper : t.ink;
+    const qreal ratio = devicePixelRatioF();
+    Box& b = boxes_[done ? 1 : 0];
+    if (!b.pixmap.isNull() && b.fill == fill && b.edge == edge && b.glyph == glyph && b.ratio == ratio) return b.pixmap;
+    b = {QPixmap(QSize(kBox, kBox) * ratio), fill, edge, glyph, ratio};
+    b.pixmap.setDevicePixelRatio(ratio);
+    b.pixmap.fill(Qt::transparent);
+    // As the program's square tick box draws itself.
+    QPainter p(&b.pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRect r(0, 0, kBox, kBox);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(r).adjusted(2.75, 2.75, -2.75, -2.75), 3, 3);
+    p.fillPath(path, fill);
+    p.setPen(QPen(edge, 1.5));
+    p.drawPath(path);
+    p.setPen(glyph);
+    p.setFont(monoFont(13));
+    p.drawText(r, Qt::AlignCenter, done ? QStringLiteral("✓") : QStringLiteral("○"));
+    return b.pixmap;
 }
 
 namespace {
@@ -330,7 +360,6 @@ void MilestoneListView::paintEvent(QPaintEvent* event) {
     const int from = std::max(0, exposed.top() / m_.height);
     const int to = std::min(count - 1, exposed.bottom() / m_.height);
     const int current = hasFocus() ? paintedCurrentRow() : -1;
-    const QFont tickFont = monoFont(13);
     for (int row = from; row <= to; ++row) {
         const MilestoneRow& task = model_->task(row);
         const bool done = task.achievedAt.has_value();
@@ -340,24 +369,7 @@ void MilestoneListView::paintEvent(QPaintEvent* event) {
             p.fillRect(rowRect(row), tint);
             p.fillRect(partRectAt(row, MilestonePart::marker), t.accentLine);
         }
-        // The tick box as the program's square tick box draws it.
-        {
-            const QRect r = partRectAt(row, MilestonePart::done);
-            p.save();
-            p.setRenderHint(QPainter::Antialiasing);
-            QPainterPath path;
-            path.addRoundedRect(QRectF(r).adjusted(2.75, 2.75, -2.75, -2.75), 3, 3);
-            p.fillPath(path, done ? t.ink : t.paper);
-            p.setPen(QPen(done ? t.ink : t.lineStrong, 1.5));
-            p.drawPath(path);
-            p.setPen(done ? t.paper : t.ink);
-            p.setFont(tickFont);
-            const QStaticText& glyph = done ? m_.tick : m_.ring;
-            p.drawStaticText(QPointF(r.left() + (r.width() - glyph.size().width()) / 2,
-                                     r.top() + (r.height() - glyph.size().height()) / 2),
-                             glyph);
-            p.restore();
-        }
+        p.drawPixmap(partRectAt(row, MilestonePart::done).topLeft(), box(done));
         const LineText& text = lineText(row);
         if (const QRect r = partRectAt(row, MilestonePart::title); !r.isEmpty()) {
             p.setFont(m_.title);
@@ -544,6 +556,14 @@ void MilestoneListView::moveCurrent(int rows, int parts) {
     int index = at == partsHere.end() ? 0 : static_cast<int>(at - partsHere.begin());
     index = std::clamp(index + parts, 0, static_cast<int>(partsHere.size()) - 1);
     setCurrent(model_->task(row).id, partsHere[static_cast<std::size_t>(index)]);
+    // The page scrolls so that the keyboard's line is on screen.
+    const QRect r = rowRect(row);
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(w); scroll && scroll->widget() && scroll->widget()->isAncestorOf(this)) {
+            const QPoint at = mapTo(scroll->widget(), r.center());
+            scroll->ensureVisible(at.x(), at.y(), 0, r.height() / 2 + 8);
+            break;
+        }
 }
 
 void MilestoneListView::keyPressEvent(QKeyEvent* event) {

@@ -4,6 +4,7 @@
 #include "core_data/stores/ProjectStore.h"
 
 #include <QAbstractListModel>
+#include <QPixmap>
 #include <QPointer>
 #include <QStaticText>
 #include <QWidget>
@@ -119,7 +120,7 @@ private:
         int buttonHeight = 0;
         QString overdue, achieved, reschedule;
         // Laid out once: shaping text is most of what painting a line costs.
-        QStaticText overdueText, achievedText, rescheduleText, tick, ring;
+        QStaticText overdueText, achievedText, rescheduleText;
     };
     // A painted line's texts, laid out when first painted and kept until the line changes.
     struct LineText {
@@ -153,6 +154,14 @@ private:
     Actions actions_;
     Metrics m_;
     mutable std::vector<LineText> texts_;
+    // The tick box, ticked and not, drawn once for the colours it was drawn in.
+    struct Box {
+        QPixmap pixmap;
+        QColor fill, edge, glyph;
+        qreal ratio = 0;
+    };
+    mutable Box boxes_[2];
+    const QPixmap& box(bool done) const;
     std::optional<Hit> hovered_, pressed_;
     std::optional<std::string> currentId_;
     MilestonePart currentPart_ = MilestonePart::done;

@@ -474,6 +474,7 @@ PlannedDays::PlannedDays(QWidget* parent) : QWidget(parent) {
 void PlannedDays::setTexts(const QStringList& texts) {
     if (texts == texts_) return;
     texts_ = texts;
+    measure();
     // Painted, so a screen reader learns the days only from here.
     setAccessibleName(texts.join(QStringLiteral(", ")));
     setVisible(!texts.isEmpty());
@@ -483,6 +484,9 @@ void PlannedDays::setTexts(const QStringList& texts) {
 
 void PlannedDays::measure() {
     font_ = projectMonoFont(this, 11.5);
+    const QFontMetrics fm(font_);
+    widths_.clear();
+    for (const QString& text : texts_) widths_.push_back(fm.horizontalAdvance(text) + 1);
     updateGeometry();
     update();
 }
@@ -493,8 +497,8 @@ std::vector<QRect> PlannedDays::arrange(int width) const {
     std::vector<QRect> out;
     out.reserve(static_cast<std::size_t>(texts_.size()));
     int x = 0, y = 0;
-    for (const QString& text : texts_) {
-        const QSize s(fm.horizontalAdvance(text) + 1, fm.height());
+    for (const int w : widths_) {
+        const QSize s(w, fm.height());
         if (x > 0 && x + kInRun + s.width() > width) {
             x = 0;
             y += fm.height() + kBetweenRuns;

@@ -158,6 +158,8 @@ private:
     std::vector<QRect> arrange(int width) const;
 
     QStringList texts_;
+    // Each text's width: heights are asked for many times while the page lays out.
+    std::vector<int> widths_;
     QFont font_;
 };
 
