@@ -6,9 +6,7 @@
 #include "core_sync/WebDavPairClient.h"
 #include "core_sync/WebDavTransport.h"
 
-#include <QCoreApplication>
 #include <QDebug>
-#include <QPointer>
 
 #include <openssl/evp.h>
 
@@ -117,13 +115,10 @@ QFuture<SyncLocalCredential> PairingService::ensureLocalCredential(const std::st
         return QtFuture::makeExceptionalFuture<SyncLocalCredential>(std::current_exception());
     }
     const std::string salt = generateSaltBase64();
-    // The steps are tied to the application (a dead context trips Qt's assertion); once the
-    // service is gone an empty future ends the chain as cancelled.
     return deriveKey(password, *base64DecodeStrict(salt))
-        .then(qApp, [this, alive = QPointer(context_.get()), salt](const Bytes& key) {
-            if (!alive) return QFuture<SyncLocalCredential>();
+        .then(context_.get(), [this, salt](const Bytes& key) {
             // Another call may have stored one while this key was derived; the first one stays.
-            if (auto existing = loadLocalCredential()) return QtFuture::makeReadyFuture(*existing);
+            if (auto existing = loadLocalCredential()) return *existing;
             const std::string deviceId = writer_->resolveDeviceId();
             const std::int64_t now = nowMillis();
             const std::string text = storedKeyText(key);
@@ -132,9 +127,8 @@ QFuture<SyncLocalCredential> PairingService::ensureLocalCredential(const std::st
                 state.write(pairSaltKey, salt, deviceId, now);
                 state.write(pairKeyKey, text, deviceId, now);
             });
-            return QtFuture::makeReadyFuture(SyncLocalCredential{salt, key});
-        })
-        .unwrap();
+            return SyncLocalCredential{salt, key};
+        });
 }
 
 // ---- session keys ----
@@ -216,9 +210,8 @@ QFuture<PairOutcome> PairingService::pairWithPeer(const LanPairing& request) {
         return QtFuture::makeExceptionalFuture<PairOutcome>(std::current_exception());
     }
     return reply
-        .then(qApp,
-              [this, alive = QPointer(context_.get()), request, deviceId](const PairingReply& r) {
-                  if (!alive) return QFuture<PairOutcome>();
+        .then(context_.get(),
+              [this, request, deviceId](const PairingReply& r) {
                   const std::string at = address(request.host, request.port);
                   if (!r.ok)
                       refuse(r.error.empty() ? "bad_request" : r.error, "peer at " + at + " rejected pairing");
@@ -285,11 +278,7 @@ QFuture<PairOutcome> PairingService::pairOverWebDav(const WebDavPairing& request
         return QtFuture::makeExceptionalFuture<PairOutcome>(std::current_exception());
     }
     return deriveKey(request.pairingPassword, salt)
-        .then(qApp,
-              [this, alive = QPointer(context_.get()), request, salt](const Bytes& key) {
-                  if (!alive) return QFuture<PairOutcome>();
-                  return finishWebDavPairing(request, salt, key);
-              })
+        .then(context_.get(), [this, request, salt](const Bytes& key) { return finishWebDavPairing(request, salt, key); })
         .unwrap();
 }
 
@@ -301,8 +290,7 @@ QFuture<PairOutcome> PairingService::finishWebDavPairing(const WebDavPairing& re
     const std::int64_t startedAt = nowMillis();
     auto client =
         std::make_shared<WebDavPairClient>(request.rootUri, request.remoteUser, request.remotePassword, request.timeoutMs);
-    QObject* ctx = qApp;
-    const QPointer<QObject> alive(context_.get());
+    QObject* ctx = context_.get();
 
     SyncJson pairFile = SyncJson::object();
     pairFile["salt"] = base64Encode(salt);
@@ -314,27 +302,19 @@ QFuture<PairOutcome> PairingService::finishWebDavPairing(const WebDavPairing& re
     QFuture<void> folders = client->makeCollection("zenplot");
     for (const std::string& path : {std::string("zenplot/v1"), std::string("zenplot/v1/peers"), peerFolder(own),
                                     peerFolder(own) + "/pair"})
-        folders = folders.then(ctx, [alive, client, path] {
-            return alive ? client->makeCollection(path) : QFuture<void>();
-        }).unwrap();
+        folders = folders.then(ctx, [client, path] { return client->makeCollection(path); }).unwrap();
 
     return folders
         .then(ctx,
-              [alive, client, own, peer, pairBody] {
-                  if (!alive) return QFuture<void>();
+              [client, own, peer, pairBody] {
                   return client->put(peerFolder(own) + "/pair/" + peer + ".json", pairBody,
                                      "application/json; charset=utf-8");
               })
         .unwrap()
-        .then(ctx,
-              [alive, client, own, peer] {
-                  if (!alive) return QFuture<std::optional<SyncJson>>();
-                  return client->getJson(peerFolder(peer) + "/pair/" + own + ".json");
-              })
+        .then(ctx, [client, own, peer] { return client->getJson(peerFolder(peer) + "/pair/" + own + ".json"); })
         .unwrap()
         .then(ctx,
-              [alive, client, peer, keyCheck](const std::optional<SyncJson>& file) {
-                  if (!alive) return QFuture<std::pair<std::string, std::optional<SyncJson>>>();
+              [client, peer, keyCheck](const std::optional<SyncJson>& file) {
                   if (!file) refuse("bad_machine_code", "服务器上找不到这台设备");
                   const std::string theirs = textMember(file, "keyCheck");
                   if (theirs.empty()) refuse("bad_signature", "对端配对文件缺少 keyCheck");
@@ -347,9 +327,8 @@ QFuture<PairOutcome> PairingService::finishWebDavPairing(const WebDavPairing& re
               })
         .unwrap()
         .then(ctx,
-              [this, alive, request, salt, key, startedAt](
+              [this, request, salt, key, startedAt](
                   const std::pair<std::string, std::optional<SyncJson>>& found) {
-                  if (!alive) return QFuture<PairOutcome>();
                   const std::string deviceId = writer_->resolveDeviceId();
                   std::string peerId = textMember(found.second, "deviceId");
                   if (peerId.empty()) peerId = "webdav:" + normalizeMachineCode(request.peerMachineCode);
@@ -372,9 +351,8 @@ QFuture<PairOutcome> PairingService::finishWebDavPairing(const WebDavPairing& re
                   row.remoteUser = request.remoteUser;
                   peers_->upsertPeer(row);
                   peers_->saveWebDavCredentials(request.rootUri, peerId, request.remoteUser);
-                  return QtFuture::makeReadyFuture(PairOutcome{peers_->findById(peerId).value_or(row)});
+                  return PairOutcome{peers_->findById(peerId).value_or(row)};
               })
-        .unwrap()
         .then(ctx, [client](QFuture<PairOutcome> done) {
             client->close();
             return done.result();

@@ -1,8 +1,6 @@
 #include "core_sync/SyncServer.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
-#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -384,13 +382,8 @@ void SyncServer::answerSync(const std::shared_ptr<Exchange>& exchange) {
     };
     if (reply.isFinished()) return finish(exchange, reply);
     suspend(exchange);
-    // Tied to the application: a server stopped and gone before the handler answers drops it.
-    reply.then(qApp, [self = QPointer(this), finish, exchange](QFuture<SyncResponse> done) {
-             if (self) finish(exchange, done);
-         })
-        .onCanceled(qApp, [this, self = QPointer(this), exchange] {
-            if (self) respond(exchange, 500, plainRefusal("internal_error"));
-        });
+    reply.then(this, [finish, exchange](QFuture<SyncResponse> done) { finish(exchange, done); })
+        .onCanceled(this, [this, exchange] { respond(exchange, 500, plainRefusal("internal_error")); });
 }
 
 void SyncServer::answerPair(const std::shared_ptr<Exchange>& exchange) {
@@ -431,8 +424,7 @@ void SyncServer::startNextDerivation() {
         const std::weak_ptr<int> generation = generation_;
         const Bytes expected = *activeKey_;
         deriveKey(job->password, *salt)
-            .then(qApp, [this, self = QPointer(this), job, generation, expected](QFuture<Bytes> done) {
-                if (!self) return;
+            .then(this, [this, job, generation, expected](QFuture<Bytes> done) {
                 deriving_ = false;
                 if (!generation.expired()) {
                     try {
@@ -444,8 +436,7 @@ void SyncServer::startNextDerivation() {
                 }
                 startNextDerivation();
             })
-            .onCanceled(qApp, [this, self = QPointer(this)] {
-                if (!self) return;
+            .onCanceled(this, [this] {
                 deriving_ = false;
                 startNextDerivation();
             });

@@ -101,14 +101,6 @@ const std::vector<KnownFinding> kKnownFindings = {
     // At text scale 1.5 and 960 the Today page's body is wider than its paper.
     {"today | add-plan-submit | cut off", "startup"},
     {"today | today-habit-marks-heading | cut off", "startup"},
-    // The goal screens' empty fields have captions beside them but no name for a screen reader.
-    {"blueprint | goal-position-input-proof | no accessible name", "learning"},
-    {"blueprint | goal-position-input-strengths | no accessible name", "learning"},
-    {"blueprint | goal-position-input-value | no accessible name", "learning"},
-    {"blueprint | goal-position-input-values | no accessible name", "learning"},
-    {"goals | goal-week-input | no accessible name", "learning"},
-    // The new-project name field has only a placeholder, no name for a screen reader.
-    {"projects | project-new-name | no accessible name", "projects"},
 };
 
 // Texts the fixture wrote: user data, shown in whatever language they were written in.

@@ -122,6 +122,7 @@ GoalPositionPanel::GoalPositionPanel(ProviderContainer& container, const AppLoca
         const QString code = item.code;
         auto* input = new PositionInput([this, code] { submit(code); }, box);
         input->setObjectName(QStringLiteral("goal-position-input-") + code);
+        input->setAccessibleName(item.title);
         inputs_[code] = input;
         input->installEventFilter(this);
         input->viewport()->installEventFilter(this);
@@ -370,7 +371,10 @@ void GoalPositionPanel::relabel() {
     l10n_ = &l10n;
     items_ = positionItems(l10n);
     heading_->setText(l10n.goalsPersonalPositioning());
-    for (const auto& item : items_) labels_.at(item.code)->setText(item.title);
+    for (const auto& item : items_) {
+        labels_.at(item.code)->setText(item.title);
+        inputs_.at(item.code)->setAccessibleName(item.title);
+    }
     if (error_) error_ = l10n.goalsSaveFailed();
     showStatus();
     // Open bubbles are built again in the new language, pinned or not as they were.

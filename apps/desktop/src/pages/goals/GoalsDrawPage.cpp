@@ -27,7 +27,7 @@ void GoalsDrawPage::showContent(QWidget* next) { replaceContent(content_, next, 
 void GoalsDrawPage::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         card_->setTexts(cardTitle(), QString());
-        input_->relabel();
+        input_->relabel(cardTitle());
         rebuildContent();
         rebuildPanel();
         showState();

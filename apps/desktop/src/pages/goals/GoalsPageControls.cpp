@@ -80,6 +80,7 @@ GoalsDropBlock buildGoalsDropBlock(QWidget* page, const QString& prefix, const Q
     b.input = new GoalsInputRow(prefix, std::move(add), cardBody);
     b.cardColumn->addWidget(b.input);
     b.card = new SectionCard(title, QString(), cardBody, block);
+    b.input->relabel(title);
     blockColumn->addWidget(b.card);
     b.drop = std::make_shared<GoalDropTarget>(std::move(upstream), std::move(onAdd),
                                               [row = b.input](bool hovering) { row->setHovering(hovering); });
@@ -189,7 +190,10 @@ void GoalsInputRow::setError(std::optional<QString> error) {
     updateLine();
 }
 
-void GoalsInputRow::relabel() { hint_->setText(goalsDropHint(this)); }
+void GoalsInputRow::relabel(const QString& cardTitle) {
+    hint_->setText(goalsDropHint(this));
+    field_->setAccessibleName(cardTitle);
+}
 
 void GoalsInputRow::updateLine() {
     hint_->setVisible(hovering_);

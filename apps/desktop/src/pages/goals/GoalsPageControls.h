@@ -58,7 +58,8 @@ public:
     void setBusy(bool busy);
     void setHovering(bool hovering);
     void setError(std::optional<QString> error);
-    void relabel();
+    // The field has no caption of its own: a screen reader names it after the card it adds to.
+    void relabel(const QString& cardTitle);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -51,6 +51,7 @@ NewProjectForm::NewProjectForm(Submit submit, QWidget* parent) : QWidget(parent)
 void NewProjectForm::relabel() {
     const AppLocalizations& l10n = l10nOf(this);
     decorateField(field_, l10n.projectsNameHint());
+    field_->setAccessibleName(l10n.projectsNameHint());
     button_->setText(l10n.projectsNewProject());
     button_->updateGeometry();
 }
