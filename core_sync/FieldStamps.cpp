@@ -1,22 +1,13 @@
 #include "core_sync/FieldStamps.h"
 
+#include "core_sync/SyncValues.h"
+
 #include "core_data/repositories/SyncedWrites.h"
 
 #include <charconv>
 #include <tuple>
 
 namespace zp {
-
-namespace {
-
-std::optional<std::int64_t> parseInt(std::string_view s) {
-    std::int64_t v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    return v;
-}
-
-} // namespace
 
 std::strong_ordering FieldStamp::operator<=>(const FieldStamp& o) const {
     if (auto c = time <=> o.time; c != 0) return c;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace zp {
 
@@ -166,6 +167,10 @@ SyncCursor SyncCursor::fromJson(const SyncJson& json) {
 
 std::string SyncCursor::toString() const {
     return "SyncCursor(lamport: " + std::to_string(lamport) + ", deviceId: \"" + deviceId + "\")";
+}
+
+bool isBefore(const SyncCursor& a, const SyncCursor& b) {
+    return std::tie(a.lamport, a.deviceId) < std::tie(b.lamport, b.deviceId);
 }
 
 SyncJson SyncRequest::toJson() const {

@@ -64,6 +64,9 @@ struct SyncCursor {
     bool operator==(const SyncCursor&) const = default;
 };
 
+// Cursor order: the Lamport number, then the device id.
+bool isBefore(const SyncCursor& a, const SyncCursor& b);
+
 struct SyncRequest {
     std::int64_t v = 0;
     SyncCursor cursor;

@@ -3,6 +3,7 @@
 #include "core_sync/AsyncTask.h"
 #include "core_sync/SyncCrypto.h"
 #include "core_sync/SyncStateRows.h"
+#include "core_sync/SyncValues.h"
 #include "core_domain/Clock.h"
 
 #include <QNetworkAccessManager>
@@ -35,17 +36,7 @@ const char* propfindBody = "<?xml version=\"1.0\" encoding=\"utf-8\"?><d:propfin
 std::string text(const QString& s) { return s.toStdString(); }
 std::string text(const QUrl& url) { return url.toString(QUrl::FullyEncoded).toStdString(); }
 
-bool isBefore(const SyncCursor& a, const SyncCursor& b) {
-    return std::tie(a.lamport, a.deviceId) < std::tie(b.lamport, b.deviceId);
-}
 const SyncCursor& later(const SyncCursor& a, const SyncCursor& b) { return isBefore(a, b) ? b : a; }
-
-std::optional<std::int64_t> parseInt(std::string_view s) {
-    std::int64_t v = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-    return v;
-}
 
 SyncErrorKind kindOfStatus(int status) {
     switch (status) {

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "core_db/OplogWriter.h"
+#include "core_db/ZenPlotDatabase.h"
+#include "core_sync/SyncRecords.h"
+#include "core_sync/SyncTableShape.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zp {
+
+struct RemoteApplyResult {
+    std::int64_t applied = 0;
+    std::int64_t conflicts = 0;
+    std::int64_t skipped = 0;
+    // Just before the earliest operation of the batch that met a conflict; reported only,
+    // no cursor is held by it.
+    std::optional<SyncCursor> heldCursor;
+    std::string toString() const;
+    bool operator==(const RemoteApplyResult&) const = default;
+};
+
+class SyncStateBuffer;
+
+// Applies a peer's batches of operations to this device's rows, field by field, with the
+// bookkeeping that lets a later batch weigh its writes: each row's applied version and field
+// stamps, aliases of rows matched by natural key, refused operations kept to retry, conflicts.
+// The engine decides which batches come and moves the cursors; this only applies them.
+class SyncBatchApplier {
+public:
+    // A batch this long is taken as one of a run of full batches, with more to come.
+    static constexpr std::size_t fullBatch = 500;
+
+    SyncBatchApplier(ZenPlotDatabase& db, std::shared_ptr<OplogWriter> writer);
+
+    // One batch from peerId ("" when the caller cannot be named), in one transaction (a
+    // savepoint inside the caller's). pendingAfter: this device's operations after it are not
+    // with the peer yet. An operation above lamportCeiling is refused.
+    RemoteApplyResult apply(const std::vector<SyncOp>& ops, const std::string& peerId,
+                            const SyncCursor& pendingAfter, std::int64_t lamportCeiling);
+    // The peer's open conflicts weighed again once its copy of this device's changes has
+    // moved on: a field no longer pending takes the peer's later value.
+    void reweighConflicts(const std::string& peerId, const SyncCursor& pendingAfter);
+    // After a run's last batch committed inside the caller's transaction: copies the log back.
+    void checkpointIfDue();
+
+    const SyncTableShape& tableShape(const std::string& table) { return shapes_.of(table); }
+
+private:
+    struct Batch;
+    struct BatchTable;
+    // What one operation did.
+    struct Outcome {
+        std::int64_t applied = 0, conflicts = 0, skipped = 0;
+        bool deadLetter = false;
+        bool conflicted = false; // a field met an unsent local change: the batch holds its cursor
+    };
+    struct LocalRow {
+        std::optional<Row> row;
+        std::string id;
+    };
+    BatchTable& batchTable(Batch& batch, const std::string& name);
+    void prefetch(Batch& batch, const std::vector<const SyncOp*>& ops);
+    void applyOne(Batch& batch, const SyncOp& op, bool retry);
+    LocalRow findLocalRow(Batch& batch, BatchTable& table, const SyncTableShape& shape, const SyncOp& op);
+    std::vector<std::string> insertRemoteRow(Batch& batch, BatchTable& table, const SyncTableShape& shape,
+                                             const SyncOp& op, Outcome& out);
+    bool mergeIntoRow(Batch& batch, const BatchTable& table, const SyncTableShape& shape, const SyncOp& op,
+                      const LocalRow& local, Outcome& out);
+    void retryDeadLetters(Batch& batch);
+    std::string localDeviceId() { return writer_->resolveDeviceId(); }
+
+    ZenPlotDatabase& db_;
+    std::shared_ptr<OplogWriter> writer_;
+    SyncTableShapes shapes_;
+    // The connection's cache size and checkpoint interval while full batches keep coming.
+    std::optional<std::pair<SqlValue, SqlValue>> heldStorage_;
+    bool checkpointDue_ = false; // the run's last batch ended inside a transaction
+};
+
+} // namespace zp
