@@ -294,14 +294,16 @@ namespace {
 // A large batch dirties more pages than SQLite's 2 MB cache holds, which would write them out
 // to the log and read them back inside the transaction; the cache is wider while a peer sends
 // full batches, since more follow that read the same pages, and back to its size after the
-// batch that is not full, which ends the run.
+// batch that is not full, which ends the run. Each batch of a first sync inserts bookkeeping
+// all over sync_state's two key indexes: a cache that holds them keeps the next batch from
+// reading back the pages the last one wrote.
 // A batch also writes about as many pages as the log holds before SQLite copies it back into
 // the file (each copy syncs the disk twice): a first sync in batches of 500 would pay that on
 // nearly every batch. So the log may grow further while full batches come; the last batch
 // copies it back at once.
 class BatchStorage {
 public:
-    static constexpr std::int64_t wideCache = -32768, longLog = 8192;
+    static constexpr std::int64_t wideCache = -65536, longLog = 8192;
 
     BatchStorage(Database& db, bool lastOfRun, std::optional<std::pair<SqlValue, SqlValue>>& held,
                  bool& checkpointDue)
@@ -340,12 +342,20 @@ SyncBatchApplier::BatchTable& SyncBatchApplier::batchTable(Batch& batch, const s
     auto [it, fresh] = batch.tables.try_emplace(name);
     BatchTable& table = it->second;
     if (!fresh) return table;
-    auto stored = [&](const std::string& prefix) { return batch.state->anyKeyWithPrefix(prefix); };
-    table.aliases = stored(aliasKey(name, ""));
-    table.applied = stored(appliedKey(name, ""));
-    table.fields = stored(fieldsKey(name, ""));
-    table.rows = db_.selectFirst("SELECT 1 FROM " + quoteIdentifier(name) + " LIMIT 1").has_value();
-    table.logged = db_.selectFirst("SELECT 1 FROM oplog WHERE entity_table = ?1 LIMIT 1", {name}).has_value();
+    // What an earlier batch found is not looked for again: a flag that no longer holds costs
+    // only the lookups it allows, which find nothing.
+    SeenTable& seen = seen_[name];
+    auto stored = [&](bool& known, const std::string& prefix) {
+        return known || (known = batch.state->anyKeyWithPrefix(prefix));
+    };
+    table.aliases = stored(seen.aliases, aliasKey(name, ""));
+    table.applied = stored(seen.applied, appliedKey(name, ""));
+    table.fields = stored(seen.fields, fieldsKey(name, ""));
+    table.rows = seen.rows ||
+                 (seen.rows = db_.selectFirst("SELECT 1 FROM " + quoteIdentifier(name) + " LIMIT 1").has_value());
+    table.logged = seen.logged ||
+                   (seen.logged = db_.selectFirst("SELECT 1 FROM oplog WHERE entity_table = ?1 LIMIT 1", {name})
+                                      .has_value());
     return table;
 }
 

@@ -6,6 +6,7 @@
 #include "core_sync/SyncTableShape.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +79,12 @@ private:
     ZenPlotDatabase& db_;
     std::shared_ptr<OplogWriter> writer_;
     SyncTableShapes shapes_;
+    // Per table, what an earlier batch found there: rows, applied versions, field stamps,
+    // aliases, this device's op-log rows.
+    struct SeenTable {
+        bool aliases = false, rows = false, applied = false, fields = false, logged = false;
+    };
+    std::map<std::string, SeenTable> seen_;
     // The connection's cache size and checkpoint interval while full batches keep coming.
     std::optional<std::pair<SqlValue, SqlValue>> heldStorage_;
     bool checkpointDue_ = false; // the run's last batch ended inside a transaction

@@ -1,0 +1,192 @@
+#include "core_sync/SyncBatchApplier.h"
+
+#include "core_data/tests/RepositoryFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace zp {
+namespace {
+
+constexpr std::int64_t noCeiling = std::int64_t(1) << 40;
+
+class SyncBatchApplierTest : public test::RepositoryTest {
+public: // the cases set the file up through the fixture
+    std::shared_ptr<OplogWriter> writer = std::make_shared<OplogWriter>(*db, "dev-a");
+    SyncBatchApplier applier{*db, writer};
+
+    static SyncOp op(const std::string& table, const std::string& id, SyncJson payload, std::int64_t lamport,
+                     std::int64_t createdAt, const std::string& kind = "upsert") {
+        return {table, id, kind, std::move(payload), lamport, "dev-b", createdAt};
+    }
+
+    RemoteApplyResult apply(const std::vector<SyncOp>& ops, const SyncCursor& pendingAfter = {},
+                            std::int64_t ceiling = noCeiling) {
+        return applier.apply(ops, "peer", pendingAfter, ceiling);
+    }
+
+    std::optional<std::string> state(const std::string& key) {
+        auto row = db->selectFirst("SELECT value FROM sync_state WHERE id = ?1", {key});
+        if (!row) return std::nullopt;
+        return row->text("value");
+    }
+    std::int64_t writes(const std::string& key) {
+        return db->selectFirst("SELECT rev FROM sync_state WHERE id = ?1", {key})->integer("rev");
+    }
+    std::string title(const std::string& id) {
+        auto row = db->selectFirst("SELECT title FROM todo WHERE id = ?1", {id});
+        return row ? row->text("title") : "<none>";
+    }
+    void localTodo(const std::string& id, const std::string& title, std::int64_t at) {
+        db->execute("INSERT INTO todo (id, title, created_at, updated_at, origin_device_id, rev) "
+                    "VALUES (?1, ?2, ?3, ?3, 'dev-a', 1)",
+                    {id, title, at});
+    }
+};
+
+// What one batch leaves: the rows, each reached row's applied version and field stamps, and
+// the counts. Each case starts from an empty file.
+TEST_F(SyncBatchApplierTest, BatchCases) {
+    struct Case {
+        const char* what;
+        std::function<void(SyncBatchApplierTest&)> before;
+        std::vector<SyncOp> ops;
+        std::int64_t applied, conflicts, skipped;
+        std::int64_t heldAt; // the Lamport number the result holds the cursor before; 0: none
+        std::string title; // of todo t1
+        std::optional<std::string> appliedVersion, fields; // of todo t1
+        std::int64_t bookkeepingWrites = 0;          // the rev of t1's applied version
+    };
+    const auto nothing = [](SyncBatchApplierTest&) {};
+    const std::vector<Case> cases = {
+        {"a row never seen is inserted with the operation's stamp",
+         nothing,
+         {op("todo", "t1", {{"title", "a"}}, 7, 100)},
+         1, 0, 0, 0,
+         "a",
+         "7|dev-b",
+         R"({"title":"100|dev-b|7"})",
+         1},
+        {"two writes of a row in one batch, out of order, leave the later and count both",
+         nothing,
+         {op("todo", "t1", {{"title", "b"}}, 8, 200), op("todo", "t1", {{"title", "a"}}, 7, 100)},
+         2, 0, 0, 0,
+         "b",
+         "8|dev-b",
+         R"({"title":"200|dev-b|8"})",
+         2},
+        {"a later write merges into the local row field by field",
+         [](SyncBatchApplierTest& t) { t.localTodo("t1", "mine", 50); },
+         {op("todo", "t1", {{"title", "theirs"}}, 9, 100)},
+         1, 0, 0, 0,
+         "theirs",
+         "9|dev-b",
+         R"({"title":"100|dev-b|9"})",
+         1},
+        {"an older write leaves the local value and takes no stamp",
+         [](SyncBatchApplierTest& t) { t.localTodo("t1", "mine", 500); },
+         {op("todo", "t1", {{"title", "theirs"}}, 9, 100)},
+         0, 0, 0, 0,
+         "mine",
+         "9|dev-b",
+         std::nullopt,
+         1},
+        {"an unsent local change keeps its value and conflicts",
+         [](SyncBatchApplierTest& t) {
+             t.localTodo("t1", "mine", 50);
+             t.writer->recordUpsert("todo", "t1", {{"title", "mine"}});
+         },
+         {op("todo", "t1", {{"title", "theirs"}}, 9, 100)},
+         0, 1, 0, 9,
+         "mine",
+         "9|dev-b",
+         R"({"~peer|title":"100|dev-b|9"})",
+         1},
+        {"an operation above the ceiling is set aside",
+         nothing,
+         {op("todo", "t1", {{"title", "a"}}, noCeiling + 1, 100)},
+         0, 1, 1, 0,
+         "<none>",
+         std::nullopt,
+         std::nullopt,
+         0},
+        {"an insert that lacks a required column is kept to retry",
+         nothing,
+         {op("todo", "t1", {{"detail", "x"}}, 7, 100)},
+         0, 1, 1, 0,
+         "<none>",
+         std::nullopt,
+         std::nullopt,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->executeScript("DELETE FROM todo; DELETE FROM sync_state; DELETE FROM oplog; DELETE FROM sync_conflict;");
+        SyncBatchApplier fresh{*db, writer};
+        c.before(*this);
+        const std::optional<SyncCursor> held =
+            c.heldAt ? std::optional<SyncCursor>(SyncCursor{c.heldAt, ""}) : std::nullopt;
+        EXPECT_EQ(fresh.apply(c.ops, "peer", {}, noCeiling),
+                  (RemoteApplyResult{c.applied, c.conflicts, c.skipped, held}));
+        EXPECT_EQ(title("t1"), c.title);
+        EXPECT_EQ(state("sync_applied|todo|t1"), c.appliedVersion);
+        EXPECT_EQ(state("sync_fields|todo|t1"), c.fields);
+        if (c.appliedVersion) {
+            EXPECT_EQ(writes("sync_applied|todo|t1"), c.bookkeepingWrites);
+        }
+    }
+}
+
+// The applier remembers between batches what a table was found to hold; what a table gains
+// between two batches (a local row, this device's own unsent change, an alias another apply
+// wrote) must still be seen by the next batch.
+TEST_F(SyncBatchApplierTest, WhatATableGainsBetweenBatchesIsSeenByTheNext) {
+    EXPECT_EQ(apply({op("todo", "t0", {{"detail", "x"}}, 1, start + 100),
+                     op("settings", "s0", {{"key", "lang"}, {"value", "zh"}}, 2, start + 100),
+                     op("day_log", "d0", {{"date", "2025-06-01"}, {"good", "x"}}, 3, start + 100)}),
+              (RemoteApplyResult{2, 1, 1, std::nullopt}));
+
+    localTodo("t1", "local", start + 150);
+    repos.settings.set("theme", "light");
+    const Row settingsOp = *db->selectFirst("SELECT lamport, device_id FROM oplog WHERE entity_table = 'settings'");
+    const SyncCursor delivered{settingsOp.integer("lamport"), settingsOp.text("device_id")};
+    writer->recordUpsert("day_log", "d0", {{"good", "mine"}});
+    db->execute("UPDATE day_log SET good = 'mine' WHERE id = 'd0'");
+    // Another apply on the same file (the serving side) matches a remote row by its key.
+    SyncBatchApplier other{*db, writer};
+    EXPECT_EQ(other.apply({op("settings", "remote-theme", {{"key", "theme"}, {"value", "dark"}}, 10, start + 300)}, "peer",
+                          delivered, noCeiling)
+                  .applied,
+              1);
+
+    const auto result = apply({op("todo", "t1", {{"title", "theirs"}}, 11, start + 400),
+                               op("day_log", "d0", {{"good", "theirs"}}, 12, start + 400),
+                               op("settings", "remote-theme", {{"value", "system"}}, 13, start + 400)},
+                              delivered);
+    EXPECT_EQ(result, (RemoteApplyResult{2, 1, 0, SyncCursor{12, ""}}));
+    EXPECT_EQ(title("t1"), "theirs");
+    EXPECT_EQ(db->selectFirst("SELECT good FROM day_log WHERE id = 'd0'")->text("good"), "mine");
+    ASSERT_EQ(db->settings().count(), 2);
+    EXPECT_EQ(db->selectFirst("SELECT value FROM settings WHERE key = 'theme'")->text("value"), "system");
+}
+
+// A conflict waits while the local change is unsent; once the peer has it, the peer's later
+// value is written.
+TEST_F(SyncBatchApplierTest, ReweighingWritesTheRemoteValueOnceTheLocalChangeIsDelivered) {
+    localTodo("t1", "mine", 50);
+    writer->recordUpsert("todo", "t1", {{"title", "mine"}});
+    const Row local = *db->selectFirst("SELECT lamport, device_id FROM oplog");
+    const std::int64_t later = start + 10;
+    ASSERT_EQ(apply({op("todo", "t1", {{"title", "theirs"}}, 9, later)}).conflicts, 1);
+
+    applier.reweighConflicts("peer", {});
+    EXPECT_EQ(title("t1"), "mine");
+    applier.reweighConflicts("peer", {local.integer("lamport"), local.text("device_id")});
+    EXPECT_EQ(title("t1"), "theirs");
+    const std::string stamp = std::to_string(later) + "|dev-b|9";
+    EXPECT_EQ(state("sync_fields|todo|t1"), R"({"~peer|title":")" + stamp + R"(","title":")" + stamp + R"("})");
+}
+
+} // namespace
+} // namespace zp
