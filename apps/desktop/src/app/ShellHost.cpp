@@ -66,7 +66,7 @@ ShellHost::ShellHost(ProviderContainer& container, WindowControls& controls, con
     column->setSpacing(0);
     topBar_ = new AppTopBar(controls, this);
     column->addWidget(topBar_);
-    ledger_ = new LedgerShell(this);
+    ledger_ = new LedgerShell(shellNavEntries(), this);
     column->addWidget(ledger_, 1);
 
     // Only the main row's digits switch pages. Qt tries a keypad key again without the keypad

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/desktop/src/widgets/common/PageIds.h"
 #include "apps/desktop/src/widgets/shell/ToolRail.h"
 
 #include <QHash>
@@ -29,7 +30,7 @@ std::vector<ShellRailPanel> todayRailPanels(QWidget* context, ProviderContainer&
 class ShellHost : public QWidget {
     Q_OBJECT
 public:
-    ShellHost(ProviderContainer& container, WindowControls& controls, const QString& nav = QStringLiteral("today"),
+    ShellHost(ProviderContainer& container, WindowControls& controls, const QString& nav = QString::fromLatin1(page_id::today),
               QWidget* parent = nullptr);
     ~ShellHost() override;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/desktop/src/widgets/shell/NavRail.h"
 #include "apps/desktop/src/widgets/shell/ShellNavIcons.h"
 #include "apps/desktop/src/widgets/shell/ToolRail.h"
 
@@ -66,6 +67,10 @@ struct PageEntry {
 const std::vector<PageEntry>& shellPages();
 // The entry of an id or of one of its routes, or none.
 const PageEntry* findShellPage(const QString& navId);
+// The rail's rows: the table's rail entries, in its order.
+std::vector<NavEntry> shellNavEntries();
+// The icon of a navigation id; an outlined circle for any id without a rail row.
+ShellNavIcon shellNavIconFor(const QString& navId);
 // The entry whose page an id shows: the Today entry for an id no row has.
 const PageEntry& shellPageFor(const QString& navId);
 
