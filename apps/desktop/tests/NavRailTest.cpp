@@ -74,11 +74,14 @@ TEST(NavRailTest, BuildsItsRowsFromTheEntriesItIsGiven) {
 
 TEST(NavRailTest, LanguageAndModeChangesKeepTheEntries) {
     RailFrame frame(false);
+    // As the shell does on a language change: the scope's table, then the rail relabelled from it.
+    frame.scope->setLocalizations(AppLocalizations::en());
     frame.rail->relabel(AppLocalizations::en());
     EXPECT_EQ(frame.row("alpha")->text(), "Alpha");
     EXPECT_EQ(frame.row("beta")->text(), "Beta");
     EXPECT_EQ(frame.row("settings")->text(), AppLocalizations::en().navSettings());
 
+    // Rebuilt rows take their texts from the scope's table.
     frame.rail->setCurrent("beta");
     frame.rail->setBar(true);
     settle();

@@ -1,6 +1,7 @@
 #include "apps/desktop/src/pages/PageRegistry.h"
 
 #include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/pages/blueprint/GoalsBlueprintPage.h"
 #include "apps/desktop/src/widgets/shell/LedgerShell.h"
 #include "apps/desktop/src/pages/calendar/CalendarPage.h"
@@ -75,12 +76,6 @@ ShellPage learningPage(const PageContext& context, QWidget* parent) {
 
 } // namespace
 
-ShellRailPanel RailPanelSource::in(const AppLocalizations& l10n) const {
-    ShellRailPanel panel{title(l10n), body, std::nullopt};
-    if (actionLabel) panel.action = RailAddAction{actionLabel(l10n), action, actionKey};
-    return panel;
-}
-
 const std::vector<PageEntry>& shellPages() {
     static const std::vector<PageEntry> pages = {
         {page_id::today, [](L l) { return l.navToday(); }, ShellNavIcon::calendarToday, 1, true, todayPage},
@@ -124,31 +119,24 @@ const std::vector<PageEntry>& shellPages() {
     return pages;
 }
 
-const PageEntry* findShellPage(const QString& navId) {
-    for (const PageEntry& entry : shellPages())
-        if (navId == QLatin1String(entry.navId)) return &entry;
-    for (const PageEntry& entry : shellPages())
-        for (const char* route : entry.routes)
-            if (navId == QLatin1String(route)) return &entry;
-    return nullptr;
-}
+const PageEntry* findShellPage(const QString& navId) { return findShellPage(shellPages(), navId); }
 
-std::vector<NavEntry> shellNavEntries() {
-    std::vector<NavEntry> entries;
-    for (const PageEntry& entry : shellPages())
-        if (entry.onRail)
-            entries.push_back({QString::fromLatin1(entry.navId), entry.icon, entry.label, entry.shortcutDigit});
-    return entries;
-}
+std::vector<NavEntry> shellNavEntries() { return shellNavEntries(shellPages()); }
 
 ShellNavIcon shellNavIconFor(const QString& id) {
     const PageEntry* entry = findShellPage(id);
     return entry && entry->onRail ? entry->icon : ShellNavIcon::circle;
 }
 
-const PageEntry& shellPageFor(const QString& navId) {
-    const PageEntry* entry = findShellPage(navId);
-    return entry ? *entry : shellPages().front();
+const PageEntry& shellPageFor(const QString& navId) { return shellPageFor(shellPages(), navId); }
+
+std::vector<ShellRailPanel> todayRailPanels(QWidget* context, ProviderContainer& container,
+                                            std::function<void(const QString&)> go) {
+    const AppLocalizations& l = l10nOf(context);
+    std::vector<ShellRailPanel> panels;
+    for (const RailPanelSource& panel : todayRailSources(context, container, std::move(go)))
+        panels.push_back(panel.in(l));
+    return panels;
 }
 
 std::vector<RailPanelSource> todayRailSources(QWidget* parent, ProviderContainer& container,
