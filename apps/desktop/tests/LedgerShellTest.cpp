@@ -1,4 +1,5 @@
 #include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/PageRegistry.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/shell/LedgerShell.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
@@ -26,7 +27,7 @@ struct LedgerFrame {
         layout->setContentsMargins(0, 0, 0, 0);
         scope = new L10nScope(AppLocalizations::zh(), &root);
         layout->addWidget(scope);
-        shell = new LedgerShell(scope);
+        shell = new LedgerShell(shellNavEntries(), scope);
         scope->setChild(shell);
         root.show();
     }

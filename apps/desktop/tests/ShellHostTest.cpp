@@ -91,7 +91,7 @@ TEST_F(ShellHostTest, OnePageTableFeedsTheRailAndTheStack) {
         if (entry.onRail) railIds << entry.navId;
         if (entry.shortcutDigit) digits.insert(entry.shortcutDigit);
     }
-    for (const ShellNavItem& item : shellNavItemsFor(AppLocalizations::en())) navIds << item.id;
+    for (const NavEntry& entry : shellNavEntries()) navIds << entry.id;
     EXPECT_EQ(navIds, railIds);
     EXPECT_EQ(digits, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(shellNavIconFor("learning"), ShellNavIcon::school);

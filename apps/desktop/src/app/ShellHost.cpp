@@ -1,7 +1,6 @@
 #include "apps/desktop/src/app/ShellHost.h"
 
 #include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/pages/PageRegistry.h"
 #include "apps/desktop/src/widgets/shell/AppTopBar.h"
 #include "apps/desktop/src/widgets/shell/LedgerShell.h"
 
@@ -47,17 +46,9 @@ private:
 
 } // namespace
 
-std::vector<ShellRailPanel> todayRailPanels(QWidget* context, ProviderContainer& container,
-                                            std::function<void(const QString&)> go) {
-    const AppLocalizations& l = l10nOf(context);
-    std::vector<ShellRailPanel> panels;
-    for (const RailPanelSource& panel : todayRailSources(context, container, std::move(go)))
-        panels.push_back(panel.in(l));
-    return panels;
-}
-
-ShellHost::ShellHost(ProviderContainer& container, WindowControls& controls, const QString& nav, QWidget* parent)
-    : QWidget(parent), container_(container) {
+ShellHost::ShellHost(ProviderContainer& container, WindowControls& controls, const std::vector<PageEntry>& pages,
+                     const QString& nav, QWidget* parent)
+    : QWidget(parent), container_(container), table_(pages) {
     setObjectName(QStringLiteral("shell-host"));
     // Holds the focus for the shortcuts, but is never a stop of Tab.
     setFocusPolicy(Qt::ClickFocus);
@@ -66,7 +57,7 @@ ShellHost::ShellHost(ProviderContainer& container, WindowControls& controls, con
     column->setSpacing(0);
     topBar_ = new AppTopBar(controls, this);
     column->addWidget(topBar_);
-    ledger_ = new LedgerShell(this);
+    ledger_ = new LedgerShell(shellNavEntries(table_), this);
     column->addWidget(ledger_, 1);
 
     // Only the main row's digits switch pages. Qt tries a keypad key again without the keypad
@@ -74,7 +65,7 @@ ShellHost::ShellHost(ProviderContainer& container, WindowControls& controls, con
     // alone cannot tell them apart.
     auto* keypad = new KeypadWatch(this);
     qApp->installEventFilter(keypad);
-    for (const PageEntry& entry : shellPages()) {
+    for (const PageEntry& entry : table_) {
         if (entry.shortcutDigit <= 0) continue;
         const auto key = Qt::Key(Qt::Key_0 + entry.shortcutDigit);
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
@@ -90,7 +81,7 @@ ShellHost::ShellHost(ProviderContainer& container, WindowControls& controls, con
 ShellHost::~ShellHost() { qDeleteAll(pages_); }
 
 QWidget* ShellHost::currentPage() const {
-    const Kept* kept = pages_.value(shellPageFor(nav_).navId);
+    const Kept* kept = pages_.value(shellPageFor(table_, nav_).navId);
     return kept ? kept->page : nullptr;
 }
 
@@ -114,7 +105,7 @@ void ShellHost::go(const QString& navId) {
 }
 
 ShellHost::Kept& ShellHost::keptFor(const QString& navId) {
-    const PageEntry& entry = shellPageFor(navId);
+    const PageEntry& entry = shellPageFor(table_, navId);
     const QString key = QString::fromLatin1(entry.navId);
     Kept*& kept = pages_[key];
     if (kept && kept->page) {
@@ -167,7 +158,7 @@ void ShellHost::showEvent(QShowEvent* event) {
 void ShellHost::changeEvent(QEvent* event) {
     // The pages relabel themselves; the rail panels' titles come from here.
     if (event->type() == QEvent::LanguageChange)
-        if (const Kept* kept = pages_.value(shellPageFor(nav_).navId)) ledger_->setRailPanels(panelsOf(*kept));
+        if (const Kept* kept = pages_.value(shellPageFor(table_, nav_).navId)) ledger_->setRailPanels(panelsOf(*kept));
     QWidget::changeEvent(event);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "apps/desktop/src/widgets/shell/ToolRail.h"
+#include "apps/desktop/src/widgets/common/PageIds.h"
+#include "apps/desktop/src/widgets/shell/ShellPageTable.h"
 
 #include <QHash>
 #include <QPointer>
@@ -15,13 +16,7 @@ namespace zp {
 class AppTopBar;
 class LedgerShell;
 class ProviderContainer;
-struct RailPanelSource;
 class WindowControls;
-
-// Today's six rail panels (to-do list, habit overview, recurring tasks, learning plan, loop
-// hint, open weekly goals), titled in the context's language.
-std::vector<ShellRailPanel> todayRailPanels(QWidget* context, ProviderContainer& container,
-                                            std::function<void(const QString& navId)> go);
 
 // The home screen: the title bar over the ledger layout, one page at a time, and Ctrl+1 to
 // Ctrl+9 for the nine main pages while the focus is anywhere inside. Each page is built the
@@ -29,8 +24,10 @@ std::vector<ShellRailPanel> todayRailPanels(QWidget* context, ProviderContainer&
 class ShellHost : public QWidget {
     Q_OBJECT
 public:
-    ShellHost(ProviderContainer& container, WindowControls& controls, const QString& nav = QStringLiteral("today"),
-              QWidget* parent = nullptr);
+    // The pages come from the table it is given (kept by reference: it outlives the host); the
+    // first row is the page of an unknown id.
+    ShellHost(ProviderContainer& container, WindowControls& controls, const std::vector<PageEntry>& pages,
+              const QString& nav = QString::fromLatin1(page_id::today), QWidget* parent = nullptr);
     ~ShellHost() override;
 
     QString nav() const { return nav_; }
@@ -55,6 +52,7 @@ private:
     std::vector<ShellRailPanel> panelsOf(const Kept& kept) const;
 
     ProviderContainer& container_;
+    const std::vector<PageEntry>& table_;
     QString nav_;
     AppTopBar* topBar_;
     LedgerShell* ledger_;

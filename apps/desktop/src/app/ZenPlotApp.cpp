@@ -3,6 +3,7 @@
 #include "apps/desktop/src/app/RootTheme.h"
 #include "apps/desktop/src/app/ShellHost.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/pages/PageRegistry.h"
 #include "apps/desktop/src/state/AppProviders.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
@@ -35,7 +36,7 @@ ZenPlotApp::ZenPlotApp(ProviderContainer& container, AppLanguage language, doubl
     // The day's recurring tasks are written into its plan before any page reads the plan, so
     // that write refreshes nobody; the rail's panel finds the count made.
     container.read(recurringMaterializeProvider);
-    host_ = new ShellHost(container, controls, QStringLiteral("today"), scope_);
+    host_ = new ShellHost(container, controls, shellPages(), QStringLiteral("today"), scope_);
     scope_->setChild(host_);
 
     container.listen(appThemeProvider, this, [this] { theme_->apply(container_.read(appThemeProvider), true); });

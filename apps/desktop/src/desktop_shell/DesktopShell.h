@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/desktop/src/desktop_shell/QuitApp.h"
 #include "apps/desktop/src/desktop_shell/ShellPlatform.h"
 #include "apps/desktop/src/desktop_shell/WindowControls.h"
 #include "core_data/preferences/AppPreferences.h"
@@ -89,8 +90,5 @@ private:
     bool nativeMaximizeButtonBounds_ = false;
     bool quitting_ = false;
 };
-
-// Ends the program through the current shell, or the event loop when there is none.
-void quitApp();
 
 } // namespace zp

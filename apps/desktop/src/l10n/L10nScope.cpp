@@ -1,7 +1,5 @@
 #include "apps/desktop/src/l10n/L10nScope.h"
 
-#include "apps/desktop/src/state/AppProviders.h"
-
 #include <QCoreApplication>
 #include <QEvent>
 #include <QVBoxLayout>
@@ -36,12 +34,6 @@ void L10nScope::setLocalizations(const AppLocalizations& localizations) {
     QEvent event(QEvent::LanguageChange);
     QCoreApplication::sendEvent(this, &event);
     Q_EMIT localizationsChanged();
-}
-
-void L10nScope::bindTo(ProviderContainer& container) {
-    setLocalizations(*container.read(appLocalizationsProvider));
-    container.listen(appLocalizationsProvider, this,
-                     [this, c = &container] { setLocalizations(*c->read(appLocalizationsProvider)); });
 }
 
 L10nScope* L10nScope::find(const QWidget* context) {

@@ -1,6 +1,7 @@
 #include "apps/desktop/src/pages/PageRegistry.h"
 
 #include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/pages/blueprint/GoalsBlueprintPage.h"
 #include "apps/desktop/src/widgets/shell/LedgerShell.h"
 #include "apps/desktop/src/pages/calendar/CalendarPage.h"
@@ -14,6 +15,7 @@
 #include "apps/desktop/src/pages/settings/SettingsPage.h"
 #include "apps/desktop/src/pages/today/TodayPage.h"
 #include "apps/desktop/src/pages/todo_pool/TodoPoolPage.h"
+#include "apps/desktop/src/widgets/common/PageIds.h"
 
 #include <QVBoxLayout>
 
@@ -42,11 +44,11 @@ QWidget* widePaper(QWidget* frame) {
 }
 
 ShellPage moodPage(const PageContext& context, QWidget* parent) {
-    return ShellPage{framed("mood", parent, [&](QWidget* p) { return new MoodPage(context.container, p); })};
+    return ShellPage{framed(page_id::mood, parent, [&](QWidget* p) { return new MoodPage(context.container, p); })};
 }
 
 ShellPage todayPage(const PageContext& context, QWidget* parent) {
-    ShellPage page{framed("today", parent, [&](QWidget* p) { return new TodayPage(context.container, p); })};
+    ShellPage page{framed(page_id::today, parent, [&](QWidget* p) { return new TodayPage(context.container, p); })};
     page.pinnedHeader = makeTodayPinnedHeader(context.container, parent);
     page.railPanels = todayRailSources(parent, context.container, context.go);
     return page;
@@ -56,7 +58,7 @@ ShellPage todayPage(const PageContext& context, QWidget* parent) {
 ShellPage settingsPage(const PageContext& context, QWidget* parent) {
     SettingsPage* settings = nullptr;
     const QString tab = settingsTabForRoute(context.navId);
-    ShellPage page{framed("settings", parent, [&](QWidget* p) {
+    ShellPage page{framed(page_id::settings, parent, [&](QWidget* p) {
         return settings = new SettingsPage(context.container, tab.isEmpty() ? QStringLiteral("appearance") : tab, p);
     })};
     page.reopened = [settings = QPointer<SettingsPage>(settings)](const QString& navId) {
@@ -66,7 +68,7 @@ ShellPage settingsPage(const PageContext& context, QWidget* parent) {
 }
 
 ShellPage learningPage(const PageContext& context, QWidget* parent) {
-    ShellPage page{framed("learning", parent, [&](QWidget* p) { return new LearningPage(context.container, p); })};
+    ShellPage page{framed(page_id::learning, parent, [&](QWidget* p) { return new LearningPage(context.container, p); })};
     page.railPanels = learningRailPanels(context.container, parent);
     page.keyHints = false;
     return page;
@@ -74,67 +76,67 @@ ShellPage learningPage(const PageContext& context, QWidget* parent) {
 
 } // namespace
 
-ShellRailPanel RailPanelSource::in(const AppLocalizations& l10n) const {
-    ShellRailPanel panel{title(l10n), body, std::nullopt};
-    if (actionLabel) panel.action = RailAddAction{actionLabel(l10n), action, actionKey};
-    return panel;
-}
-
 const std::vector<PageEntry>& shellPages() {
     static const std::vector<PageEntry> pages = {
-        {"today", [](L l) { return l.navToday(); }, ShellNavIcon::calendarToday, 1, true, todayPage},
-        {"inbox", [](L l) { return l.navInbox(); }, ShellNavIcon::checklist, 2, true,
+        {page_id::today, [](L l) { return l.navToday(); }, ShellNavIcon::calendarToday, 1, true, todayPage},
+        {page_id::inbox, [](L l) { return l.navInbox(); }, ShellNavIcon::checklist, 2, true,
          [](const PageContext& c, QWidget* parent) {
-             return ShellPage{framed("inbox", parent, [&c](QWidget* p) { return new TodoPoolPage(c.container, p); })};
+             return ShellPage{framed(page_id::inbox, parent, [&c](QWidget* p) { return new TodoPoolPage(c.container, p); })};
          }},
-        {"habit_manager", [](L l) { return l.navHabitManager(); }, ShellNavIcon::repeat, 8, true,
+        {page_id::habitManager, [](L l) { return l.navHabitManager(); }, ShellNavIcon::repeat, 8, true,
          [](const PageContext& c, QWidget* parent) { 
-             return ShellPage{framed("habit_manager", parent,
+             return ShellPage{framed(page_id::habitManager, parent,
                                      [&c](QWidget* p) { return new HabitManagerPage(c.container, p); })};
          }},
         // Reached by no navigation entry or shortcut.
-        {"habits", [](L l) { return l.habitsPageTitle(); }, ShellNavIcon::repeat, 0, false,
+        {page_id::habits, [](L l) { return l.habitsPageTitle(); }, ShellNavIcon::repeat, 0, false,
          [](const PageContext& c, QWidget* parent) { 
-             return ShellPage{framed("habits", parent, [&c](QWidget* p) { return new HabitsPage(c.container, p); })};
+             return ShellPage{framed(page_id::habits, parent, [&c](QWidget* p) { return new HabitsPage(c.container, p); })};
          }},
-        {"blueprint", [](L l) { return l.navBlueprint(); }, ShellNavIcon::architecture, 3, true,
+        {page_id::blueprint, [](L l) { return l.navBlueprint(); }, ShellNavIcon::architecture, 3, true,
          [](const PageContext& c, QWidget* parent) {
-             return ShellPage{widePaper(framed("blueprint", parent, [&c](QWidget* p) { return new GoalsBlueprintPage(c.container, p); }))};
+             return ShellPage{widePaper(framed(page_id::blueprint, parent, [&c](QWidget* p) { return new GoalsBlueprintPage(c.container, p); }))};
          }},
-        {"goals", [](L l) { return l.navGoals(); }, ShellNavIcon::flag, 4, true,
+        {page_id::goals, [](L l) { return l.navGoals(); }, ShellNavIcon::flag, 4, true,
          [](const PageContext& c, QWidget* parent) {
-             return ShellPage{widePaper(framed("goals", parent, [&c](QWidget* p) { return new GoalsPage(c.container, p); }))};
+             return ShellPage{widePaper(framed(page_id::goals, parent, [&c](QWidget* p) { return new GoalsPage(c.container, p); }))};
          }},
-        {"projects", [](L l) { return l.navProjects(); }, ShellNavIcon::folder, 5, true,
+        {page_id::projects, [](L l) { return l.navProjects(); }, ShellNavIcon::folder, 5, true,
          [](const PageContext& context, QWidget* parent) {
-             return ShellPage{framed("projects", parent,
+             return ShellPage{framed(page_id::projects, parent,
                                      [&](QWidget* p) { return new ProjectsPage(context.container, p); })};
          }},
-        {"learning", [](L l) { return l.navLearning(); }, ShellNavIcon::school, 6, true, learningPage},
-        {"calendar", [](L l) { return l.navCalendar(); }, ShellNavIcon::calendarMonth, 7, true,
+        {page_id::learning, [](L l) { return l.navLearning(); }, ShellNavIcon::school, 6, true, learningPage},
+        {page_id::calendar, [](L l) { return l.navCalendar(); }, ShellNavIcon::calendarMonth, 7, true,
          [](const PageContext& c, QWidget* parent) {
-             return ShellPage{framed("calendar", parent, [&c](QWidget* p) { return new CalendarPage(c.container, p); })};
+             return ShellPage{framed(page_id::calendar, parent, [&c](QWidget* p) { return new CalendarPage(c.container, p); })};
          }},
-        {"mood", [](L l) { return l.navMood(); }, ShellNavIcon::selfImprovement, 9, true,
+        {page_id::mood, [](L l) { return l.navMood(); }, ShellNavIcon::selfImprovement, 9, true,
          moodPage},
-        {"settings", [](L l) { return l.navSettings(); }, ShellNavIcon::settings, 0, false, settingsPage,
-         {"sync", "/about"}},
+        {page_id::settings, [](L l) { return l.navSettings(); }, ShellNavIcon::settings, 0, false, settingsPage,
+         {page_id::sync, page_id::about}},
     };
     return pages;
 }
 
-const PageEntry* findShellPage(const QString& navId) {
-    for (const PageEntry& entry : shellPages())
-        if (navId == QLatin1String(entry.navId)) return &entry;
-    for (const PageEntry& entry : shellPages())
-        for (const char* route : entry.routes)
-            if (navId == QLatin1String(route)) return &entry;
-    return nullptr;
+const PageEntry* findShellPage(const QString& navId) { return findShellPage(shellPages(), navId); }
+
+std::vector<NavEntry> shellNavEntries() { return shellNavEntries(shellPages()); }
+
+ShellNavIcon shellNavIconFor(const QString& id) {
+    const PageEntry* entry = findShellPage(id);
+    return entry && entry->onRail ? entry->icon : ShellNavIcon::circle;
 }
 
-const PageEntry& shellPageFor(const QString& navId) {
-    const PageEntry* entry = findShellPage(navId);
-    return entry ? *entry : shellPages().front();
+const PageEntry& shellPageFor(const QString& navId) { return shellPageFor(shellPages(), navId); }
+
+std::vector<ShellRailPanel> todayRailPanels(QWidget* context, ProviderContainer& container,
+                                            std::function<void(const QString&)> go) {
+    const AppLocalizations& l = l10nOf(context);
+    std::vector<ShellRailPanel> panels;
+    for (const RailPanelSource& panel : todayRailSources(context, container, std::move(go)))
+        panels.push_back(panel.in(l));
+    return panels;
 }
 
 std::vector<RailPanelSource> todayRailSources(QWidget* parent, ProviderContainer& container,

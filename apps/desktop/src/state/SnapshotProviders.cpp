@@ -4,7 +4,7 @@
 #include "apps/desktop/src/state/SnapshotProviders.h"
 
 #include "apps/desktop/src/data/SnapshotService.h"
-#include "apps/desktop/src/desktop_shell/DesktopShell.h"
+#include "apps/desktop/src/desktop_shell/QuitApp.h"
 #include "apps/desktop/src/state/AppProviders.h"
 
 namespace zp {

@@ -169,12 +169,12 @@ LedgerShell::Arrangement LedgerShell::arrangementFor(double width) {
     return width >= mediumFrom ? Arrangement::medium : Arrangement::narrow;
 }
 
-LedgerShell::LedgerShell(QWidget* parent) : QWidget(parent) {
+LedgerShell::LedgerShell(std::vector<NavEntry> navEntries, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ledger-shell"));
     arrangement_ = arrangementFor(width());
     large_ = width() >= largeFrom;
     const AppLocalizations& l10n = l10nOf(this);
-    nav_ = new NavRail(shellNavItemsFor(l10n), QString(), {}, arrangement_ != Arrangement::wide, this);
+    nav_ = new NavRail(std::move(navEntries), QString(), {}, arrangement_ != Arrangement::wide, this);
     stack_ = new PaperStack(this);
     stack_->setObjectName(QStringLiteral("shell-page-stack"));
     rail_ = new ToolRail({}, arrangement_ == Arrangement::narrow, toolRailWidth, this);
@@ -304,7 +304,7 @@ void LedgerShell::resizeEvent(QResizeEvent*) {
 void LedgerShell::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) {
         const AppLocalizations& l10n = l10nOf(this);
-        nav_->relabel(shellNavItemsFor(l10n), l10n);
+        nav_->relabel(l10n);
         showRail();
     }
     QWidget::changeEvent(event);

@@ -94,7 +94,8 @@ public:
     enum class Arrangement { wide, medium, narrow };
     static Arrangement arrangementFor(double width);
 
-    explicit LedgerShell(QWidget* parent = nullptr);
+    // The rail shows the entries it is given, in their order.
+    explicit LedgerShell(std::vector<NavEntry> navEntries, QWidget* parent = nullptr);
     ~LedgerShell() override;
 
     // Shows the paper kept under the config's key, making it around the content and header

@@ -1,7 +1,6 @@
 #include "apps/desktop/src/widgets/shell/NavRail.h"
 
 #include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/pages/PageRegistry.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/shell/ShellNavIcons.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
@@ -86,12 +85,13 @@ private:
 
 } // namespace
 
-std::vector<ShellNavItem> shellNavItemsFor(const AppLocalizations& l) {
-    std::vector<ShellNavItem> items;
-    for (const PageEntry& entry : shellPages())
-        if (entry.onRail) items.push_back({QString::fromLatin1(entry.navId), entry.label(l)});
-    return items;
+namespace {
+
+QString labelOf(const NavEntry& entry, const AppLocalizations& l10n) {
+    return entry.text ? entry.text(l10n) : entry.id;
 }
+
+} // namespace
 
 NavRow::NavRow(QWidget* parent) : QAbstractButton(parent) {
     setFocusPolicy(Qt::NoFocus);
@@ -99,10 +99,12 @@ NavRow::NavRow(QWidget* parent) : QAbstractButton(parent) {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
-NavRow::NavRow(const ShellNavItem& item, bool current, NavSelected onSelected, QWidget* parent) : NavRow(parent) {
-    id_ = item.id;
-    setObjectName(QStringLiteral("shell-nav-") + item.id);
-    setLabel(item.label);
+NavRow::NavRow(const NavEntry& entry, const QString& label, bool current, NavSelected onSelected, QWidget* parent)
+    : NavRow(parent) {
+    id_ = entry.id;
+    icon_ = entry.icon;
+    setObjectName(QStringLiteral("shell-nav-") + entry.id);
+    setLabel(label);
     setCurrent(current);
     connect(this, &QAbstractButton::clicked, this, [id = id_, onSelected = std::move(onSelected)] {
         if (onSelected) onSelected(id);
@@ -142,7 +144,7 @@ void NavRow::paintEvent(QPaintEvent*) {
     }
     const QColor fg = current_ || hovered_ ? t.ink : t.meta;
     const QRectF iconBox(8, (height() - kIconSize) / 2.0, kIconSize, kIconSize);
-    paintShellNavIcon(p, iconBox, id_ == QLatin1String("settings") ? ShellNavIcon::settings : shellNavIconFor(id_), fg);
+    paintShellNavIcon(p, iconBox, icon_, fg);
     p.setPen(fg);
     p.setFont(font());
     p.drawText(QRect(8 + kIconSize + 8, 0, width() - (8 + kIconSize + 8) - 8, height()),
@@ -163,6 +165,7 @@ void NavRow::leaveEvent(QEvent*) {
 
 SettingsRow::SettingsRow(const QString& label, NavSelected onSelected, QWidget* parent) : NavRow(parent) {
     id_ = QStringLiteral("settings");
+    icon_ = ShellNavIcon::settings;
     setObjectName(QStringLiteral("shell-nav-settings"));
     setToolTip(label);
     setLabel(label);
@@ -209,9 +212,9 @@ void ShellBrand::paintEvent(QPaintEvent*) {
     p.fillRect(QRect(0, height() - 1, width(), 1), ThemeTokens::of(this).line);
 }
 
-NavRail::NavRail(const std::vector<ShellNavItem>& items, const QString& currentNav, NavSelected onSelected, bool bar,
+NavRail::NavRail(std::vector<NavEntry> entries, const QString& currentNav, NavSelected onSelected, bool bar,
                  QWidget* parent)
-    : QWidget(parent), items_(items), current_(currentNav), onSelected_(std::move(onSelected)), bar_(bar) {
+    : QWidget(parent), entries_(std::move(entries)), current_(currentNav), onSelected_(std::move(onSelected)), bar_(bar) {
     setObjectName(QStringLiteral("shell-nav"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -231,15 +234,14 @@ void NavRail::setCurrent(const QString& navId) {
         if (!qobject_cast<SettingsRow*>(row)) row->setCurrent(row->navId() == navId);
 }
 
-void NavRail::relabel(const std::vector<ShellNavItem>& items, const AppLocalizations& l10n) {
-    items_ = items;
+void NavRail::relabel(const AppLocalizations& l10n) {
     for (NavRow* row : findChildren<NavRow*>()) {
         if (qobject_cast<SettingsRow*>(row)) {
             row->setLabel(l10n.navSettings());
             continue;
         }
-        for (const ShellNavItem& item : items)
-            if (item.id == row->navId()) row->setLabel(item.label);
+        for (const NavEntry& entry : entries_)
+            if (entry.id == row->navId()) row->setLabel(labelOf(entry, l10n));
     }
     if (auto* brand = findChild<ShellBrand*>()) brand->relabel(l10n);
 }
@@ -279,9 +281,9 @@ void NavRail::build() {
         auto* rows = new QVBoxLayout(list);
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(0);
-        for (const ShellNavItem& item : items_) {
+        for (const NavEntry& entry : entries_) {
             rows->addSpacing(6);
-            rows->addWidget(new NavRow(item, item.id == current_, onSelected, list));
+            rows->addWidget(new NavRow(entry, labelOf(entry, l10n), entry.id == current_, onSelected, list));
         }
         rows->addStretch(1);
         setBareScrollContent(scroll, list);
@@ -304,8 +306,8 @@ void NavRail::build() {
     row->setSpacing(0);
     row->addWidget(new ShellBrand(l10n, false, false, strip), 0, Qt::AlignVCenter);
     row->addSpacing(12);
-    for (const ShellNavItem& item : items_) {
-        row->addWidget(new NavRow(item, item.id == current_, onSelected, strip));
+    for (const NavEntry& entry : entries_) {
+        row->addWidget(new NavRow(entry, labelOf(entry, l10n), entry.id == current_, onSelected, strip));
         row->addSpacing(2);
     }
     row->addSpacing(8);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "apps/desktop/src/widgets/shell/ShellNavIcons.h"
+
 #include <QAbstractButton>
 #include <QString>
 #include <QWidget>
@@ -12,14 +14,15 @@ namespace zp {
 class AppLocalizations;
 class ShellLabel;
 
-struct ShellNavItem {
+// One row of the rail, handed in by whoever assembles the shell: the rail knows no pages.
+struct NavEntry {
     QString id;
-    QString label;
-    bool operator==(const ShellNavItem&) const = default;
+    ShellNavIcon icon = ShellNavIcon::circle;
+    // The row's text in a table's language.
+    QString (*text)(const AppLocalizations&) = nullptr;
+    // The digit of Ctrl+digit; 0: no shortcut.
+    int shortcutDigit = 0;
 };
-
-// The nine main pages in rail order, labelled in the table's language.
-std::vector<ShellNavItem> shellNavItemsFor(const AppLocalizations& l10n);
 
 using NavSelected = std::function<void(const QString& navId)>;
 
@@ -27,7 +30,8 @@ using NavSelected = std::function<void(const QString& navId)>;
 class NavRow : public QAbstractButton {
     Q_OBJECT
 public:
-    NavRow(const ShellNavItem& item, bool current, NavSelected onSelected, QWidget* parent = nullptr);
+    NavRow(const NavEntry& entry, const QString& label, bool current, NavSelected onSelected,
+           QWidget* parent = nullptr);
     QString navId() const { return id_; }
     bool isCurrent() const { return current_; }
     bool hovered() const { return hovered_; }
@@ -45,6 +49,7 @@ protected:
     void nextCheckState() override {}
 
     QString id_;
+    ShellNavIcon icon_ = ShellNavIcon::circle;
     bool current_ = false;
     bool hovered_ = false;
 };
@@ -80,15 +85,16 @@ private:
 class NavRail : public QWidget {
     Q_OBJECT
 public:
-    NavRail(const std::vector<ShellNavItem>& items, const QString& currentNav, NavSelected onSelected, bool bar,
+    NavRail(std::vector<NavEntry> entries, const QString& currentNav, NavSelected onSelected, bool bar,
             QWidget* parent = nullptr);
     bool isBar() const { return bar_; }
 
     void setBar(bool bar);
     void setCurrent(const QString& navId);
     void setOnSelected(NavSelected onSelected) { onSelected_ = std::move(onSelected); }
-    // New labels for the same entries, and the settings row's and the brand's.
-    void relabel(const std::vector<ShellNavItem>& items, const AppLocalizations& l10n);
+    const std::vector<NavEntry>& entries() const { return entries_; }
+    // The rows', the settings row's and the brand's texts from another table.
+    void relabel(const AppLocalizations& l10n);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -97,7 +103,7 @@ private:
     void build();
     void select(const QString& navId);
 
-    std::vector<ShellNavItem> items_;
+    std::vector<NavEntry> entries_;
     QString current_;
     NavSelected onSelected_;
     bool bar_;

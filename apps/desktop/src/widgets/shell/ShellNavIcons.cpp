@@ -1,6 +1,5 @@
 #include "apps/desktop/src/widgets/shell/ShellNavIcons.h"
 
-#include "apps/desktop/src/pages/PageRegistry.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -8,11 +7,6 @@
 #include <cmath>
 
 namespace zp {
-
-ShellNavIcon shellNavIconFor(const QString& id) {
-    const PageEntry* entry = findShellPage(id);
-    return entry && entry->onRail ? entry->icon : ShellNavIcon::circle;
-}
 
 void paintShellNavIcon(QPainter& p, const QRectF& box, ShellNavIcon icon, const QColor& colour) {
     p.save();

@@ -25,9 +25,6 @@ enum class ShellNavIcon {
     checkBox,
 };
 
-// The icon of a navigation id; an outlined circle for any id without one.
-ShellNavIcon shellNavIconFor(const QString& navId);
-
 // Draws the icon as thin strokes inside the box.
 void paintShellNavIcon(QPainter& painter, const QRectF& box, ShellNavIcon icon, const QColor& colour);
 
