@@ -144,6 +144,7 @@ void HabitOverviewList::setHabits(std::vector<HabitData> habits, std::vector<std
 
 void HabitOverviewList::relayout() {
     laidWidth_ = -1;
+    beside_ = {-1, true};
     heights_.fill({-1, 0});
     updateGeometry();
     update();
@@ -181,6 +182,8 @@ HabitOverviewList::Pieces HabitOverviewList::piecesOf(const Row& row) const {
 }
 
 bool HabitOverviewList::besideAt(int width) const {
+    if (beside_.first == width) return beside_.second;
+    beside_ = {width, false};
     for (const Row& row : rows_) {
         const Pieces s = piecesOf(row);
         const int room = width - s.blockWidth - kBlockGap - s.mark.width() - kMarkGap;
@@ -189,6 +192,7 @@ bool HabitOverviewList::besideAt(int width) const {
         for (const QString& line : wrapLines(QString::fromStdString(row.habit.name), fonts_.name, room))
             if (nameM.horizontalAdvance(line) > room) return false;
     }
+    beside_.second = true;
     return true;
 }
 

@@ -133,6 +133,8 @@ private:
     std::vector<QMetaObject::Connection> follows_;
     mutable std::vector<int> tops_;
     mutable int laidWidth_ = -1;
+    // The last besideAt answer, by width; -1 while none.
+    mutable std::pair<int, bool> beside_{-1, true};
     // Layouts ask the height at a few widths again and again.
     mutable std::array<std::pair<int, int>, 3> heights_{{{-1, 0}, {-1, 0}, {-1, 0}}};
     mutable std::size_t nextHeight_ = 0;
