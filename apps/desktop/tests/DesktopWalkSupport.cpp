@@ -91,6 +91,8 @@ void labelText(QLabel* label, QWidget* root, std::vector<SeenText>& out) {
                                                size.boundedTo(contents.size()), contents);
     SeenText s = base(label, root, QStringLiteral("label"), text, textRect);
     s.wraps = label->wordWrap();
+    // A label that paints its text cut says so.
+    s.elides = s.elides || label->property("elides").toBool();
     if (!s.elides) s.overflowBy = overflow;
     out.push_back(s);
 }

@@ -65,43 +65,7 @@ struct KnownFinding {
     const char* key;
     const char* owner;
 };
-const std::vector<KnownFinding> kKnownFindings = {
-    // At text scale 1.5 the Today rail's panels need more than the rail's width: their rows and
-    // buttons run under the rail's right edge.
-    {"tool rail | QLabel in recurring-rail-panel | cut off", "startup"},
-    {"tool rail | loop-hint-backfill | cut off", "startup"},
-    {"tool rail | loop-hint-mood | cut off", "startup"},
-    {"tool rail | loop-hint-plan | cut off", "startup"},
-    {"tool rail | loop-hint-review | cut off", "startup"},
-    {"tool rail | rail-add-habit | cut off", "startup"},
-    {"tool rail | rail-add-recurring | cut off", "startup"},
-    {"tool rail | rail-add-todo | cut off", "startup"},
-    {"tool rail | rail-learning-plan-list | cut off", "startup"},
-    {"tool rail | rail-todo-list | cut off", "startup"},
-    {"tool rail | recurring-rules-empty | cut off", "startup"},
-    {"tool rail | recurring-rules-empty-hint | cut off", "startup"},
-    {"tool rail | shell-rail-panel-title | cut off", "startup"},
-    {"tool rail | today-habit-checkin-<id> | cut off", "startup"},
-    {"tool rail | today-habit-checkin-undo-<id> | cut off", "startup"},
-    // At text scale 1.5 the learning page's category heading and the material rows' icon
-    // buttons are narrower than their texts; at 960 the last button runs out of the page.
-    {"learning | QLabel in learning-category-list | too wide", "learning"},
-    {"learning | learning-material-add-lmat-seed-100words | too wide", "learning"},
-    {"learning | learning-material-add-lmat-seed-wenpad-guide | too wide", "learning"},
-    {"learning | learning-material-download-lmat-seed-100words | cut off", "learning"},
-    {"learning | learning-material-download-lmat-seed-100words | too wide", "learning"},
-    {"learning | learning-material-download-lmat-seed-wenpad-guide | cut off", "learning"},
-    {"learning | learning-material-download-lmat-seed-wenpad-guide | too wide", "learning"},
-    {"learning | learning-material-favorite-lmat-seed-100words | cut off", "learning"},
-    {"learning | learning-material-favorite-lmat-seed-wenpad-guide | cut off", "learning"},
-    // At text scale 1.5 the goal screens' headings and labels need more than their room.
-    {"blueprint | goal-position-heading | cut off", "learning"},
-    {"blueprint | goal-position-label-proof | cut off", "learning"},
-    {"goals | goal-upstream-title-monthly | too wide", "learning"},
-    // At text scale 1.5 and 960 the Today page's body is wider than its paper.
-    {"today | add-plan-submit | cut off", "startup"},
-    {"today | today-habit-marks-heading | cut off", "startup"},
-};
+const std::vector<KnownFinding> kKnownFindings = {};
 
 // Texts the fixture wrote: user data, shown in whatever language they were written in.
 // The built-in learning library is stored data too.

@@ -182,6 +182,14 @@ TEST_F(LearningResourceSectionTest, AHugeLibraryReadsOnlyTheCardsOnScreen) {
     EXPECT_GT(seen, 0);
     EXPECT_LT(seen, 15);
 
+    // A screen reader walks the cards and tabs in sight, not the whole library.
+    LearningCategoryStrip* tabs = section->categories();
+    for (PaintedRowList* list : std::initializer_list<PaintedRowList*>{cards, tabs}) {
+        const int inSight = QAccessible::queryAccessibleInterface(list)->childCount();
+        EXPECT_GT(inSight, 0) << list->objectName().toStdString();
+        EXPECT_LT(inSight, list->paintedRowCount() / 4) << list->objectName().toStdString();
+    }
+
     // The lowest card of the library is drawn, and read, once scrolled to.
     std::string last;
     int lastTop = -1;
@@ -200,4 +208,16 @@ TEST_F(LearningResourceSectionTest, AHugeLibraryReadsOnlyTheCardsOnScreen) {
     // A click on a card far down still lands on it.
     click(cards, "learning-material-favorite-" + QString::fromStdString(last));
     EXPECT_EQ(learning().findMaterial(last)->favorite, 1);
+
+    // The last tab, scrolled to, is hit by its button only.
+    const QString lastTab = "learning-category-chip-" + QString::fromStdString(categories.back());
+    area->ensureVisible(0, tabs->mapTo(section, tabs->rectOf(lastTab).center()).y());
+    settle();
+    const QRect button = tabs->rectOf(lastTab);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(tabs->width() - 2, button.center().y()));
+    settle();
+    EXPECT_FALSE(tabs->isSelected(lastTab));
+    click(tabs, lastTab);
+    EXPECT_TRUE(tabs->isSelected(lastTab));
+    EXPECT_EQ(cards->cardCount(), 3);
 }

@@ -931,5 +931,44 @@ TEST(TodayRailFit, DueDatesAndTheStatusShowWholeInTheRailAtLargeText) {
     }
 }
 
+// At every text scale and in both languages a habit row's progress and buttons show whole inside
+// the rail beside its name while they leave it room, else under it; at scale 1 always beside.
+TEST(TodayRailFit, HabitButtonsShowWholeInTheRailAtLargeText) {
+    for (const AppLocalizations* l10n : {&AppLocalizations::zh(), &AppLocalizations::en()}) {
+        for (double scale : {1.0, 1.25, 1.5}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << (l10n == &AppLocalizations::en() ? " en" : " zh"));
+            RailFixture f(*l10n);
+            setTextScale(&f.window->window, scale);
+            const std::string run = f.habit("Alpha run");
+            f.repos().habit.incrementCheckinAndBackfill(RailFixture::today, run);
+            auto* habits = new HabitOverviewPanel(*f.container, f.window->body);
+            f.show(new ToolRail({{QStringLiteral("Habits"), habits, std::nullopt}}, false, shell_metrics::toolRailWidth,
+                                f.window->body));
+            HabitOverviewList* list = habits->list();
+            ASSERT_EQ(list->rowOf(run), 0);
+            const QRect row = list->partRect(run, HabitOverviewPart::row);
+            const QRect name = list->partRect(run, HabitOverviewPart::name);
+            const QRect checkin = list->partRect(run, HabitOverviewPart::checkin);
+            const QRect undo = list->partRect(run, HabitOverviewPart::undo);
+            ASSERT_FALSE(undo.isEmpty());
+            for (const QRect& part : {list->partRect(run, HabitOverviewPart::progress), checkin, undo}) {
+                EXPECT_TRUE(row.contains(part)) << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
+                EXPECT_LE(part.right(), list->width() - 1);
+                EXPECT_FALSE(part.intersects(name));
+            }
+            EXPECT_LT(checkin.right(), undo.left());
+            // The name keeps its words whole, on as many lines as it needs.
+            const QStringList lines = list->nameLines(run);
+            EXPECT_EQ(lines.join(' '), "Alpha run");
+            for (const QString& line : lines)
+                EXPECT_LE(QFontMetrics(shellFont(list, ShellFace::ui, 12.5)).horizontalAdvance(line), name.width())
+                    << line.toStdString();
+            if (scale == 1.0) {
+                EXPECT_LT(checkin.top(), name.bottom());
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace zp::test

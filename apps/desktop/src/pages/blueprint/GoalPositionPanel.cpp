@@ -114,6 +114,9 @@ GoalPositionPanel::GoalPositionPanel(ProviderContainer& container, const AppLoca
         v->setContentsMargins(0, 0, 0, 0);
         v->setSpacing(6);
         auto* label = goalLabel(QStringLiteral("goal-position-label-") + item.code, item.title, GoalText::sectionTitle, box);
+        // The labels hold the panel no wider than its page; arrange() sets the items side by side
+        // only while every label fits its column.
+        label->setMinimumWidth(1);
         label->setMinimumHeight(40);
         label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
         label->installEventFilter(this);
@@ -414,7 +417,12 @@ void GoalPositionPanel::resizeEvent(QResizeEvent* event) {
 }
 
 void GoalPositionPanel::arrange() {
-    const bool columns = width() >= 720;
+    // Columns share the width evenly: the widest label decides whether they all fit.
+    int widest = 0;
+    for (const auto& item : items_) widest = std::max(widest, labels_[item.code]->sizeHint().width());
+    const int n = int(items_.size());
+    const QMargins m = layout()->contentsMargins();
+    const bool columns = width() >= std::max(720, n * widest + (n - 1) * (2 * kRuleGap + 1) + m.left() + m.right());
     if (columns == columns_ && grid_->count() > 0) return;
     columns_ = columns;
     // The gaps leave room for the rules that paintEvent draws between the items: in columns

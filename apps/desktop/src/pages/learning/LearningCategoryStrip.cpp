@@ -19,12 +19,10 @@ constexpr int kTabGap = 2;
 constexpr int kBarWidth = 3;
 } // namespace
 
-LearningCategoryStrip::LearningCategoryStrip(QWidget* parent) : QWidget(parent) {
+LearningCategoryStrip::LearningCategoryStrip(QWidget* parent) : PaintedRowList(parent) {
     setObjectName(QStringLiteral("learning-category-tabs"));
     setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    installPaintedRowsAccessible();
     onThemeOrLanguageChange(this, [this] {
         updateGeometry();
         update();
@@ -33,8 +31,9 @@ LearningCategoryStrip::LearningCategoryStrip(QWidget* parent) : QWidget(parent) 
 
 void LearningCategoryStrip::setTabs(std::vector<Tab> tabs) {
     tabs_ = std::move(tabs);
-    hovered_ = pressed_ = -1;
-    if (current_ >= tabCount()) current_ = tabCount() - 1;
+    pressed_ = -1;
+    forgetHover();
+    if (currentRow() >= tabCount()) keepCurrentRow(tabCount() - 1);
     setCursor(Qt::ArrowCursor);
     updateGeometry();
     update();
@@ -94,10 +93,11 @@ QString LearningCategoryStrip::paintedRowName(int row) const {
     return row >= 0 && row < tabCount() ? tabs_[std::size_t(row)].label : QString();
 }
 
-int LearningCategoryStrip::hitAt(const QPoint& pos) const {
-    if (pos.y() < 0) return -1;
-    const int i = pos.y() / (rowHeight() + kTabGap);
-    return i < tabCount() && buttonRect(i).contains(pos) ? i : -1;
+int LearningCategoryStrip::partAt(int row, QPoint pos) const { return buttonRect(row).contains(pos) ? 1 : 0; }
+
+int LearningCategoryStrip::tabAt(QPoint pos) const {
+    const PaintedHit hit = hitAt(pos);
+    return hit.valid() && hit.part == 1 ? hit.row : -1;
 }
 
 void LearningCategoryStrip::paintEvent(QPaintEvent* event) {
@@ -114,56 +114,44 @@ void LearningCategoryStrip::paintEvent(QPaintEvent* event) {
         QPainterPath box;
         box.addRoundedRect(QRectF(r), s.radius, s.radius);
         if (s.background.alpha() > 0) p.fillPath(box, s.background);
-        if (hasFocus() && i == current_) p.strokePath(box, QPen(t.ink, 1.5));
+        if (hasFocus() && i == currentRow()) p.strokePath(box, QPen(t.ink, 1.5));
         p.setFont(s.font);
         p.setPen(s.text);
         p.drawText(r.marginsRemoved(s.padding), int(s.alignment) | Qt::TextSingleLine, tab.label);
     }
 }
 
-void LearningCategoryStrip::mouseMoveEvent(QMouseEvent* event) {
-    hovered_ = hitAt(event->position().toPoint());
-    setCursor(hovered_ >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    QWidget::mouseMoveEvent(event);
+// Tabs draw nothing on hover: only the cursor tells what a press would do.
+void LearningCategoryStrip::hoverChanged(PaintedHit, PaintedHit now) {
+    setCursor(now.valid() && now.part == 1 ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void LearningCategoryStrip::mousePressEvent(QMouseEvent* event) {
-    pressed_ = event->button() == Qt::LeftButton ? hitAt(event->position().toPoint()) : -1;
-    if (pressed_ >= 0) setCurrent(pressed_);
+    pressed_ = event->button() == Qt::LeftButton ? tabAt(event->position().toPoint()) : -1;
+    if (pressed_ >= 0) setCurrentRow(pressed_);
     QWidget::mousePressEvent(event);
 }
 
 void LearningCategoryStrip::mouseReleaseEvent(QMouseEvent* event) {
-    const int hit = hitAt(event->position().toPoint());
+    const int hit = tabAt(event->position().toPoint());
     const int pressed = pressed_;
     pressed_ = -1;
     if (event->button() == Qt::LeftButton && hit >= 0 && hit == pressed) Q_EMIT chosen(hit);
     QWidget::mouseReleaseEvent(event);
 }
 
-void LearningCategoryStrip::leaveEvent(QEvent* event) {
-    hovered_ = -1;
-    setCursor(Qt::ArrowCursor);
-    QWidget::leaveEvent(event);
-}
-
-void LearningCategoryStrip::setCurrent(int tab) {
-    current_ = tab;
-    if (hasFocus() && tab >= 0) notifyPaintedRowFocus(this, tab);
-    update();
-}
-
 void LearningCategoryStrip::keyPressEvent(QKeyEvent* event) {
     if (tabs_.empty()) return QWidget::keyPressEvent(event);
+    const int current = currentRow();
     switch (event->key()) {
-    case Qt::Key_Home: setCurrent(0); return;
-    case Qt::Key_End: setCurrent(tabCount() - 1); return;
-    case Qt::Key_Up: setCurrent(std::max(0, current_ - 1)); return;
-    case Qt::Key_Down: setCurrent(current_ < 0 ? 0 : std::min(tabCount() - 1, current_ + 1)); return;
+    case Qt::Key_Home: setCurrentRow(0); return;
+    case Qt::Key_End: setCurrentRow(tabCount() - 1); return;
+    case Qt::Key_Up: setCurrentRow(std::max(0, current - 1)); return;
+    case Qt::Key_Down: setCurrentRow(current < 0 ? 0 : std::min(tabCount() - 1, current + 1)); return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        if (!event->isAutoRepeat() && current_ >= 0) Q_EMIT chosen(current_);
+        if (!event->isAutoRepeat() && current >= 0) Q_EMIT chosen(current);
         return;
     default: break;
     }
@@ -171,10 +159,12 @@ void LearningCategoryStrip::keyPressEvent(QKeyEvent* event) {
 }
 
 void LearningCategoryStrip::focusInEvent(QFocusEvent* event) {
-    if (current_ < 0 && !tabs_.empty()) {
+    if (currentRow() < 0 && !tabs_.empty()) {
         // The keyboard starts on the chosen tab.
         const auto it = std::find_if(tabs_.begin(), tabs_.end(), [](const Tab& t) { return t.selected; });
-        setCurrent(it == tabs_.end() ? 0 : int(it - tabs_.begin()));
+        setCurrentRow(it == tabs_.end() ? 0 : int(it - tabs_.begin()));
+    } else {
+        notifyPaintedRowFocus(this, currentRow());
     }
     update();
     QWidget::focusInEvent(event);

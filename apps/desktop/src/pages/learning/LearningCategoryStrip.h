@@ -1,8 +1,6 @@
 #pragma once
 
-#include "apps/desktop/src/widgets/common/PaintedRowsAccessible.h"
-
-#include <QWidget>
+#include "apps/desktop/src/widgets/common/PaintedRowList.h"
 
 #include <vector>
 
@@ -13,7 +11,7 @@ namespace zp {
 // exposed area are drawn, so a long list of categories costs what is on screen. Each tab keeps
 // the keys its widgets had (the button's and its bar's). Keyboard: Up and Down (Home, End) move
 // between tabs, Return, Enter or Space choose one.
-class LearningCategoryStrip : public QWidget, public PaintedRows {
+class LearningCategoryStrip : public PaintedRowList {
     Q_OBJECT
 public:
     struct Tab {
@@ -33,12 +31,11 @@ public:
     QRect rectOf(const QString& key) const;
     QString textOf(const QString& key) const;
     bool isSelected(const QString& key) const;
-    int currentTab() const { return current_; }
+    int currentTab() const { return currentRow(); }
 
     int paintedRowCount() const override { return tabCount(); }
     QString paintedRowName(int row) const override;
     QRect paintedRowRect(int row) const override { return rowRect(row); }
-    int paintedCurrentRow() const override { return current_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -48,10 +45,10 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    int partAt(int row, QPoint pos) const override;
+    void hoverChanged(PaintedHit before, PaintedHit now) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -61,13 +58,11 @@ private:
     QRect rowRect(int tab) const;
     QRect buttonRect(int tab) const;
     int find(const QString& key) const;
-    int hitAt(const QPoint& pos) const;
-    void setCurrent(int tab);
+    // The tab whose button lies under pos, or -1: the rest of a row is no button.
+    int tabAt(QPoint pos) const;
 
     std::vector<Tab> tabs_;
-    int hovered_ = -1;
     int pressed_ = -1;
-    int current_ = -1;
 };
 
 } // namespace zp

@@ -52,23 +52,22 @@ bool notBlank(const std::optional<std::string>& s) {
 } // namespace
 
 LearningMaterialCardView::LearningMaterialCardView(ProviderContainer& container, QWidget* parent)
-    : QWidget(parent), container_(container) {
+    : PaintedRowList(parent), container_(container) {
     setObjectName(QStringLiteral("learning-material-list"));
     setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    installPaintedRowsAccessible();
     // Painted from the tokens at paint time; the fonts set the cards' heights.
     onThemeOrLanguageChange(this, [this] { relayout(); });
 }
 
 void LearningMaterialCardView::setCards(std::vector<LearningMaterialCard> cards) {
     cards_ = std::move(cards);
-    hovered_ = pressed_ = {};
-    if (current_ >= cardCount()) current_ = cardCount() - 1;
-    if (current_ < 0) currentButton_ = -1;
+    pressed_ = {};
+    forgetHover();
+    if (currentRow() >= cardCount()) keepCurrentRow(cardCount() - 1);
+    if (currentRow() < 0) currentButton_ = -1;
     setCursor(Qt::ArrowCursor);
     relayout();
 }
@@ -348,14 +347,11 @@ QString LearningMaterialCardView::paintedRowName(int row) const {
     return parts.join(QStringLiteral(" · "));
 }
 
-LearningMaterialCardView::Hit LearningMaterialCardView::hitAt(const QPoint& pos) const {
-    if (cards_.empty() || pos.y() < 0) return {};
-    const auto it = std::upper_bound(tops_.begin(), tops_.end() - 1, pos.y());
-    const int c = int(it - tops_.begin()) - 1;
-    if (c < 0 || c >= cardCount() || !cardRect(c).contains(pos)) return {};
+int LearningMaterialCardView::partAt(int row, QPoint pos) const {
+    // A glyph is its index + 1; 0 is the card itself.
     for (int g = 0; g < kGlyphs; ++g)
-        if (glyphRect(c, g).contains(pos)) return {c, g};
-    return {c, card};
+        if (glyphRect(row, g).contains(pos)) return g + 1;
+    return 0;
 }
 
 void LearningMaterialCardView::paintEvent(QPaintEvent* event) {
@@ -369,7 +365,7 @@ void LearningMaterialCardView::paintEvent(QPaintEvent* event) {
     const QFont glyphFont = fontFor(0);
     for (int c = first; c < cardCount() && tops_[std::size_t(c)] <= area.bottom(); ++c) {
         const LearningMaterialCard& m = cards_[std::size_t(c)];
-        const bool hot = hovered_.card == c;
+        const bool hot = hovered().row == c;
         QPainterPath frame;
         frame.addRoundedRect(QRectF(cardRect(c)).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
         p.fillPath(frame, hot ? t.sunken : t.card);
@@ -406,8 +402,8 @@ void LearningMaterialCardView::paintEvent(QPaintEvent* event) {
             const QRect r = glyphRect(c, g);
             QPainterPath box;
             box.addRoundedRect(QRectF(r), 4, 4);
-            if (gl.enabled && hovered_.card == c && hovered_.part == g) p.fillPath(box, t.selectedFill);
-            if (hasFocus() && current_ == c && currentButton_ == g) p.strokePath(box, QPen(t.ink, 1.5));
+            if (gl.enabled && isHovered(c, g + 1)) p.fillPath(box, t.selectedFill);
+            if (hasFocus() && currentRow() == c && currentButton_ == g) p.strokePath(box, QPen(t.ink, 1.5));
             p.setFont(glyphFont);
             p.setPen(!gl.enabled ? t.faint : gl.accent ? t.accentInk : t.ink2);
             p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, gl.text);
@@ -434,15 +430,12 @@ bool LearningMaterialCardView::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void LearningMaterialCardView::mouseMoveEvent(QMouseEvent* event) {
-    const Hit hit = hitAt(event->position().toPoint());
+void LearningMaterialCardView::hoverChanged(PaintedHit before, PaintedHit now) {
+    // The card under the pointer washes, and so does its glyph.
+    PaintedRowList::hoverChanged(before, now);
+    const Hit hit = hitOf(now);
     const bool onGlyph = hit.card >= 0 && hit.part >= 0 && glyph(hit.card, hit.part).enabled;
     setCursor(onGlyph ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    if (hit.card != hovered_.card || hit.part != hovered_.part) {
-        hovered_ = hit;
-        update();
-    }
-    QWidget::mouseMoveEvent(event);
 }
 
 void LearningMaterialCardView::mousePressEvent(QMouseEvent* event) {
@@ -461,35 +454,29 @@ void LearningMaterialCardView::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
 }
 
-void LearningMaterialCardView::leaveEvent(QEvent* event) {
-    hovered_ = {};
-    setCursor(Qt::ArrowCursor);
-    update();
-    QWidget::leaveEvent(event);
-}
-
 void LearningMaterialCardView::setCurrent(int c, int g) {
-    current_ = c;
     currentButton_ = g;
-    if (hasFocus() && c >= 0) notifyPaintedRowFocus(this, c);
-    update();
+    // Repaints and announces a card the keyboard moved to; the glyph's ring is drawn anew here.
+    setCurrentRow(c);
+    repaintRow(c);
 }
 
 void LearningMaterialCardView::keyPressEvent(QKeyEvent* event) {
     if (cards_.empty()) return QWidget::keyPressEvent(event);
     const int button = std::clamp(currentButton_, 0, kGlyphs - 1);
+    const int current = currentRow();
     switch (event->key()) {
     case Qt::Key_Home: setCurrent(0, button); return;
     case Qt::Key_End: setCurrent(cardCount() - 1, button); return;
-    case Qt::Key_Up: setCurrent(std::max(0, current_ - 1), button); return;
-    case Qt::Key_Down: setCurrent(current_ < 0 ? 0 : std::min(cardCount() - 1, current_ + 1), button); return;
-    case Qt::Key_Left: setCurrent(std::max(0, current_), std::max(0, button - 1)); return;
-    case Qt::Key_Right: setCurrent(std::max(0, current_), std::min(kGlyphs - 1, currentButton_ < 0 ? 0 : button + 1)); return;
+    case Qt::Key_Up: setCurrent(std::max(0, current - 1), button); return;
+    case Qt::Key_Down: setCurrent(current < 0 ? 0 : std::min(cardCount() - 1, current + 1), button); return;
+    case Qt::Key_Left: setCurrent(std::max(0, current), std::max(0, button - 1)); return;
+    case Qt::Key_Right: setCurrent(std::max(0, current), std::min(kGlyphs - 1, currentButton_ < 0 ? 0 : button + 1)); return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Space:
-        if (event->isAutoRepeat() || current_ < 0) return;
-        press(current_, button);
+        if (event->isAutoRepeat() || current < 0) return;
+        press(current, button);
         return;
     default: break;
     }
@@ -497,8 +484,8 @@ void LearningMaterialCardView::keyPressEvent(QKeyEvent* event) {
 }
 
 void LearningMaterialCardView::focusInEvent(QFocusEvent* event) {
-    if (current_ < 0 && !cards_.empty()) setCurrent(0, 0);
-    else if (current_ >= 0) notifyPaintedRowFocus(this, current_);
+    if (currentRow() < 0 && !cards_.empty()) setCurrent(0, 0);
+    else if (currentRow() >= 0) notifyPaintedRowFocus(this, currentRow());
     update();
     QWidget::focusInEvent(event);
 }

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "apps/desktop/src/widgets/common/PaintedRowsAccessible.h"
+#include "apps/desktop/src/widgets/common/PaintedRowList.h"
 #include "core_data/repositories/LearningRepository.h"
 #include "core_db/tables/LearningPlanTables.h"
 #include "core_db/tables/LearningTables.h"
 
 #include <QFont>
-#include <QWidget>
 
 #include <map>
 #include <optional>
@@ -32,7 +31,7 @@ struct LearningMaterialCard {
 // hundreds of materials costs what is on screen. Every text and glyph keeps the key its widget
 // had (rectOf, textOf, toolTipOf). Keyboard: Up and Down (Home, End) choose the card, Left and
 // Right its glyph, Return, Enter or Space press it.
-class LearningMaterialCardView : public QWidget, public PaintedRows {
+class LearningMaterialCardView : public PaintedRowList {
     Q_OBJECT
 public:
     explicit LearningMaterialCardView(ProviderContainer& container, QWidget* parent = nullptr);
@@ -48,13 +47,12 @@ public:
     QString toolTipOf(const QString& key) const;
     bool isEnabled(const QString& key) const;
     QFont fontOf(const QString& key) const;
-    int currentCard() const { return current_; }
+    int currentCard() const { return currentRow(); }
     int currentButton() const { return currentButton_; }
 
     int paintedRowCount() const override { return cardCount(); }
     QString paintedRowName(int row) const override;
     QRect paintedRowRect(int row) const override { return cardRect(row); }
-    int paintedCurrentRow() const override { return current_; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -64,10 +62,10 @@ public:
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    int partAt(int row, QPoint pos) const override;
+    void hoverChanged(PaintedHit before, PaintedHit now) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -98,7 +96,9 @@ private:
     QString partText(int card, int part) const;
     QString keyOf(int card, int part) const;
     Hit find(const QString& key) const;
-    Hit hitAt(const QPoint& pos) const;
+    // The base's hit, a glyph being its part less one.
+    static Hit hitOf(PaintedHit hit) { return hit.valid() ? Hit{hit.row, hit.part > 0 ? hit.part - 1 : card} : Hit{}; }
+    Hit hitAt(QPoint pos) const { return hitOf(PaintedRowList::hitAt(pos)); }
     void place();
     void relayout();
     void setCurrent(int card, int glyph);
@@ -121,8 +121,7 @@ private:
     mutable std::set<std::string> listened_;
     // A line's height by part and by whether it needs the CJK face, whose lines are taller.
     mutable std::map<std::pair<int, bool>, int> lineHeights_;
-    Hit hovered_, pressed_;
-    int current_ = -1;
+    Hit pressed_;
     int currentButton_ = -1;
 };
 

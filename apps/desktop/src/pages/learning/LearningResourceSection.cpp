@@ -44,6 +44,8 @@ LearningResourceSection::LearningResourceSection(ProviderContainer& container, Q
     tabs->setContentsMargins(0, 0, 12, 0);
     tabs->setSpacing(2);
     tabsTitle_ = new QLabel(list_);
+    // The column keeps its width; a longer caption (a larger text scale) takes a second line.
+    tabsTitle_->setWordWrap(true);
     tabs->addWidget(tabsTitle_);
     tabs_ = new LearningCategoryStrip(list_);
     connect(tabs_, &LearningCategoryStrip::chosen, this, [this](int tab) { choose(tab); });

@@ -33,7 +33,10 @@ GoalUpstreamPanel::GoalUpstreamPanel(Config config, QWidget* parent) : QFrame(pa
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 12);
     column->setSpacing(8);
-    column->addWidget(goalLabel(QStringLiteral("goal-upstream-title-") + code, config_.title, GoalText::heading, this));
+    title_ = goalLabel(QStringLiteral("goal-upstream-title-") + code, config_.title, GoalText::heading, this);
+    // The panel keeps its width: the title holds it to none, and wraps once longer than a line.
+    title_->setMinimumWidth(1);
+    column->addWidget(title_);
     column->addWidget(new RuleLine(this));
     auto* hint = goalLabel(QStringLiteral("goal-upstream-hint-") + code, config_.hint, GoalText::meta, this);
     hint->setWordWrap(true);
@@ -51,6 +54,14 @@ GoalUpstreamPanel::GoalUpstreamPanel(Config config, QWidget* parent) : QFrame(pa
     } else {
         column->addWidget(new GoalUpstreamList(config_.kind, config_.goals, config_.onPick, this));
     }
+}
+
+void GoalUpstreamPanel::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    // One line while it fits, laid out as it always was; wrapped only when it does not.
+    const QMargins m = layout()->contentsMargins();
+    const bool wrap = title_->sizeHint().width() > contentsRect().width() - m.left() - m.right();
+    if (wrap != title_->hasHeightForWidth()) title_->setWordWrap(wrap);
 }
 
 void GoalUpstreamPanel::paintEvent(QPaintEvent*) {

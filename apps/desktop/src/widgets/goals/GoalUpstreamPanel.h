@@ -12,6 +12,8 @@
 
 namespace zp {
 
+class ShellLabel;
+
 // The open goals one level up, beside the month and week goal lists. It shows what the page
 // gives it and reports clicks; each item also drags its "goal://" payload.
 class GoalUpstreamPanel : public QFrame {
@@ -34,9 +36,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     Config config_;
+    ShellLabel* title_;
 };
 
 // The listed goals, painted as one view: a click on an item picks it, a drag carries it. Items

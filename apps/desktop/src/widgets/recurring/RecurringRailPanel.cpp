@@ -7,6 +7,7 @@
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/recurring/RecurringText.h"
+#include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/src/widgets/todos/TodoPoolControls.h"
 
 #include <QEvent>
@@ -34,6 +35,8 @@ public:
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
     void setLine(const QString& text) {
+        // A line that cuts its text says so.
+        setProperty("elides", !wordWrap());
         if (text == this->text()) return;
         setText(text);
         setToolTip(wordWrap() ? QString() : text);
@@ -70,7 +73,7 @@ public:
     RuleActionButton(const QString& key, bool danger, QWidget* parent) : QPushButton(parent), danger_(danger) {
         setObjectName(key);
         setCursor(Qt::PointingHandCursor);
-        setFont(fontOf(sansFamilies(), 11));
+        setFont(shellFont(parent, ShellFace::ui, 11));
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override {
@@ -96,7 +99,10 @@ private:
     bool danger_;
 };
 
-QFont sans(double size, QFont::Weight weight = QFont::Normal) { return fontOf(sansFamilies(), size, weight); }
+// In the window's text scale, as every other text of the rail.
+QFont sans(const QWidget* context, double size, QFont::Weight weight = QFont::Normal) {
+    return shellFont(context, ShellFace::ui, size, weight);
+}
 
 } // namespace
 
@@ -113,15 +119,15 @@ public:
         lines->setSpacing(2);
         auto* first = new QHBoxLayout;
         first->setSpacing(0);
-        time_ = new RailLine(QString(), &ThemeTokens::ink, monoFont(11.5), this);
-        time_->setFixedWidth(84);
+        time_ = new RailLine(QString(), &ThemeTokens::ink, shellFont(this, ShellFace::mono, 11.5), this);
+        time_->setFixedWidth(int(84 * textScaleOf(this)));
         first->addWidget(time_);
-        detail_ = new RailLine(QStringLiteral("recurring-rule-detail-") + id, &ThemeTokens::faint, sans(11), this);
+        detail_ = new RailLine(QStringLiteral("recurring-rule-detail-") + id, &ThemeTokens::faint, sans(this, 11), this);
         first->addWidget(detail_, 1);
         lines->addLayout(first);
         auto* second = new QHBoxLayout;
         second->setSpacing(4);
-        title_ = new RailLine(QStringLiteral("recurring-rule-title-") + id, &ThemeTokens::ink, sans(12.5), this);
+        title_ = new RailLine(QStringLiteral("recurring-rule-title-") + id, &ThemeTokens::ink, sans(this, 12.5), this);
         second->addWidget(title_, 1);
         toggle_ = new RuleActionButton(QStringLiteral("recurring-rule-active-") + id, false, this);
         remove_ = new RuleActionButton(QStringLiteral("recurring-rule-delete-") + id, true, this);
@@ -173,7 +179,7 @@ RecurringRailPanel::RecurringRailPanel(ProviderContainer& container, QWidget* pa
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(4);
-    heading_ = new RailLine(QString(), &ThemeTokens::meta, sans(11.5, QFont::DemiBold), this);
+    heading_ = new RailLine(QString(), &ThemeTokens::meta, sans(this, 11.5, QFont::DemiBold), this);
     column_->addWidget(heading_);
     rulesBox_ = new QWidget(this);
     rules_ = new QVBoxLayout(rulesBox_);
@@ -191,12 +197,13 @@ void RecurringRailPanel::changeEvent(QEvent* event) {
 }
 
 QLabel* RecurringRailPanel::line(QLabel*& slot, const QString& key, const QString& text, int at, double size,
-                                 bool error) {
+                                 bool error, bool wraps) {
     if (!slot) {
-        auto* made = new RailLine(key, error ? &ThemeTokens::accentInk : &ThemeTokens::faint, sans(size), this);
-        // Errors carry outside text of any length: they wrap instead of widening the rail.
-        made->setWordWrap(error);
-        if (error) made->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+        auto* made = new RailLine(key, error ? &ThemeTokens::accentInk : &ThemeTokens::faint, sans(this, size), this);
+        // Errors carry outside text of any length, and a larger text scale makes any note longer
+        // than the rail: they wrap instead of widening it.
+        made->setWordWrap(error || wraps);
+        if (made->wordWrap()) made->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
         column_->insertWidget(at, made);
         slot = made;
     }
@@ -269,7 +276,7 @@ void RecurringRailPanel::refresh() {
         rows_ = std::move(kept);
         rulesBox_->show();
         line(count_, QStringLiteral("recurring-rules-count"), l.recurringRulesCount(int(rules.size())),
-             column_->indexOf(rulesBox_) + 1, 11, false);
+             column_->indexOf(rulesBox_) + 1, 11, false, false);
     }
     if (!value.isLoading()) rulesBox_->setVisible(!rows_.empty());
     // The action's error stands above the auto-scheduling one.

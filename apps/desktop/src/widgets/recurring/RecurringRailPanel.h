@@ -38,8 +38,10 @@ protected:
 private:
     void runRuleAction(const std::function<void(RecurringTaskRepository&)>& action);
     void refresh();
-    // The line under that key: made when missing, its text set; dropLine takes it away.
-    QLabel* line(QLabel*& slot, const QString& key, const QString& text, int at, double size, bool error);
+    // The line under that key: made when missing, its text set; dropLine takes it away. Notes
+    // wrap; a summary stays on one line, cut with its full text as tooltip.
+    QLabel* line(QLabel*& slot, const QString& key, const QString& text, int at, double size, bool error,
+                 bool wraps = true);
     void dropLine(QLabel*& slot);
 
     ProviderContainer& container_;

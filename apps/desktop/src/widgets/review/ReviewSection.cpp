@@ -73,6 +73,9 @@ ReviewSection::ReviewSection(ProviderContainer& container, QWidget* parent)
     auto* actions = new QHBoxLayout;
     saveToDay_ = new DialogButton(QStringLiteral("review-save-to-day"), QString(), DialogButton::Look::filled, editor_);
     saveCaption_ = reviewLabel(QStringLiteral("review-save-caption"), &ThemeTokens::faint, labelSize, editor_);
+    // Beside the button it takes the room left and wraps: on one line it held the page wider than
+    // its paper at a larger text scale.
+    saveCaption_->setWordWrap(true);
     toProject_ = new DialogButton(QStringLiteral("review-increment-to-project"), QString(), DialogButton::Look::text,
                                   editor_);
     toProject_->hide();

@@ -34,6 +34,9 @@ constexpr int kMarkGap = 6;
 constexpr int kBlockGap = 8;
 constexpr int kButtonGap = 4;
 constexpr int kMinNameWidth = 24;
+// Progress and buttons under the name, this far below it, when beside them a name could not keep
+// its words whole (a narrow rail, a large text scale).
+constexpr int kUnderGap = 4;
 
 // The strings of the list's scope; the list only reads them.
 const AppLocalizations& textsOf(const QWidget* list) { return l10nOf(const_cast<QWidget*>(list)); }
@@ -141,6 +144,7 @@ void HabitOverviewList::setHabits(std::vector<HabitData> habits, std::vector<std
 
 void HabitOverviewList::relayout() {
     laidWidth_ = -1;
+    beside_ = {-1, true};
     heights_.fill({-1, 0});
     updateGeometry();
     update();
@@ -158,7 +162,7 @@ const HabitOverviewList::Row* HabitOverviewList::rowById(const std::string& habi
     return &rows_[std::size_t(at)];
 }
 
-int HabitOverviewList::measureRow(const Row& row, int width, Row* into) const {
+HabitOverviewList::Pieces HabitOverviewList::piecesOf(const Row& row) const {
     const AppLocalizations& l = textsOf(this);
     const QFontMetrics markM(fonts_.mark), monoM(fonts_.mono), buttonM(fonts_.button);
     auto buttonSize = [&](const QString& text) {
@@ -166,24 +170,53 @@ int HabitOverviewList::measureRow(const Row& row, int width, Row* into) const {
         const QSize t = buttonM.size(Qt::TextSingleLine, text);
         return QSize(t.width() + 2 * 6 + 2, std::max(22, t.height() + 2 * 2 + 2));
     };
-    const QSize checkin = buttonSize(l.habitCheckin());
+    Pieces s;
+    s.checkin = buttonSize(l.habitCheckin());
     const bool undo = row.count > 0;
-    const QSize undoSize = undo ? buttonSize(l.habitUndo()) : QSize(0, 0);
-    const QSize progress(monoM.horizontalAdvance(row.progress) + 1, monoM.height());
-    const int blockWidth = progress.width() + kButtonGap + checkin.width() + (undo ? kButtonGap + undoSize.width() : 0);
-    const int blockHeight = std::max({progress.height(), checkin.height(), undoSize.height()});
-    const QSize mark(markM.horizontalAdvance(markOf(row.done)) + 1, markM.height());
-    const int nameWidth = std::max(kMinNameWidth, width - blockWidth - kBlockGap - mark.width() - kMarkGap);
+    s.undo = undo ? buttonSize(l.habitUndo()) : QSize(0, 0);
+    s.progress = QSize(monoM.horizontalAdvance(row.progress) + 1, monoM.height());
+    s.blockWidth = s.progress.width() + kButtonGap + s.checkin.width() + (undo ? kButtonGap + s.undo.width() : 0);
+    s.blockHeight = std::max({s.progress.height(), s.checkin.height(), s.undo.height()});
+    s.mark = QSize(markM.horizontalAdvance(markOf(row.done)) + 1, markM.height());
+    return s;
+}
+
+bool HabitOverviewList::besideAt(int width) const {
+    if (beside_.first == width) return beside_.second;
+    beside_ = {width, false};
+    for (const Row& row : rows_) {
+        const Pieces s = piecesOf(row);
+        const int room = width - s.blockWidth - kBlockGap - s.mark.width() - kMarkGap;
+        if (room < kMinNameWidth) return false;
+        const QFontMetrics nameM(fonts_.name);
+        for (const QString& line : wrapLines(QString::fromStdString(row.habit.name), fonts_.name, room))
+            if (nameM.horizontalAdvance(line) > room) return false;
+    }
+    beside_.second = true;
+    return true;
+}
+
+int HabitOverviewList::measureRow(const Row& row, int width, bool beside, Row* into) const {
+    const Pieces s = piecesOf(row);
+    const QSize checkin = s.checkin, undoSize = s.undo, progress = s.progress, mark = s.mark;
+    const bool undo = row.count > 0;
+    const int blockWidth = s.blockWidth, blockHeight = s.blockHeight;
+    const int nameLeft = mark.width() + kMarkGap;
+    const int nameWidth = std::max(kMinNameWidth, width - nameLeft - (beside ? blockWidth + kBlockGap : 0));
     QStringList lines = wrapLines(QString::fromStdString(row.habit.name), fonts_.name, nameWidth);
-    const int height = std::max({mark.height(), int(lines.size()) * fonts_.nameLine, blockHeight});
+    const int nameHeight = std::max(mark.height(), int(lines.size()) * fonts_.nameLine);
+    const int height = beside ? std::max(nameHeight, blockHeight) : nameHeight + kUnderGap + blockHeight;
     if (into) {
         into->height = height;
         into->lines = std::move(lines);
-        // Each piece is centred in the row's height, as the row's layout placed it.
-        into->mark = QRect(QPoint(0, (height - mark.height()) / 2), mark);
-        into->name = QRect(mark.width() + kMarkGap, 0, nameWidth, height);
-        const int top = (height - blockHeight) / 2;
-        int x = std::max(into->name.right() + 1 + kBlockGap, width - blockWidth);
+        // Beside, each piece is centred in the row's height, as the row's layout placed it; under,
+        // mark and name share the first band and the block starts where the name does.
+        const int band = beside ? height : nameHeight;
+        into->mark = QRect(QPoint(0, (band - mark.height()) / 2), mark);
+        into->name = QRect(nameLeft, 0, nameWidth, band);
+        const int top = beside ? (height - blockHeight) / 2 : nameHeight + kUnderGap;
+        int x = beside ? std::max(into->name.right() + 1 + kBlockGap, width - blockWidth)
+                       : std::max(0, std::min(nameLeft, width - blockWidth));
         into->progressBox = QRect(QPoint(x, top + (blockHeight - progress.height()) / 2), progress);
         x += progress.width() + kButtonGap;
         into->checkin = QRect(QPoint(x, top + (blockHeight - checkin.height()) / 2), checkin);
@@ -197,8 +230,9 @@ void HabitOverviewList::layOut(int width) const {
     if (fonts_.scale != textScaleOf(this)) const_cast<HabitOverviewList*>(this)->syncFonts();
     if (width == laidWidth_ && tops_.size() == rows_.size() + 1) return;
     tops_.assign(rows_.size() + 1, 0);
+    const bool beside = besideAt(width);
     for (std::size_t i = 0; i < rows_.size(); ++i)
-        tops_[i + 1] = tops_[i] + measureRow(rows_[i], width, &rows_[i]) + rowGap;
+        tops_[i + 1] = tops_[i] + measureRow(rows_[i], width, beside, &rows_[i]) + rowGap;
     laidWidth_ = width;
 }
 
@@ -209,7 +243,8 @@ int HabitOverviewList::heightForWidth(int width) const {
     for (const auto& [w, h] : heights_)
         if (w == width) return h;
     int height = 0;
-    for (const Row& row : rows_) height += measureRow(row, width, nullptr) + rowGap;
+    const bool beside = besideAt(width);
+    for (const Row& row : rows_) height += measureRow(row, width, beside, nullptr) + rowGap;
     height -= rowGap;
     heights_[nextHeight_++ % heights_.size()] = {width, height};
     return height;
@@ -401,7 +436,8 @@ void HabitOverviewList::paintEvent(QPaintEvent* event) {
         p.setFont(fonts_.name);
         p.setPen(row.done ? t.ink : t.meta);
         // The block of lines centred in the row, as a single line is.
-        QRect line(row.name.left(), (row.height - fonts_.nameLine * int(row.lines.size())) / 2, row.name.width(),
+        QRect line(row.name.left(), row.name.top() + (row.name.height() - fonts_.nameLine * int(row.lines.size())) / 2,
+                   row.name.width(),
                    fonts_.nameLine);
         for (const QString& text : row.lines) {
             p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, text);

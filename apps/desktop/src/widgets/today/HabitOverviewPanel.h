@@ -28,8 +28,8 @@ enum class HabitOverviewPart { row, mark, name, progress, checkin, undo, source 
 
 // The habit rows of the Today rail, painted by one widget: each habit's done mark on the date,
 // its name whole on as many lines as it needs, its progress and its check-in and undo buttons
-// (the buttons work only where check-in is allowed on the date, undo shows only with something
-// to undo). Mark and name drag onto the grid as "habit:<id>". The keyboard moves between rows
+// beside the name, or under it where beside they would squeeze the name (the buttons work only
+// where check-in is allowed on the date, undo shows only with something to undo). Mark and name drag onto the grid as "habit:<id>". The keyboard moves between rows
 // with Up/Down and between the buttons with Left/Right; Enter or Space presses the button.
 class HabitOverviewList : public PaintedRowList {
     Q_OBJECT
@@ -111,7 +111,15 @@ private:
     void readProgress(Row& row);
     void follow();
     void layOut(int width) const;
-    int measureRow(const Row& row, int width, Row* into) const;
+    // A row's pieces other than its name, as measured in its fonts.
+    struct Pieces {
+        QSize mark, progress, checkin, undo;
+        int blockWidth = 0, blockHeight = 0;
+    };
+    Pieces piecesOf(const Row& row) const;
+    // Progress and buttons go beside the names while every name keeps its words whole there.
+    bool besideAt(int width) const;
+    int measureRow(const Row& row, int width, bool beside, Row* into) const;
     void relayout();
     const Row* rowById(const std::string& habitId) const;
     void paintButton(class QPainter& p, QRect box, const QString& label, bool enabled, bool hovered) const;
@@ -125,6 +133,8 @@ private:
     std::vector<QMetaObject::Connection> follows_;
     mutable std::vector<int> tops_;
     mutable int laidWidth_ = -1;
+    // The last besideAt answer, by width; -1 while none.
+    mutable std::pair<int, bool> beside_{-1, true};
     // Layouts ask the height at a few widths again and again.
     mutable std::array<std::pair<int, int>, 3> heights_{{{-1, 0}, {-1, 0}, {-1, 0}}};
     mutable std::size_t nextHeight_ = 0;
