@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     const std::string today = container.read(todayProvider);
-    const busy_day::Ids ids = busy_day::seed(*container.read(repositoriesProvider), today);
+    const busy_day::Ids ids = busy_day::seed(*container.read(databaseProvider), *container.read(repositoriesProvider), today);
     std::printf("data set: 500 timed + 40 unscheduled plan items, 2,000 open to-dos (500 dated, 300 slotted), "
                 "50 habits; written in %.0f ms\n",
                 millisOf(timer));

@@ -13,6 +13,7 @@
 #include "core_db/OplogWriter.h"
 
 #include <optional>
+#include <utility>
 #include <string>
 
 namespace zp {
@@ -27,9 +28,21 @@ public:
     ZenPlotRepositories(const ZenPlotRepositories&) = delete;
     ZenPlotRepositories& operator=(const ZenPlotRepositories&) = delete;
 
+private:
+    // The stores below write several tables in one go; everyone else goes through the
+    // repositories.
+    friend class GoalStore;
+    friend class ProjectStore;
+    friend class TimelineStore;
+
     ZenPlotDatabase& db;
     // Declared before the repositories, which hold references to it.
     OplogWriter writer;
+
+public:
+    // Runs the action in one transaction (nested inside an open one): several repository
+    // writes that stand or fall together.
+    template <class F> auto transaction(F&& action) { return db.transaction(std::forward<F>(action)); }
 
     // Each repository receives the repositories it uses from here.
     DayLogRepository dayLog;

@@ -52,7 +52,7 @@ bool savePlanItemDetails(ZenPlotRepositories& repos, const PlanItemData& item, c
             return true;
         }
         // The field writes stand or fall together, so a failure never leaves half an edit.
-        repos.db.transaction([&] {
+        repos.transaction([&] {
             if (result.title && *result.title != item.title) repos.planItem.setTitle(item.id, *result.title);
             if (result.detail != item.detail) repos.planItem.setDetail(item.id, result.detail);
             if (result.quadrant != storedQuadrant(item)) repos.planItem.setQuadrant(item.id, result.quadrant);

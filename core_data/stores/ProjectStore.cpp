@@ -29,15 +29,15 @@ bool milestoneBefore(const MilestoneRow& a, const MilestoneRow& b) {
 
 // The live plan items of a project and of its increments: by date, then planned start (an
 // unplanned item after every planned one of its day), then id.
-std::vector<ScheduledItem> scheduledItemsOf(ZenPlotRepositories& repos, const std::string& projectId) {
+std::vector<ScheduledItem> scheduledItemsOf(ZenPlotDatabase& db, const std::string& projectId) {
     std::vector<std::string> incrementIds;
-    for (const auto& row : repos.db.projectIncrement().select(
+    for (const auto& row : db.projectIncrement().select(
              {.where = "project_id = ? AND deleted_at IS NULL", .params = {projectId}}))
         incrementIds.push_back(row.id);
 
     std::vector<ScheduledItem> out;
     auto take = [&](const std::string& sourceType, const std::string& sourceId) {
-        for (const auto& row : repos.db.planItem().select(
+        for (const auto& row : db.planItem().select(
                  {.where = "source_type = ? AND source_id = ? AND deleted_at IS NULL", .params = {sourceType, sourceId}}))
             out.push_back({row.id, row.date, row.plannedStart});
     };
@@ -151,7 +151,7 @@ std::string ProjectStore::appendIncrement(const std::string& projectId, const st
 }
 
 std::vector<ScheduledItem> ProjectStore::listByProject(const std::string& projectId) {
-    return scheduledItemsOf(repos_, projectId);
+    return scheduledItemsOf(repos_.db, projectId);
 }
 
 std::string ProjectStore::createProject(const std::string& name) {
@@ -182,8 +182,8 @@ void ProjectStore::renameProject(const std::string& name, const std::string& pro
 
 namespace {
 
-std::optional<TodoData> firstTodo(ZenPlotRepositories& repos, const std::string& where, Params params) {
-    auto rows = repos.db.todo().select(
+std::optional<TodoData> firstTodo(ZenPlotDatabase& db, const std::string& where, Params params) {
+    auto rows = db.todo().select(
         {.where = where + " AND deleted_at IS NULL", .params = std::move(params), .orderBy = "created_at ASC, id ASC"});
     if (rows.empty()) return std::nullopt;
     return rows.front();
@@ -191,19 +191,19 @@ std::optional<TodoData> firstTodo(ZenPlotRepositories& repos, const std::string&
 
 // The todo a milestone, as stored before this operation's write, is linked to: matched by
 // project, title and due date (its start date, else its target date), then by target date.
-std::optional<TodoData> linkedTodo(ZenPlotRepositories& repos, const ProjectMilestoneData& m) {
+std::optional<TodoData> linkedTodo(ZenPlotDatabase& db, const ProjectMilestoneData& m) {
     const std::optional<std::string> due = m.startDate ? m.startDate : m.targetDate;
     auto lookup = [&](const std::optional<std::string>& day) {
-        if (!day) return firstTodo(repos, "project_id = ? AND title = ? AND due_date IS NULL", {m.projectId, m.title});
-        return firstTodo(repos, "project_id = ? AND title = ? AND due_date = ?", {m.projectId, m.title, *day});
+        if (!day) return firstTodo(db, "project_id = ? AND title = ? AND due_date IS NULL", {m.projectId, m.title});
+        return firstTodo(db, "project_id = ? AND title = ? AND due_date = ?", {m.projectId, m.title, *day});
     };
     if (auto found = lookup(due)) return found;
     if (m.targetDate && m.targetDate != due) return lookup(m.targetDate);
     return std::nullopt;
 }
 
-ProjectMilestoneData liveMilestone(ZenPlotRepositories& repos, const std::string& id) {
-    auto row = repos.db.projectMilestone().findById(id);
+ProjectMilestoneData liveMilestone(ZenPlotDatabase& db, const std::string& id) {
+    auto row = db.projectMilestone().findById(id);
     if (!row || row->deletedAt) throw MissingEntityException("milestone", id);
     return *row;
 }
@@ -261,13 +261,13 @@ void ProjectStore::renameMilestone(const std::string& milestoneId, const std::st
     const std::string clean = trimmed(title);
     if (clean.empty()) throw ProjectValidationError("project.task_title.required", "title", title);
     repos_.db.transaction([&] {
-        const ProjectMilestoneData before = liveMilestone(repos_, milestoneId);
+        const ProjectMilestoneData before = liveMilestone(repos_.db, milestoneId);
         if (before.title == clean) return;
         const std::int64_t now = nowMillis();
         ProjectMilestoneCompanion change;
         change.title = clean;
         synced::patch(repos_.writer, repos_.db.projectMilestone(), milestoneId, change, now, {"title"}, std::nullopt);
-        if (auto todo = linkedTodo(repos_, before); todo && todo->title != clean) {
+        if (auto todo = linkedTodo(repos_.db, before); todo && todo->title != clean) {
             TodoCompanion todoChange;
             todoChange.title = clean;
             synced::patch(repos_.writer, repos_.db.todo(), todo->id, todoChange, now, {"title"}, std::nullopt);
@@ -277,7 +277,7 @@ void ProjectStore::renameMilestone(const std::string& milestoneId, const std::st
 
 void ProjectStore::setMilestoneAchieved(const std::string& milestoneId, bool achieved) {
     repos_.db.transaction([&] {
-        const ProjectMilestoneData before = liveMilestone(repos_, milestoneId);
+        const ProjectMilestoneData before = liveMilestone(repos_.db, milestoneId);
         const std::int64_t now = nowMillis();
         ProjectMilestoneCompanion change;
         if (achieved) change.achievedAt = before.achievedAt.value_or(now);
@@ -286,7 +286,7 @@ void ProjectStore::setMilestoneAchieved(const std::string& milestoneId, bool ach
         synced::revive(repos_.writer, repos_.db.projectMilestone(), milestoneId, change, now, {"achieved_at"},
                        std::nullopt, synced::Stamp::full, synced::Unchanged::write);
 
-        auto todo = linkedTodo(repos_, before);
+        auto todo = linkedTodo(repos_.db, before);
         if (!todo || achieved == (todo->status == "done")) return;
         TodoCompanion todoChange;
         todoChange.status = std::string(achieved ? "done" : "open");
@@ -304,7 +304,7 @@ void ProjectStore::setMilestoneRange(const std::string& milestoneId, const std::
     const std::string target = Validate::calendarDate(targetDate, "targetDate");
     checkRange(start, target);
     repos_.db.transaction([&] {
-        const ProjectMilestoneData before = liveMilestone(repos_, milestoneId);
+        const ProjectMilestoneData before = liveMilestone(repos_.db, milestoneId);
         const std::int64_t now = nowMillis();
         ProjectMilestoneCompanion change;
         change.startDate = start;
@@ -314,7 +314,7 @@ void ProjectStore::setMilestoneRange(const std::string& milestoneId, const std::
         const std::string due = start.value_or(target);
         if (before.achievedAt) {
             // An achieved task only moves its done todo; an open one would bring it back.
-            if (auto todo = linkedTodo(repos_, before)) {
+            if (auto todo = linkedTodo(repos_.db, before)) {
                 TodoCompanion todoChange;
                 todoChange.dueDate = due;
                 synced::patch(repos_.writer, repos_.db.todo(), todo->id, todoChange, now, {"due_date"}, std::nullopt);

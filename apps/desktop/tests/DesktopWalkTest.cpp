@@ -234,7 +234,7 @@ private:
     void seed(ZenPlotDatabase& db) {
         ZenPlotRepositories repos(db);
         const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
-        repos.db.transaction([&] {
+        repos.transaction([&] {
             for (const char* name : {"Alpha run", "Beta read"}) {
                 const std::string id = repos.habit.create(name, std::string("2025-01-01"));
                 repos.habit.incrementCheckinAndBackfill(today, id);

@@ -1,4 +1,5 @@
 #include "apps/desktop/src/app/GuardedAction.h"
+#include "apps/desktop/src/app/ScopedFailureNotice.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 
 #include <QtGlobal>
@@ -68,6 +69,36 @@ TEST(GuardedActionTest, FailureIsShownToTheUserInTheirLanguageAndPrinted) {
     }));
     EXPECT_EQ(notice.shown.size(), 2u);
     EXPECT_TRUE(printed.lines().contains("test.save FAIL late"));
+}
+
+TEST(GuardedActionTest, AWordingSeesWhatWasThrownAndADialogLineHoldsFailuresOnlyWhileItLives) {
+    L10nScope scope(AppLocalizations::en());
+    auto* dialog = new QWidget(&scope);
+    RecordingNotice page;
+    FailureNotice::attach(&scope, &page);
+    PrintedLines printed;
+    const GuardedAction::Wording byKind = [](const AppLocalizations&, const std::exception_ptr& e) {
+        return thrownAs<Failing>(e) ? QStringLiteral("refused: ") + thrownText(e) : QStringLiteral("other");
+    };
+
+    QStringList line;
+    {
+        ScopedFailureNotice own(dialog, [&](const QString& message) { line << message; });
+        EXPECT_FALSE(GuardedAction(QStringLiteral("test.dialog"), byKind).run(dialog, [] { throw Failing("taken"); }));
+        EXPECT_FALSE(GuardedAction(QStringLiteral("test.dialog"), byKind).run(dialog, [] { throw 7; }));
+    }
+    EXPECT_EQ(line, QStringList({"refused: taken", "other"}));
+    EXPECT_TRUE(page.shown.empty());
+    // The printed line keeps the error's own text, whatever the screen says.
+    EXPECT_TRUE(printed.lines().contains("test.dialog FAIL taken"));
+
+    // Gone with its scope: the page's notice takes failures again.
+    EXPECT_FALSE(runShownIn(dialog, QStringLiteral("test.dialog"), byKind, [&](const QString& m) { line << m; },
+                            [] { throw Failing("again"); }));
+    EXPECT_EQ(line.back(), "refused: again");
+    EXPECT_FALSE(GuardedAction(QStringLiteral("test.dialog"), byKind).run(dialog, [] { throw Failing("later"); }));
+    ASSERT_EQ(page.shown.size(), 1u);
+    EXPECT_EQ(page.shown[0].second, "refused: later");
 }
 
 TEST(GuardedActionTest, ACreateThatWentThroughIsNotRepeatedWhenALaterStepFailed) {

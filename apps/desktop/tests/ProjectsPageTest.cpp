@@ -359,7 +359,6 @@ TEST(ProjectCard, LineMarksAndColumns) {
         const std::string done = f.store.createMilestone(p, "Done", "2025-05-01", "2025-05-02");
         f.store.setMilestoneAchieved(done, true);
         const std::string undated = f.store.createMilestone(p, "Undated", "2025-06-01", "2025-06-01");
-        auto& repos = f.repos;
         ProjectMilestoneCompanion clear;
         clear.targetDate = std::nullopt;
         f.db->projectMilestone().updateById(clear, undated);
@@ -368,7 +367,7 @@ TEST(ProjectCard, LineMarksAndColumns) {
                 {.id = id, .date = "2025-06-03", .title = id, .createdAt = 1, .updatedAt = 1, .originDeviceId = "d"});
             item.sourceType = std::string("project");
             item.sourceId = p;
-            repos.db.planItem().insert(item);
+            f.db->planItem().insert(item);
         }
         f.open();
         auto q = [](const std::string& s) { return QString::fromStdString(s); };

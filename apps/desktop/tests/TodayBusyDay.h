@@ -19,14 +19,15 @@ struct Ids {
     std::vector<std::string> unscheduled;
 };
 
-inline Ids seed(ZenPlotRepositories& repos, const std::string& today, bool english = true) {
+// db is the database under repos, for the one column no repository writes.
+inline Ids seed(ZenPlotDatabase& db, ZenPlotRepositories& repos, const std::string& today, bool english = true) {
     Ids ids;
     std::mt19937 random(7);
     std::uniform_int_distribution<int> quarter(0, 71);
     std::uniform_int_distribution<int> length(1, 8);
     const Quadrant levels[] = {Quadrant::q1, Quadrant::q2, Quadrant::q3, Quadrant::q4};
     auto word = [&](const char* zh, const char* en) { return std::string(english ? en : zh); };
-    repos.db.transaction([&] {
+    repos.transaction([&] {
         std::vector<std::string> habits;
         for (int i = 0; i < 50; ++i) {
             habits.push_back(repos.habit.create(word("习惯 ", "Habit ") + std::to_string(i + 1), std::string("2025-01-01")));
@@ -50,7 +51,7 @@ inline Ids seed(ZenPlotRepositories& repos, const std::string& today, bool engli
             if (i % 3 == 0) repos.planItem.setStatus(ids.timed.back(), PlanStatus::done);
             if (i % 6 == 0) repos.planItem.setResultNote(ids.timed.back(), "[结论] ok");
         }
-        repos.db.executeScript("UPDATE plan_item SET is_habit_ref = 1 WHERE title LIKE '" + word("习惯时段", "Habit slot") +
+        db.executeScript("UPDATE plan_item SET is_habit_ref = 1 WHERE title LIKE '" + word("习惯时段", "Habit slot") +
                                "%';");
         for (int i = 0; i < 40; ++i)
             ids.unscheduled.push_back(repos.planItem.create(today, word("待排 ", "Unplaced ") + std::to_string(i + 1),

@@ -65,7 +65,7 @@ TEST(TodayScreenshotChild, SavesThePageWithItsRail) {
             auto& repos = *state.container->read(repositoriesProvider);
             repos.settings.set("locale", english ? "en" : "zh");
             repos.settings.set("theme_mode", dark ? "dark" : "light");
-            busy_day::seed(repos, state.container->read(todayProvider), english);
+            busy_day::seed(*state.container->read(databaseProvider), repos, state.container->read(todayProvider), english);
             // Two projects gone quiet, for the stall hints.
             const std::int64_t now = state.clock.millis();
             state.clock.setMillis(localMillis(2025, 5, 20, 9, 0));
@@ -114,7 +114,7 @@ TEST(TodayScreenshotChild, SavesThePageWithItsRail) {
         StateFixture state;
         auto& repos = *state.container->read(repositoriesProvider);
         repos.settings.set("locale", english ? "en" : "zh");
-        busy_day::seed(repos, state.container->read(todayProvider), english);
+        busy_day::seed(*state.container->read(databaseProvider), repos, state.container->read(todayProvider), english);
         FakeWindowControls controls;
         ZenPlotApp app(*state.container, english ? AppLanguage::en : AppLanguage::zh, 1.5, controls, [](AppLanguage) {});
         app.resize(1440, 900);

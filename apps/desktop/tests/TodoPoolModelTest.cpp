@@ -34,7 +34,7 @@ struct PoolModelTest : ::testing::Test {
 TEST_F(PoolModelTest, ReadsThePoolABatchAtATimeInListOrder) {
     // Five years of use leave mostly done to-dos: only the first batch is read until asked.
     std::vector<std::string> ids;
-    f.repos().db.transaction([&] {
+    f.repos().transaction([&] {
         for (int i = 0; i < 150; ++i) {
             ids.push_back(todo("Item " + std::to_string(i)));
             if (i % 10) todos().markDone(ids.back());
@@ -42,7 +42,7 @@ TEST_F(PoolModelTest, ReadsThePoolABatchAtATimeInListOrder) {
     });
     todos().softDelete(ids[3]);
     ids.erase(ids.begin() + 3);
-    TodoPoolModel model(f.repos().db);
+    TodoPoolModel model(*f.db);
     EXPECT_EQ(model.rowCount(), TodoPoolModel::batchSize);
     EXPECT_EQ(model.openCount(), 15);
     EXPECT_FALSE(model.isEmpty());
@@ -54,7 +54,7 @@ TEST_F(PoolModelTest, ReadsThePoolABatchAtATimeInListOrder) {
 
 TEST_F(PoolModelTest, AWriteReportsOnlyTheRowsItTouches) {
     const std::string a = todo("a"), b = todo("b"), c = todo("c");
-    TodoPoolModel model(f.repos().db);
+    TodoPoolModel model(*f.db);
     ASSERT_FALSE(model.canFetchMore());
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
@@ -87,10 +87,10 @@ TEST_F(PoolModelTest, AWriteReportsOnlyTheRowsItTouches) {
 
 TEST_F(PoolModelTest, RowsNotReadYetWaitForTheirBatchAndBusyFlagsMarkOneRow) {
     std::vector<std::string> ids;
-    f.repos().db.transaction([&] {
+    f.repos().transaction([&] {
         for (int i = 0; i < TodoPoolModel::batchSize + 6; ++i) ids.push_back(todo("Item " + std::to_string(i)));
     });
-    TodoPoolModel model(f.repos().db);
+    TodoPoolModel model(*f.db);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     todo("late");
     EXPECT_EQ(inserted.size(), 0);

@@ -328,9 +328,17 @@ TEST_F(PoolPageTest, FailuresShowTheMessageOrTheFullTextByAction) {
     EXPECT_FALSE(page->errorText().isEmpty()); // a cancelled pick starts nothing
 }
 
+TEST_F(PoolPageTest, AFailedLookupOfAnUnreadTodoIsShownNotTakenForAGoneTodo) {
+    // Not among the rows read so far, the to-do is looked up by id; that read fails here.
+    f.db->executeScript("ALTER TABLE todo RENAME TO todo_away;");
+    page->planToMain("unread");
+    EXPECT_TRUE(page->errorText().contains("no such table")) << page->errorText().toStdString();
+    f.db->executeScript("ALTER TABLE todo_away RENAME TO todo;");
+}
+
 TEST_F(PoolPageTest, ALongPoolIsReadABatchAtATimeAsItScrollsIntoViewInListOrder) {
     std::vector<std::string> ids;
-    f.repos().db.transaction([&] {
+    f.repos().transaction([&] {
         for (int i = 0; i < 200; ++i) ids.push_back(todo("Item " + std::to_string(i)));
     });
     // The page in a scrolling paper, as the shell holds it.

@@ -59,6 +59,10 @@ private:
 
 } // namespace
 
+QString thrownText(const std::exception_ptr& error) {
+    return attempt([&] { std::rethrow_exception(error); }).value_or(QString());
+}
+
 void printFailure(const QString& tag, const QString& error) {
     qWarning().noquote() << QStringLiteral("%1 FAIL %2").arg(tag, error);
 }
@@ -90,16 +94,21 @@ void WindowFailureNotice::show(QWidget* context, const QString& message) {
 }
 
 GuardedAction::GuardedAction(QString tag, Message message) : tag_(std::move(tag)), message_(std::move(message)) {}
+GuardedAction::GuardedAction(QString tag, Wording wording) : tag_(std::move(tag)), wording_(std::move(wording)) {}
 
 bool GuardedAction::run(QWidget* context, const std::function<void()>& steps) {
     const QPointer<QWidget> view(context);
-    const auto error = attempt(steps);
-    if (!error) return true;
-    printFailure(tag_, *error);
+    const std::exception_ptr failure = caught(steps);
+    if (!failure) return true;
+    const QString error = thrownText(failure);
+    printFailure(tag_, error);
     // The view may have gone while the steps ran (a dialog closed, a page torn down).
     if (view) {
         const AppLocalizations& l10n = l10nOf(view);
-        FailureNotice::of(view).show(view, message_ ? message_(l10n, *error) : l10n.timelineWriteFailed(*error));
+        const QString shown = wording_   ? wording_(l10n, failure)
+                              : message_ ? message_(l10n, error)
+                                         : l10n.timelineWriteFailed(error);
+        FailureNotice::of(view).show(view, shown);
     }
     return false;
 }

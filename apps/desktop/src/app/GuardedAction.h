@@ -6,9 +6,11 @@
 
 #include <any>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace zp {
@@ -26,6 +28,37 @@ template <class F> std::optional<QString> attempt(F&& step) {
         return QStringLiteral("unknown error");
     }
 }
+
+// Runs one step; what it threw, else null.
+template <class F> std::exception_ptr caught(F&& step) {
+    try {
+        std::forward<F>(step)();
+        return nullptr;
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
+// The exception of type E that error holds, copied; none when it holds another or nothing.
+template <class E> std::optional<E> thrownAs(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const E& e) {
+        return e;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+// Runs the step; what it throws is thrown on as a runtime error with wording(error) as its
+// text, so the guarded action around it prints and shows that text.
+template <class F, class W> void reworded(F&& step, W&& wording) {
+    if (const std::exception_ptr failure = caught(std::forward<F>(step)))
+        throw std::runtime_error(std::forward<W>(wording)(failure).toStdString());
+}
+
+// The text of what was thrown: what() of a standard exception, else "unknown error".
+QString thrownText(const std::exception_ptr& error);
 
 // Prints "<tag> FAIL <error>".
 void printFailure(const QString& tag, const QString& error);
@@ -69,8 +102,11 @@ class GuardedAction {
 public:
     // The shown text for an error's text; "写入失败：" / "Write failed: " and the error by default.
     using Message = std::function<QString(const AppLocalizations& l10n, const QString& error)>;
+    // The shown text for what was thrown, where a screen words some errors its own way.
+    using Wording = std::function<QString(const AppLocalizations& l10n, const std::exception_ptr& error)>;
 
     explicit GuardedAction(QString tag, Message message = {});
+    GuardedAction(QString tag, Wording wording);
 
     // True when every step went through.
     bool run(QWidget* context, const std::function<void()>& steps);
@@ -89,6 +125,7 @@ public:
 private:
     QString tag_;
     Message message_;
+    Wording wording_;
     std::map<QString, std::any> made_;
 };
 

@@ -1,5 +1,6 @@
 #include "apps/desktop/src/mobile/MobileLearningDownloads.h"
 
+#include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/learning/LearningFileFetch.h"
 #include "apps/desktop/src/learning/LearningFileNames.h"
 #include "apps/desktop/src/services/DesktopOpener.h"
@@ -28,15 +29,8 @@ fs::path comparable(const fs::path& p) {
 }
 
 std::exception_ptr wrapped(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const MobileLearningDownloadException&) {
-        return std::current_exception();
-    } catch (const std::exception& e) {
-        return std::make_exception_ptr(MobileLearningDownloadException(QString::fromUtf8(e.what())));
-    } catch (...) {
-        return std::make_exception_ptr(MobileLearningDownloadException(QStringLiteral("unknown error")));
-    }
+    if (thrownAs<MobileLearningDownloadException>(error)) return error;
+    return std::make_exception_ptr(MobileLearningDownloadException(thrownText(error)));
 }
 
 // The bytes of the fetch function into the part file, then over the final name.
@@ -108,7 +102,7 @@ QFuture<LearningMaterialData> MobileLearningDownloadService::download(const Lear
         promise->setException(error);
         promise->finish();
     };
-    try {
+    const std::exception_ptr failure = caught([&] {
         const std::optional<QUrl> url = mobileLearningSourceUri(material);
         if (!url) throw MobileLearningDownloadException(QStringLiteral("no source url"));
         const fs::path local = finalPathFor(*url, material.id);
@@ -133,21 +127,19 @@ QFuture<LearningMaterialData> MobileLearningDownloadService::download(const Lear
                           fail(std::make_exception_ptr(MobileLearningDownloadException(error)));
                           return;
                       }
-                      try {
-                          promise->addResult(repository->markDownloaded(id, textOf(local).toStdString()));
-                          promise->finish();
-                      } catch (...) {
-                          fail(std::current_exception());
-                      }
+                      if (const std::exception_ptr failure = caught([&] {
+                              promise->addResult(repository->markDownloaded(id, textOf(local).toStdString()));
+                              promise->finish();
+                          }))
+                          fail(failure);
                   })
             .onFailed(context, [fail, local] {
                 // The fetch function failed: nothing may stay behind.
                 deleteQuietly(partPathOf(local));
                 fail(wrapped(std::current_exception()));
             });
-    } catch (...) {
-        fail(std::current_exception());
-    }
+    });
+    if (failure) fail(failure);
     return future;
 }
 

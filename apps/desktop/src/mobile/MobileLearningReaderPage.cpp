@@ -325,10 +325,8 @@ void MobileLearningReaderPage::download() {
         self->rebuild();
     };
     std::shared_ptr<MobileLearningDownloadService> service;
-    try {
-        service = container_.read(mobileLearningDownloadServiceProvider).value();
-    } catch (...) {
-        finish(std::current_exception());
+    if (const std::exception_ptr failure = caught([&] { service = container_.read(mobileLearningDownloadServiceProvider).value(); })) {
+        finish(failure);
         return;
     }
     service->download(material)

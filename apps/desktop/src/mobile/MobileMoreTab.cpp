@@ -205,11 +205,9 @@ void MobileMoreTab::checkForUpdate(bool silent) {
     auto* watcher = new QFutureWatcher<std::optional<AppUpdateInfo>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, silent] {
         watcher->deleteLater();
+        // A failed check counts as no update.
         std::optional<AppUpdateInfo> found;
-        try {
-            found = watcher->future().result();
-        } catch (...) {
-        }
+        runLogged(QStringLiteral("mobile-more-update"), [&] { found = watcher->future().result(); });
         setChecking(false);
         if (found) {
             GuardedAction(QStringLiteral("mobile-more-update")).run(this, [&] {

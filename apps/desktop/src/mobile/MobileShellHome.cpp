@@ -4,6 +4,7 @@
 #include "apps/desktop/src/mobile/MobileShellHome.h"
 #include "apps/desktop/src/mobile/MobileSyncTab.h"
 
+#include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/app/StartupLog.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/mobile/MobileBottomBar.h"
@@ -107,11 +108,8 @@ QString mobileReadyLine(bool databaseOk, int screens) {
 
 QFuture<QString> probeMobileReadyLine(const std::function<QFuture<void>()>& check, int screens) {
     QFuture<void> running;
-    try {
-        running = check();
-    } catch (...) {
+    if (!runLogged(QStringLiteral("mobile-ready-check"), [&] { running = check(); }))
         return QtFuture::makeReadyFuture(mobileReadyLine(false, screens));
-    }
     return running.then([screens] { return mobileReadyLine(true, screens); }).onFailed([screens] {
         return mobileReadyLine(false, screens);
     });

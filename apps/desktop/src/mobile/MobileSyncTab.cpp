@@ -1,6 +1,7 @@
 #include "apps/desktop/src/mobile/MobileSyncTab.h"
 
 #include "apps/desktop/src/app/GuardedAction.h"
+#include "apps/desktop/src/app/GuardedFuture.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/l10n/SyncFailureWords.h"
 #include "apps/desktop/src/mobile/MobileContactsPage.h"
@@ -64,15 +65,6 @@ template <class T, class F> void whenDone(QFuture<T> future, MobileSyncTabState*
                 [self = QPointer<MobileSyncTabState>(state), done = std::move(done)](QFuture<T> ended) mutable {
                     if (self) done(ended);
                 });
-}
-
-// A call that threw before it could hand out its future fails the same way as the future would.
-template <class T, class F> QFuture<T> started(F&& call) {
-    try {
-        return std::forward<F>(call)();
-    } catch (...) {
-        return QtFuture::makeExceptionalFuture<T>(std::current_exception());
-    }
 }
 
 // The pairing failures of the shared classification, as the tab keeps them.
@@ -289,10 +281,7 @@ MobileSyncTabState::MobileSyncTabState(ProviderContainer& container, MobileSyncO
     runs_ = container_.read(syncRunStatusProvider);
     followRuns();
     // Asked before listening: the host answers on the same channel that then carries our handler.
-    try {
-        initialLink_ = readInitialDeepLink(messenger_);
-    } catch (...) {
-    }
+    runLogged(QStringLiteral("mobile-sync-deep-link"), [&] { initialLink_ = readInitialDeepLink(messenger_); });
     QPointer<MobileSyncTabState> self(this);
     // Links arrive inside the host's call; they are taken up once that call has returned.
     listenDeepLink(
@@ -328,12 +317,11 @@ std::string MobileSyncTabState::ownDeviceId() { return container_.read(syncEngin
 
 void MobileSyncTabState::loadPeers() {
     // The desktop's sync page reads the same list; it follows the table by itself.
-    try {
-        peers_ = container_.read(syncPeersProvider).value();
-        if (!selectedPeerId_ && !peers_.empty()) selectedPeerId_ = peers_.front().id;
-    } catch (...) {
+    if (!runLogged(QStringLiteral("mobile-sync-peers"), [&] {
+            peers_ = container_.read(syncPeersProvider).value();
+            if (!selectedPeerId_ && !peers_.empty()) selectedPeerId_ = peers_.front().id;
+        }))
         peers_.clear();
-    }
     Q_EMIT changed();
 }
 
@@ -356,14 +344,15 @@ void MobileSyncTabState::selectDevice(const DiscoveredDevice& device) {
 }
 
 void MobileSyncTabState::startDiscovery() {
-    try {
+    const bool started = runLogged(QStringLiteral("mobile-sync-discovery"), [&] {
         const std::string id = ownDeviceId();
         auto responder = buildLanDiscoveryResponder(id, kPhoneName, 0, localMachineCode(id),
                                                     options_.discovery.value_or(DiscoveryNetwork{}));
         responder->start();
         responder_ = std::move(responder);
         discoveryUnavailable_ = false;
-    } catch (...) {
+    });
+    if (!started) {
         stopDiscovery();
         discoveryUnavailable_ = true;
     }
@@ -373,10 +362,7 @@ void MobileSyncTabState::startDiscovery() {
 void MobileSyncTabState::stopDiscovery() {
     std::unique_ptr<LanDiscoveryResponder> responder = std::move(responder_);
     if (!responder) return;
-    try {
-        responder->stop();
-    } catch (...) {
-    }
+    runLogged(QStringLiteral("mobile-sync-discovery-stop"), [&] { responder->stop(); });
 }
 
 void MobileSyncTabState::consumeInitialDeepLink() {
@@ -388,29 +374,25 @@ void MobileSyncTabState::consumeInitialDeepLink() {
 void MobileSyncTabState::scanLan() {
     if (scanning_) return;
     std::string own;
-    try {
-        own = ownDeviceId();
-    } catch (...) {
-    }
+    runLogged(QStringLiteral("mobile-sync-device-id"), [&] { own = ownDeviceId(); });
     scanning_ = true;
     scanned_ = false;
     scanFailed_ = false;
     scanFailureKind_.reset();
     Q_EMIT changed();
     constexpr std::chrono::milliseconds window{1500};
-    auto scan = started<std::vector<DiscoveredDevice>>([&] {
+    auto scan = startedFuture<std::vector<DiscoveredDevice>>([&] {
         if (options_.discovery) return discoverLanDevices(window, *options_.discovery);
         return container_.read(syncDeviceScannerProvider)(window);
     });
     whenDone(scan, this, [this, own](QFuture<std::vector<DiscoveredDevice>>& done) {
-        try {
+        const std::exception_ptr failure = caught([&] {
             devices_ = withoutSelf(valueOf(done), own);
             scanning_ = false;
             scanned_ = true;
             Q_EMIT changed();
-        } catch (...) {
-            finishScanFailure(std::current_exception());
-        }
+        });
+        if (failure) finishScanFailure(failure);
     });
 }
 
@@ -426,12 +408,7 @@ void MobileSyncTabState::finishScanFailure(std::exception_ptr error) {
     scanned_ = true;
     scanFailed_ = true;
     scanFailureKind_.reset();
-    try {
-        std::rethrow_exception(error);
-    } catch (const DiscoveryException& e) {
-        scanFailureKind_ = e.kind();
-    } catch (...) {
-    }
+    if (const auto discovery = thrownAs<DiscoveryException>(error)) scanFailureKind_ = discovery->kind();
     devices_.clear();
     Q_EMIT changed();
 }
@@ -456,15 +433,14 @@ void MobileSyncTabState::pair() {
     lan.port = device.httpPort;
     lan.machineCode = normalizeMobileMachineCode(machineCodeField).toStdString();
     lan.password = passwordField.toStdString();
-    auto paired = started<PairOutcome>([&] { return container_.read(pairingServiceProvider)->pairWithPeer(lan); });
+    auto paired = startedFuture<PairOutcome>([&] { return container_.read(pairingServiceProvider)->pairWithPeer(lan); });
     whenDone(paired, this, [this](QFuture<PairOutcome>& done) {
-        try {
+        const std::exception_ptr failure = caught([&] {
             const PairOutcome outcome = valueOf(done);
             loadPeers();
             selectedPeerId_ = outcome.peer.id;
-        } catch (...) {
-            pairFailure_ = pairFailureOf(std::current_exception());
-        }
+        });
+        if (failure) pairFailure_ = pairFailureOf(failure);
         pairing_ = false;
         Q_EMIT changed();
     });
@@ -498,9 +474,9 @@ void MobileSyncTabState::handleDeepLinkUri(const std::string& link) {
                               .sessionKey = payload->key,
                               .salt = payload->salt};
     SyncPeerRow stored;
-    try {
-        stored = container_.read(pairingServiceProvider)->upsertPeerFromCredential(credential);
-    } catch (...) {
+    if (!runLogged(QStringLiteral("mobile-sync-qr-pair"), [&] {
+            stored = container_.read(pairingServiceProvider)->upsertPeerFromCredential(credential);
+        })) {
         qrNotice_ = &MobileSyncStrings::mobileSyncQrFailed;
         Q_EMIT changed();
         return;
@@ -566,7 +542,7 @@ void MobileSyncTabState::pairWebDav() {
     const std::string rootText = root->toString().toStdString();
     const std::string user = webDavUserField.trimmed().toStdString();
     const std::string accountPassword = webDavPasswordField.toStdString();
-    auto paired = started<PairOutcome>([&] {
+    auto paired = startedFuture<PairOutcome>([&] {
         WebDavPairing request;
         request.rootUri = rootText;
         request.localMachineCode = localMachineCode(ownDeviceId());
@@ -579,19 +555,14 @@ void MobileSyncTabState::pairWebDav() {
     });
     whenDone(paired, this, [this, rootText, user, accountPassword](QFuture<PairOutcome>& done) {
         webDavPairing_ = false;
-        try {
-            valueOf(done);
-        } catch (...) {
-            webDavNotice_ = mobileSyncFailureWord(classifySyncFailure(std::current_exception()),
-                                                  SyncFailurePlace::phoneWebDavPairing);
+        if (const std::exception_ptr failure = caught([&] { valueOf(done); })) {
+            webDavNotice_ = mobileSyncFailureWord(classifySyncFailure(failure), SyncFailurePlace::phoneWebDavPairing);
             Q_EMIT changed();
             return;
         }
         // The password stays in this run's session only; the pairing stored the URL and account.
-        try {
-            container_.read(webDavSessionProvider)->configure(rootText, user, accountPassword);
-        } catch (...) {
-        }
+        runLogged(QStringLiteral("mobile-sync-webdav-session"),
+                  [&] { container_.read(webDavSessionProvider)->configure(rootText, user, accountPassword); });
         webDavPairPasswordField.clear();
         webDavPasswordField.clear();
         webDavNotice_ = &MobileSyncStrings::mobileSyncWebDavPaired;

@@ -89,12 +89,9 @@ void MobileUpdateSheet::downloadAndInstall() {
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
         QString path;
-        try {
-            path = watcher->future().result();
-        } catch (...) {
-            // Every kind of download failure ends in the one text.
+        // Every kind of download failure ends in the one text.
+        if (!runLogged(QStringLiteral("mobile-update-download"), [&] { path = watcher->future().result(); }))
             return setPhase(MobileUpdatePhase::downloadFailed);
-        }
         install(path);
     });
     watcher->setFuture(future);
@@ -106,10 +103,7 @@ void MobileUpdateSheet::install(const QString& path) {
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
         bool opened = false;
-        try {
-            opened = watcher->future().result();
-        } catch (...) {
-        }
+        runLogged(QStringLiteral("mobile-update-install"), [&] { opened = watcher->future().result(); });
         if (opened) return accept();
         setPhase(MobileUpdatePhase::installFailed);
     });

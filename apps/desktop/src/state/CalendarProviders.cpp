@@ -100,7 +100,7 @@ const ProviderFamily<std::string, AsyncProvider<CalendarMonthSummary>> calendarM
     "calendarMonthProvider", [](Ref& ref, const std::string& key) {
         auto repos = ref.watch(repositoriesProvider);
         auto today = ref.watch(todayProvider);
-        ref.invalidateWhenChanged(repos->db, {"plan_item", "habit_checkin", "day_log", "habit"});
+        readAgainWhenChanged(ref, {"plan_item", "habit_checkin", "day_log", "habit"});
         return summarizeMonth(*repos, key, today);
     }};
 
@@ -136,7 +136,7 @@ const ProviderFamily<int, AsyncProvider<MoodDimensionHistory>> moodDimensionHist
         // table while it computes, and a provider that watched both would be asked to read it
         // in the middle of its own computation.
         auto repos = ref.watch(repositoriesProvider);
-        ref.invalidateWhenChanged(repos->db, {"day_log"});
+        readAgainWhenChanged(ref, {"day_log"});
         std::string start = shiftIsoDate(today, 1 - days);
         auto logs = repos->dayLog.listRange(start, today);
         return MoodDimensionHistory{moodDailyDimensionPoints(start, today, logs),

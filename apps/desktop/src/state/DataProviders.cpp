@@ -16,9 +16,13 @@ const ProviderFamily<std::string, Provider<std::string>> ensuredDayLogProvider{
 
 } // namespace
 
+void readAgainWhenChanged(Ref& ref, TableSet tables) {
+    ref.invalidateWhenChanged(*ref.watch(databaseProvider), std::move(tables));
+}
+
 ZenPlotRepositories& reposReading(Ref& ref, TableSet tables) {
     auto repos = ref.watch(repositoriesProvider);
-    ref.invalidateWhenChanged(repos->db, std::move(tables));
+    readAgainWhenChanged(ref, std::move(tables));
     return *repos;
 }
 
@@ -54,7 +58,7 @@ const AsyncProvider<std::optional<DayLogData>> dayLogProvider{
         auto repos = ref.watch(repositoriesProvider);
         ref.watch(ensuredDayLogProvider(date));
         // Subscribed only after the ensuring write, which is no change to read again for.
-        ref.invalidateWhenChanged(repos->db, {"day_log"});
+        readAgainWhenChanged(ref, {"day_log"});
         return repos->dayLog.findByDate(date);
     })};
 
@@ -99,7 +103,7 @@ const AsyncProvider<int> recurringMaterializeProvider{
         auto repos = ref.watch(repositoriesProvider);
         int made = repos->recurring.materializeDate(date);
         // A changed rule may fall on the date now; our own write above is no reason to run again.
-        ref.invalidateWhenChanged(repos->db, {"recurring_task"});
+        readAgainWhenChanged(ref, {"recurring_task"});
         return made;
     })};
 

@@ -21,6 +21,8 @@ extern const Provider<std::shared_ptr<ZenPlotRepositories>> repositoriesProvider
 // For a provider's body: the aggregate, with that provider read again whenever one of the
 // tables changes.
 ZenPlotRepositories& reposReading(Ref& ref, TableSet tables);
+// For a provider's body: that provider is read again whenever one of the tables changes.
+void readAgainWhenChanged(Ref& ref, TableSet tables);
 
 // The selected day.
 extern const AsyncProvider<std::vector<PlanItemData>> planItemsProvider;

@@ -16,7 +16,7 @@ template <class T> using AsyncCreate = typename AsyncProvider<T>::Create;
 // The store, with this value read again whenever one of the tables changes.
 GoalStore& storeReading(Ref& ref, TableSet tables) {
     auto store = ref.watch(goalStoreProvider);
-    ref.invalidateWhenChanged(ref.watch(repositoriesProvider)->db, std::move(tables));
+    readAgainWhenChanged(ref, std::move(tables));
     return *store;
 }
 

@@ -146,16 +146,16 @@ ZH(goalsUnplaced, "未落位")
 ZH(goalsCompletion, "完成度")
 ZH(goalsPlanItems, "关联计划项")
 ZH(goalsShortTermPageNote, "短期页含「近期（1 年）」：1 年蓝图目标与本年度年目标。")
-ZH(goalsWeeklyGoal, "周目标")
 ZH(goalsEdit, "编辑")
 ZH(goalsSplit, "拆分")
-ZH(goalsDonePrefix, "完成：")
 ZH(goalsClickATag, "点击标签填入")
 ZH(goalsSaved, "已保存")
 #undef ZH
 
 QString GoalsZhL10n::goalsBlueprintMark() const { return QStringLiteral("ZenPlot"); }
 QString GoalsZhL10n::goalsAddGlyph() const { return QStringLiteral("+"); }
+QString GoalsZhL10n::goalsWeeklyGoalNamed(const QString& title) const { return QStringLiteral("周目标 %1").arg(title); }
+QString GoalsZhL10n::goalsDoneOn(const QString& day) const { return QStringLiteral("完成：%1").arg(day); }
 
 #define EN(name, text) ZP_L10N_TEXT(GoalsEnL10n, name, text)
 EN(goalsNoGoalsThisMonth, "No goals this month yet.")
@@ -301,15 +301,15 @@ EN(goalsUnplaced, "Unplaced")
 EN(goalsCompletion, "Completion")
 EN(goalsPlanItems, "Plan items")
 EN(goalsShortTermPageNote, "This tab also carries near-term (1 year) goals and this year's yearly goals.")
-EN(goalsWeeklyGoal, "Weekly goal")
 EN(goalsEdit, "Edit")
 EN(goalsSplit, "Split")
-EN(goalsDonePrefix, "Done: ")
 EN(goalsClickATag, "Click a tag to fill in")
 EN(goalsSaved, "Saved")
 #undef EN
 
 QString GoalsEnL10n::goalsBlueprintMark() const { return QStringLiteral("zenplot"); }
 QString GoalsEnL10n::goalsAddGlyph() const { return QStringLiteral("Add"); }
+QString GoalsEnL10n::goalsWeeklyGoalNamed(const QString& title) const { return QStringLiteral("Weekly goal %1").arg(title); }
+QString GoalsEnL10n::goalsDoneOn(const QString& day) const { return QStringLiteral("Done: %1").arg(day); }
 
 } // namespace zp

@@ -149,10 +149,8 @@ namespace zp {
     X(goalsCompletion)                 \
     X(goalsPlanItems)                  \
     X(goalsShortTermPageNote)          \
-    X(goalsWeeklyGoal)                 \
     X(goalsEdit)                       \
     X(goalsSplit)                      \
-    X(goalsDonePrefix)                 \
     X(goalsClickATag)                  \
     X(goalsSaved)
 
@@ -163,6 +161,10 @@ public:
     // The band's brand mark and the matrix's add glyph: not words, so the same script in both.
     virtual QString goalsBlueprintMark() const = 0;
     virtual QString goalsAddGlyph() const = 0;
+    // "Weekly goal <title>" / "周目标 <title>".
+    virtual QString goalsWeeklyGoalNamed(const QString& title) const = 0;
+    // "Done: <day>" / "完成：<day>".
+    virtual QString goalsDoneOn(const QString& day) const = 0;
 };
 
 class GoalsZhL10n : public virtual GoalsL10n {
@@ -170,6 +172,8 @@ public:
     ZP_GOALS_L10N_TEXTS(ZP_L10N_OVERRIDE)
     QString goalsBlueprintMark() const override;
     QString goalsAddGlyph() const override;
+    QString goalsWeeklyGoalNamed(const QString& title) const override;
+    QString goalsDoneOn(const QString& day) const override;
 };
 
 class GoalsEnL10n : public virtual GoalsL10n {
@@ -177,6 +181,8 @@ public:
     ZP_GOALS_L10N_TEXTS(ZP_L10N_OVERRIDE)
     QString goalsBlueprintMark() const override;
     QString goalsAddGlyph() const override;
+    QString goalsWeeklyGoalNamed(const QString& title) const override;
+    QString goalsDoneOn(const QString& day) const override;
 };
 
 } // namespace zp

@@ -8,8 +8,6 @@ ZP_L10N_TEXT(HabitZhL10n, habitManagerNew, "新增习惯")
 ZP_L10N_TEXT(HabitZhL10n, habitManagerEmpty, "还没有习惯，先新增一个。")
 ZP_L10N_TEXT(HabitZhL10n, habitLoadFailedPrefix, "习惯加载失败：")
 ZP_L10N_TEXT(HabitZhL10n, habitCheckinLoadFailedPrefix, "打卡记录加载失败：")
-ZP_L10N_TEXT(HabitZhL10n, habitWriteFailedPrefix, "写入失败：")
-ZP_L10N_TEXT(HabitZhL10n, habitDeleteFailedPrefix, "删除失败：")
 ZP_L10N_TEXT(HabitZhL10n, habitChartTitle, "习惯记录")
 ZP_L10N_TEXT(HabitZhL10n, habitChartEmpty, "这段时间还没有打卡记录。")
 ZP_L10N_TEXT(HabitZhL10n, habitCheckin, "打卡")
@@ -68,6 +66,8 @@ QString HabitZhL10n::habitFrequency(qint64 times, const QString& unit) const {
 }
 QString HabitZhL10n::habitTimesError(int limit) const { return QStringLiteral("次数需在 1–%1 之间").arg(limit); }
 QString HabitZhL10n::habitTimesFieldLabel(int limit) const { return QStringLiteral("次数（1–%1）").arg(limit); }
+QString HabitZhL10n::habitWriteFailed(const QString& error) const { return QStringLiteral("写入失败：%1").arg(error); }
+QString HabitZhL10n::habitDeleteFailed(const QString& error) const { return QStringLiteral("删除失败：%1").arg(error); }
 
 ZP_L10N_TEXT(HabitEnL10n, habitManagerCheckinToday, "Check in today")
 ZP_L10N_TEXT(HabitEnL10n, habitManagerTitle, "Habit manager")
@@ -75,8 +75,6 @@ ZP_L10N_TEXT(HabitEnL10n, habitManagerNew, "New habit")
 ZP_L10N_TEXT(HabitEnL10n, habitManagerEmpty, "No habits yet — create one first.")
 ZP_L10N_TEXT(HabitEnL10n, habitLoadFailedPrefix, "Failed to load habits: ")
 ZP_L10N_TEXT(HabitEnL10n, habitCheckinLoadFailedPrefix, "Failed to load check-in records: ")
-ZP_L10N_TEXT(HabitEnL10n, habitWriteFailedPrefix, "Write failed: ")
-ZP_L10N_TEXT(HabitEnL10n, habitDeleteFailedPrefix, "Delete failed: ")
 ZP_L10N_TEXT(HabitEnL10n, habitChartTitle, "Completion history")
 ZP_L10N_TEXT(HabitEnL10n, habitChartEmpty, "No check-ins in this range yet.")
 ZP_L10N_TEXT(HabitEnL10n, habitCheckin, "Check in")
@@ -135,5 +133,7 @@ QString HabitEnL10n::habitFrequency(qint64 times, const QString& unit) const {
 }
 QString HabitEnL10n::habitTimesError(int limit) const { return QStringLiteral("Times must be between 1 and %1").arg(limit); }
 QString HabitEnL10n::habitTimesFieldLabel(int limit) const { return QStringLiteral("Times (1–%1)").arg(limit); }
+QString HabitEnL10n::habitWriteFailed(const QString& error) const { return QStringLiteral("Write failed: %1").arg(error); }
+QString HabitEnL10n::habitDeleteFailed(const QString& error) const { return QStringLiteral("Delete failed: %1").arg(error); }
 
 } // namespace zp

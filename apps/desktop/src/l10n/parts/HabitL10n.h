@@ -10,8 +10,6 @@ namespace zp {
     X(habitManagerEmpty) \
     X(habitLoadFailedPrefix) \
     X(habitCheckinLoadFailedPrefix) \
-    X(habitWriteFailedPrefix) \
-    X(habitDeleteFailedPrefix) \
     X(habitChartTitle) \
     X(habitChartEmpty) \
     X(habitCheckin) \
@@ -70,6 +68,9 @@ public:
     // The times field's complaint and label, with the unit's upper limit.
     virtual QString habitTimesError(int limit) const = 0;
     virtual QString habitTimesFieldLabel(int limit) const = 0;
+    // "Write failed: <error>" / "写入失败：<error>"; the same for a delete.
+    virtual QString habitWriteFailed(const QString& error) const = 0;
+    virtual QString habitDeleteFailed(const QString& error) const = 0;
 };
 
 class HabitZhL10n : public virtual HabitL10n {
@@ -83,6 +84,8 @@ public:
     QString habitFrequency(qint64 times, const QString& unit) const override;
     QString habitTimesError(int limit) const override;
     QString habitTimesFieldLabel(int limit) const override;
+    QString habitWriteFailed(const QString& error) const override;
+    QString habitDeleteFailed(const QString& error) const override;
 };
 
 class HabitEnL10n : public virtual HabitL10n {
@@ -96,6 +99,8 @@ public:
     QString habitFrequency(qint64 times, const QString& unit) const override;
     QString habitTimesError(int limit) const override;
     QString habitTimesFieldLabel(int limit) const override;
+    QString habitWriteFailed(const QString& error) const override;
+    QString habitDeleteFailed(const QString& error) const override;
 };
 
 } // namespace zp

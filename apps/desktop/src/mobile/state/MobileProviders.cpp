@@ -74,7 +74,7 @@ const AsyncProvider<std::optional<DayLogData>> mobileDayLogProvider{
         auto repos = ref.watch(repositoriesProvider);
         ref.watch(mobileEnsuredDayLogProvider(today));
         // Subscribed after the ensuring write, which needs no second read.
-        ref.invalidateWhenChanged(repos->db, {"day_log"});
+        readAgainWhenChanged(ref, {"day_log"});
         return repos->dayLog.findByDate(today);
     })};
 

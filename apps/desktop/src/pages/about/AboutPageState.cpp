@@ -1,5 +1,6 @@
 #include "apps/desktop/src/pages/about/AboutPageState.h"
 
+#include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/state/ServiceProviders.h"
 
@@ -36,22 +37,19 @@ void AboutPageState::checkUpdate() {
     resultCopied_ = false;
     Q_EMIT changed();
     QFuture<ReleaseCheckResult> check;
-    try {
-        check = container_.read(releaseCheckerProvider)->check();
-    } catch (...) {
+    if (const std::exception_ptr failure = caught([&] { check = container_.read(releaseCheckerProvider)->check(); })) {
         checking_ = false;
         result_ = ReleaseCheckResult::networkError();
         Q_EMIT changed();
-        throw;
+        std::rethrow_exception(failure);
     }
     check.then(qApp, [this, self = QPointer(this)](QFuture<ReleaseCheckResult> done) {
         if (!self) return;
         checking_ = false;
-        try {
-            result_ = done.resultCount() > 0 ? done.result() : ReleaseCheckResult::networkError();
-        } catch (...) {
+        if (!runLogged(QStringLiteral("about.update-check"), [&] {
+                result_ = done.resultCount() > 0 ? done.result() : ReleaseCheckResult::networkError();
+            }))
             result_ = ReleaseCheckResult::networkError();
-        }
         Q_EMIT changed();
     });
 }

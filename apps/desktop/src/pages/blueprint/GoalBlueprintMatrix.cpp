@@ -591,8 +591,7 @@ QWidget* GoalBlueprintMatrix::buildGoalLine(const GoalRow& goal, QWidget* parent
             for (const auto& child : servesIndex_.childrenOf(goal.id)) {
                 if (child.kind != GoalKind::weekly) continue;
                 v->addWidget(goalLabel(QStringLiteral("goal-blueprint-child-") + QString::fromStdString(child.id),
-                                       l10n_->goalsWeeklyGoal() +
-                                           QLatin1Char(' ') + QString::fromStdString(child.title),
+                                       l10n_->goalsWeeklyGoalNamed(QString::fromStdString(child.title)),
                                        GoalText::meta, strip));
             }
             if (blueprint) {
@@ -651,8 +650,7 @@ RuledPad* GoalBlueprintMatrix::buildDatesCell(const std::vector<GoalRow>& goals)
         }
         if (goal.status == GoalStatus::done)
             v->addWidget(goalLabel(QStringLiteral("goal-blueprint-done-on-") + id,
-                                   l10n_->goalsDonePrefix() +
-                                       blueprintDayText(goal.archivedAt, true),
+                                   l10n_->goalsDoneOn(blueprintDayText(goal.archivedAt, true)),
                                    GoalText::meta, pad));
     }
     v->addStretch(1);

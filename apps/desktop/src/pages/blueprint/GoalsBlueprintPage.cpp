@@ -321,7 +321,7 @@ void GoalsBlueprintPage::writeSplit(const GoalRow& goal, const GoalSplitResult& 
     const auto failure = attempt([&] {
         auto repos = container_.read(repositoriesProvider);
         GoalStore& store = *container_.read(goalStoreProvider);
-        repos->db.transaction([&] {
+        repos->transaction([&] {
             for (const QString& title : result.titles) {
                 const std::string t = title.toStdString();
                 switch (result.target) {

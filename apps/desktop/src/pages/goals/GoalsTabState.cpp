@@ -32,11 +32,8 @@ template <class T> void startLoad(QObject* owner, GoalsLoad<T>& load, std::funct
         owner,
         [&load, generation, read = std::move(read), done = std::move(done)] {
             if (generation != load.generation) return;
-            try {
-                load.value = AsyncValue<T>::data(read());
-            } catch (...) {
-                load.value = AsyncValue<T>::error(std::current_exception(), load.value.valueOrPrevious());
-            }
+            if (const std::exception_ptr failure = caught([&] { load.value = AsyncValue<T>::data(read()); }))
+                load.value = AsyncValue<T>::error(failure, load.value.valueOrPrevious());
             done();
         },
         Qt::QueuedConnection);

@@ -94,6 +94,7 @@ protected:
 HabitManagerPage::HabitManagerPage(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container) {
     setObjectName(QStringLiteral("habit-manager-page"));
+    FailureNotice::attach(this, &notice_);
     auto* column = new QVBoxLayout(this);
     column->setSpacing(0);
     auto* header = new QHBoxLayout;
@@ -336,26 +337,31 @@ void HabitManagerPage::setChartHabit(const std::string& id) {
 
 void HabitManagerPage::refresh() { invalidateHabitCheckinProviders(container_); }
 
-void HabitManagerPage::fail(const QString& prefix, std::exception_ptr error) {
-    const QString message = prefix + errorMessage(error);
-    printFailure(QStringLiteral("habit-manager"), message);
+HabitManagerPage::~HabitManagerPage() { FailureNotice::attach(this, nullptr); }
+
+void HabitManagerPage::showError(const QString& message) {
     error_->setText(message);
     error_->show();
+}
+
+bool HabitManagerPage::write(const QString& tag, bool deleting, const std::function<void()>& step) {
+    QPointer<HabitManagerPage> self(this);
+    const bool done = GuardedAction(tag, [deleting](const AppLocalizations& l, const std::exception_ptr& e) {
+                          return deleting ? l.habitDeleteFailed(errorMessage(e)) : l.habitWriteFailed(errorMessage(e));
+                      }).run(this, step);
+    if (done && self) refresh();
+    return done;
 }
 
 void HabitManagerPage::openEditor() {
     QPointer<HabitManagerPage> self(this);
     auto draft = container_.read(dialogsProvider)->habitEditor(this);
     if (!self || !draft) return;
-    try {
+    write(QStringLiteral("habit-manager-create"), false, [&] {
         container_.read(repositoriesProvider)
             ->habit.createHabit({draft->name.toStdString(), draft->description.toStdString(), draft->unit,
                                  draft->times ? std::optional<std::int64_t>(*draft->times) : std::nullopt, today()});
-    } catch (...) {
-        if (self) fail(L10nScope::of(this).habitWriteFailedPrefix(), std::current_exception());
-        return;
-    }
-    if (self) refresh();
+    });
 }
 
 bool HabitManagerPage::setFrequency(const HabitData& habit, std::optional<HabitFrequencyUnit> unit,
@@ -367,45 +373,27 @@ bool HabitManagerPage::setFrequency(const HabitData& habit, std::optional<HabitF
     } else {
         update.clearFrequency = true;
     }
-    QPointer<HabitManagerPage> self(this);
-    try {
-        container_.read(repositoriesProvider)->habit.updateHabit(habit.id, update);
-    } catch (...) {
-        if (self) fail(L10nScope::of(this).habitWriteFailedPrefix(), std::current_exception());
-        return false;
-    }
-    if (self) refresh();
-    return true;
+    return write(QStringLiteral("habit-manager-frequency"), false,
+                 [&] { container_.read(repositoriesProvider)->habit.updateHabit(habit.id, update); });
 }
 
 bool HabitManagerPage::rename(const HabitData& habit, const QString& text) {
     if (text.toStdString() == habit.name) return true;
-    QPointer<HabitManagerPage> self(this);
-    try {
+    return write(QStringLiteral("habit-manager-rename"), false, [&] {
         HabitUpdate update;
         update.name = text.toStdString();
         container_.read(repositoriesProvider)->habit.updateHabit(habit.id, update);
-    } catch (...) {
-        if (self) fail(L10nScope::of(this).habitWriteFailedPrefix(), std::current_exception());
-        return false;
-    }
-    if (self) refresh();
-    return true;
+    });
 }
 
 void HabitManagerPage::toggleCheckin(const HabitData& habit, bool undo) {
     // Today as the container has it now, so that a tap after midnight lands on the new day.
     const std::string day = today();
-    QPointer<HabitManagerPage> self(this);
-    try {
+    write(QStringLiteral("habit-manager-checkin"), false, [&] {
         auto& repo = container_.read(repositoriesProvider)->habit;
         if (undo) repo.decrementCheckinAndBackfill(day, habit.id);
         else repo.incrementCheckinAndBackfill(day, habit.id);
-    } catch (...) {
-        if (self) fail(L10nScope::of(this).habitWriteFailedPrefix(), std::current_exception());
-        return;
-    }
-    if (self) refresh();
+    });
 }
 
 void HabitManagerPage::deleteHabit(const HabitData& habit) {
@@ -421,13 +409,8 @@ void HabitManagerPage::deleteHabit(const HabitData& habit) {
     QPointer<HabitManagerPage> self(this);
     const bool yes = container_.read(dialogsProvider)->confirm(this, request);
     if (!self || !yes) return;
-    try {
-        container_.read(repositoriesProvider)->habit.softDeleteHabit(habit.id);
-    } catch (...) {
-        if (self) fail(l.habitDeleteFailedPrefix(), std::current_exception());
-        return;
-    }
-    if (self) refresh();
+    write(QStringLiteral("habit-manager-delete"), true,
+          [&] { container_.read(repositoriesProvider)->habit.softDeleteHabit(habit.id); });
 }
 
 } // namespace zp

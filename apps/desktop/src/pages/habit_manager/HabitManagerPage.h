@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/state/HabitProviders.h"
 #include "core_db/tables/HabitTables.h"
 #include "core_domain/Enums.h"
@@ -7,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -27,6 +29,7 @@ class HabitManagerPage : public QWidget {
     Q_OBJECT
 public:
     HabitManagerPage(ProviderContainer& container, QWidget* parent = nullptr);
+    ~HabitManagerPage() override;
 
     void openEditor();
     bool setFrequency(const HabitData& habit, std::optional<HabitFrequencyUnit> unit, std::optional<int> times);
@@ -50,7 +53,10 @@ private:
     void fillChart();
     void fitChartBox();
     void refresh();
-    void fail(const QString& prefix, std::exception_ptr error);
+    // Shows a failed write on the page's error line.
+    void showError(const QString& message);
+    // Runs a write; on success the habit views read again. False when it failed.
+    bool write(const QString& tag, bool deleting, const std::function<void()>& step);
     void rebuildList();
     void rebuildChart();
     std::string today() const;
@@ -60,6 +66,12 @@ private:
     ProviderContainer& container_;
     int rangeDays_ = 30;
     std::optional<std::string> chartHabitId_;
+    struct ErrorNotice : FailureNotice {
+        explicit ErrorNotice(HabitManagerPage* p) : page(p) {}
+        void show(QWidget*, const QString& message) override { page->showError(message); }
+        HabitManagerPage* page;
+    };
+    ErrorNotice notice_{this};
     QLabel* title_;
     QLabel* chartTitle_;
     QPushButton* add_;

@@ -8,7 +8,7 @@ template <class T> using AsyncCreate = typename AsyncProvider<T>::Create;
 
 LearningRepository& materialsReading(Ref& ref) {
     auto repos = ref.watch(repositoriesProvider);
-    ref.invalidateWhenChanged(repos->db, {"learning_material"});
+    readAgainWhenChanged(ref, {"learning_material"});
     return repos->learning;
 }
 

@@ -527,12 +527,11 @@ void LearningMaterialCardView::download(const LearningMaterialCard& card) {
         self->update();
     };
     QFuture<QString> transfer;
-    try {
-        transfer = downloadLearningMaterial(card.categoryName, container_.read(learningHttpClientProvider).get(),
-                                            card.material, *container_.read(learningRepositoryProvider),
-                                            container_.read(learningDownloadRootProvider));
-    } catch (const std::exception& e) {
-        printFailure(QStringLiteral("learning.download"), QString::fromUtf8(e.what()));
+    if (!runLogged(QStringLiteral("learning.download"), [&] {
+            transfer = downloadLearningMaterial(card.categoryName, container_.read(learningHttpClientProvider).get(),
+                                                card.material, *container_.read(learningRepositoryProvider),
+                                                container_.read(learningDownloadRootProvider));
+        })) {
         finish(failed);
         return;
     }

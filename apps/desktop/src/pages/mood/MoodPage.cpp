@@ -21,15 +21,6 @@ constexpr int historyDays = 30;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-template <class T> QString errorOf(const AsyncValue<T>& v) {
-    try {
-        v.value();
-    } catch (const std::exception& x) {
-        return QString::fromUtf8(x.what());
-    }
-    return {};
-}
-
 // The page's secondary text: meta, 12 px, line height 1.5.
 ShellLabel* metaLabel(const QString& key, QWidget* parent) {
     auto* label = reviewLabel(key, &ThemeTokens::meta, 12, parent);
@@ -347,7 +338,7 @@ void MoodPage::refresh() {
     const auto log = container_.read(dayLogProvider);
     loading_->setVisible(log.isLoading());
     error_->setVisible(log.hasError());
-    if (log.hasError()) error_->setText(errorOf(log));
+    if (log.hasError()) error_->setText(log.errorText());
     const bool haveRow = log.hasData() && log.value().has_value();
     empty_->setVisible(log.hasData() && !haveRow);
     body_->setVisible(haveRow);
@@ -369,8 +360,8 @@ void MoodPage::refresh() {
         daily_->showPoints(history.value().dailyPoints);
         weekly_->showPoints(history.value().weeklyPoints);
     } else if (history.hasError()) {
-        daily_->showError(errorOf(history));
-        weekly_->showError(errorOf(history));
+        daily_->showError(history.errorText());
+        weekly_->showError(history.errorText());
     } else {
         daily_->showLoading();
         weekly_->showLoading();

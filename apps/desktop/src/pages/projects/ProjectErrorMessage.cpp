@@ -25,4 +25,14 @@ QString projectErrorMessage(const AppLocalizations& l10n, const std::exception& 
     return QString::fromUtf8(failure.what());
 }
 
+QString projectErrorMessage(const AppLocalizations& l10n, const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return projectErrorMessage(l10n, e);
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
 } // namespace zp

@@ -1,5 +1,6 @@
 #include "apps/desktop/src/pages/projects/ProjectsPageState.h"
 
+#include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/pages/projects/ProjectErrorMessage.h"
 #include "apps/desktop/src/state/DataProviders.h"
 
@@ -19,30 +20,26 @@ void ProjectsPageState::changed() {
 }
 
 void ProjectsPageState::reload() {
-    try {
+    // On a failure the last loaded cards stay.
+    error_ = attempt([&] {
         auto projects = store_.listProjects();
         std::map<std::string, std::vector<ScheduledItem>> scheduled;
         for (const auto& p : projects) scheduled[p.id] = store_.listByProject(p.id);
         projects_ = std::move(projects);
         scheduled_ = std::move(scheduled);
-        error_.reset();
-    } catch (const std::exception& e) {
-        // The last loaded cards stay.
-        error_ = QString::fromUtf8(e.what());
-    }
+    });
     loading_ = false;
     changed();
 }
 
 template <class F>
 std::optional<QString> ProjectsPageState::write(const AppLocalizations& l10n, bool touchesTodos, F&& step) {
-    try {
-        step();
-        // The pool shows the todos as the store kept them in step.
-        if (touchesTodos) container_.invalidate(todoPoolProvider);
-    } catch (const std::exception& e) {
-        return projectErrorMessage(l10n, e);
-    }
+    if (const std::exception_ptr failure = caught([&] {
+            step();
+            // The pool shows the todos as the store kept them in step.
+            if (touchesTodos) container_.invalidate(todoPoolProvider);
+        }))
+        return projectErrorMessage(l10n, failure);
     reload();
     return std::nullopt;
 }

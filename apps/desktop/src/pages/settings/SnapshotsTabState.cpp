@@ -3,6 +3,8 @@
 
 #include "apps/desktop/src/pages/settings/SnapshotsTabState.h"
 
+#include "apps/desktop/src/app/GuardedAction.h"
+#include "apps/desktop/src/app/GuardedFuture.h"
 #include "apps/desktop/src/data/SnapshotService.h"
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/state/SnapshotProviders.h"
@@ -33,27 +35,13 @@ template <class T> QFuture<T> onWorker(std::function<T()> work) {
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
-        try {
-            promise->addResult(work());
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
+    QThreadPool::globalInstance()->start([promise, work = std::move(work)] { fulfil(*promise, work); });
     return future;
 }
 
 // The value, or the error's text.
 template <class T> std::optional<QString> take(QFuture<T>& done, std::optional<T>& value) {
-    try {
-        value = done.result();
-        return std::nullopt;
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
+    return attempt([&] { value = done.result(); });
 }
 
 } // namespace
@@ -93,11 +81,9 @@ void SnapshotsTabState::finish(std::optional<QString> status) {
 
 bool SnapshotsTabState::resolveTargets() {
     std::optional<fs::path> folder;
-    try {
-        folder = container_.read(snapshotServiceProvider)->dataDirectory();
-    } catch (const std::exception& e) {
+    if (const auto error = attempt([&] { folder = container_.read(snapshotServiceProvider)->dataDirectory(); })) {
         listing_.reset();
-        listError_ = failed(QString::fromUtf8(e.what()));
+        listError_ = failed(*error);
         return false;
     }
     if (!folder) {
@@ -218,14 +204,12 @@ void SnapshotsTabState::confirmRestore(QWidget* context) {
     QPointer<SnapshotsTabState> self(this);
     QPointer<QWidget> shown(context);
     bool yes = false;
-    try {
-        yes = container_.read(dialogsProvider)->confirm(context, request);
-    } catch (...) {
+    if (const std::exception_ptr failure = caught([&] { yes = container_.read(dialogsProvider)->confirm(context, request); })) {
         if (self) {
             restoreDialogOpen_ = false;
             Q_EMIT changed();
         }
-        throw;
+        std::rethrow_exception(failure);
     }
     if (!self) return;
     restoreDialogOpen_ = false;
@@ -243,12 +227,8 @@ void SnapshotsTabState::restoreSnapshot(const std::string& path) {
     status_.reset();
     Q_EMIT changed();
     auto service = container_.read(snapshotServiceProvider);
-    try {
-        service->closeDatabase();
-    } catch (const std::exception& e) {
-        // Still open: the program goes on with the failure shown.
-        return finish(failed(QString::fromUtf8(e.what())));
-    }
+    // Still open after a failure: the program goes on with the failure shown.
+    if (const auto error = attempt([&] { service->closeDatabase(); })) return finish(failed(*error));
     const fs::path live = *liveDatabase_;
     const fs::path snapshot(std::u8string(path.begin(), path.end()));
     QPointer<SnapshotsTabState> self(this);
@@ -280,10 +260,8 @@ void SnapshotsTabState::openSnapshotsDir() {
         Q_EMIT changed();
         return;
     }
-    try {
-        container_.read(snapshotServiceProvider)->openDirectory(*snapshotsFolder_);
-    } catch (const std::exception& e) {
-        status_ = failed(QString::fromUtf8(e.what()));
+    if (const auto error = attempt([&] { container_.read(snapshotServiceProvider)->openDirectory(*snapshotsFolder_); })) {
+        status_ = failed(*error);
         Q_EMIT changed();
     }
 }

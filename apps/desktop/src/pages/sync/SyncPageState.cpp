@@ -1,5 +1,7 @@
 #include "apps/desktop/src/pages/sync/SyncPageState.h"
 
+#include "apps/desktop/src/app/GuardedAction.h"
+#include "apps/desktop/src/app/GuardedFuture.h"
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/l10n/SyncFailureWords.h"
 #include "apps/desktop/src/pages/sync/SyncFailureTexts.h"
@@ -33,14 +35,6 @@ template <class T> T resultOf(QFuture<T>& future) {
         throw std::runtime_error("finished without a result");
     }
     return future.result();
-}
-
-template <class T> QFuture<T> failedFuture(std::exception_ptr error) {
-    QPromise<T> promise;
-    promise.start();
-    promise.setException(error);
-    promise.finish();
-    return promise.future();
 }
 
 } // namespace
@@ -100,12 +94,7 @@ SyncPageState::SyncPageState(ProviderContainer& container, Localizations l10n, S
 SyncPageState::~SyncPageState() {
     // Leaving the page ends serving at once; nothing waits for open exchanges.
     stopDiscovery();
-    if (server_) {
-        try {
-            server_->stop();
-        } catch (...) {
-        }
-    }
+    if (server_) runLogged(QStringLiteral("sync.server.stop"), [&] { server_->stop(); });
 }
 
 std::optional<QString> SyncPageState::notice(const std::string& key) const {
@@ -127,7 +116,7 @@ void SyncPageState::setNotice(const std::string& key, std::optional<QString> tex
 }
 
 void SyncPageState::load() {
-    try {
+    const std::exception_ptr failure = caught([&] {
         auto engine = container_.read(syncEngineProvider);
         const std::string id = engine->localDeviceId();
         const bool credential = container_.read(pairingServiceProvider)->loadLocalCredential().has_value();
@@ -161,7 +150,9 @@ void SyncPageState::load() {
                 Q_EMIT changed();
             });
         }
-    } catch (...) {
+    });
+    if (failure) {
+        printFailure(QStringLiteral("sync.load"), thrownText(failure));
         loading_ = false;
         loadError_ = l10n_().syncLoadFailed();
     }
@@ -169,14 +160,13 @@ void SyncPageState::load() {
 }
 
 void SyncPageState::reloadPeers() {
-    try {
+    // On a failure the lists stay as they were.
+    runLogged(QStringLiteral("sync.peers.reload"), [&] {
         auto peers = container_.read(syncPeersProvider).value();
         auto conflicts = container_.read(syncEngineProvider)->listConflicts();
         peers_ = std::move(peers);
         conflicts_ = std::move(conflicts);
-    } catch (...) {
-        // The lists stay as they were.
-    }
+    });
     Q_EMIT changed();
 }
 
@@ -188,13 +178,9 @@ void SyncPageState::syncPeer(const SyncPeerRow& peer) {
 // A failed delete reaches the guarded press that started it, which shows it; the list is
 // read again either way, so it shows the peer that is still there.
 void SyncPageState::removePeer(const SyncPeerRow& peer) {
-    try {
-        container_.read(peerStoreProvider)->removePeer(peer.id);
-    } catch (...) {
-        reloadPeers();
-        throw;
-    }
+    const std::exception_ptr failure = caught([&] { container_.read(peerStoreProvider)->removePeer(peer.id); });
     reloadPeers();
+    if (failure) std::rethrow_exception(failure);
 }
 
 void SyncPageState::followShared() {
@@ -212,12 +198,10 @@ void SyncPageState::followShared() {
 void SyncPageState::saveDisplayName() {
     const QString name = deviceNameField_.trimmed();
     if (name.isEmpty()) return;
-    try {
+    const bool saved = runLogged(QStringLiteral("sync.name.save"), [&] {
         container_.read(syncLocalSettingsProvider)->writeDisplayName(deviceId_, name.toStdString());
-        setNotice(kSavedNotice, l10n_().syncSaved());
-    } catch (...) {
-        setNotice(kSavedNotice, l10n_().syncLoadFailed());
-    }
+    });
+    setNotice(kSavedNotice, saved ? l10n_().syncSaved() : l10n_().syncLoadFailed());
     Q_EMIT changed();
 }
 
@@ -235,23 +219,21 @@ void SyncPageState::setPassword() {
         return;
     }
     const bool replace = credentialPresent_;
-    QFuture<SyncLocalCredential> made;
-    try {
+    QFuture<SyncLocalCredential> made = startedFuture<SyncLocalCredential>([&] {
         if (replace) container_.read(syncLocalSettingsProvider)->clearCredential();
-        made = container_.read(pairingServiceProvider)->ensureLocalCredential(typed.toStdString());
-    } catch (...) {
-        made = failedFuture<SyncLocalCredential>(std::current_exception());
-    }
+        return container_.read(pairingServiceProvider)->ensureLocalCredential(typed.toStdString());
+    });
     made.then(qApp, [this, self = QPointer(this)](QFuture<SyncLocalCredential> done) {
         if (!self) return;
-        try {
+        const std::exception_ptr failure = caught([&] {
             resultOf(done);
             passwordField_.clear();
             credentialPresent_ = true;
             setNotice(kPasswordNotice, l10n_().syncPasswordSet());
             reloadPeers();
-        } catch (...) {
-            setNotice(kPasswordNotice, syncPairErrorText(l10n_(), std::current_exception()));
+        });
+        if (failure) {
+            setNotice(kPasswordNotice, syncPairErrorText(l10n_(), failure));
             Q_EMIT changed();
         }
     });
@@ -266,21 +248,17 @@ void SyncPageState::scan() {
     const int run = ++scanRun_;
     scanTimer_->start(std::chrono::duration_cast<std::chrono::milliseconds>(scanLimit));
     QFuture<std::vector<DiscoveredDevice>> scanning;
-    try {
-        scanning = container_.read(syncDeviceScannerProvider)(scanWindow);
-    } catch (...) {
-        scanning = failedFuture<std::vector<DiscoveredDevice>>(std::current_exception());
-    }
+    scanning = startedFuture<std::vector<DiscoveredDevice>>(
+        [&] { return container_.read(syncDeviceScannerProvider)(scanWindow); });
     scanning.then(qApp, [this, self = QPointer(this), run](QFuture<std::vector<DiscoveredDevice>> done) {
         if (!self || run != scanRun_ || !scanning_) return;
-        try {
+        const std::exception_ptr failure = caught([&] {
             auto found = withoutSelfDiscovered(resultOf(done), deviceId_);
             std::optional<QString> notice;
             if (found.empty()) notice = l10n_().syncNoDevicesFound();
             finishScan(notice, std::move(found));
-        } catch (...) {
-            finishScan(syncFailureText(l10n_(), std::current_exception(), SyncFailurePlace::scan), {});
-        }
+        });
+        if (failure) finishScan(syncFailureText(l10n_(), failure, SyncFailurePlace::scan), {});
     });
 }
 
@@ -318,7 +296,7 @@ void SyncPageState::pair(const SyncPairRequest& request, const std::string& peer
     Q_EMIT changed();
     QFuture<PairOutcome> paired;
     std::shared_ptr<PairWebDavSeedSink> sink;
-    try {
+    paired = startedFuture<PairOutcome>([&] {
         auto session = container_.read(webDavSessionProvider);
         sink = std::make_shared<PairWebDavSeedSink>(
             std::make_unique<SyncStateWebDavSeedSink>(*container_.read(databaseProvider), deviceId_), session);
@@ -332,15 +310,13 @@ void SyncPageState::pair(const SyncPairRequest& request, const std::string& peer
         lan.webDavSeed = outgoingWebDavSeed();
         lan.webDavSeedSink = sink.get();
         // The sink must live until the pairing is over, also when the page goes first.
-        paired = container_.read(pairingServiceProvider)->pairWithPeer(lan).then(
+        return container_.read(pairingServiceProvider)->pairWithPeer(lan).then(
             QtFuture::Launch::Sync, [sink](QFuture<PairOutcome> done) { return resultOf(done); });
-    } catch (...) {
-        paired = failedFuture<PairOutcome>(std::current_exception());
-    }
+    });
     paired.then(qApp, [this, self = QPointer(this), sink](QFuture<PairOutcome> done) {
         if (!self) return;
         const AppLocalizations& l = l10n_();
-        try {
+        const std::exception_ptr failure = caught([&] {
             resultOf(done);
             if (sink && sink->applied()) {
                 auto session = container_.read(webDavSessionProvider);
@@ -355,8 +331,9 @@ void SyncPageState::pair(const SyncPairRequest& request, const std::string& peer
                 pairNotice_ = l.syncPaired();
             }
             reloadPeers();
-        } catch (...) {
-            pairNotice_ = syncPairErrorText(l, std::current_exception());
+        });
+        if (failure) {
+            pairNotice_ = syncPairErrorText(l, failure);
             Q_EMIT changed();
         }
     });
@@ -373,10 +350,9 @@ void SyncPageState::startServer() {
     serverStarting_ = true;
     const AppLocalizations& l = l10n_();
     std::optional<SyncServerConfig> config;
-    try {
-        config = localSyncServerConfig(*container_.read(pairingServiceProvider), deviceId_);
-    } catch (...) {
-    }
+    // A credential that cannot be read counts as none.
+    runLogged(QStringLiteral("sync.server.config"),
+              [&] { config = localSyncServerConfig(*container_.read(pairingServiceProvider), deviceId_); });
     if (!config) {
         serverStarting_ = false;
         serverNotice_ = l.syncNeedPasswordForServer();
@@ -391,22 +367,12 @@ void SyncPageState::startServer() {
     config->handler = [this](const SyncRequestWithCaller& request) {
         QPromise<SyncResponse> promise;
         promise.start();
-        try {
-            promise.addResult(answerSync(request));
-        } catch (...) {
-            promise.setException(std::current_exception());
-        }
-        promise.finish();
+        fulfil(promise, [&] { return answerSync(request); });
         return promise.future();
     };
     auto server = std::make_unique<SyncServer>(*config);
-    try {
-        server->start();
-    } catch (...) {
-        try {
-            server->stop();
-        } catch (...) {
-        }
+    if (!runLogged(QStringLiteral("sync.server.start"), [&] { server->start(); })) {
+        runLogged(QStringLiteral("sync.server.stop"), [&] { server->stop(); });
         serverStarting_ = false;
         serverNotice_ = l.syncPortInUse();
         Q_EMIT changed();
@@ -436,28 +402,21 @@ void SyncPageState::stopServer() {
     Q_EMIT changed();
     stopDiscovery();
     if (!server) return;
-    try {
-        server->stop();
-    } catch (...) {
-    }
+    runLogged(QStringLiteral("sync.server.stop"), [&] { server->stop(); });
     server.release()->deleteLater();
 }
 
 void SyncPageState::startDiscovery(int httpPort) {
     stopDiscovery();
     std::unique_ptr<LanDiscoveryResponder> responder;
-    try {
+    const bool started = runLogged(QStringLiteral("sync.discovery.start"), [&] {
         responder = buildLanDiscoveryResponder(deviceId_, deviceName(), httpPort, machineCode_, network_.discovery);
         responder->start();
         responder_ = std::move(responder);
         discoveryNotice_.reset();
-    } catch (...) {
-        if (responder) {
-            try {
-                responder->stop();
-            } catch (...) {
-            }
-        }
+    });
+    if (!started) {
+        if (responder) runLogged(QStringLiteral("sync.discovery.stop"), [&] { responder->stop(); });
         discoveryNotice_ = l10n_().syncDiscoveryUnavailable();
     }
 }
@@ -465,10 +424,7 @@ void SyncPageState::startDiscovery(int httpPort) {
 void SyncPageState::stopDiscovery() {
     std::unique_ptr<LanDiscoveryResponder> responder = std::move(responder_);
     if (!responder) return;
-    try {
-        responder->stop();
-    } catch (...) {
-    }
+    runLogged(QStringLiteral("sync.discovery.stop"), [&] { responder->stop(); });
 }
 
 bool SyncPageState::responderRunning() const { return responder_ && responder_->isRunning(); }
@@ -484,11 +440,10 @@ void SyncPageState::openPairQr(QWidget* context) {
     qrBusy_ = true;
     Q_EMIT changed();
     std::vector<std::string> addresses;
-    try {
-        addresses = network_.lanAddresses ? network_.lanAddresses() : selectLanCandidates(listLanCandidates());
-    } catch (...) {
+    if (!runLogged(QStringLiteral("sync.qr.addresses"), [&] {
+            addresses = network_.lanAddresses ? network_.lanAddresses() : selectLanCandidates(listLanCandidates());
+        }))
         addresses.clear();
-    }
     if (addresses.empty()) {
         qrBusy_ = false;
         lanAddresses_.clear();
@@ -498,10 +453,8 @@ void SyncPageState::openPairQr(QWidget* context) {
         return;
     }
     std::optional<SyncLocalCredential> credential;
-    try {
-        credential = container_.read(pairingServiceProvider)->loadLocalCredential();
-    } catch (...) {
-    }
+    runLogged(QStringLiteral("sync.qr.credential"),
+              [&] { credential = container_.read(pairingServiceProvider)->loadLocalCredential(); });
     if (!credential) {
         qrBusy_ = false;
         serverNotice_ = l.syncNeedPasswordForServer();

@@ -1,5 +1,7 @@
 #include "apps/desktop/src/pages/sync/SyncWebDavState.h"
 
+#include "apps/desktop/src/app/GuardedAction.h"
+#include "apps/desktop/src/app/GuardedFuture.h"
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/l10n/SyncFailureWords.h"
 #include "apps/desktop/src/pages/sync/SyncFailureTexts.h"
@@ -21,24 +23,6 @@ namespace zp {
 namespace {
 
 std::string text(const QString& s) { return s.toStdString(); }
-
-std::exception_ptr failureOf(QFuture<void> done) {
-    try {
-        done.waitForFinished();
-        return nullptr;
-    } catch (...) {
-        return std::current_exception();
-    }
-}
-
-template <class T> std::exception_ptr failureOf(QFuture<T> done, std::optional<T>& out) {
-    try {
-        out = done.result();
-        return nullptr;
-    } catch (...) {
-        return std::current_exception();
-    }
-}
 
 } // namespace
 
@@ -84,7 +68,7 @@ void SyncWebDavState::saveConfig(const std::optional<QString>& code) {
     busy_ = true;
     settingsNotice_.reset();
     Q_EMIT changed();
-    try {
+    const std::exception_ptr failure = caught([&] {
         const std::string user = text(user_.trimmed());
         const std::int64_t now = nowMillis();
         const std::string rootText = text(root->toString());
@@ -114,7 +98,9 @@ void SyncWebDavState::saveConfig(const std::optional<QString>& code) {
         settingsNotice_ = l.syncWebDavSaved();
         Q_EMIT changed();
         context_.reloadPeers();
-    } catch (...) {
+    });
+    if (failure) {
+        printFailure(QStringLiteral("sync.webdav.save"), thrownText(failure));
         busy_ = false;
         settingsNotice_ = l10n_().syncWebDavSaveFailed();
         Q_EMIT changed();
@@ -148,13 +134,10 @@ QString SyncWebDavState::failureText(const std::exception_ptr& error) const {
 
 template <class T, class Step, class Done> void SyncWebDavState::runProbe(const QUrl& root, Step step, Done done) {
     std::shared_ptr<SyncWebDavProbe> probe;
-    QFuture<T> future;
-    try {
+    QFuture<T> future = startedFuture<T>([&] {
         probe = newProbe(root);
-        future = step(*probe);
-    } catch (...) {
-        future = QtFuture::makeExceptionalFuture<T>(std::current_exception());
-    }
+        return step(*probe);
+    });
     probe_ = probe;
     probeOpen_ = true;
     future.then([this, alive = alive_, probe, done](QFuture<T> finished) {
@@ -255,9 +238,8 @@ void SyncWebDavState::pair() {
     pairNotice_.reset();
     Q_EMIT changed();
 
-    QFuture<PairOutcome> pairing;
-    try {
-        pairing = container_.read(pairingServiceProvider)
+    QFuture<PairOutcome> pairing = startedFuture<PairOutcome>([&] {
+        return container_.read(pairingServiceProvider)
                       ->pairOverWebDav({.localMachineCode = own,
                                         .pairingPassword = text(pairPassword_),
                                         .peerMachineCode = text(peer),
@@ -267,9 +249,7 @@ void SyncWebDavState::pair() {
                                         .remoteUser = user,
                                         .rootUri = rootText,
                                         .displayName = text(context_.deviceName())});
-    } catch (...) {
-        pairing = QtFuture::makeExceptionalFuture<PairOutcome>(std::current_exception());
-    }
+    });
     pairing.then(qApp, [this, self = QPointer(this), rootText, user, webDavPassword](QFuture<PairOutcome> done) {
         if (!self) return;
         std::optional<PairOutcome> outcome;
@@ -280,10 +260,10 @@ void SyncWebDavState::pair() {
             Q_EMIT changed();
             return;
         }
-        try {
-            container_.read(webDavConfigStoreProvider)->save({context_.deviceId(), rootText, user});
-            configureSession(rootText, user, webDavPassword);
-        } catch (...) {
+        if (!runLogged(QStringLiteral("sync.webdav.pair.save"), [&] {
+                container_.read(webDavConfigStoreProvider)->save({context_.deviceId(), rootText, user});
+                configureSession(rootText, user, webDavPassword);
+            })) {
             busy_ = false;
             pairNotice_ = l10n_().syncWebDavSaveFailed();
             Q_EMIT changed();

@@ -1,5 +1,6 @@
 #include "apps/desktop/src/pages/today/TodayPage.h"
 
+#include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/l10n/AppLocalizations.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/pages/today/TodayBody.h"
@@ -174,13 +175,14 @@ void TodayPage::checkInFirstHabit() {
     std::shared_ptr<ZenPlotRepositories> repos;
     std::vector<HabitData> habits;
     std::set<std::string> done;
-    try {
-        repos = container_.read(repositoriesProvider);
-        habits = repos->habit.listActive();
-        for (const HabitCheckinData& checkin : repos->habit.listCheckinsRange(date, date))
-            if (checkin.status == "done") done.insert(checkin.habitId);
-    } catch (const std::exception& e) {
-        notify(l.todayHabitDataFailedPrefix() + QString::fromUtf8(e.what()));
+    if (const auto error = attempt([&] {
+            repos = container_.read(repositoriesProvider);
+            habits = repos->habit.listActive();
+            for (const HabitCheckinData& checkin : repos->habit.listCheckinsRange(date, date))
+                if (checkin.status == "done") done.insert(checkin.habitId);
+        })) {
+        printFailure(QStringLiteral("today.checkin"), *error);
+        notify(l.todayHabitDataFailedPrefix() + *error);
         return;
     }
     const auto first = std::find_if(habits.begin(), habits.end(),
@@ -189,10 +191,9 @@ void TodayPage::checkInFirstHabit() {
         notify(l.todayCheckinNone());
         return;
     }
-    try {
-        repos->habit.incrementCheckinAndBackfill(date, first->id);
-    } catch (const std::exception& e) {
-        notify(l.todayCheckinFailedPrefix() + QString::fromUtf8(e.what()));
+    if (const auto error = attempt([&] { repos->habit.incrementCheckinAndBackfill(date, first->id); })) {
+        printFailure(QStringLiteral("today.checkin"), *error);
+        notify(l.todayCheckinFailedPrefix() + *error);
         return;
     }
     invalidateHabitCheckinProviders(container_);

@@ -1,5 +1,6 @@
 #include "apps/desktop/src/pages/todo_pool/TodoPoolModel.h"
 
+#include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/widgets/todos/TodoPoolControls.h"
 #include "core_db/ZenPlotDatabase.h"
 
@@ -26,10 +27,8 @@ QVariant TodoPoolModel::data(const QModelIndex& index, int role) const {
 bool TodoPoolModel::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && more_; }
 
 template <class F> bool TodoPoolModel::guarded(F&& read) {
-    try {
-        read();
-    } catch (...) {
-        error_ = poolErrorText(std::current_exception(), false, false);
+    if (const std::exception_ptr failure = caught(std::forward<F>(read))) {
+        error_ = poolErrorText(failure, false, false);
         // Nothing more is asked for until a write brings the next read.
         more_ = false;
         Q_EMIT summaryChanged();

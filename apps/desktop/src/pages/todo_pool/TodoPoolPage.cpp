@@ -151,8 +151,7 @@ TodoPoolPage::TodoPoolPage(ProviderContainer& container, QWidget* parent)
     column->addSpacing(12);
 
     // One of the table, the empty state and the load failure shows, in this place.
-    auto repos = container_.read(repositoriesProvider);
-    model_ = new TodoPoolModel(repos->db, this);
+    model_ = new TodoPoolModel(*container_.read(databaseProvider), this);
     TodoPoolTable::Callbacks callbacks{
         [this](const std::string& id) { planToMain(id); },
         [this](const std::string& id) { deleteTodo(id); },
@@ -255,14 +254,20 @@ void TodoPoolPage::refreshBody() {
     table_->setVisible(!failed && !empty);
 }
 
-std::optional<Todo> TodoPoolPage::todoOf(const std::string& id) const {
+std::optional<Todo> TodoPoolPage::todoOf(const std::string& id) {
     if (const int row = model_->rowOf(id); row >= 0) return model_->at(row).todo();
-    // Not read yet (further down the list): one row by id.
-    try {
-        if (auto found = TodoPoolQueries(container_.read(repositoriesProvider)->db).find(id)) return found->todo;
-    } catch (...) {
-    }
-    return std::nullopt;
+    // Not read yet (further down the list): one row by id. A failed read is shown, not taken
+    // for a to-do that is gone.
+    std::optional<Todo> todo;
+    GuardedAction(QStringLiteral("todo-pool-find"), [](const AppLocalizations&, const QString& e) { return e; })
+        .run(this, [&] {
+            reworded(
+                [&] {
+                    if (auto found = TodoPoolQueries(*container_.read(databaseProvider)).find(id)) todo = found->todo;
+                },
+                [](const std::exception_ptr& e) { return poolErrorText(e, false, false); });
+        });
+    return todo;
 }
 
 void TodoPoolPage::refreshRow(const std::string& id) {
@@ -294,19 +299,16 @@ void TodoPoolPage::submit() {
     std::string id;
     GuardedAction(QStringLiteral("todo-pool-submit"), [](const AppLocalizations&, const QString& e) { return e; })
         .run(this, [&] {
-            try {
-                id = repos->todo.create(title.toStdString(),
-                                        due.isEmpty() ? std::nullopt : std::optional<std::string>(due.toStdString()),
-                                        std::nullopt, std::string(code(quadrant)));
-            } catch (...) {
-                throw std::runtime_error(poolErrorText(std::current_exception(), false, true).toStdString());
-            }
+            reworded(
+                [&] {
+                    id = repos->todo.create(title.toStdString(),
+                                            due.isEmpty() ? std::nullopt : std::optional<std::string>(due.toStdString()),
+                                            std::nullopt, std::string(code(quadrant)));
+                },
+                [](const std::exception_ptr& e) { return poolErrorText(e, false, true); });
             std::optional<QString> pullFailure;
-            try {
-                repos->todo.pullToPlan(id, date);
-            } catch (...) {
-                pullFailure = poolErrorText(std::current_exception(), false, true);
-            }
+            if (const std::exception_ptr failure = caught([&] { repos->todo.pullToPlan(id, date); }))
+                pullFailure = poolErrorText(failure, false, true);
             // The to-do exists now: the form lets go of it, so a second press cannot make another.
             if (self) {
                 titleInput_->clear();
@@ -355,12 +357,7 @@ void TodoPoolPage::runTracked(Busy kind, const std::string& id, const QString& t
     QPointer<TodoPoolPage> self(this);
     GuardedAction(QStringLiteral("todo-pool-") + tag, [](const AppLocalizations&, const QString& e) { return e; })
         .run(this, [&] {
-            try {
-                steps();
-            } catch (...) {
-                throw std::runtime_error(
-                    poolErrorText(std::current_exception(), stateAsMessage, argumentAsMessage).toStdString());
-            }
+            reworded(steps, [&](const std::exception_ptr& e) { return poolErrorText(e, stateAsMessage, argumentAsMessage); });
         });
     if (!self) return;
     tracker->reset();
@@ -447,11 +444,8 @@ void TodoPoolPage::planToMain(const std::string& id) {
     const bool looked = GuardedAction(QStringLiteral("todo-pool-plan"), [](const AppLocalizations&, const QString& e) {
                             return e;
                         }).run(this, [&] {
-        try {
-            found = container_.read(repositoriesProvider)->todo.findTodoPlan(id);
-        } catch (...) {
-            throw std::runtime_error(poolErrorText(std::current_exception(), true, false).toStdString());
-        }
+        reworded([&] { found = container_.read(repositoriesProvider)->todo.findTodoPlan(id); },
+                 [](const std::exception_ptr& e) { return poolErrorText(e, true, false); });
     });
     if (!self || !looked) return;
     const ReminderSelection preset = found ? ReminderSelection{found->notifyPc, found->notifyMobile} : ReminderSelection{};

@@ -71,7 +71,7 @@ private:
     void relayoutForm();
     // Every text and style-sheet colour of the page outside its table, for the current language and theme.
     void restyle();
-    std::optional<Todo> todoOf(const std::string& id) const;
+    std::optional<Todo> todoOf(const std::string& id);
     // Runs one action of a row under its busy tracker; the text of a failure goes to the banner.
     void runTracked(Busy kind, const std::string& id, const QString& tag, bool stateAsMessage, bool argumentAsMessage,
                     const std::function<void()>& steps);

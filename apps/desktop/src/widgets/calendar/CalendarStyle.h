@@ -62,13 +62,7 @@ QVBoxLayout* replaceContent(QWidget*& content, QVBoxLayout* host, QWidget* owner
 
 // The text of a failed value; empty when it did not fail.
 template <class T> QString errorTextOf(const AsyncValue<T>& value) {
-    if (!value.hasError()) return {};
-    try {
-        value.value();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    }
-    return {};
+    return value.hasError() ? value.errorText() : QString();
 }
 
 // A wrapped, selectable line for a read error's own text.

@@ -2,7 +2,6 @@
 
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
-#include "core_domain/Errors.h"
 
 #include <QFrame>
 #include <QLayout>
@@ -12,20 +11,6 @@
 #include <algorithm>
 
 namespace zp {
-
-QString errorMessage(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const StateError& e) {
-        return QString::fromStdString(e.message());
-    } catch (const InvalidArgumentError& e) {
-        return QString::fromStdString(e.message());
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 LedgerDialog::LedgerDialog(QWidget* context, const QString& key, const QString& title, const QString& subtitle,
                            int width)

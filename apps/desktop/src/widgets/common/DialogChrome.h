@@ -1,5 +1,6 @@
 #pragma once
 
+#include "apps/desktop/src/widgets/common/DialogErrors.h"
 #include "apps/desktop/src/widgets/common/ScrimDialog.h"
 
 #include <QLabel>
@@ -9,10 +10,6 @@
 class QLineEdit;
 
 namespace zp {
-
-// The text a dialog shows for a caught error: a state error's or an invalid argument's
-// message, else the error's own text.
-QString errorMessage(std::exception_ptr error);
 
 // A scrim dialog of a fixed width with a display-face title and an optional faint subtitle;
 // the form goes into cardLayout() below them.

@@ -1,6 +1,7 @@
 #include "apps/desktop/src/widgets/habits/HabitQuickDialog.h"
 
 #include "apps/desktop/src/app/GuardedAction.h"
+#include "apps/desktop/src/app/ScopedFailureNotice.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/state/CalendarProviders.h"
 #include "apps/desktop/src/state/DataProviders.h"
@@ -383,34 +384,33 @@ void HabitQuickDialog::submit() {
 
     auto repos = container_.read(repositoriesProvider);
     std::string id;
-    try {
-        id = repos->habit.create(name.toStdString(), startDate_.toStdString(), options);
-        container_.invalidate(habitsForTodayProvider);
-        container_.invalidate(habitCheckinsProvider);
-        container_.invalidate(calendarMonthProvider);
-        container_.invalidate(activeHabitsProvider);
-    } catch (...) {
-        const QString message = errorMessage(std::current_exception());
-        printFailure(QStringLiteral("habit-quick-dialog"), message);
+    const bool created = runShownIn(
+        this, QStringLiteral("habit-quick-dialog"), dialogErrorWording,
+        [this](const QString& message) { error_->setError(message); },
+        [&] { id = repos->habit.create(name.toStdString(), startDate_.toStdString(), options); });
+    if (!created) {
         if (!self) return;
-        if (!id.empty()) {
-            // Saved, but the refresh failed: the habit must not be created a second time.
-            closed_ = true;
-            accept();
-            return;
-        }
-        error_->setError(message);
         busy_ = false;
         sync();
         return;
     }
-    QString warning;
-    try {
-        repos->habit.materializeUpcoming(today, id);
-    } catch (...) {
-        warning = l.habitQuickPlanWarning() + errorMessage(std::current_exception());
-        printFailure(QStringLiteral("habit-quick-dialog"), warning);
+    // Saved: the dialog closes whatever fails from here, so the habit is never created a second
+    // time; a failure is told on the page.
+    QStringList warnings;
+    if (const std::exception_ptr failure = caught([&] {
+            container_.invalidate(habitsForTodayProvider);
+            container_.invalidate(habitCheckinsProvider);
+            container_.invalidate(calendarMonthProvider);
+            container_.invalidate(activeHabitsProvider);
+        })) {
+        warnings << errorMessage(failure);
+        printFailure(QStringLiteral("habit-quick-dialog"), warnings.back());
     }
+    if (const std::exception_ptr failure = caught([&] { repos->habit.materializeUpcoming(today, id); })) {
+        warnings << l.habitQuickPlanWarning() + errorMessage(failure);
+        printFailure(QStringLiteral("habit-quick-dialog"), warnings.back());
+    }
+    const QString warning = warnings.join(QLatin1Char('\n'));
     if (!self) return;
     closed_ = true;
     accept();

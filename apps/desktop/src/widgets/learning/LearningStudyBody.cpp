@@ -1,5 +1,6 @@
 #include "apps/desktop/src/widgets/learning/LearningStudyBody.h"
 
+#include "apps/desktop/src/app/GuardedAction.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
@@ -84,18 +85,13 @@ void LearningStudyBody::reload() {
         self->rebuild();
     };
     QFuture<LearningStudyBodyResult> loading;
-    try {
-        loading = container_.read(learningSectionBodyLoaderProvider)(material_, sectionTitle_, onPhase);
-    } catch (...) {
+    const QString tag = QStringLiteral("learning.study.body");
+    if (!runLogged(tag, [&] { loading = container_.read(learningSectionBodyLoaderProvider)(material_, sectionTitle_, onPhase); })) {
         take(LearningStudyBodyResult::failed(Kind::noSource));
         return;
     }
     if (loading.isFinished()) {
-        try {
-            take(loading.result());
-        } catch (...) {
-            take(LearningStudyBodyResult::failed(Kind::noSource));
-        }
+        if (!runLogged(tag, [&] { take(loading.result()); })) take(LearningStudyBodyResult::failed(Kind::noSource));
         return;
     }
     loading.then(qApp, take).onFailed(qApp, [take] { take(LearningStudyBodyResult::failed(Kind::noSource)); });

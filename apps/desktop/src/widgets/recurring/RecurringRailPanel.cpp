@@ -298,12 +298,12 @@ void RecurringRailPanel::runRuleAction(const std::function<void(RecurringTaskRep
     refresh();
     QPointer<RecurringRailPanel> self(this);
     std::optional<QString> failure;
-    try {
-        action(container_.read(repositoriesProvider)->recurring);
-        container_.invalidate(recurringRulesProvider);
-        container_.invalidate(recurringMaterializeProvider);
-    } catch (...) {
-        failure = poolErrorText(std::current_exception(), false, false);
+    if (const std::exception_ptr error = caught([&] {
+            action(container_.read(repositoriesProvider)->recurring);
+            container_.invalidate(recurringRulesProvider);
+            container_.invalidate(recurringMaterializeProvider);
+        })) {
+        failure = poolErrorText(error, false, false);
         printFailure(QStringLiteral("recurring-rail"), L10nScope::of(this).recurringActionFailed() + *failure);
     }
     if (!self) return;

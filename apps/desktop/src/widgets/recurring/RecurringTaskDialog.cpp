@@ -1,6 +1,7 @@
 #include "apps/desktop/src/widgets/recurring/RecurringTaskDialog.h"
 
 #include "apps/desktop/src/app/GuardedAction.h"
+#include "apps/desktop/src/app/ScopedFailureNotice.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/reminders/ReminderCheckboxes.h"
 #include "apps/desktop/src/state/DataProviders.h"
@@ -292,14 +293,13 @@ void RecurringTaskDialog::submit() {
     QPointer<QWidget> page(parentWidget());
     auto repos = container_.read(repositoriesProvider);
     const QString tag = QStringLiteral("recurring-task-dialog");
-    try {
-        if (existing_) repos->recurring.update(existing_->id, fields, existing_->active != 0);
-        else repos->recurring.create(fields);
-    } catch (...) {
-        const QString message = errorMessage(std::current_exception());
-        printFailure(tag, message);
+    const bool saved = runShownIn(
+        this, tag, dialogErrorWording, [this](const QString& message) { error_->setError(message); }, [&] {
+            if (existing_) repos->recurring.update(existing_->id, fields, existing_->active != 0);
+            else repos->recurring.create(fields);
+        });
+    if (!saved) {
         if (!self) return;
-        error_->setError(message);
         busy_ = false;
         sync();
         return;
@@ -307,10 +307,8 @@ void RecurringTaskDialog::submit() {
     // The rule exists now; whatever follows, this dialog never creates it a second time.
     QString warning;
     if (!existing_) {
-        try {
-            repos->recurring.materializeDate(selected);
-        } catch (...) {
-            warning = l.recurringMaterializeFailedPrefix() + errorMessage(std::current_exception());
+        if (const std::exception_ptr failure = caught([&] { repos->recurring.materializeDate(selected); })) {
+            warning = l.recurringMaterializeFailedPrefix() + errorMessage(failure);
             printFailure(tag, warning);
         }
     }

@@ -47,15 +47,7 @@ const DayLogData* showDayLogState(const AsyncValue<std::optional<DayLogData>>& l
     else if (log.isLoading() && log.valueOrPrevious()) row = &*log.valueOrPrevious();
     loading->setVisible(log.isLoading() && !row);
     error->setVisible(log.hasError());
-    if (log.hasError()) {
-        QString text;
-        try {
-            log.value();
-        } catch (const std::exception& e) {
-            text = QString::fromUtf8(e.what());
-        }
-        error->setText(text);
-    }
+    if (log.hasError()) error->setText(log.errorText());
     const bool haveRow = row && row->has_value() && !log.hasError();
     noRow->setVisible(log.hasData() && !haveRow);
     editor->setVisible(haveRow);

@@ -50,11 +50,9 @@ TodoRailPanel::TodoRailPanel(ProviderContainer& container, QWidget* parent)
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
-    try {
-        feed_ = new TodoRailFeed(container_.read(repositoriesProvider)->db, this);
-    } catch (const std::exception& e) {
-        qWarning().noquote() << QStringLiteral("today.todo_rail: no database ") + QString::fromUtf8(e.what());
-    }
+    // Without a database the rail stays empty.
+    runLogged(QStringLiteral("today.todo_rail.feed"),
+              [&] { feed_ = new TodoRailFeed(*container_.read(databaseProvider), this); });
     if (feed_) {
         connect(feed_, &TodoRailFeed::changed, this, [this] { refresh(); });
         model_->setFetcher([feed = QPointer<TodoRailFeed>(feed_)] { return feed && feed->canFetchMore(); },
@@ -175,21 +173,18 @@ void TodoRailPanel::planToMain(const Todo& todo) {
     if (!result) return;
     OverlayHost::of(this);
     // A state error reads as its own message, anything else as its full text.
-    GuardedAction pull(QStringLiteral("today.todo_rail.plan"), [](const AppLocalizations&, const QString& error) {
-        return error;
+    GuardedAction pull(QStringLiteral("today.todo_rail.plan"), [](const AppLocalizations&, const std::exception_ptr& e) {
+        if (const auto state = thrownAs<StateError>(e)) return QString::fromStdString(state->message());
+        return thrownText(e);
     });
     pull.run(this, [&] {
-        try {
-            const bool timed = result->plannedStart.has_value();
-            repos->todo.pullToPlan(todo.id, result->date.toStdString(),
-                                   timed ? std::optional<std::int64_t>(*result->plannedStart) : std::nullopt,
-                                   timed ? std::optional<bool>(result->notifyPc) : std::nullopt,
-                                   timed ? std::optional<bool>(result->notifyMobile) : std::nullopt);
-            container.invalidate(todoPoolProvider);
-            container.invalidate(slottedTodosProvider);
-        } catch (const StateError& e) {
-            throw std::runtime_error(e.message());
-        }
+        const bool timed = result->plannedStart.has_value();
+        repos->todo.pullToPlan(todo.id, result->date.toStdString(),
+                               timed ? std::optional<std::int64_t>(*result->plannedStart) : std::nullopt,
+                               timed ? std::optional<bool>(result->notifyPc) : std::nullopt,
+                               timed ? std::optional<bool>(result->notifyMobile) : std::nullopt);
+        container.invalidate(todoPoolProvider);
+        container.invalidate(slottedTodosProvider);
     });
 }
 

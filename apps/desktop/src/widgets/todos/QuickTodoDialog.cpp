@@ -1,6 +1,7 @@
 #include "apps/desktop/src/widgets/todos/QuickTodoDialog.h"
 
 #include "apps/desktop/src/app/GuardedAction.h"
+#include "apps/desktop/src/app/ScopedFailureNotice.h"
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
@@ -200,16 +201,15 @@ void QuickTodoDialog::submit() {
     auto repos = container_.read(repositoriesProvider);
     const QString tag = QStringLiteral("quick-todo-dialog");
     std::string id;
-    try {
-        id = repos->todo.create(title.toStdString(),
-                                due.isEmpty() ? std::nullopt : std::optional<std::string>(due.toStdString()),
-                                estMinutes,
-                                quadrant_ ? std::optional<std::string>(std::string(code(*quadrant_))) : std::nullopt);
-    } catch (...) {
-        const QString message = errorMessage(std::current_exception());
-        printFailure(tag, message);
+    const bool created = runShownIn(
+        this, tag, dialogErrorWording, [this](const QString& message) { error_->setError(message); }, [&] {
+            id = repos->todo.create(title.toStdString(),
+                                    due.isEmpty() ? std::nullopt : std::optional<std::string>(due.toStdString()),
+                                    estMinutes,
+                                    quadrant_ ? std::optional<std::string>(std::string(code(*quadrant_))) : std::nullopt);
+        });
+    if (!created) {
         if (!self) return;
-        error_->setError(message);
         saving_ = false;
         sync();
         return;
@@ -218,10 +218,8 @@ void QuickTodoDialog::submit() {
     QString warning;
     if (pullToday_) {
         const std::string date = due.isEmpty() ? container_.read(todoPullTargetDateProvider) : due.toStdString();
-        try {
-            repos->todo.pullToPlan(id, date);
-        } catch (...) {
-            warning = l.poolPullFailedPrefix() + errorMessage(std::current_exception());
+        if (const std::exception_ptr failure = caught([&] { repos->todo.pullToPlan(id, date); })) {
+            warning = l.poolPullFailedPrefix() + errorMessage(failure);
             printFailure(tag, warning);
         }
     }

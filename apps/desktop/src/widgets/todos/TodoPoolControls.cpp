@@ -4,7 +4,6 @@
 #include "apps/desktop/src/theme/LiveRestyle.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/Fade.h"
-#include "core_domain/Errors.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -141,20 +140,6 @@ void PoolErrorBanner::restyle() {
                                  " padding: 8px 10px; color: %4; }")
                       .arg(objectName(), t.alertFill.name(QColor::HexArgb), t.accentLine.name(QColor::HexArgb),
                            t.accentInk.name(QColor::HexArgb)));
-}
-
-QString poolErrorText(std::exception_ptr error, bool stateAsMessage, bool argumentAsMessage) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const StateError& e) {
-        return QString::fromStdString(stateAsMessage ? e.message() : std::string(e.what()));
-    } catch (const InvalidArgumentError& e) {
-        return QString::fromStdString(argumentAsMessage ? e.message() : std::string(e.what()));
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 } // namespace zp

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "apps/desktop/src/widgets/todos/TodoPoolErrors.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QWidget>
@@ -77,9 +79,5 @@ QLabel* faintFieldLabel(const QString& text, QWidget* parent);
 
 // The monospaced face of the summary line and the due column.
 QFont poolMonoFont();
-
-// What a pool screen shows for a caught error: a state error or an invalid argument as its
-// own message when asked for, anything else (and those when not) as its full text.
-QString poolErrorText(std::exception_ptr error, bool stateAsMessage, bool argumentAsMessage);
 
 } // namespace zp
