@@ -19,6 +19,7 @@
 #include "apps/desktop/tests/HostedApp.h"
 #include "apps/desktop/tests/ShellTestSupport.h"
 #include "core_data/QuadrantStyle.h"
+#include "core_domain/Clock.h"
 #include "embedding/BinaryMessenger.h"
 #include "tests/support/TempDir.h"
 
@@ -35,6 +36,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QDialog>
 #include <QMainWindow>
@@ -234,6 +236,11 @@ private:
     void seed(ZenPlotDatabase& db) {
         ZenPlotRepositories repos(db);
         const std::string today = QDate::currentDate().toString(Qt::ISODate).toStdString();
+        // A check-in is placed at the time of day it is made; a fixed time keeps the pictures
+        // (and what the walk finds) the same whenever it runs.
+        const std::int64_t checkInMicros =
+            QDateTime(QDate::currentDate(), QTime(14, 0)).toMSecsSinceEpoch() * 1000;
+        setClockSource([checkInMicros] { return checkInMicros; });
         repos.transaction([&] {
             for (const char* name : {"Alpha run", "Beta read"}) {
                 const std::string id = repos.habit.create(name, std::string("2025-01-01"));
@@ -252,6 +259,7 @@ private:
             repos.todo.create("Todo alpha", today, 30, std::string("Q1"));
             repos.todo.create("Todo beta", std::nullopt, 45, std::string("Q2"));
         });
+        setClockSource({});
     }
 
     QWidget* find(const QString& name) const { return window_->findChild<QWidget*>(name); }
