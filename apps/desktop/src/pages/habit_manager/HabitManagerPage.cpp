@@ -9,6 +9,7 @@
 #include "apps/desktop/src/widgets/common/ChipRow.h"
 #include "apps/desktop/src/widgets/common/DialogChrome.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/habits/HabitLauncher.h"
 #include "apps/desktop/src/widgets/habits/HabitChartSwitcher.h"
 #include "apps/desktop/src/widgets/habits/HabitCompletionChart.h"
 #include "apps/desktop/src/widgets/habits/TokenLabel.h"
@@ -345,7 +346,7 @@ void HabitManagerPage::fail(const QString& prefix, std::exception_ptr error) {
 
 void HabitManagerPage::openEditor() {
     QPointer<HabitManagerPage> self(this);
-    auto draft = container_.read(dialogsProvider)->habitEditor(this);
+    auto draft = container_.read(habitLauncherProvider)->habitEditor(this);
     if (!self || !draft) return;
     try {
         container_.read(repositoriesProvider)
