@@ -24,7 +24,7 @@ struct GridFixture : StateFixture {
 
     explicit GridFixture(const AppLocalizations& l10n = AppLocalizations::zh(), bool dark = false,
                          QSize size = {900, 1000}) {
-        container->override(dialogsProvider, std::shared_ptr<Dialogs>(dialogs));
+        installDialogs(*container, dialogs);
         container->set(selectedDateProvider, std::string(day));
         window = std::make_unique<ControlWindow>(l10n, dark, size);
     }

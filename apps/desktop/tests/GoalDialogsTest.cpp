@@ -1,6 +1,7 @@
 #include "apps/desktop/src/widgets/common/ConfirmDialog.h"
 #include "apps/desktop/src/widgets/common/DialogButton.h"
 #include "apps/desktop/src/widgets/common/QtDialogs.h"
+#include "apps/desktop/src/widgets/goals/QtGoalLauncher.h"
 #include "apps/desktop/src/widgets/goals/GoalFormDialog.h"
 #include "apps/desktop/src/widgets/goals/GoalPeriodDays.h"
 #include "apps/desktop/src/widgets/goals/GoalPeriodDialog.h"
@@ -440,7 +441,7 @@ TEST(GoalDeleteConfirmTest, OnlyDeleteSaysYes) {
     for (const AppLocalizations* l10n : {&AppLocalizations::en(), &AppLocalizations::zh()}) {
         ControlWindow w(*l10n);
         w.show();
-        QtDialogs dialogs(*new ProviderContainer(&w.window));
+        QtGoalLauncher dialogs(*new ProviderContainer(&w.window));
         const std::function<void(ConfirmDialog*)> ways[] = {
             [](ConfirmDialog* d) { QTest::mouseClick(d, Qt::LeftButton, {}, QPoint(2, 2)); },
             [](ConfirmDialog* d) { QTest::keyClick(d, Qt::Key_Escape); },

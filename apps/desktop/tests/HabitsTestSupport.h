@@ -8,21 +8,8 @@
 
 namespace zp::test {
 
-// Scripted dialogs that also answer the habit editor.
-class HabitDialogs : public ScriptedDialogs {
-public:
-    std::deque<std::optional<HabitDraft>> drafts;
-    std::optional<HabitDraft> habitEditor(QWidget*) override {
-        calls.push_back("habitEditor");
-        if (drafts.empty()) {
-            ADD_FAILURE() << "the habit editor was opened with no answer queued";
-            return std::nullopt;
-        }
-        auto d = drafts.front();
-        drafts.pop_front();
-        return d;
-    }
-};
+// Scripted dialogs; the habit editor answers from drafts.
+using HabitDialogs = ScriptedDialogs;
 
 // A database, a fake today (held by the clock, moved by the day timer) and scripted dialogs.
 struct HabitFixture {
@@ -38,7 +25,7 @@ struct HabitFixture {
         auto fake = std::make_unique<FakeDayTimer>();
         dayTimer = fake.get();
         container.override(todaySourceProvider, std::make_shared<TodaySource>(std::move(fake)));
-        container.override(dialogsProvider, std::shared_ptr<Dialogs>(dialogs));
+        installDialogs(container, dialogs);
     }
     ZenPlotRepositories& repos() { return *container.read(repositoriesProvider); }
     HabitRepository& habits() { return repos().habit; }

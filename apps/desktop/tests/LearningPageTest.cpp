@@ -10,6 +10,7 @@
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
 #include "apps/desktop/src/widgets/common/QtDialogs.h"
+#include "apps/desktop/src/pages/learning/QtLearningLauncher.h"
 #include "apps/desktop/src/widgets/learning/LearningRowList.h"
 #include "apps/desktop/src/widgets/learning/LearningStudyBody.h"
 #include "apps/desktop/src/widgets/common/TimeField.h"
@@ -52,7 +53,7 @@ struct LearningPageTest : ::testing::Test {
     LearningPageTest() {
         c.override(databaseProvider, db.get());
         c.override(todaySourceProvider, std::make_shared<TodaySource>(std::make_unique<FakeDayTimer>()));
-        c.override(dialogsProvider, std::shared_ptr<Dialogs>(dialogs));
+        installDialogs(c, dialogs);
         c.override(learningStudyClockProvider, LearningStudyClock([this] { return now; }));
         c.override(learningFileOpenerProvider, std::function<bool(const QString&)>([this](const QString& path) {
                        opened.push_back(path);
@@ -634,7 +635,7 @@ TEST_F(LearningPageTest, RailRowsAreReachedAndPressedFromTheKeyboard) {
 TEST(LearningContentsDialogTest, ALongCourseIsOnePaintedListPickedByKeyOrClick) {
     ControlWindow w(AppLocalizations::en(), false, {900, 700});
     w.show();
-    QtDialogs dialogs(*new ProviderContainer(&w.window));
+    QtLearningLauncher dialogs;
     std::vector<LearningContentsEntry> entries;
     for (int i = 1; i <= 100; ++i)
         entries.push_back({QString("s%1").arg(i), QString("Section %1 · Word %1").arg(i), i <= 2});

@@ -27,7 +27,7 @@ struct LearningResourceSectionTest : ::testing::Test {
     StateFixture f;
     ProviderContainer& c = *f.container;
     std::shared_ptr<ScriptedDialogs> dialogs = std::make_shared<ScriptedDialogs>();
-    LearningResourceSectionTest() { c.override(dialogsProvider, std::shared_ptr<Dialogs>(dialogs)); }
+    LearningResourceSectionTest() { installDialogs(c, dialogs); }
     LearningRepository& learning() { return c.read(repositoriesProvider)->learning; }
     bool favorite(const QString& id) { return learning().findMaterial(id.toStdString())->favorite == 1; }
 };

@@ -12,15 +12,8 @@
 
 namespace zp::test {
 
-// Scripted dialogs that also record the sheets opened (and show them, without waiting).
-class MobileDialogs : public HabitDialogs {
-public:
-    std::vector<QString> sheets;
-    void openSheet(QWidget* context, QDialog* sheet) override {
-        sheets.push_back(sheet->objectName());
-        Dialogs::openSheet(context, sheet);
-    }
-};
+// Scripted dialogs; the sheets opened are recorded (and shown, without waiting).
+using MobileDialogs = ScriptedDialogs;
 
 // A database, a clock (today and the now minute), fake UI timers and a 390 × 844 window.
 struct MobileFixture : HabitFixture {
@@ -31,7 +24,7 @@ struct MobileFixture : HabitFixture {
     explicit MobileFixture(std::int64_t millis = localMillis(2025, 3, 4, 9, 0),
                            const AppLocalizations& l10n = AppLocalizations::en())
         : HabitFixture(millis), window(l10n, false, {390, 844}) {
-        container.override(dialogsProvider, std::shared_ptr<Dialogs>(sheets));
+        installDialogs(container, sheets);
         // A sync tab made by the shell answers probes on loopback only, on a port of its own.
         DiscoveryNetwork loopback;
         loopback.bindAddress = QHostAddress(QHostAddress::LocalHost);

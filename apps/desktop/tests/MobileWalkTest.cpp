@@ -10,6 +10,7 @@
 #include "apps/desktop/src/preferences/PreferencesStore.h"
 #include "apps/desktop/src/state/AppProviders.h"
 #include "apps/desktop/src/widgets/common/ReducedMotion.h"
+#include "apps/desktop/src/widgets/sync/SyncWebDavHelpDialog.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
 #include "apps/desktop/tests/PhoneWalkSupport.h"
 
@@ -33,7 +34,9 @@ namespace {
 // The real help dialog (the scripted seam only records it).
 class WalkDialogs : public MobileDialogs {
 public:
-    void webDavHelp(QWidget* context, ProviderContainer& container) override { Dialogs::webDavHelp(context, container); }
+    void webDavHelp(QWidget* context, ProviderContainer& container) override {
+        showSyncWebDavHelpDialog(context, container);
+    }
 };
 
 struct WalkFixture : MobileFixture {
@@ -43,7 +46,7 @@ struct WalkFixture : MobileFixture {
     QStringList userData;
 
     explicit WalkFixture(const AppLocalizations& l10n) : MobileFixture(localMillis(2025, 3, 4, 10, 20), l10n) {
-        container.override(dialogsProvider, std::shared_ptr<Dialogs>(walkDialogs));
+        installDialogs(container, walkDialogs);
         const bool en = l10n.isEnglish();
         auto pick = [&](const char* e, const char* z) {
             const std::string s = en ? e : z;

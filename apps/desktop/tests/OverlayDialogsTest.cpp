@@ -1,4 +1,5 @@
 #include "apps/desktop/src/app/GuardedAction.h"
+#include "apps/desktop/src/pages/learning/QtLearningLauncher.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/ConfirmDialog.h"
 #include "apps/desktop/src/widgets/common/DialogChrome.h"
@@ -7,6 +8,13 @@
 #include "apps/desktop/src/widgets/common/QtDialogs.h"
 #include "apps/desktop/src/widgets/common/StandardPickers.h"
 #include "apps/desktop/src/widgets/common/ScrimDialog.h"
+#include "apps/desktop/src/widgets/goals/QtGoalLauncher.h"
+#include "apps/desktop/src/widgets/habits/QtHabitLauncher.h"
+#include "apps/desktop/src/widgets/projects/QtProjectLauncher.h"
+#include "apps/desktop/src/widgets/recurring/QtRecurringLauncher.h"
+#include "apps/desktop/src/widgets/sync/QtSyncLauncher.h"
+#include "apps/desktop/src/widgets/timeline/QtTimelineLauncher.h"
+#include "apps/desktop/src/widgets/todos/QtTodoLauncher.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 #include "apps/desktop/tests/DesktopWalkSupport.h"
 
@@ -202,11 +210,28 @@ TEST(StandardPickersTest, CalendarNamesFollowTheWindowsLanguage) {
 TEST(DialogsProviderTest, ProductionByDefaultScriptedInTests) {
     ProviderContainer c;
     EXPECT_TRUE(std::dynamic_pointer_cast<QtDialogs>(c.read(dialogsProvider)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<QtTimelineLauncher>(c.read(timelineLauncherProvider)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<QtGoalLauncher>(c.read(goalLauncherProvider)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<QtHabitLauncher>(c.read(habitLauncherProvider)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<QtTodoLauncher>(c.read(todoLauncherProvider)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<QtRecurringLauncher>(c.read(recurringLauncherProvider)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<QtLearningLauncher>(c.read(learningLauncherProvider)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<QtSyncLauncher>(c.read(syncLauncherProvider)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<QtProjectLauncher>(c.read(projectLauncherProvider)));
+    EXPECT_TRUE(c.read(mobileSheetLauncherProvider));
     auto scripted = std::make_shared<ScriptedDialogs>();
     scripted->confirms = {true};
-    c.override(dialogsProvider, std::shared_ptr<Dialogs>(scripted));
+    scripted->goalDeleteConfirms = {false};
+    installDialogs(c, scripted);
     EXPECT_TRUE(c.read(dialogsProvider)->confirm(nullptr, {"m", "t", std::nullopt, std::nullopt}));
-    EXPECT_EQ(scripted->calls, std::vector<QString>{"confirm"});
+    // One log across the features, in the order the forms opened.
+    EXPECT_FALSE(c.read(goalLauncherProvider)->confirmDeleteGoal(nullptr));
+    c.read(todoLauncherProvider)->quickTodo(nullptr);
+    c.read(habitLauncherProvider)->habitQuick(nullptr);
+    c.read(recurringLauncherProvider)->recurringTask(nullptr, std::nullopt);
+    c.read(syncLauncherProvider)->webDavHelp(nullptr, c);
+    EXPECT_EQ(scripted->calls, (std::vector<QString>{"confirm", "confirmDeleteGoal", "quickTodo", "habitQuick",
+                                                     "recurringTask", "webDavHelp"}));
 }
 
 TEST(ConfirmDialogTest, AViewThatGoesWhileAskingGetsNoAndNothingCrashes) {

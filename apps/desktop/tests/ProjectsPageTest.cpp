@@ -91,7 +91,7 @@ struct PageFixture : StateFixture {
     const QDate today{2025, 6, 1};
 
     explicit PageFixture(const AppLocalizations& l10n = AppLocalizations::zh()) {
-        container->override(dialogsProvider, std::shared_ptr<Dialogs>(dialogs));
+        installDialogs(*container, dialogs);
         window = std::make_unique<ControlWindow>(l10n, false, QSize(1100, 1000));
     }
     ProjectsPage* open() {

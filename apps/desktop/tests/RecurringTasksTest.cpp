@@ -191,6 +191,22 @@ TEST_F(RecurringTest, SectionListsActiveRulesByTitleCodeUnits) {
     EXPECT_EQ(section->findChildren<QWidget*>(QRegularExpression("^recurring-row-")).size(), 4);
 }
 
+TEST_F(RecurringTest, SectionOpensTheFormEmptyFromAddAndWithTheRuleFromItsRow) {
+    const std::string id = rule("Stretch");
+    auto* section = window.add(new RecurringTaskSection(f.container, window.body));
+    settle();
+    click(section, "recurring-add");
+    click(section, QString::fromStdString("recurring-edit-" + id));
+    // The row opens its form once its own press has returned.
+    settle();
+    const auto& opened = f.dialogs->recurringTaskRequests;
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_FALSE(opened[0]);
+    ASSERT_TRUE(opened[1]);
+    EXPECT_EQ(opened[1]->id, id);
+    EXPECT_EQ(opened[1]->title, "Stretch");
+}
+
 TEST_F(RecurringTest, RailPanelListsTogglesAndDeletesRules) {
     auto* panel = window.add(new RecurringRailPanel(f.container, window.body));
     settle();

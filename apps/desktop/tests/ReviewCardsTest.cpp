@@ -27,7 +27,7 @@ struct CardFixture : StateFixture {
     std::unique_ptr<ControlWindow> window;
 
     explicit CardFixture(const AppLocalizations& l10n = AppLocalizations::zh()) {
-        container->override(dialogsProvider, std::shared_ptr<Dialogs>(dialogs));
+        installDialogs(*container, dialogs);
         container->set(selectedDateProvider, std::string(day1));
         window = std::make_unique<ControlWindow>(l10n, false, QSize(900, 1100));
     }

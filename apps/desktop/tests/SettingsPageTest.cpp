@@ -42,7 +42,7 @@ struct SettingsFixture : CalendarFixture {
 
     explicit SettingsFixture(const AppLocalizations& l10n = AppLocalizations::zh()) : CalendarFixture(l10n) {
         container.override(systemIntegrationProvider, std::shared_ptr<SystemIntegration>(system));
-        container.override(dialogsProvider, std::shared_ptr<Dialogs>(dialogs));
+        installDialogs(container, dialogs);
     }
     SettingsPage* build(const QString& tab = QStringLiteral("appearance")) {
         page = show(new SettingsPage(container, tab, window->body));

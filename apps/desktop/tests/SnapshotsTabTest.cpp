@@ -53,7 +53,7 @@ struct SnapshotsFixture {
     explicit SnapshotsFixture(ZenPlotDatabase* database = nullptr) {
         ZenPlotDatabase& db = database ? *database : *f.db;
         db.select("SELECT 1"); // creates the file
-        f.container->override(dialogsProvider, std::shared_ptr<Dialogs>(dialogs));
+        installDialogs(*f.container, dialogs);
         f.container->override(
             snapshotServiceProvider,
             std::shared_ptr<SnapshotService>(std::make_shared<DesktopSnapshotService>(
@@ -204,7 +204,7 @@ std::vector<fs::path> keptCopies(const fs::path& folder) {
 TEST(SnapshotsTab, RestoreAsksOnceAndCancelChangesNothing) {
     SnapshotsFixture s;
     auto dialogs = std::make_shared<ReenteringDialogs>();
-    s.f.container->override(dialogsProvider, std::shared_ptr<Dialogs>(dialogs));
+    installDialogs(*s.f.container, dialogs);
     s.olderSnapshot();
     s.open();
     QTest::mouseClick(s.find<ChipButton>("settings-snapshot-entry-0"), Qt::LeftButton);

@@ -21,22 +21,8 @@
 
 namespace zp::test {
 
-// The pairing and QR dialogs answered from queues; every opening is recorded.
-class SyncDialogs : public ScriptedDialogs {
-public:
-    std::deque<std::optional<SyncPairRequest>> pairs;
-    std::vector<std::pair<QString, QString>> pairOpened; // (machine code, address)
-    std::vector<SyncPairQrContent> qrShown;
-
-    std::optional<SyncPairRequest> syncPairDevice(QWidget*, const QString& machineCode, const QString& address) override {
-        pairOpened.emplace_back(machineCode, address);
-        if (pairs.empty()) return std::nullopt;
-        auto out = pairs.front();
-        pairs.pop_front();
-        return out;
-    }
-    void syncPairQr(QWidget*, const SyncPairQrContent& content) override { qrShown.push_back(content); }
-};
+// Scripted dialogs; the pairing and QR dialogs answer from pairs and record every opening.
+using SyncDialogs = ScriptedDialogs;
 
 inline quint16 freeUdpPort() {
     QUdpSocket probe;
@@ -96,7 +82,7 @@ struct SyncDevice {
     std::unique_ptr<ControlWindow> window;
     SyncPage* page = nullptr;
 
-    SyncDevice() { f.container->override(dialogsProvider, std::shared_ptr<Dialogs>(dialogs)); }
+    SyncDevice() { installDialogs(*f.container, dialogs); }
     std::string id() { return f.container->read(oplogWriterProvider)->resolveDeviceId(); }
 
     SyncPageNetwork network() const {

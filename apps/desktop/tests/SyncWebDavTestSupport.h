@@ -45,7 +45,7 @@ struct WebDavHost {
         f.clock.advanceMillis(clockShift);
         if (deviceId.empty()) deviceId = f.container->read(oplogWriterProvider)->resolveDeviceId();
         machineCode = machineCodeOf(deviceId);
-        f.container->override(dialogsProvider, std::shared_ptr<Dialogs>(dialogs));
+        installDialogs(*f.container, dialogs);
         window = std::make_unique<ControlWindow>(l10n, dark, QSize{760, 1100});
         section = new SyncWebDavSection(*f.container,
                                         {.deviceId = [this] { return deviceId; },

@@ -37,7 +37,7 @@ struct TodayPageFixture : StateFixture {
     TodayPage* page = nullptr;
 
     explicit TodayPageFixture(const AppLocalizations& l10n = AppLocalizations::zh()) {
-        container->override(dialogsProvider, std::shared_ptr<Dialogs>(dialogs));
+        installDialogs(*container, dialogs);
         container->set(selectedDateProvider, std::string(today));
         window = std::make_unique<ControlWindow>(l10n, false, QSize(900, 1200));
     }
@@ -251,6 +251,19 @@ TEST(TodayPage, PageKeysMoveTheDateUnlessATextFieldHasTheFocus) {
     EXPECT_EQ(f.selected(), TodayPageFixture::today);
 }
 
+TEST(TodayPage, TheAddButtonsOpenTheHabitAndTodoFormsOverThePage) {
+    TodayPageFixture f;
+    f.show();
+    std::vector<QWidget*> over;
+    f.dialogs->whileHabitQuickOpen = [&](QWidget* context) { over.push_back(context); };
+    f.dialogs->whileQuickTodoOpen = [&](QWidget* context) { over.push_back(context); };
+    f.find<QAbstractButton>("today-add-habit")->click();
+    f.find<QAbstractButton>("today-add-todo")->click();
+    EXPECT_EQ(f.dialogs->calls, (std::vector<QString>{"habitQuick", "quickTodo"}));
+    ASSERT_EQ(over.size(), 2u);
+    for (QWidget* context : over) EXPECT_TRUE(context && f.page->isAncestorOf(context));
+}
+
 TEST(TodayPage, CtrlNOpensTheQuickTodoFromATextField) {
     TodayPageFixture f;
     f.show();
@@ -258,16 +271,8 @@ TEST(TodayPage, CtrlNOpensTheQuickTodoFromATextField) {
     edit->setFocus();
     settle();
     bool opened = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<QDialog*>(ScrimDialog::active())) {
-            opened = true;
-            dialog->reject();
-        }
-    });
-    closer.start(0);
+    f.dialogs->whileQuickTodoOpen = [&](QWidget* context) { opened = context == f.page; };
     QTest::keyClick(edit, Qt::Key_N, Qt::ControlModifier);
-    closer.stop();
     EXPECT_TRUE(opened);
 }
 

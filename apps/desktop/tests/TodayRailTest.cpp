@@ -41,7 +41,7 @@ struct RailFixture : StateFixture {
     std::unique_ptr<ControlWindow> window;
 
     explicit RailFixture(const AppLocalizations& l10n = AppLocalizations::zh()) {
-        container->override(dialogsProvider, std::shared_ptr<Dialogs>(dialogs));
+        installDialogs(*container, dialogs);
         container->set(selectedDateProvider, std::string(today));
         window = std::make_unique<ControlWindow>(l10n, false, QSize(420, 900));
     }

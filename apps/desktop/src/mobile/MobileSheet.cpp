@@ -4,7 +4,7 @@
 #include "apps/desktop/src/mobile/MobileUi.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
-#include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/mobile/MobileSheetLauncher.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -21,7 +21,18 @@
 
 namespace zp {
 
-void Dialogs::openSheet(QWidget*, QDialog* sheet) { sheet->open(); }
+namespace {
+
+class QtMobileSheetLauncher : public MobileSheetLauncher {
+public:
+    void openSheet(QWidget*, QDialog* sheet) override { sheet->open(); }
+};
+
+} // namespace
+
+const Provider<std::shared_ptr<MobileSheetLauncher>> mobileSheetLauncherProvider{"mobileSheetLauncherProvider", [](Ref&) {
+    return std::shared_ptr<MobileSheetLauncher>(std::make_shared<QtMobileSheetLauncher>());
+}};
 
 namespace {
 
@@ -283,7 +294,7 @@ void MobileSheet::paintEvent(QPaintEvent* event) {
 }
 
 void openMobileSheet(ProviderContainer& container, QWidget* context, QDialog* sheet) {
-    container.read(dialogsProvider)->openSheet(context, sheet);
+    container.read(mobileSheetLauncherProvider)->openSheet(context, sheet);
 }
 
 } // namespace zp

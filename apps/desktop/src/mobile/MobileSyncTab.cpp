@@ -13,6 +13,7 @@
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/sync/SyncLauncher.h"
 #include "apps/desktop/src/widgets/common/OutlineButton.h"
 #include "core_domain/Clock.h"
 #include "core_sync/LocalSyncServer.h"
@@ -670,7 +671,7 @@ MobileSyncTab::MobileSyncTab(ProviderContainer& container, QWidget* parent, Mobi
     });
     mobile_ui::followLanguage(help, [](const AppLocalizations& l) { return l.syncWebDavHelp(); });
     onGuardedPress(help, this, "mobile-sync-webdav-help",
-                   [this] { container_.read(dialogsProvider)->webDavHelp(this, container_); });
+                   [this] { container_.read(syncLauncherProvider)->webDavHelp(this, container_); });
     column->addWidget(help, 0, Qt::AlignLeft);
     auto* endpoint = field(column, content, QStringLiteral("mobile-sync-webdav-endpoint"),
                            &MobileSyncStrings::mobileSyncWebDavEndpointLabel, false,

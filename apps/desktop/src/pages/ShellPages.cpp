@@ -5,13 +5,13 @@
 #include "apps/desktop/src/pages/learning/LearningRailPanels.h"
 #include "apps/desktop/src/pages/goals/WeekGoalRailPanel.h"
 #include "apps/desktop/src/widgets/common/DateBar.h"
-#include "apps/desktop/src/widgets/habits/HabitQuickDialog.h"
+#include "apps/desktop/src/widgets/habits/HabitLauncher.h"
 #include "apps/desktop/src/widgets/recurring/RecurringRailPanel.h"
-#include "apps/desktop/src/widgets/recurring/RecurringTaskDialog.h"
+#include "apps/desktop/src/widgets/recurring/RecurringLauncher.h"
 #include "apps/desktop/src/widgets/today/HabitOverviewPanel.h"
 #include "apps/desktop/src/widgets/today/LoopHintPanel.h"
 #include "apps/desktop/src/widgets/today/TodoRailPanel.h"
-#include "apps/desktop/src/widgets/todos/QuickTodoDialog.h"
+#include "apps/desktop/src/widgets/todos/TodoLauncher.h"
 
 namespace zp {
 
@@ -22,9 +22,11 @@ TodayRailParts todayRailParts(ProviderContainer& container, std::function<void(c
     parts.loopHint = [&container](QWidget* parent) -> QWidget* { return new LoopHintPanel(container, parent); };
     parts.learningPlan = [&container, go](QWidget* parent) { return new LearningPlanRailPanel(container, go, parent); };
     parts.recurring = [&container](QWidget* parent) { return new RecurringRailPanel(container, parent); };
-    parts.addTodo = [&container](QWidget* context) { showQuickTodoDialog(context, container); };
-    parts.addRecurring = [&container](QWidget* context) { showRecurringTaskDialog(context, container); };
-    parts.addHabit = [&container](QWidget* context) { showHabitQuickDialog(context, container); };
+    parts.addTodo = [&container](QWidget* context) { container.read(todoLauncherProvider)->quickTodo(context); };
+    parts.addRecurring = [&container](QWidget* context) {
+        container.read(recurringLauncherProvider)->recurringTask(context, std::nullopt);
+    };
+    parts.addHabit = [&container](QWidget* context) { container.read(habitLauncherProvider)->habitQuick(context); };
     parts.weekGoals = [&container](QWidget* parent) -> QWidget* { return new WeekGoalRailPanel(container, parent); };
     return parts;
 }

@@ -10,6 +10,7 @@
 #include "apps/desktop/src/state/GoalProviders.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/goals/GoalLauncher.h"
 #include "apps/desktop/src/widgets/common/UiTimer.h"
 #include "apps/desktop/src/widgets/goals/GoalStyle.h"
 #include "apps/desktop/src/widgets/goals/GoalUpstreamPanel.h"
@@ -246,7 +247,7 @@ void GoalsBlueprintPage::renameGoal(const GoalRow& goal, const QString& title) {
 void GoalsBlueprintPage::editGoalPeriod(const GoalRow& goal) {
     QPointer<GoalsBlueprintPage> alive(this);
     const auto result =
-        container_.read(dialogsProvider)->goalPeriod(this, goal.periodStart, goal.periodEnd, GoalDayZone::local);
+        container_.read(goalLauncherProvider)->goalPeriod(this, goal.periodStart, goal.periodEnd, GoalDayZone::local);
     if (!alive || !result) return;
     clearGoalStatus();
     GoalUpdate u;
@@ -266,7 +267,7 @@ void GoalsBlueprintPage::toggleGoalDone(const GoalRow& goal, bool done) {
 
 void GoalsBlueprintPage::confirmDeleteGoal(const GoalRow& goal) {
     QPointer<GoalsBlueprintPage> alive(this);
-    const bool confirmed = container_.read(dialogsProvider)->confirmDeleteGoal(this);
+    const bool confirmed = container_.read(goalLauncherProvider)->confirmDeleteGoal(this);
     if (!alive || !confirmed) return;
     clearGoalStatus();
     goalWrite(&goalDeleted_, [&] { container_.read(goalStoreProvider)->deleteGoal(goal.id); });
@@ -279,7 +280,7 @@ void GoalsBlueprintPage::openEditGoal(const GoalRow& goal) {
     request.domainKey = QString::fromStdString(goal.domain.value_or(""));
     request.horizon = goal.horizon.value_or(GoalHorizon::ultimate);
     request.compact = true;
-    const auto result = container_.read(dialogsProvider)->goalForm(this, request);
+    const auto result = container_.read(goalLauncherProvider)->goalForm(this, request);
     if (!alive || !result) return;
     writeGoal(goal, *result);
 }
@@ -304,7 +305,7 @@ void GoalsBlueprintPage::writeGoal(const GoalRow& goal, const GoalFormResult& re
 
 void GoalsBlueprintPage::openSplit(const GoalRow& goal) {
     QPointer<GoalsBlueprintPage> alive(this);
-    const auto result = container_.read(dialogsProvider)
+    const auto result = container_.read(goalLauncherProvider)
                             ->goalSplit(this, goal.horizon.value_or(GoalHorizon::ultimate),
                                         QString::fromStdString(goal.title));
     if (!alive || !result) return;

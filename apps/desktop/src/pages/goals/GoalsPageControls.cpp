@@ -12,6 +12,7 @@
 #include "apps/desktop/src/widgets/goals/GoalStyle.h"
 #include "apps/desktop/src/widgets/goals/GoalUpstreamPanel.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/goals/GoalLauncher.h"
 #include "apps/desktop/src/widgets/common/SectionCard.h"
 #include "apps/desktop/src/widgets/goals/GoalDragPayload.h"
 
@@ -105,14 +106,14 @@ GoalsRowCalls goalsRowCalls(QWidget* view, ProviderContainer& container, GoalsTa
 
 void goalsEditInForm(QWidget* view, ProviderContainer& container, GoalsTabState& state, const GoalRow& goal) {
     QPointer<QWidget> alive(view);
-    const auto result = container.read(dialogsProvider)->goalForm(view, {.existing = goal});
+    const auto result = container.read(goalLauncherProvider)->goalForm(view, {.existing = goal});
     if (!alive || !result) return;
     state.saveForm(goal, *result);
 }
 
 void goalsConfirmDelete(QWidget* view, ProviderContainer& container, GoalsTabState& state, const GoalRow& goal) {
     QPointer<QWidget> alive(view);
-    const bool yes = container.read(dialogsProvider)->confirmDeleteGoal(view);
+    const bool yes = container.read(goalLauncherProvider)->confirmDeleteGoal(view);
     if (!alive || !yes) return;
     state.deleteGoal(goal);
 }

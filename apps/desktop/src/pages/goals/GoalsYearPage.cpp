@@ -4,6 +4,7 @@
 #include "apps/desktop/src/pages/goals/GoalsPageControls.h"
 #include "apps/desktop/src/widgets/common/DialogButton.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/goals/GoalLauncher.h"
 #include "apps/desktop/src/widgets/common/SectionCard.h"
 #include "apps/desktop/src/widgets/goals/GoalStyle.h"
 #include "apps/desktop/src/widgets/goals/GoalUpstreamPanel.h"
@@ -100,7 +101,7 @@ void GoalsYearPage::createGoal() {
     request.initialPeriodStart = year.startUtc();
     request.initialPeriodEnd = year.endUtc();
     request.newGoalZone = GoalDayZone::utc;
-    const auto result = container_.read(dialogsProvider)->goalForm(this, request);
+    const auto result = container_.read(goalLauncherProvider)->goalForm(this, request);
     if (!alive || !result) return;
     state_.createFromForm(*result);
 }
@@ -108,7 +109,7 @@ void GoalsYearPage::createGoal() {
 void GoalsYearPage::editPeriod(const GoalRow& goal) {
     QPointer<GoalsYearPage> alive(this);
     const auto result =
-        container_.read(dialogsProvider)->goalPeriod(this, goal.periodStart, goal.periodEnd, GoalDayZone::utc);
+        container_.read(goalLauncherProvider)->goalPeriod(this, goal.periodStart, goal.periodEnd, GoalDayZone::utc);
     if (!alive || !result) return;
     state_.savePeriod(goal, *result);
 }

@@ -14,14 +14,6 @@
 
 namespace zp {
 
-std::optional<HabitDraft> Dialogs::habitEditor(QWidget* context) {
-    QPointer<HabitEditorDialog> dialog = new HabitEditorDialog(context);
-    dialog->exec();
-    std::optional<HabitDraft> out = dialog ? dialog->draft() : std::nullopt;
-    delete dialog.data();
-    return out;
-}
-
 HabitEditorDialog::HabitEditorDialog(QWidget* context)
     : LedgerDialog(context, QStringLiteral("habit-manager-editor"), L10nScope::of(context).habitManagerNew(), {},
                    400) {

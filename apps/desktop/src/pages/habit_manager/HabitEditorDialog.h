@@ -1,7 +1,7 @@
 #pragma once
 
 #include "apps/desktop/src/widgets/common/DialogChrome.h"
-#include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/habits/HabitLauncher.h"
 
 class QLineEdit;
 

@@ -9,6 +9,7 @@
 #include "apps/desktop/src/widgets/common/ChipRow.h"
 #include "apps/desktop/src/widgets/common/DialogChrome.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/habits/HabitLauncher.h"
 #include "apps/desktop/src/widgets/habits/HabitChartSwitcher.h"
 #include "apps/desktop/src/widgets/habits/HabitCompletionChart.h"
 #include "apps/desktop/src/widgets/habits/TokenLabel.h"
@@ -355,7 +356,7 @@ bool HabitManagerPage::write(const QString& tag, bool deleting, const std::funct
 
 void HabitManagerPage::openEditor() {
     QPointer<HabitManagerPage> self(this);
-    auto draft = container_.read(dialogsProvider)->habitEditor(this);
+    auto draft = container_.read(habitLauncherProvider)->habitEditor(this);
     if (!self || !draft) return;
     write(QStringLiteral("habit-manager-create"), false, [&] {
         container_.read(repositoriesProvider)

@@ -8,7 +8,6 @@
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/DialogButton.h"
-#include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/common/FlowLayout.h"
 #include "apps/desktop/src/widgets/common/TimeField.h"
 #include "apps/desktop/src/widgets/learning/LearningTextButton.h"
@@ -23,14 +22,6 @@
 #include <algorithm>
 
 namespace zp {
-
-bool Dialogs::learningAddToPlan(QWidget* context, ProviderContainer& container, const LearningMaterialData& material) {
-    QPointer<AddLearningPlanDialog> dialog = new AddLearningPlanDialog(container, material, context);
-    dialog->exec();
-    const bool out = dialog && dialog->added();
-    delete dialog.data();
-    return out;
-}
 
 std::vector<int> learningDailyChoices(const std::vector<LearningSectionData>& sections) {
     std::vector<int> out;

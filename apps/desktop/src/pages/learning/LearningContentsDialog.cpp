@@ -1,9 +1,10 @@
+#include "apps/desktop/src/pages/learning/QtLearningLauncher.h"
+
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
 #include "apps/desktop/src/widgets/common/DialogChrome.h"
-#include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/learning/LearningRowList.h"
 
 #include <QPointer>
@@ -12,7 +13,7 @@
 
 namespace zp {
 
-std::optional<QString> Dialogs::learningContents(QWidget* context, const std::vector<LearningContentsEntry>& entries) {
+std::optional<QString> QtLearningLauncher::learningContents(QWidget* context, const std::vector<LearningContentsEntry>& entries) {
     const AppLocalizations& l = L10nScope::of(context);
     QPointer<LedgerDialog> dialog =
         new LedgerDialog(context, QStringLiteral("learning-study-toc-dialog"), l.learningContents(), {}, 420);

@@ -8,7 +8,7 @@
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/src/theme/LiveRestyle.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
-#include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/pages/learning/LearningLauncher.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 
 #include <QCoreApplication>
@@ -551,7 +551,7 @@ void LearningMaterialCardView::openDialog(const LearningMaterialData& material) 
     QPointer<LearningMaterialCardView> self(this);
     bool added = false;
     runLogged(QStringLiteral("learning.add_plan"), [&] {
-        added = container_.read(dialogsProvider)->learningAddToPlan(this, container_, material);
+        added = container_.read(learningLauncherProvider)->learningAddToPlan(this, container_, material);
     });
     if (self && added) learningNotice(self, L10nScope::of(self).learningAddedToPlan());
 }

@@ -10,7 +10,7 @@
 #include "apps/desktop/src/theme/LiveRestyle.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
-#include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/pages/learning/LearningLauncher.h"
 #include "apps/desktop/src/widgets/learning/LearningStudyBody.h"
 #include "apps/desktop/src/widgets/learning/LearningTextButton.h"
 
@@ -340,7 +340,7 @@ void LearningStudyView::openContents(const std::vector<LearningSectionProgress>&
     QPointer<LearningStudyView> self(this);
     std::optional<QString> picked;
     runLogged(QStringLiteral("learning.contents"),
-              [&] { picked = container_.read(dialogsProvider)->learningContents(this, entries); });
+              [&] { picked = container_.read(learningLauncherProvider)->learningContents(this, entries); });
     if (!self || !picked) return;
     container_.read(learningPageControllerProvider)->openSection(picked->toStdString());
 }

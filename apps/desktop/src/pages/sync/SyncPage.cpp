@@ -99,7 +99,36 @@ SyncPage::SyncPage(ProviderContainer& container, SyncPageNetwork network, QWidge
           container, [this]() -> const AppLocalizations& { return l10nOf(this); }, std::move(network))) {
     setObjectName(QStringLiteral("sync-page"));
     auto* column = columnOf(this, 10);
+    buildHeader(column);
+    buildOverview(column);
 
+    content_ = new QWidget(this);
+    auto* body = columnOf(content_, 10);
+    column->addWidget(content_);
+    column->addStretch(1);
+
+    buildChannelSwitch(body);
+    buildDeviceCard(body);
+    buildPasswordCard(body);
+    buildDiscoverCard(body);
+    buildPeersCard(body);
+    buildWebDavCards(container, body);
+    buildServerCard(body);
+    buildConflictsCard(body);
+    wireControls();
+
+    restyleFields();
+    render();
+    QPointer<SyncPage> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self) GuardedAction(QStringLiteral("sync.load")).run(self, [&] { self->state_->load(); });
+        },
+        Qt::QueuedConnection);
+}
+
+void SyncPage::buildHeader(QVBoxLayout* column) {
     title_ = text(QStringLiteral("sync-title"), &ThemeTokens::ink, 20, this, QFont::DemiBold);
     subtitle_ = text({}, &ThemeTokens::meta, 13, this);
     subtitle_->setWordWrap(true);
@@ -117,7 +146,9 @@ SyncPage::SyncPage(ProviderContainer& container, SyncPageNetwork network, QWidge
     loading->addWidget(loadingBar_);
     loading->addWidget(loadingText_);
     column->addWidget(loadingBox_);
+}
 
+void SyncPage::buildOverview(QVBoxLayout* column) {
     auto* overview = new QWidget(this);
     overview->setObjectName(QStringLiteral("sync-overview"));
     auto* flow = new FlowLayout(overview, 8, 8);
@@ -134,12 +165,9 @@ SyncPage::SyncPage(ProviderContainer& container, SyncPageNetwork network, QWidge
         overview_.push_back(item);
     }
     column->addWidget(overview);
+}
 
-    content_ = new QWidget(this);
-    auto* body = columnOf(content_, 10);
-    column->addWidget(content_);
-    column->addStretch(1);
-
+void SyncPage::buildChannelSwitch(QVBoxLayout* body) {
     channelSwitch_ = new ChipRow({{QStringLiteral("lan"), {}}, {QStringLiteral("webDav"), {}}}, {QStringLiteral("lan")},
                                  false,
                                  [this](const QSet<QString>& picked) {
@@ -151,133 +179,143 @@ SyncPage::SyncPage(ProviderContainer& container, SyncPageNetwork network, QWidge
     body->addWidget(channelSwitch_);
     loadError_ = text(QStringLiteral("sync-load-error"), &ThemeTokens::accentInk, 13, content_);
     body->addWidget(loadError_);
+}
 
-    // This device.
-    {
-        auto* box = new QWidget;
-        auto* c = columnOf(box, 6);
-        deviceIdLine_ = text({}, &ThemeTokens::ink2, 13, box);
-        machineCodeLine_ = text(QStringLiteral("sync-machine-code"), &ThemeTokens::ink2, 13, box);
-        nameCaption_ = text({}, &ThemeTokens::meta, 12.5, box);
-        nameField_ = new QLineEdit(box);
-        nameField_->setObjectName(QStringLiteral("sync-display-name"));
-        nameField_->setFixedWidth(280);
-        saveName_ = new OutlineButton(QStringLiteral("sync-display-name-save"), {}, box);
-        savedNotice_ = text(QStringLiteral("sync-saved-notice"), &ThemeTokens::ink2, 12.5, box);
-        for (QWidget* w : std::initializer_list<QWidget*>{deviceIdLine_, machineCodeLine_, nameCaption_, nameField_}) c->addWidget(w);
-        auto* line = buttonLine({saveName_, savedNotice_});
-        c->addLayout(line);
-        deviceCard_ = card(box);
-        body->addWidget(deviceCard_);
-    }
-    // Device password.
-    {
-        auto* box = new QWidget;
-        auto* c = columnOf(box, 6);
-        passwordCaption_ = text({}, &ThemeTokens::meta, 12.5, box);
-        passwordField_ = new QLineEdit(box);
-        passwordField_->setObjectName(QStringLiteral("sync-password"));
-        passwordField_->setEchoMode(QLineEdit::Password);
-        passwordField_->setFixedWidth(280);
-        passwordHint_ = text({}, &ThemeTokens::faint, 12, box);
-        passwordNote_ = text({}, &ThemeTokens::meta, 12.5, box);
-        passwordNote_->setWordWrap(true);
-        setPassword_ = new OutlineButton(QStringLiteral("sync-password-submit"), {}, box);
-        passwordNotice_ = text(QStringLiteral("sync-password-notice"), &ThemeTokens::ink2, 12.5, box);
-        for (QWidget* w : std::initializer_list<QWidget*>{passwordCaption_, passwordField_, passwordHint_, passwordNote_})
-            c->addWidget(w);
-        c->addLayout(buttonLine({setPassword_, passwordNotice_}));
-        passwordCard_ = card(box);
-        body->addWidget(passwordCard_);
-    }
-    // Discover devices.
-    {
-        auto* box = new QWidget;
-        auto* c = columnOf(box, 6);
-        scan_ = new OutlineButton(QStringLiteral("sync-scan"), {}, box);
-        openPair_ = new OutlineButton(QStringLiteral("sync-pair-open"), {}, box);
-        c->addLayout(buttonLine({scan_, openPair_}));
-        scanNotice_ = text(QStringLiteral("sync-scan-notice"), &ThemeTokens::ink2, 12.5, box);
-        pairNotice_ = text(QStringLiteral("sync-pair-notice"), &ThemeTokens::ink2, 12.5, box);
-        c->addWidget(scanNotice_);
-        c->addWidget(pairNotice_);
-        discoveredBox_ = new QWidget(box);
-        discoveredColumn_ = columnOf(discoveredBox_, 4);
-        c->addWidget(discoveredBox_);
-        discoverCard_ = card(box);
-        body->addWidget(discoverCard_);
-    }
-    // Paired devices.
-    {
-        peersBox_ = new QWidget;
-        peersColumn_ = columnOf(peersBox_, 4);
-        peersCard_ = card(peersBox_);
-        body->addWidget(peersCard_);
-    }
-    // The WebDAV channel's cards ("WebDAV server", "WebDAV devices") are placed here.
+// This device.
+void SyncPage::buildDeviceCard(QVBoxLayout* body) {
+    auto* box = new QWidget;
+    auto* c = columnOf(box, 6);
+    deviceIdLine_ = text({}, &ThemeTokens::ink2, 13, box);
+    machineCodeLine_ = text(QStringLiteral("sync-machine-code"), &ThemeTokens::ink2, 13, box);
+    nameCaption_ = text({}, &ThemeTokens::meta, 12.5, box);
+    nameField_ = new QLineEdit(box);
+    nameField_->setObjectName(QStringLiteral("sync-display-name"));
+    nameField_->setFixedWidth(280);
+    saveName_ = new OutlineButton(QStringLiteral("sync-display-name-save"), {}, box);
+    savedNotice_ = text(QStringLiteral("sync-saved-notice"), &ThemeTokens::ink2, 12.5, box);
+    for (QWidget* w : std::initializer_list<QWidget*>{deviceIdLine_, machineCodeLine_, nameCaption_, nameField_}) c->addWidget(w);
+    auto* line = buttonLine({saveName_, savedNotice_});
+    c->addLayout(line);
+    deviceCard_ = card(box);
+    body->addWidget(deviceCard_);
+}
+
+// Device password.
+void SyncPage::buildPasswordCard(QVBoxLayout* body) {
+    auto* box = new QWidget;
+    auto* c = columnOf(box, 6);
+    passwordCaption_ = text({}, &ThemeTokens::meta, 12.5, box);
+    passwordField_ = new QLineEdit(box);
+    passwordField_->setObjectName(QStringLiteral("sync-password"));
+    passwordField_->setEchoMode(QLineEdit::Password);
+    passwordField_->setFixedWidth(280);
+    passwordHint_ = text({}, &ThemeTokens::faint, 12, box);
+    passwordNote_ = text({}, &ThemeTokens::meta, 12.5, box);
+    passwordNote_->setWordWrap(true);
+    setPassword_ = new OutlineButton(QStringLiteral("sync-password-submit"), {}, box);
+    passwordNotice_ = text(QStringLiteral("sync-password-notice"), &ThemeTokens::ink2, 12.5, box);
+    for (QWidget* w : std::initializer_list<QWidget*>{passwordCaption_, passwordField_, passwordHint_, passwordNote_})
+        c->addWidget(w);
+    c->addLayout(buttonLine({setPassword_, passwordNotice_}));
+    passwordCard_ = card(box);
+    body->addWidget(passwordCard_);
+}
+
+// Discover devices.
+void SyncPage::buildDiscoverCard(QVBoxLayout* body) {
+    auto* box = new QWidget;
+    auto* c = columnOf(box, 6);
+    scan_ = new OutlineButton(QStringLiteral("sync-scan"), {}, box);
+    openPair_ = new OutlineButton(QStringLiteral("sync-pair-open"), {}, box);
+    c->addLayout(buttonLine({scan_, openPair_}));
+    scanNotice_ = text(QStringLiteral("sync-scan-notice"), &ThemeTokens::ink2, 12.5, box);
+    pairNotice_ = text(QStringLiteral("sync-pair-notice"), &ThemeTokens::ink2, 12.5, box);
+    c->addWidget(scanNotice_);
+    c->addWidget(pairNotice_);
+    discoveredBox_ = new QWidget(box);
+    discoveredColumn_ = columnOf(discoveredBox_, 4);
+    c->addWidget(discoveredBox_);
+    discoverCard_ = card(box);
+    body->addWidget(discoverCard_);
+}
+
+// Paired devices.
+void SyncPage::buildPeersCard(QVBoxLayout* body) {
+    peersBox_ = new QWidget;
+    peersColumn_ = columnOf(peersBox_, 4);
+    peersCard_ = card(peersBox_);
+    body->addWidget(peersCard_);
+}
+
+// The WebDAV channel's cards ("WebDAV server", "WebDAV devices"), between the paired devices and the local server.
+void SyncPage::buildWebDavCards(ProviderContainer& container, QVBoxLayout* body) {
     webDavArea_ = new QWidget(content_);
     webDavArea_->setObjectName(QStringLiteral("sync-webdav-cards"));
     webDavSlot_ = columnOf(webDavArea_, 10);
     body->addWidget(webDavArea_);
-    {
-        SyncPageState* s = state_.get();
-        // The cards die with the page, so "still shown" is their own lifetime.
-        webDav_ = new SyncWebDavSection(
-            container,
-            SyncWebDavContext{[s] { return s->deviceId(); }, [s] { return s->machineCode(); },
-                              [s] { return s->deviceNameField().trimmed(); }, [] { return true; },
-                              [s] { s->reloadPeers(); }},
-            webDavArea_);
-        webDavSlot_->addWidget(webDav_->serverCard());
-        webDavSlot_->addWidget(webDav_->devicesCard());
-        QPointer<SyncWebDavSection> section = webDav_;
-        auto q = [](const std::string& t) { return QString::fromStdString(t); };
-        s->setWebDavHooks(SyncWebDavHooks{
-            [section, q](const std::string& endpoint, const std::string& user) {
-                if (section) section->fillFromStored(q(endpoint), q(user));
-            },
-            // Handing over no values only clears the settings notice.
-            [section] {
-                if (section) section->applyPairedSeed({}, {});
-            },
-            [section] { return section ? section->rememberedPassword().toStdString() : std::string(); }});
-    }
-    // Local server.
-    {
-        auto* box = new QWidget;
-        auto* c = columnOf(box, 6);
-        serverState_ = text(QStringLiteral("sync-server-state"), &ThemeTokens::ink, 13, box, QFont::Medium);
-        serverPortLine_ = text(QStringLiteral("sync-server-port-line"), &ThemeTokens::ink2, 13, box);
-        portCaption_ = text({}, &ThemeTokens::meta, 12.5, box);
-        portField_ = new QLineEdit(box);
-        portField_->setObjectName(QStringLiteral("sync-server-port"));
-        portField_->setFixedWidth(140);
-        portField_->setInputMethodHints(Qt::ImhDigitsOnly);
-        serverToggle_ = new OutlineButton(QStringLiteral("sync-server-toggle"), {}, box);
-        serverNotice_ = text(QStringLiteral("sync-server-notice"), &ThemeTokens::ink2, 12.5, box);
-        for (QWidget* w : std::initializer_list<QWidget*>{serverState_, serverPortLine_, portCaption_, portField_}) c->addWidget(w);
-        c->addLayout(buttonLine({serverToggle_, serverNotice_}));
-        qrHostRow_ = new QWidget(box);
-        auto* hostRow = new QHBoxLayout(qrHostRow_);
-        hostRow->setContentsMargins(0, 0, 0, 0);
-        qrHostCaption_ = text({}, &ThemeTokens::meta, 12.5, qrHostRow_);
-        qrHost_ = new QComboBox(qrHostRow_);
-        qrHost_->setObjectName(QStringLiteral("sync-qr-lan-host"));
-        hostRow->addWidget(qrHostCaption_);
-        hostRow->addWidget(qrHost_);
-        hostRow->addStretch(1);
-        c->addWidget(qrHostRow_);
-        showQr_ = new OutlineButton(QStringLiteral("sync-pair-qr"), {}, box);
-        c->addLayout(buttonLine({showQr_}));
-        discoveryNotice_ = text(QStringLiteral("sync-discovery-notice"), &ThemeTokens::accentInk, 12.5, box);
-        c->addWidget(discoveryNotice_);
-        serverCard_ = card(box);
-        body->addWidget(serverCard_);
-    }
+    SyncPageState* s = state_.get();
+    // The cards die with the page, so "still shown" is their own lifetime.
+    webDav_ = new SyncWebDavSection(
+        container,
+        SyncWebDavContext{[s] { return s->deviceId(); }, [s] { return s->machineCode(); },
+                          [s] { return s->deviceNameField().trimmed(); }, [] { return true; },
+                          [s] { s->reloadPeers(); }},
+        webDavArea_);
+    webDavSlot_->addWidget(webDav_->serverCard());
+    webDavSlot_->addWidget(webDav_->devicesCard());
+    QPointer<SyncWebDavSection> section = webDav_;
+    auto q = [](const std::string& t) { return QString::fromStdString(t); };
+    s->setWebDavHooks(SyncWebDavHooks{
+        [section, q](const std::string& endpoint, const std::string& user) {
+            if (section) section->fillFromStored(q(endpoint), q(user));
+        },
+        // Handing over no values only clears the settings notice.
+        [section] {
+            if (section) section->applyPairedSeed({}, {});
+        },
+        [section] { return section ? section->rememberedPassword().toStdString() : std::string(); }});
+}
+
+// Local server.
+void SyncPage::buildServerCard(QVBoxLayout* body) {
+    auto* box = new QWidget;
+    auto* c = columnOf(box, 6);
+    serverState_ = text(QStringLiteral("sync-server-state"), &ThemeTokens::ink, 13, box, QFont::Medium);
+    serverPortLine_ = text(QStringLiteral("sync-server-port-line"), &ThemeTokens::ink2, 13, box);
+    portCaption_ = text({}, &ThemeTokens::meta, 12.5, box);
+    portField_ = new QLineEdit(box);
+    portField_->setObjectName(QStringLiteral("sync-server-port"));
+    portField_->setFixedWidth(140);
+    portField_->setInputMethodHints(Qt::ImhDigitsOnly);
+    serverToggle_ = new OutlineButton(QStringLiteral("sync-server-toggle"), {}, box);
+    serverNotice_ = text(QStringLiteral("sync-server-notice"), &ThemeTokens::ink2, 12.5, box);
+    for (QWidget* w : std::initializer_list<QWidget*>{serverState_, serverPortLine_, portCaption_, portField_}) c->addWidget(w);
+    c->addLayout(buttonLine({serverToggle_, serverNotice_}));
+    qrHostRow_ = new QWidget(box);
+    auto* hostRow = new QHBoxLayout(qrHostRow_);
+    hostRow->setContentsMargins(0, 0, 0, 0);
+    qrHostCaption_ = text({}, &ThemeTokens::meta, 12.5, qrHostRow_);
+    qrHost_ = new QComboBox(qrHostRow_);
+    qrHost_->setObjectName(QStringLiteral("sync-qr-lan-host"));
+    hostRow->addWidget(qrHostCaption_);
+    hostRow->addWidget(qrHost_);
+    hostRow->addStretch(1);
+    c->addWidget(qrHostRow_);
+    showQr_ = new OutlineButton(QStringLiteral("sync-pair-qr"), {}, box);
+    c->addLayout(buttonLine({showQr_}));
+    discoveryNotice_ = text(QStringLiteral("sync-discovery-notice"), &ThemeTokens::accentInk, 12.5, box);
+    c->addWidget(discoveryNotice_);
+    serverCard_ = card(box);
+    body->addWidget(serverCard_);
+}
+
+void SyncPage::buildConflictsCard(QVBoxLayout* body) {
     conflictList_ = new SyncConflictList;
     conflictsCard_ = card(conflictList_);
     body->addWidget(conflictsCard_);
+}
 
+void SyncPage::wireControls() {
     SyncPageState* s = state_.get();
     connect(nameField_, &QLineEdit::textEdited, this, [s](const QString& t) { s->setDeviceNameField(t); });
     connect(passwordField_, &QLineEdit::textEdited, this, [s](const QString& t) { s->setPasswordField(t); });
@@ -290,16 +328,6 @@ SyncPage::SyncPage(ProviderContainer& container, SyncPageNetwork network, QWidge
     onGuardedPress(serverToggle_, this, "sync.server", [s] { s->toggleServer(); });
     onGuardedPress(showQr_, this, "sync.pair-qr", [this, s] { s->openPairQr(this); });
     connect(s, &SyncPageState::changed, this, [this] { render(); });
-
-    restyleFields();
-    render();
-    QPointer<SyncPage> self(this);
-    QMetaObject::invokeMethod(
-        this,
-        [self] {
-            if (self) GuardedAction(QStringLiteral("sync.load")).run(self, [&] { self->state_->load(); });
-        },
-        Qt::QueuedConnection);
 }
 
 SyncPage::~SyncPage() { disconnect(state_.get(), nullptr, this, nullptr); }

@@ -43,6 +43,17 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void buildHeader(QVBoxLayout* column);
+    void buildOverview(QVBoxLayout* column);
+    void buildChannelSwitch(QVBoxLayout* body);
+    void buildDeviceCard(QVBoxLayout* body);
+    void buildPasswordCard(QVBoxLayout* body);
+    void buildDiscoverCard(QVBoxLayout* body);
+    void buildPeersCard(QVBoxLayout* body);
+    void buildWebDavCards(ProviderContainer& container, QVBoxLayout* body);
+    void buildServerCard(QVBoxLayout* body);
+    void buildConflictsCard(QVBoxLayout* body);
+    void wireControls();
     void render();
     void restyleFields();
     void renderPeers();

@@ -7,6 +7,7 @@
 #include "apps/desktop/src/pages/sync/SyncFailureTexts.h"
 #include "apps/desktop/src/state/SyncProviders.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/sync/SyncLauncher.h"
 #include "apps/desktop/src/widgets/common/UiTimer.h"
 #include "core_sync/LocalSyncServer.h"
 #include "core_sync/ScanPairLink.h"
@@ -278,7 +279,7 @@ void SyncPageState::openPairDialog(QWidget* context, const std::optional<Discove
         address = QString::fromStdString(device->address) + QLatin1Char(':') + QString::number(device->httpPort);
         peerName = device->name;
     }
-    std::shared_ptr<Dialogs> dialogs = container_.read(dialogsProvider);
+    std::shared_ptr<SyncLauncher> dialogs = container_.read(syncLauncherProvider);
     QPointer<SyncPageState> self(this);
     const std::optional<SyncPairRequest> request = dialogs->syncPairDevice(context, code, address);
     if (!self || !request) return;
@@ -472,7 +473,7 @@ void SyncPageState::openPairQr(QWidget* context) {
     chosenAddress_ = address;
     serverNotice_.reset();
     Q_EMIT changed();
-    std::shared_ptr<Dialogs> dialogs = container_.read(dialogsProvider);
+    std::shared_ptr<SyncLauncher> dialogs = container_.read(syncLauncherProvider);
     dialogs->syncPairQr(context, {address, serverPort_, link});
 }
 

@@ -9,6 +9,7 @@
 #include "apps/desktop/src/pages/sync/SyncWebDavProbe.h"
 #include "apps/desktop/src/state/SyncProviders.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/sync/SyncLauncher.h"
 #include "core_domain/Clock.h"
 #include "core_sync/SyncClient.h"
 #include "core_sync/SyncCrypto.h"
@@ -200,7 +201,7 @@ void SyncWebDavState::pickPeer(const QString& code) {
 }
 
 void SyncWebDavState::openCodeDialog(QWidget* context) {
-    const std::shared_ptr<Dialogs> dialogs = container_.read(dialogsProvider);
+    const std::shared_ptr<SyncLauncher> dialogs = container_.read(syncLauncherProvider);
     const std::shared_ptr<bool> alive = alive_;
     const std::optional<QString> code = dialogs->webDavMachineCode(context, peerCode_);
     if (!*alive || !code || code->isEmpty() || !context_.shown()) return;
@@ -210,7 +211,7 @@ void SyncWebDavState::openCodeDialog(QWidget* context) {
 }
 
 void SyncWebDavState::openHelp(QWidget* context) {
-    container_.read(dialogsProvider)->webDavHelp(context, container_);
+    container_.read(syncLauncherProvider)->webDavHelp(context, container_);
 }
 
 void SyncWebDavState::pair() {

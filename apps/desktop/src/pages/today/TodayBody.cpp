@@ -7,14 +7,14 @@
 #include "apps/desktop/src/pages/today/TodayNotice.h"
 #include "apps/desktop/src/widgets/common/QuoteBanner.h"
 #include "apps/desktop/src/widgets/common/SectionCard.h"
-#include "apps/desktop/src/widgets/habits/HabitQuickDialog.h"
+#include "apps/desktop/src/widgets/habits/HabitLauncher.h"
 #include "apps/desktop/src/widgets/review/MoodSection.h"
 #include "apps/desktop/src/widgets/review/ReviewSection.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
 #include "apps/desktop/src/widgets/timeline/DayGrid.h"
 #include "apps/desktop/src/widgets/today/TodayHabitMarks.h"
 #include "apps/desktop/src/widgets/today/UnscheduledStrip.h"
-#include "apps/desktop/src/widgets/todos/QuickTodoDialog.h"
+#include "apps/desktop/src/widgets/todos/TodoLauncher.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -117,10 +117,10 @@ TodayBody::TodayBody(ProviderContainer& container, const std::string& date, bool
     auto* actions = new QHBoxLayout;
     actions->setSpacing(8);
     addHabit_ = new GhostAction(QStringLiteral("today-add-habit"), QString(), [this, &container] {
-        showHabitQuickDialog(this, container);
+        container.read(habitLauncherProvider)->habitQuick(this);
     }, true, this);
     addTodo_ = new GhostAction(QStringLiteral("today-add-todo"), QString(), [this, &container] {
-        showQuickTodoDialog(this, container);
+        container.read(todoLauncherProvider)->quickTodo(this);
     }, true, this);
     actions->addWidget(addHabit_);
     actions->addWidget(addTodo_);

@@ -10,7 +10,7 @@
 #include "apps/desktop/src/widgets/calendar/CalendarStyle.h"
 #include "apps/desktop/src/widgets/review/ReviewStyle.h"
 #include "apps/desktop/src/widgets/shell/ShellStyle.h"
-#include "apps/desktop/src/widgets/todos/QuickTodoDialog.h"
+#include "apps/desktop/src/widgets/todos/TodoLauncher.h"
 #include "core_data/repositories/ZenPlotRepositories.h"
 #include "core_domain/Dates.h"
 
@@ -156,7 +156,7 @@ void TodayPage::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange || event->type() == QEvent::ParentChange) relabel();
 }
 
-void TodayPage::newTodo() { showQuickTodoDialog(this, container_); }
+void TodayPage::newTodo() { container_.read(todoLauncherProvider)->quickTodo(this); }
 
 void TodayPage::goToday() { container_.set(selectedDateProvider, container_.read(todayProvider)); }
 

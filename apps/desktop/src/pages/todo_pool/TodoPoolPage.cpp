@@ -11,6 +11,7 @@
 #include "apps/desktop/src/widgets/common/DateBar.h"
 #include "apps/desktop/src/widgets/common/DialogChrome.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/timeline/TimelineLauncher.h"
 #include "apps/desktop/src/widgets/common/FlowLayout.h"
 #include "apps/desktop/src/widgets/recurring/RecurringTaskSection.h"
 #include "apps/desktop/src/widgets/todos/TodoPoolControls.h"
@@ -89,6 +90,30 @@ TodoPoolPage::TodoPoolPage(ProviderContainer& container, QWidget* parent)
     column->addWidget(head_);
     column->addSpacing(12);
 
+    column->addWidget(buildForm(l));
+
+    column->addSpacing(10);
+    error_ = new PoolErrorBanner(QStringLiteral("todo-pool-error"), this);
+    error_->hide();
+    column->addWidget(error_);
+    column->addSpacing(12);
+    column->addWidget(new RecurringTaskSection(container, this));
+    column->addSpacing(12);
+
+    buildLists(column, l);
+
+    connect(model_, &TodoPoolModel::summaryChanged, this, [this] { refreshBody(); });
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model_, signal, this, [this] { refreshBody(); });
+    container_.listen(selectedDateProvider, this, [this] { refreshHead(); });
+    syncForm();
+    restyle();
+    refreshBody();
+    onThemeOrLanguageChange(this, [this] { restyle(); });
+}
+
+// The new to-do form: the title, then the due date and the two axes beside Confirm and Cancel.
+QWidget* TodoPoolPage::buildForm(const AppLocalizations& l) {
     form_ = new QFrame(this);
     form_->setObjectName(QStringLiteral("todo-new-form"));
     auto* formColumn = new QVBoxLayout(form_);
@@ -99,6 +124,18 @@ TodoPoolPage::TodoPoolPage(ProviderContainer& container, QWidget* parent)
     connect(titleInput_, &QLineEdit::returnPressed, this, [this] { submit(); });
     formColumn->addWidget(titleInput_);
 
+    QWidget* axes = buildFormAxes(l);
+    QWidget* actions = buildFormActions(l);
+    formRow_ = new QBoxLayout(QBoxLayout::LeftToRight);
+    formRow_->setSpacing(10);
+    formRow_->addWidget(axes, 1);
+    formRow_->addWidget(actions, 0, Qt::AlignVCenter);
+    formColumn->addLayout(formRow_);
+    form_->installEventFilter(this);
+    return form_;
+}
+
+QWidget* TodoPoolPage::buildFormAxes(const AppLocalizations& l) {
     auto* axes = new QWidget(form_);
     auto* flow = new FlowLayout(axes, 8, 8);
     dueInput_ = new QLineEdit(axes);
@@ -123,7 +160,10 @@ TodoPoolPage::TodoPoolPage(ProviderContainer& container, QWidget* parent)
         syncForm();
     }, axes);
     for (ChipRow* chip : {urgentChip_, notUrgentChip_, importantChip_, notImportantChip_}) flow->addWidget(chip);
+    return axes;
+}
 
+QWidget* TodoPoolPage::buildFormActions(const AppLocalizations& l) {
     auto* actions = new QWidget(form_);
     auto* actionRow = new QHBoxLayout(actions);
     actionRow->setContentsMargins(0, 0, 0, 0);
@@ -134,22 +174,10 @@ TodoPoolPage::TodoPoolPage(ProviderContainer& container, QWidget* parent)
     connect(cancel_, &QAbstractButton::clicked, this, [this] { cancel(); });
     actionRow->addWidget(submit_);
     actionRow->addWidget(cancel_);
-    formRow_ = new QBoxLayout(QBoxLayout::LeftToRight);
-    formRow_->setSpacing(10);
-    formRow_->addWidget(axes, 1);
-    formRow_->addWidget(actions, 0, Qt::AlignVCenter);
-    formColumn->addLayout(formRow_);
-    form_->installEventFilter(this);
-    column->addWidget(form_);
+    return actions;
+}
 
-    column->addSpacing(10);
-    error_ = new PoolErrorBanner(QStringLiteral("todo-pool-error"), this);
-    error_->hide();
-    column->addWidget(error_);
-    column->addSpacing(12);
-    column->addWidget(new RecurringTaskSection(container, this));
-    column->addSpacing(12);
-
+void TodoPoolPage::buildLists(QVBoxLayout* column, const AppLocalizations& l) {
     // One of the table, the empty state and the load failure shows, in this place.
     model_ = new TodoPoolModel(*container_.read(databaseProvider), this);
     TodoPoolTable::Callbacks callbacks{
@@ -167,15 +195,6 @@ TodoPoolPage::TodoPoolPage(ProviderContainer& container, QWidget* parent)
     loadError_ = new PoolErrorBanner(QString(), this);
     column->addWidget(loadError_);
     column->addStretch();
-
-    connect(model_, &TodoPoolModel::summaryChanged, this, [this] { refreshBody(); });
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        connect(model_, signal, this, [this] { refreshBody(); });
-    container_.listen(selectedDateProvider, this, [this] { refreshHead(); });
-    syncForm();
-    restyle();
-    refreshBody();
-    onThemeOrLanguageChange(this, [this] { restyle(); });
 }
 
 void TodoPoolPage::restyle() {
@@ -450,7 +469,7 @@ void TodoPoolPage::planToMain(const std::string& id) {
     if (!self || !looked) return;
     const ReminderSelection preset = found ? ReminderSelection{found->notifyPc, found->notifyMobile} : ReminderSelection{};
     const QString date = QString::fromStdString(container_.read(selectedDateProvider));
-    auto result = container_.read(dialogsProvider)->todoPlan(this, date, preset, QString::fromStdString(todo->title));
+    auto result = container_.read(timelineLauncherProvider)->todoPlan(this, date, preset, QString::fromStdString(todo->title));
     if (!self || !result) return;
     runTracked(Busy::planning, id, QStringLiteral("plan"), true, false, [&] {
         auto& repo = container_.read(repositoriesProvider)->todo;

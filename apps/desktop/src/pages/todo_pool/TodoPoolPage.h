@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace zp {
 
+class AppLocalizations;
 class ChipRow;
 class PoolButton;
 class PoolErrorBanner;
@@ -61,6 +62,10 @@ private:
     class BannerNotice;
     enum class Busy { completing, planning, deleting, editing };
 
+    QWidget* buildForm(const AppLocalizations& l);
+    QWidget* buildFormAxes(const AppLocalizations& l);
+    QWidget* buildFormActions(const AppLocalizations& l);
+    void buildLists(QVBoxLayout* column, const AppLocalizations& l);
     void setError(const std::optional<QString>& text);
     void syncForm();
     // Shows the table, the empty state or the load failure, and the heading's count.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/projects/ProjectLauncher.h"
 #include "apps/desktop/src/widgets/common/ScrimDialog.h"
 
 #include <QDate>

@@ -54,16 +54,60 @@ ConfirmRequest goalDeleteConfirmRequest(const AppLocalizations& l10n) {
     return r;
 }
 
-GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFormRequest& request, const QDate& today)
+// The form's column with the look every field shares.
+struct GoalFormDialog::Column {
+    QWidget* context;
+    QWidget* labels;
+    QVBoxLayout* fields;
+    QFont font;
+    int height;
+    GoalFormDialog* dialog;
+
+    ShellLabel* caption(const QString& text) const {
+        auto* label = goalLabel(QString(), text, GoalText::meta, labels);
+        fields->addWidget(label);
+        return label;
+    }
+    QLineEdit* lineField(const QString& key, const QString& text, const QString& hint) const {
+        auto* field = new QLineEdit(text, dialog->card());
+        field->setObjectName(key);
+        field->setFont(font);
+        applyFieldDecoration(field, hint);
+        field->setMinimumHeight(height);
+        return field;
+    }
+};
+
+GoalFormDialog::GoalFormDialog(GoalLauncher& goals, QWidget* context, const GoalFormRequest& request, const QDate& today)
     : LedgerDialog(context, QStringLiteral("goal-form-dialog"),
                    request.existing ? L10nScope::of(context).goalsEditGoal()
                                     : L10nScope::of(context).goalsNewGoal(),
                    QString(), request.compact ? 440 : 480),
-      dialogs_(dialogs), today_(today), horizon_(request.horizon) {
+      goals_(goals), today_(today), horizon_(request.horizon) {
     const AppLocalizations& l10n = L10nScope::of(context);
+    const QString customName = loadRequest(request);
+
+    auto* body = new GoalScrollBody(context, card());
+    // Compact fields are dense; the full form gives every field a little more height.
+    Column column{context, body->widget(), body->column(), goalFont(context, GoalText::body), request.compact ? 32 : 38,
+                  this};
+    buildTitleField(column, l10n, request.existing);
+    buildCategoryField(column, l10n, customName);
+    buildNoteField(column, l10n, request);
+    buildDomainField(column, l10n);
+    buildHorizonField(column, l10n);
+    buildPeriodField(column, l10n);
+    cardLayout()->addWidget(body);
+    buildActions(l10n);
+
+    if (request.compact && !request.existing) title_->setFocus();
+    refresh();
+}
+
+// Takes the edited goal's values, or a new goal's; the custom category's name comes back.
+QString GoalFormDialog::loadRequest(const GoalFormRequest& request) {
     const std::optional<GoalRow>& existing = request.existing;
     zone_ = existing ? goalDayZoneOf(existing->kind) : request.newGoalZone;
-
     QString customName;
     if (existing) {
         keywords_ = textOf(existing->keywords);
@@ -86,33 +130,20 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
         periodStartMs_ = request.initialPeriodStart ? request.initialPeriodStart->toMSecsSinceEpoch() : 0;
         if (request.initialPeriodEnd) periodEndMs_ = request.initialPeriodEnd->toMSecsSinceEpoch();
     }
+    return customName;
+}
 
-    auto* body = new GoalScrollBody(context, card());
-    QVBoxLayout* fields = body->column();
-    const QFont fieldFont = goalFont(context, GoalText::body);
-    // Compact fields are dense; the full form gives every field a little more height.
-    const int fieldHeight = request.compact ? 32 : 38;
-    auto caption = [&](const QString& text) {
-        auto* label = goalLabel(QString(), text, GoalText::meta, body->widget());
-        fields->addWidget(label);
-        return label;
-    };
-    auto lineField = [&](const QString& key, const QString& text, const QString& hint) {
-        auto* field = new QLineEdit(text, card());
-        field->setObjectName(key);
-        field->setFont(fieldFont);
-        applyFieldDecoration(field, hint);
-        field->setMinimumHeight(fieldHeight);
-        return field;
-    };
-
-    caption(l10n.goalsTitle());
-    title_ = lineField(QStringLiteral("goal-blueprint-form-title"), existing ? QString::fromStdString(existing->title) : QString(),
+void GoalFormDialog::buildTitleField(const Column& column, const AppLocalizations& l10n,
+                                     const std::optional<GoalRow>& existing) {
+    column.caption(l10n.goalsTitle());
+    title_ = column.lineField(QStringLiteral("goal-blueprint-form-title"), existing ? QString::fromStdString(existing->title) : QString(),
                        QString());
-    fields->addWidget(title_);
+    column.fields->addWidget(title_);
     connect(title_, &QLineEdit::textChanged, this, [this] { refresh(); });
+}
 
-    caption(l10n.goalsCategory());
+void GoalFormDialog::buildCategoryField(const Column& column, const AppLocalizations& l10n, const QString& customName) {
+    column.caption(l10n.goalsCategory());
     categoryField_ = goalOutlinedButton(QStringLiteral("goal-form-category-field"), card());
     {
         auto* inner = new QHBoxLayout(categoryField_);
@@ -123,9 +154,9 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
         auto* arrow = goalLabel(QString(), QStringLiteral("▾"), GoalText::meta, categoryField_);
         arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
         inner->addWidget(arrow);
-        categoryField_->setMinimumHeight(fieldHeight);
+        categoryField_->setMinimumHeight(column.height);
     }
-    fields->addWidget(categoryField_);
+    column.fields->addWidget(categoryField_);
     categoryMenu_ = new QMenu(this);
     categoryMenu_->setObjectName(QStringLiteral("goal-form-category-menu"));
     auto addChoice = [&](const QString& key, const QString& value, const QString& label) {
@@ -144,14 +175,18 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
               l10n.goalsNotSet());
     connect(categoryField_, &QPushButton::clicked, this, [this] { openCategoryMenu(); });
 
-    customCategory_ = lineField(QStringLiteral("goal-form-category-custom-input"), customName,
+    customCategory_ = column.lineField(QStringLiteral("goal-form-category-custom-input"), customName,
                                 l10n.goalsCustomCategoryName());
-    fields->addWidget(customCategory_);
+    column.fields->addWidget(customCategory_);
     connect(customCategory_, &QLineEdit::textChanged, this, [this] { refresh(); });
+}
 
+void GoalFormDialog::buildNoteField(const Column& column, const AppLocalizations& l10n, const GoalFormRequest& request) {
+    QWidget* context = column.context;
+    const std::optional<GoalRow>& existing = request.existing;
     note_ = new QPlainTextEdit(existing ? textOf(existing->note) : QString(), card());
     note_->setObjectName(QStringLiteral("goal-blueprint-form-note"));
-    note_->setFont(fieldFont);
+    note_->setFont(column.font);
     note_->setFixedHeight(request.compact ? 64 : 76);
     if (request.compact) {
         // Body text at a line height of 1.35 in the compact editor.
@@ -182,18 +217,20 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
             more->setText((open ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + noteLabel);
             note_->setVisible(open);
         });
-        fields->addWidget(more);
+        column.fields->addWidget(more);
         note_->setVisible(false);
     } else {
-        caption(noteLabel);
+        column.caption(noteLabel);
     }
-    fields->addWidget(note_);
+    column.fields->addWidget(note_);
+}
 
-    caption(l10n.goalsDomain());
+void GoalFormDialog::buildDomainField(const Column& column, const AppLocalizations& l10n) {
+    column.caption(l10n.goalsDomain());
     domainBox_ = new QComboBox(card());
     domainBox_->setObjectName(QStringLiteral("goal-blueprint-form-domain"));
-    domainBox_->setFont(fieldFont);
-    domainBox_->setMinimumHeight(fieldHeight);
+    domainBox_->setFont(column.font);
+    domainBox_->setMinimumHeight(column.height);
     styleCombo(domainBox_);
     domainBox_->addItem(l10n.goalsNotSet(), QString());
     for (std::string_view key : projectDomainKeys) {
@@ -205,21 +242,25 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
     domainBox_->setCurrentIndex(std::max(0, domainBox_->findData(domain_)));
     connect(domainBox_, &QComboBox::activated, this,
             [this](int index) { domain_ = domainBox_->itemData(index).toString(); });
-    fields->addWidget(domainBox_);
+    column.fields->addWidget(domainBox_);
+}
 
-    caption(l10n.goalsHorizon());
+void GoalFormDialog::buildHorizonField(const Column& column, const AppLocalizations& l10n) {
+    column.caption(l10n.goalsHorizon());
     horizonBox_ = new QComboBox(card());
     horizonBox_->setObjectName(QStringLiteral("goal-blueprint-form-horizon"));
-    horizonBox_->setFont(fieldFont);
-    horizonBox_->setMinimumHeight(fieldHeight);
+    horizonBox_->setFont(column.font);
+    horizonBox_->setMinimumHeight(column.height);
     styleCombo(horizonBox_);
     for (GoalHorizon h : goalBlueprintHorizons) horizonBox_->addItem(goalHorizonLabel(l10n, h), static_cast<int>(h));
     horizonBox_->setCurrentIndex(std::max(0, horizonBox_->findData(static_cast<int>(horizon_))));
     connect(horizonBox_, &QComboBox::activated, this,
             [this](int index) { horizon_ = static_cast<GoalHorizon>(horizonBox_->itemData(index).toInt()); });
-    fields->addWidget(horizonBox_);
+    column.fields->addWidget(horizonBox_);
+}
 
-    caption(l10n.goalsDateRange());
+void GoalFormDialog::buildPeriodField(const Column& column, const AppLocalizations& l10n) {
+    column.caption(l10n.goalsDateRange());
     auto* range = goalOutlinedButton(QStringLiteral("goal-form-date-range"), card());
     {
         auto* inner = new QHBoxLayout(range);
@@ -231,13 +272,13 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
         auto* icon = goalLabel(QString(), QStringLiteral("▦"), GoalText::meta, range);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         inner->addWidget(icon);
-        range->setMinimumHeight(fieldHeight);
+        range->setMinimumHeight(column.height);
     }
     connect(range, &QPushButton::clicked, this, [this] { openPeriod(); });
-    fields->addWidget(range);
+    column.fields->addWidget(range);
+}
 
-    cardLayout()->addWidget(body);
-
+void GoalFormDialog::buildActions(const AppLocalizations& l10n) {
     auto* cancel = new DialogButton(QStringLiteral("goal-blueprint-form-cancel"),
                                     l10n.goalsCancel(), DialogButton::Look::text, card());
     save_ = new DialogButton(QStringLiteral("goal-blueprint-form-save"), l10n.goalsSave(),
@@ -250,9 +291,6 @@ GoalFormDialog::GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFor
     actions->addWidget(save_);
     cardLayout()->addSpacing(6);
     cardLayout()->addLayout(actions);
-
-    if (request.compact && !existing) title_->setFocus();
-    refresh();
 }
 
 void GoalFormDialog::chooseCategory(const QString& choice) {
@@ -269,7 +307,7 @@ void GoalFormDialog::openCategoryMenu() {
 
 void GoalFormDialog::openPeriod() {
     QPointer<GoalFormDialog> alive(this);
-    const auto picked = dialogs_.goalPeriod(this, periodStartMs_, periodEndMs_, zone_);
+    const auto picked = goals_.goalPeriod(this, periodStartMs_, periodEndMs_, zone_);
     if (!alive || !picked) return;
     periodStartMs_ = picked->startMillis;
     periodEndMs_ = picked->endMillis;

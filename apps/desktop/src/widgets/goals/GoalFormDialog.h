@@ -4,6 +4,7 @@
 #include "apps/desktop/src/widgets/common/DialogChrome.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/goals/GoalDialogTypes.h"
+#include "apps/desktop/src/widgets/goals/GoalLauncher.h"
 
 #include <QDate>
 
@@ -24,11 +25,11 @@ class ShellLabel;
 ConfirmRequest goalDeleteConfirmRequest(const AppLocalizations& l10n);
 
 // Edits a goal's title, category, note, life domain, horizon and period, and hands them back;
-// it writes nothing. The period goes through the period dialog of the dialogs seam.
+// it writes nothing. The period goes through the goal launcher's period dialog.
 class GoalFormDialog : public LedgerDialog {
     Q_OBJECT
 public:
-    GoalFormDialog(Dialogs& dialogs, QWidget* context, const GoalFormRequest& request, const QDate& today);
+    GoalFormDialog(GoalLauncher& goals, QWidget* context, const GoalFormRequest& request, const QDate& today);
 
     // Set by Save.
     const std::optional<GoalFormResult>& result() const { return result_; }
@@ -38,13 +39,22 @@ public:
     QString domain() const { return domain_; }
 
 private:
+    struct Column;
+    QString loadRequest(const GoalFormRequest& request);
+    void buildTitleField(const Column& column, const AppLocalizations& l10n, const std::optional<GoalRow>& existing);
+    void buildCategoryField(const Column& column, const AppLocalizations& l10n, const QString& customName);
+    void buildNoteField(const Column& column, const AppLocalizations& l10n, const GoalFormRequest& request);
+    void buildDomainField(const Column& column, const AppLocalizations& l10n);
+    void buildHorizonField(const Column& column, const AppLocalizations& l10n);
+    void buildPeriodField(const Column& column, const AppLocalizations& l10n);
+    void buildActions(const AppLocalizations& l10n);
     void chooseCategory(const QString& choice);
     void openCategoryMenu();
     void openPeriod();
     void refresh();
     void save();
 
-    Dialogs& dialogs_;
+    GoalLauncher& goals_;
     QDate today_;
     GoalDayZone zone_;
     QString keywords_;

@@ -103,6 +103,19 @@ HabitQuickDialog::HabitQuickDialog(QWidget* context, ProviderContainer& containe
       container_(container) {
     const AppLocalizations& l = L10nScope::of(context);
     startDate_ = QString::fromStdString(container.read(todayProvider));
+    buildNameFields(l);
+    buildScheduleChips(l);
+    buildIntervalRow(l);
+    buildWeekdayRow(l);
+    buildFrequencyRows(l);
+    buildStartDateRow(l);
+    buildMinimumRows(l);
+    buildActions(l);
+    sync();
+    name_->setFocus();
+}
+
+void HabitQuickDialog::buildNameFields(const AppLocalizations& l) {
     QWidget* form = card();
     auto* column = cardLayout();
     auto* enter = new EnterFilter(this, [this] { submit(); });
@@ -117,7 +130,11 @@ HabitQuickDialog::HabitQuickDialog(QWidget* context, ProviderContainer& containe
     description_->installEventFilter(enter);
     column->addWidget(name_);
     column->addWidget(description_);
+}
 
+void HabitQuickDialog::buildScheduleChips(const AppLocalizations& l) {
+    QWidget* form = card();
+    auto* column = cardLayout();
     column->addWidget(sectionLabel(l.habitQuickSchedule(), form));
     const QStringList kinds{"daily", "every-days", "every-weeks", "weekdays"};
     schedule_ = new ChipRow({{kinds[0], l.habitQuickDaily()},
@@ -136,7 +153,11 @@ HabitQuickDialog::HabitQuickDialog(QWidget* context, ProviderContainer& containe
     schedule_->setObjectName(QStringLiteral("habit-dialog-schedule"));
     renameChips(schedule_, QStringLiteral("habit-dialog-schedule-"), kinds, kinds);
     column->addWidget(schedule_);
+}
 
+void HabitQuickDialog::buildIntervalRow(const AppLocalizations& l) {
+    QWidget* form = card();
+    auto* column = cardLayout();
     intervalRow_ = new QWidget(form);
     auto* ir = new QHBoxLayout(intervalRow_);
     ir->setContentsMargins(0, 0, 0, 0);
@@ -154,7 +175,11 @@ HabitQuickDialog::HabitQuickDialog(QWidget* context, ProviderContainer& containe
     connect(intervalMinus_, &QPushButton::clicked, this, [this] { stepInterval(-1); });
     connect(intervalPlus_, &QPushButton::clicked, this, [this] { stepInterval(1); });
     column->addWidget(intervalRow_);
+}
 
+void HabitQuickDialog::buildWeekdayRow(const AppLocalizations& l) {
+    QWidget* form = card();
+    auto* column = cardLayout();
     weekdayRow_ = new QWidget(form);
     auto* wr = new QVBoxLayout(weekdayRow_);
     wr->setContentsMargins(0, 0, 0, 0);
@@ -177,7 +202,11 @@ HabitQuickDialog::HabitQuickDialog(QWidget* context, ProviderContainer& containe
     renameChips(weekdayChips_, QStringLiteral("habit-dialog-weekday-"), dayValues, dayValues);
     wr->addWidget(weekdayChips_);
     column->addWidget(weekdayRow_);
+}
 
+void HabitQuickDialog::buildFrequencyRows(const AppLocalizations& l) {
+    QWidget* form = card();
+    auto* column = cardLayout();
     column->addWidget(sectionLabel(l.habitFrequency(), form));
     const QStringList units{"none", "day", "week", "month"};
     frequency_ = new ChipRow({{units[0], l.habitUnitNone()},
@@ -210,7 +239,11 @@ HabitQuickDialog::HabitQuickDialog(QWidget* context, ProviderContainer& containe
     connect(timesMinus_, &QPushButton::clicked, this, [this] { stepTimes(-1); });
     connect(timesPlus_, &QPushButton::clicked, this, [this] { stepTimes(1); });
     column->addWidget(timesRow_);
+}
 
+void HabitQuickDialog::buildStartDateRow(const AppLocalizations& l) {
+    QWidget* form = card();
+    auto* column = cardLayout();
     column->addWidget(sectionLabel(l.habitQuickStartDate(), form));
     startChip_ = new ChipButton({QStringLiteral("start"), startDate_}, form);
     startChip_->setObjectName(QStringLiteral("habit-dialog-start-date"));
@@ -219,7 +252,11 @@ HabitQuickDialog::HabitQuickDialog(QWidget* context, ProviderContainer& containe
     startRow->addWidget(startChip_);
     startRow->addStretch();
     column->addLayout(startRow);
+}
 
+void HabitQuickDialog::buildMinimumRows(const AppLocalizations& l) {
+    QWidget* form = card();
+    auto* column = cardLayout();
     minimumBox_ = new QCheckBox(l.habitQuickMinimum(), form);
     minimumBox_->setObjectName(QStringLiteral("habit-dialog-target-count-toggle"));
     connect(minimumBox_, &QCheckBox::toggled, this, [this] { sync(); });
@@ -239,7 +276,11 @@ HabitQuickDialog::HabitQuickDialog(QWidget* context, ProviderContainer& containe
     connect(minimumMinus_, &QPushButton::clicked, this, [this] { stepMinimum(-1); });
     connect(minimumPlus_, &QPushButton::clicked, this, [this] { stepMinimum(1); });
     column->addWidget(minimumRow_);
+}
 
+void HabitQuickDialog::buildActions(const AppLocalizations& l) {
+    QWidget* form = card();
+    auto* column = cardLayout();
     error_ = new DialogError(form);
     column->addWidget(error_);
     cancel_ = new DialogButton(QString(), l.habitCancel(), DialogButton::Look::text, form);
@@ -251,8 +292,6 @@ HabitQuickDialog::HabitQuickDialog(QWidget* context, ProviderContainer& containe
     buttons->addWidget(cancel_);
     buttons->addWidget(save_);
     column->addLayout(buttons);
-    sync();
-    name_->setFocus();
 }
 
 void HabitQuickDialog::sync() {
@@ -415,12 +454,6 @@ void HabitQuickDialog::submit() {
     closed_ = true;
     accept();
     if (!warning.isEmpty() && page) OverlayHost::of(page).showMessage(QStringLiteral("habit-quick-dialog"), warning);
-}
-
-void showHabitQuickDialog(QWidget* context, ProviderContainer& container) {
-    QPointer<HabitQuickDialog> dialog = new HabitQuickDialog(context, container);
-    dialog->exec();
-    delete dialog.data();
 }
 
 } // namespace zp

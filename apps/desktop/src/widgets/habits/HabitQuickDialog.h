@@ -15,6 +15,7 @@ class QPushButton;
 
 namespace zp {
 
+class AppLocalizations;
 class ChipButton;
 class ChipRow;
 class DialogButton;
@@ -52,6 +53,14 @@ public:
     static int timesLimit(HabitFrequencyUnit unit);
 
 private:
+    void buildNameFields(const AppLocalizations& l);
+    void buildScheduleChips(const AppLocalizations& l);
+    void buildIntervalRow(const AppLocalizations& l);
+    void buildWeekdayRow(const AppLocalizations& l);
+    void buildFrequencyRows(const AppLocalizations& l);
+    void buildStartDateRow(const AppLocalizations& l);
+    void buildMinimumRows(const AppLocalizations& l);
+    void buildActions(const AppLocalizations& l);
     void sync();
 
     ProviderContainer& container_;
@@ -91,8 +100,5 @@ private:
     bool busy_ = false;
     bool closed_ = false;
 };
-
-// Shows the form modally over the context's window; returns when it closes.
-void showHabitQuickDialog(QWidget* context, ProviderContainer& container);
 
 } // namespace zp

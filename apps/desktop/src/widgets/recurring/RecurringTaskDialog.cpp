@@ -321,10 +321,4 @@ void RecurringTaskDialog::submit() {
     if (!warning.isEmpty() && page) OverlayHost::of(page).showMessage(QStringLiteral("recurring-task-dialog"), warning);
 }
 
-void showRecurringTaskDialog(QWidget* context, ProviderContainer& container, std::optional<RecurringTaskData> existing) {
-    QPointer<RecurringTaskDialog> dialog = new RecurringTaskDialog(context, container, std::move(existing));
-    dialog->exec();
-    delete dialog.data();
-}
-
 } // namespace zp

@@ -73,8 +73,4 @@ private:
     bool closed_ = false;
 };
 
-// Shows the dialog modally over the context's window; returns when it closes.
-void showRecurringTaskDialog(QWidget* context, ProviderContainer& container,
-                             std::optional<RecurringTaskData> existing = std::nullopt);
-
 } // namespace zp

@@ -5,7 +5,7 @@
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/theme/LiveRestyle.h"
 #include "apps/desktop/src/theme/ThemeTokens.h"
-#include "apps/desktop/src/widgets/recurring/RecurringTaskDialog.h"
+#include "apps/desktop/src/widgets/recurring/RecurringLauncher.h"
 #include "apps/desktop/src/widgets/recurring/RecurringText.h"
 #include "apps/desktop/src/widgets/todos/TodoPoolControls.h"
 
@@ -150,8 +150,10 @@ void RecurringTaskSection::rebuild() {
     rows_->parentWidget()->setVisible(rows_->count() > 0);
 }
 
-void RecurringTaskSection::openNew() { showRecurringTaskDialog(this, container_); }
+void RecurringTaskSection::openNew() { container_.read(recurringLauncherProvider)->recurringTask(this, std::nullopt); }
 
-void RecurringTaskSection::openEdit(const RecurringTaskData& rule) { showRecurringTaskDialog(this, container_, rule); }
+void RecurringTaskSection::openEdit(const RecurringTaskData& rule) {
+    container_.read(recurringLauncherProvider)->recurringTask(this, rule);
+}
 
 } // namespace zp

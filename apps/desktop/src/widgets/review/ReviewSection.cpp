@@ -3,7 +3,7 @@
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/widgets/common/DialogButton.h"
-#include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/projects/ProjectLauncher.h"
 #include "apps/desktop/src/widgets/common/SectionCard.h"
 #include "apps/desktop/src/widgets/review/ReviewStyle.h"
 
@@ -225,7 +225,7 @@ void ReviewSection::toProject() {
         std::vector<ProjectChoice> choices;
         for (const ProjectRow* p : active)
             choices.push_back({QString::fromStdString(p->id), QString::fromStdString(p->name)});
-        const std::optional<QString> chosen = container_.read(dialogsProvider)->pickProject(this, choices);
+        const std::optional<QString> chosen = container_.read(projectLauncherProvider)->pickProject(this, choices);
         if (!self || !chosen) return;
         for (const ProjectRow* p : active)
             if (QString::fromStdString(p->id) == *chosen) project = p;

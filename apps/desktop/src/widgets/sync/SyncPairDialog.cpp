@@ -2,7 +2,6 @@
 
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/widgets/common/DialogButton.h"
-#include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/review/ReviewStyle.h"
 #include "apps/desktop/src/widgets/sync/SyncDialogScroll.h"
 
@@ -12,15 +11,6 @@
 #include <QVBoxLayout>
 
 namespace zp {
-
-std::optional<SyncPairRequest> Dialogs::syncPairDevice(QWidget* context, const QString& machineCode,
-                                                       const QString& address) {
-    QPointer<SyncPairDialog> dialog = new SyncPairDialog(context, machineCode, address);
-    dialog->exec();
-    std::optional<SyncPairRequest> out = dialog ? dialog->request() : std::nullopt;
-    delete dialog.data();
-    return out;
-}
 
 SyncPairDialog::SyncPairDialog(QWidget* context, const QString& machineCode, const QString& address)
     : LedgerDialog(context, QStringLiteral("sync-pair-dialog"), L10nScope::of(context).syncPairDevice(), {}, 400) {

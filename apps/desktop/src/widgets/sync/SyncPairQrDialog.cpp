@@ -2,7 +2,6 @@
 
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/widgets/common/DialogButton.h"
-#include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/review/ReviewStyle.h"
 #include "apps/desktop/src/widgets/sync/SyncDialogScroll.h"
 
@@ -16,12 +15,6 @@
 #include <cmath>
 
 namespace zp {
-
-void Dialogs::syncPairQr(QWidget* context, const SyncPairQrContent& content) {
-    QPointer<SyncPairQrDialog> dialog = new SyncPairQrDialog(context, content);
-    dialog->exec();
-    delete dialog.data();
-}
 
 std::vector<std::vector<bool>> pairQrModules(const QString& text) {
     const QByteArray bytes = text.toUtf8();

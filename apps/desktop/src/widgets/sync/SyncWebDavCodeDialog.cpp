@@ -4,7 +4,6 @@
 #include "apps/desktop/src/pages/sync/SyncWebDav.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/common/DialogButton.h"
-#include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "core_sync/SyncRecords.h"
 
 #include <QEvent>
@@ -17,14 +16,6 @@ namespace zp {
 
 bool acceptsPeerMachineCode(const QString& trimmed) {
     return matchesMachineCodePattern(trimmed) || normalizeMachineCode(trimmed.toStdString()).size() == 16;
-}
-
-std::optional<QString> Dialogs::webDavMachineCode(QWidget* context, const QString& initial) {
-    QPointer<SyncWebDavCodeDialog> dialog = new SyncWebDavCodeDialog(context, initial);
-    dialog->exec();
-    std::optional<QString> out = dialog ? dialog->code() : std::nullopt;
-    delete dialog.data();
-    return out;
 }
 
 SyncWebDavCodeDialog::SyncWebDavCodeDialog(QWidget* context, const QString& initial)

@@ -5,7 +5,6 @@
 #include "apps/desktop/src/state/ServiceProviders.h"
 #include "apps/desktop/src/theme/AppTheme.h"
 #include "apps/desktop/src/widgets/common/DialogButton.h"
-#include "apps/desktop/src/widgets/common/Dialogs.h"
 #include "apps/desktop/src/widgets/review/ReviewStyle.h"
 
 #include <QEvent>
@@ -88,8 +87,6 @@ QWidget* bulletItem(ShellLabel* text, QWidget* parent) {
 }
 
 } // namespace
-
-void Dialogs::webDavHelp(QWidget* context, ProviderContainer& container) { showSyncWebDavHelpDialog(context, container); }
 
 void showSyncWebDavHelpDialog(QWidget* context, ProviderContainer& container) {
     QPointer<SyncWebDavHelpDialog> dialog = new SyncWebDavHelpDialog(context, container.read(systemIntegrationProvider));

@@ -7,6 +7,7 @@
 #include "apps/desktop/src/state/DayWindowProvider.h"
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/timeline/TimelineLauncher.h"
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
 #include "apps/desktop/src/widgets/timeline/DayGridPainters.h"
 #include "core_data/stores/PlanItemDetails.h"
@@ -175,7 +176,7 @@ void DayGridController::onContextMenu(int minute) {
             for (const auto& [id, slot] : store().slottedTodosOf(date_)) slotted.insert(id);
         }))
         printFailure(QStringLiteral("day_grid.slotted"), *error);
-    const auto dialogs = container_.read(dialogsProvider);
+    const auto dialogs = container_.read(timelineLauncherProvider);
     const auto choice = dialogs->slotMenu(view_, habits, slotted, minute, todos);
     if (!alive || !choice) return;
     const auto range =
@@ -204,7 +205,7 @@ void DayGridController::onDrop(const QString& payload, double topLeftY) {
     const std::string id = parts[1].toStdString();
     const int minute = dropMinuteAt(kind, topLeftY);
     const QPointer<QWidget> alive = view_;
-    const auto dialogs = container_.read(dialogsProvider);
+    const auto dialogs = container_.read(timelineLauncherProvider);
     const QString date = QString::fromStdString(date_);
     if (kind == QLatin1String("plan")) {
         const PlanItemData* row = rowOf(id);
@@ -372,7 +373,7 @@ void DayGridController::openDetail(const std::string& planItemId) {
         printFailure(QStringLiteral("day_grid.reminders"), *error);
     const QPointer<QWidget> alive = view_;
     const std::string today = container_.read(todayProvider);
-    const auto result = container_.read(dialogsProvider)
+    const auto result = container_.read(timelineLauncherProvider)
                             ->planItemDetail(view_, row, QString::fromStdString(today), start, end, reminder, window_);
     if (!alive || !result) return;
     const QString saveFailed = l10nOf(view_).dayGridDetailSaveFailed();
@@ -418,7 +419,7 @@ void DayGridController::editRange(const std::string& planItemId) {
     auto entry = std::find_if(entries_.begin(), entries_.end(), [&](const GridEntry& e) { return e.id == planItemId; });
     if (entry == entries_.end()) return;
     const QPointer<QWidget> alive = view_;
-    const auto range = container_.read(dialogsProvider)
+    const auto range = container_.read(timelineLauncherProvider)
                            ->slotRange(view_, QString::fromStdString(date_), entry->startMinute, entry->endMinute,
                                        false, window_);
     if (!alive || !range) return;

@@ -7,6 +7,7 @@
 #include "apps/desktop/src/widgets/common/ChipRow.h"
 #include "apps/desktop/src/widgets/common/DialogButton.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/timeline/TimelineLauncher.h"
 #include "apps/desktop/src/widgets/common/PriorityMarks.h"
 #include "apps/desktop/src/widgets/common/TimeField.h"
 #include "apps/desktop/src/widgets/timeline/OutcomeComposer.h"
@@ -106,19 +107,39 @@ PlanItemDetailDialog::PlanItemDetailDialog(ProviderContainer& container, QWidget
     setObjectName(QStringLiteral("plan-detail-dialog"));
     const AppLocalizations& l10n = L10nScope::of(context);
     const ThemeTokens& t = ThemeTokens::of(context);
-    if (item.quadrant) quadrant_ = fromCode<Quadrant>(std::optional<std::string_view>(*item.quadrant));
+    loadLevelAndTimes(fallbackStart, fallbackEnd);
+
+    QLabel* heading = buildHeading(l10n, t);
+    QScrollArea* scroll = buildScrollBody(l10n, t);
+    buildActions(l10n, heading, scroll);
+    connect(template_, &QAbstractButton::clicked, this, &PlanItemDetailDialog::openTemplate);
+    connect(save_, &QAbstractButton::clicked, this, &PlanItemDetailDialog::submit);
+    connect(note_, &QPlainTextEdit::textChanged, this, [this] { refresh(); });
+    refresh();
+}
+
+// The level and the start and end on the day's quarter-hour grid; an end not after the start
+// takes a quarter hour.
+void PlanItemDetailDialog::loadLevelAndTimes(int fallbackStart, int fallbackEnd) {
+    if (item_.quadrant) quadrant_ = fromCode<Quadrant>(std::optional<std::string_view>(*item_.quadrant));
     const int gridStart =
-        alignMinuteDown(item.plannedStart ? int(std::clamp<std::int64_t>(*item.plannedStart, -1, 100000)) : fallbackStart,
-                        window);
+        alignMinuteDown(item_.plannedStart ? int(std::clamp<std::int64_t>(*item_.plannedStart, -1, 100000)) : fallbackStart,
+                        window_);
     start_ = gridStart;
     const int alignedEnd =
-        alignMinuteUp(item.plannedEnd ? int(std::clamp<std::int64_t>(*item.plannedEnd, -1, 100000)) : fallbackEnd, window);
+        alignMinuteUp(item_.plannedEnd ? int(std::clamp<std::int64_t>(*item_.plannedEnd, -1, 100000)) : fallbackEnd, window_);
     end_ = alignedEnd > gridStart ? alignedEnd : std::min(gridStart + 15, 1440);
+}
 
+QLabel* PlanItemDetailDialog::buildHeading(const AppLocalizations& l10n, const ThemeTokens& t) {
     auto* heading = new QLabel(l10n.planDetailHeading(), card());
     heading->setFont(fontOf(serifFamilies(), 18, QFont::DemiBold));
     colour(heading, t.ink);
+    return heading;
+}
 
+// The fields in a scrolled column of 420 pixels.
+QScrollArea* PlanItemDetailDialog::buildScrollBody(const AppLocalizations& l10n, const ThemeTokens& t) {
     auto* scroll = new QScrollArea(card());
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -129,12 +150,26 @@ PlanItemDetailDialog::PlanItemDetailDialog(ProviderContainer& container, QWidget
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(6);
 
+    buildTextFields(col, body, l10n);
+    buildNoteSection(col, body, l10n, t);
+    buildTimeSection(col, body, l10n, t);
+    buildReminderAndDelete(col, body, l10n);
+    scroll->setWidget(body);
+    // The 420-pixel column and room for the scroll bar; the card's own colour shows through.
+    scroll->setFixedWidth(420 + scroll->verticalScrollBar()->sizeHint().width() + 4);
+    scroll->setMinimumHeight(540);
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+    return scroll;
+}
+
+void PlanItemDetailDialog::buildTextFields(QVBoxLayout* col, QWidget* body, const AppLocalizations& l10n) {
     col->addWidget(caption(l10n.planDetailTitle(), body));
-    title_ = new QLineEdit(q(item.title), body);
+    title_ = new QLineEdit(q(item_.title), body);
     title_->setObjectName(QStringLiteral("plan-detail-title"));
     col->addWidget(title_);
     col->addWidget(caption(l10n.planDetailContent(), body));
-    content_ = lines(QStringLiteral("plan-detail-content"), q(item.detail), body);
+    content_ = lines(QStringLiteral("plan-detail-content"), q(item_.detail), body);
     col->addWidget(content_);
     col->addWidget(caption(l10n.planDetailLevel(), body));
     level_ = new PriorityMarkPicker(quadrant_, [this](std::optional<Quadrant> value) {
@@ -142,9 +177,12 @@ PlanItemDetailDialog::PlanItemDetailDialog(ProviderContainer& container, QWidget
         level_->setValue(value);
     }, true, body);
     col->addWidget(level_);
+}
 
+void PlanItemDetailDialog::buildNoteSection(QVBoxLayout* col, QWidget* body, const AppLocalizations& l10n,
+                                            const ThemeTokens& t) {
     col->addWidget(caption(l10n.planDetailNote(), body));
-    note_ = lines(QStringLiteral("plan-detail-note"), q(item.resultNote), body);
+    note_ = lines(QStringLiteral("plan-detail-note"), q(item_.resultNote), body);
     note_->setEnabled(!future_);
     col->addWidget(note_);
     locked_ = new QLabel(l10n.planDetailNoteLocked(), body);
@@ -173,7 +211,10 @@ PlanItemDetailDialog::PlanItemDetailDialog(ProviderContainer& container, QWidget
                                  DialogButton::Look::text, body);
     template_->setEnabled(!future_);
     col->addWidget(template_, 0, Qt::AlignLeft);
+}
 
+void PlanItemDetailDialog::buildTimeSection(QVBoxLayout* col, QWidget* body, const AppLocalizations& l10n,
+                                            const ThemeTokens& t) {
     col->addWidget(caption(l10n.planDetailDuration(), body));
     time_ = new TimeField(start_, [this](std::optional<int> value) { startPicked(value); }, body);
     col->addWidget(time_);
@@ -216,6 +257,9 @@ PlanItemDetailDialog::PlanItemDetailDialog(ProviderContainer& container, QWidget
     duration_->setObjectName(QStringLiteral("plan-detail-duration"));
     colour(duration_, t.meta);
     col->addWidget(duration_);
+}
+
+void PlanItemDetailDialog::buildReminderAndDelete(QVBoxLayout* col, QWidget* body, const AppLocalizations& l10n) {
     reminderBoxes_ = new ReminderCheckboxes(reminder_, [this](const ReminderSelection& value) {
         reminder_ = value;
         refresh();
@@ -224,13 +268,10 @@ PlanItemDetailDialog::PlanItemDetailDialog(ProviderContainer& container, QWidget
     auto* del = new DialogButton(QStringLiteral("plan-detail-delete"), l10n.planDetailDelete(),
                                  DialogButton::Look::danger, body);
     col->addWidget(del, 0, Qt::AlignLeft);
-    scroll->setWidget(body);
-    // The 420-pixel column and room for the scroll bar; the card's own colour shows through.
-    scroll->setFixedWidth(420 + scroll->verticalScrollBar()->sizeHint().width() + 4);
-    scroll->setMinimumHeight(540);
-    scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
+    connect(del, &QAbstractButton::clicked, this, &PlanItemDetailDialog::requestDelete);
+}
 
+void PlanItemDetailDialog::buildActions(const AppLocalizations& l10n, QLabel* heading, QScrollArea* scroll) {
     auto* cancel = new DialogButton(QStringLiteral("plan-detail-cancel"), l10n.controlsCancel(),
                                     DialogButton::Look::text, card());
     save_ = new DialogButton(QStringLiteral("plan-detail-save"), l10n.planDetailSave(), DialogButton::Look::filled,
@@ -242,13 +283,7 @@ PlanItemDetailDialog::PlanItemDetailDialog(ProviderContainer& container, QWidget
     cardLayout()->addWidget(heading);
     cardLayout()->addWidget(scroll, 1);
     cardLayout()->addLayout(actions);
-
-    connect(template_, &QAbstractButton::clicked, this, &PlanItemDetailDialog::openTemplate);
-    connect(del, &QAbstractButton::clicked, this, &PlanItemDetailDialog::requestDelete);
     connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
-    connect(save_, &QAbstractButton::clicked, this, &PlanItemDetailDialog::submit);
-    connect(note_, &QPlainTextEdit::textChanged, this, [this] { refresh(); });
-    refresh();
 }
 
 void PlanItemDetailDialog::bumpStart(int delta) {
@@ -305,7 +340,7 @@ void PlanItemDetailDialog::openTemplate() {
     templateOpen_ = true;
     refresh();
     QPointer<PlanItemDetailDialog> alive(this);
-    const auto dialogs = container_.read(dialogsProvider);
+    const auto dialogs = container_.read(timelineLauncherProvider);
     const auto edit = dialogs->slotFill(this, note_->toPlainText(), q(item_.title));
     if (!alive) return;
     templateOpen_ = false;

@@ -14,16 +14,20 @@
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QScrollArea;
+class QVBoxLayout;
 class QToolButton;
 
 namespace zp {
 
+class AppLocalizations;
 class ChipRow;
 class DialogButton;
 class PriorityMarkPicker;
 class ProviderContainer;
 class ReminderCheckboxes;
 class TimeField;
+struct ThemeTokens;
 
 // The words of the text separated by whitespace (any Unicode space).
 QSet<QString> noteTokens(const QString& text);
@@ -58,6 +62,14 @@ public:
     void startPicked(std::optional<int> value);
 
 private:
+    void loadLevelAndTimes(int fallbackStart, int fallbackEnd);
+    QLabel* buildHeading(const AppLocalizations& l10n, const ThemeTokens& t);
+    QScrollArea* buildScrollBody(const AppLocalizations& l10n, const ThemeTokens& t);
+    void buildTextFields(QVBoxLayout* col, QWidget* body, const AppLocalizations& l10n);
+    void buildNoteSection(QVBoxLayout* col, QWidget* body, const AppLocalizations& l10n, const ThemeTokens& t);
+    void buildTimeSection(QVBoxLayout* col, QWidget* body, const AppLocalizations& l10n, const ThemeTokens& t);
+    void buildReminderAndDelete(QVBoxLayout* col, QWidget* body, const AppLocalizations& l10n);
+    void buildActions(const AppLocalizations& l10n, QLabel* heading, QScrollArea* scroll);
     void refresh();
     void tapChips(int group, const QSet<QString>& chosen);
     void openTemplate();

@@ -2,22 +2,13 @@
 
 #include "apps/desktop/src/l10n/L10nScope.h"
 #include "apps/desktop/src/widgets/common/DialogButton.h"
-#include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "core_data/stores/SlotModel.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace zp {
-
-std::optional<QString> Dialogs::slotTitle(QWidget* context, int minute) {
-    QPointer<SlotTitleDialog> dialog = new SlotTitleDialog(context, minute);
-    dialog->exec();
-    std::optional<QString> out = dialog ? dialog->title() : std::nullopt;
-    delete dialog.data();
-    return out;
-}
 
 SlotTitleDialog::SlotTitleDialog(QWidget* context, int minute)
     : LedgerDialog(context, QStringLiteral("slot-title-dialog"),

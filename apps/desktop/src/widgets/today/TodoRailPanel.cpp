@@ -5,6 +5,7 @@
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/state/TodoRailFeed.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/timeline/TimelineLauncher.h"
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
 #include "apps/desktop/src/widgets/common/PriorityHoverBubble.h"
 #include "apps/desktop/src/widgets/today/TodayRailBits.h"
@@ -164,7 +165,7 @@ void TodoRailPanel::planToMain(const Todo& todo) {
     runLogged(QStringLiteral("today.todo_rail.plan"), [&] {
         const ReminderSelection initial = stored ? ReminderSelection{stored->notifyPc, stored->notifyMobile}
                                                  : ReminderSelection{};
-        result = container.read(dialogsProvider)
+        result = container.read(timelineLauncherProvider)
                      ->todoPlan(this, QString::fromStdString(container.read(selectedDateProvider)), initial,
                                 QString::fromStdString(todo.title));
     });

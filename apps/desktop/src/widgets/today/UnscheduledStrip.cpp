@@ -5,6 +5,7 @@
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/state/DayWindowProvider.h"
 #include "apps/desktop/src/widgets/common/Dialogs.h"
+#include "apps/desktop/src/widgets/timeline/TimelineLauncher.h"
 #include "apps/desktop/src/widgets/common/FlowLayout.h"
 #include "apps/desktop/src/widgets/common/OverlayHost.h"
 #include "apps/desktop/src/widgets/common/PriorityHoverBubble.h"
@@ -155,7 +156,7 @@ void UnscheduledStrip::openDetail(const std::string& planItemId) {
     busy_ = true;
     std::optional<PlanItemDetailResult> result;
     runLogged(QStringLiteral("today.strip.detail"), [&] {
-        result = container_.read(dialogsProvider)
+        result = container_.read(timelineLauncherProvider)
                      ->planItemDetail(this, row, QString::fromStdString(container_.read(todayProvider)), start, end,
                                       std::nullopt, container_.read(dayWindowProvider));
     });

@@ -230,10 +230,4 @@ void QuickTodoDialog::submit() {
     if (!warning.isEmpty() && page) OverlayHost::of(page).showMessage(tag, warning);
 }
 
-void showQuickTodoDialog(QWidget* context, ProviderContainer& container) {
-    QPointer<QuickTodoDialog> dialog = new QuickTodoDialog(context, container);
-    dialog->exec();
-    delete dialog.data();
-}
-
 } // namespace zp

@@ -60,7 +60,4 @@ private:
     EstUnit unit_ = EstUnit::minute;
 };
 
-// Shows the dialog modally over the context's window; returns when it closes.
-void showQuickTodoDialog(QWidget* context, ProviderContainer& container);
-
 } // namespace zp
