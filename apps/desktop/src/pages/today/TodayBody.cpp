@@ -20,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zp {
@@ -174,7 +175,7 @@ void TodayBody::syncFuture() {
         cardsColumn->addWidget(locked_);
         relabel();
     }
-    if (!future_ && !openCards_) {
+    if (!future_ && !openCards_ && !cardsWait_) {
         openCards_ = new QWidget(cardsSlot_);
         auto* open = new QVBoxLayout(openCards_);
         open->setContentsMargins(0, 0, 0, 0);
@@ -187,6 +188,15 @@ void TodayBody::syncFuture() {
     futureSlot_->setVisible(future_);
     if (locked_) locked_->setVisible(future_);
     if (openCards_) openCards_->setVisible(!future_);
+}
+
+void TodayBody::paintEvent(QPaintEvent*) {
+    if (!cardsWait_ || cardsQueued_) return;
+    cardsQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        cardsWait_ = false;
+        syncFuture();
+    });
 }
 
 void TodayBody::setMinimal(bool minimal) {

@@ -54,6 +54,7 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void relabel();
@@ -72,6 +73,10 @@ private:
     ShellLabel* futureHint_ = nullptr;
     SectionCard* locked_ = nullptr;
     ShellLabel* lockedText_ = nullptr;
+    // The review and mood cards sit below the fold: they are built right after the body's
+    // first frame, not before it.
+    bool cardsWait_ = true;
+    bool cardsQueued_ = false;
 };
 
 } // namespace zp

@@ -40,10 +40,10 @@ const AppLocalizations& textsOf(const QWidget* list) { return l10nOf(const_cast<
 
 QString markOf(bool done) { return done ? QStringLiteral("✓") : QStringLiteral("○"); }
 
-// The name on as many lines as the width needs.
-QStringList wrapLines(const QString& text, const QFont& font, int width) {
+// The name on as many lines as the width needs; advance is the text's on one line.
+QStringList wrapLines(const QString& text, const QFont& font, int width, int advance) {
     width = std::max(1, width);
-    if (QFontMetrics(font).horizontalAdvance(text) <= width && !text.contains(QLatin1Char('\n'))) return {text};
+    if (advance <= width && !text.contains(QLatin1Char('\n'))) return {text};
     QTextLayout layout(text, font);
     layout.setTextOption(QTextOption(Qt::AlignLeft));
     QStringList out;
@@ -92,6 +92,7 @@ void HabitOverviewList::readProgress(Row& row) {
     const auto value = container_.read(habitProgressProvider(HabitProgressQuery::of(row.habit, date_)));
     row.count = value.hasData() ? value.value().count : 0;
     row.progress = value.hasData() ? habitProgressLabel(l10nOf(this), value.value()) : QString();
+    row.forgetMeasures();
 }
 
 void HabitOverviewList::follow() {
@@ -105,7 +106,7 @@ void HabitOverviewList::follow() {
                                                  const int at = rowOf(id);
                                                  if (at < 0) return;
                                                  readProgress(rows_[std::size_t(at)]);
-                                                 relayout();
+                                                 reflow();
                                              }));
     }
 }
@@ -140,6 +141,12 @@ void HabitOverviewList::setHabits(std::vector<HabitData> habits, std::vector<std
 }
 
 void HabitOverviewList::relayout() {
+    parts_.known = false;
+    for (const Row& row : rows_) row.forgetMeasures();
+    reflow();
+}
+
+void HabitOverviewList::reflow() {
     laidWidth_ = -1;
     heights_.fill({-1, 0});
     updateGeometry();
@@ -159,26 +166,32 @@ const HabitOverviewList::Row* HabitOverviewList::rowById(const std::string& habi
 }
 
 int HabitOverviewList::measureRow(const Row& row, int width, Row* into) const {
-    const AppLocalizations& l = textsOf(this);
-    const QFontMetrics markM(fonts_.mark), monoM(fonts_.mono), buttonM(fonts_.button);
-    auto buttonSize = [&](const QString& text) {
-        // The compact outlined button: 6 px either side, 2 above and below, a 1 px border.
-        const QSize t = buttonM.size(Qt::TextSingleLine, text);
-        return QSize(t.width() + 2 * 6 + 2, std::max(22, t.height() + 2 * 2 + 2));
-    };
-    const QSize checkin = buttonSize(l.habitCheckin());
+    const Parts& shared = parts();
+    const auto known = std::find_if(row.measures.begin(), row.measures.end(),
+                                    [width](const Row::Measure& m) { return m.width == width; });
+    if (!into && known != row.measures.end()) return known->height;
+    const QSize checkin = shared.checkin;
     const bool undo = row.count > 0;
-    const QSize undoSize = undo ? buttonSize(l.habitUndo()) : QSize(0, 0);
-    const QSize progress(monoM.horizontalAdvance(row.progress) + 1, monoM.height());
+    const QSize undoSize = undo ? shared.undo : QSize(0, 0);
+    if (row.progressAdvance < 0) row.progressAdvance = QFontMetrics(fonts_.mono).horizontalAdvance(row.progress);
+    const QSize progress(row.progressAdvance + 1, shared.monoHeight);
     const int blockWidth = progress.width() + kButtonGap + checkin.width() + (undo ? kButtonGap + undoSize.width() : 0);
     const int blockHeight = std::max({progress.height(), checkin.height(), undoSize.height()});
-    const QSize mark(markM.horizontalAdvance(markOf(row.done)) + 1, markM.height());
+    const QSize mark = row.done ? shared.markDone : shared.markOpen;
     const int nameWidth = std::max(kMinNameWidth, width - blockWidth - kBlockGap - mark.width() - kMarkGap);
-    QStringList lines = wrapLines(QString::fromStdString(row.habit.name), fonts_.name, nameWidth);
-    const int height = std::max({mark.height(), int(lines.size()) * fonts_.nameLine, blockHeight});
+    Row::Measure* measure = known != row.measures.end() ? &*known : nullptr;
+    if (!measure) {
+        measure = &row.measures[row.nextMeasure++ % row.measures.size()];
+        const QString name = QString::fromStdString(row.habit.name);
+        if (row.nameAdvance < 0) row.nameAdvance = QFontMetrics(fonts_.name).horizontalAdvance(name);
+        measure->lines = wrapLines(name, fonts_.name, nameWidth, row.nameAdvance);
+        measure->height = std::max({mark.height(), int(measure->lines.size()) * fonts_.nameLine, blockHeight});
+        measure->width = width;
+    }
+    const int height = measure->height;
     if (into) {
         into->height = height;
-        into->lines = std::move(lines);
+        into->lines = measure->lines;
         // Each piece is centred in the row's height, as the row's layout placed it.
         into->mark = QRect(QPoint(0, (height - mark.height()) / 2), mark);
         into->name = QRect(mark.width() + kMarkGap, 0, nameWidth, height);
@@ -191,6 +204,28 @@ int HabitOverviewList::measureRow(const Row& row, int width, Row* into) const {
         into->undo = undo ? QRect(QPoint(x, top + (blockHeight - undoSize.height()) / 2), undoSize) : QRect();
     }
     return height;
+}
+
+const HabitOverviewList::Parts& HabitOverviewList::parts() const {
+    const AppLocalizations& l = textsOf(this);
+    if (parts_.known && parts_.checkinText == l.habitCheckin() && parts_.undoText == l.habitUndo()) return parts_;
+    // Other texts (a scope of another language) or fonts: every row is measured again.
+    for (const Row& row : rows_) row.forgetMeasures();
+    parts_.checkinText = l.habitCheckin();
+    parts_.undoText = l.habitUndo();
+    const QFontMetrics markM(fonts_.mark), buttonM(fonts_.button);
+    auto buttonSize = [&](const QString& text) {
+        // The compact outlined button: 6 px either side, 2 above and below, a 1 px border.
+        const QSize t = buttonM.size(Qt::TextSingleLine, text);
+        return QSize(t.width() + 2 * 6 + 2, std::max(22, t.height() + 2 * 2 + 2));
+    };
+    parts_.checkin = buttonSize(l.habitCheckin());
+    parts_.undo = buttonSize(l.habitUndo());
+    parts_.markDone = QSize(markM.horizontalAdvance(markOf(true)) + 1, markM.height());
+    parts_.markOpen = QSize(markM.horizontalAdvance(markOf(false)) + 1, markM.height());
+    parts_.monoHeight = QFontMetrics(fonts_.mono).height();
+    parts_.known = true;
+    return parts_;
 }
 
 void HabitOverviewList::layOut(int width) const {
