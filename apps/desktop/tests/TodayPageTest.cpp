@@ -116,11 +116,19 @@ TEST(TodayPage, TheCardsBelowTheFoldAreBuiltRightAfterTheFirstFrame) {
     ASSERT_NE(f.page->body(), nullptr);
     EXPECT_EQ(f.page->body()->findChild<ReviewSection*>(), nullptr);
     EXPECT_EQ(f.page->body()->findChild<MoodSection*>(), nullptr);
+    // A control made after the page (as the rails are) stays after the cards in the Tab order.
+    auto* afterPage = new QLineEdit(&f.window->window);
     f.window->show();
     settle();
-    ASSERT_NE(f.page->body()->findChild<ReviewSection*>(), nullptr);
-    EXPECT_TRUE(f.page->body()->findChild<ReviewSection*>()->isVisible());
+    auto* review = f.page->body()->findChild<ReviewSection*>();
+    ASSERT_NE(review, nullptr);
+    EXPECT_TRUE(review->isVisible());
     EXPECT_TRUE(f.page->body()->findChild<MoodSection*>()->isVisible());
+    bool reviewFirst = false;
+    for (QWidget* w = f.window->window.nextInFocusChain(); w && w != &f.window->window && w != afterPage;
+         w = w->nextInFocusChain())
+        if (review->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) reviewFirst = true;
+    EXPECT_TRUE(reviewFirst);
 
     // A future first date shows its locked card at once; today's cards come with the day.
     TodayPageFixture later;

@@ -59,6 +59,7 @@ protected:
 private:
     void relabel();
     void syncFuture();
+    void keepCardsInTabOrder();
 
     ProviderContainer& container_;
     std::string date_;
