@@ -5,7 +5,11 @@
 // program's font lists, shows what loading those fonts alone costs.
 // Offscreen always, and under a private Xvfb server too when Xvfb is installed.
 // Run by hand: build/bench/zenplot_startup_bench
+// ZENPLOT_STARTUP_BASELINE=<program> starts that build of the program too, in turn with this
+// one, so a change is timed against the build before it in the same run; ZENPLOT_STARTUP_PROGRAM
+// puts another build (a copy that later builds leave alone) in this one's place.
 #include "bench/FiveYearData.h"
+#include "core_db/StartupOpen.h"
 #include "core_db/ZenPlotDatabase.h"
 #include "core_domain/Dates.h"
 
@@ -69,6 +73,9 @@ const fs::path& fiveYears(int scale) {
         }
         fs::rename(making, cached);
     }
+    // As the program leaves the file after its first open (with the indices an open adds), so
+    // every start is timed on a file it has seen before.
+    openAsAtStart(cached);
     return files[scale] = cached;
 }
 
@@ -237,18 +244,38 @@ void startups(benchmark::State& state, Screen screen) {
     }
     fiveYears(1);
     fiveYears(4);
+    const char* program = std::getenv("ZENPLOT_STARTUP_PROGRAM");
+    const std::string zenplot = program && *program ? program : ZENPLOT_EXECUTABLE;
     std::vector<Contender> all{
         {"bare", ZENPLOT_BARE_WINDOW, {}, -1, {}},
         {"text", ZENPLOT_BARE_WINDOW, {"--text"}, -1, {}},
-        {"empty", ZENPLOT_EXECUTABLE, {}, 0, {}},
-        {"x1", ZENPLOT_EXECUTABLE, {}, 1, {}},
-        {"x4", ZENPLOT_EXECUTABLE, {}, 4, {}},
+        {"empty", zenplot, {}, 0, {}},
+        {"x1", zenplot, {}, 1, {}},
+        {"x4", zenplot, {}, 4, {}},
     };
+    const char* baseline = std::getenv("ZENPLOT_STARTUP_BASELINE");
+    if (baseline && *baseline) {
+        all.push_back({"base_empty", baseline, {}, 0, {}});
+        all.push_back({"base_x1", baseline, {}, 1, {}});
+        all.push_back({"base_x4", baseline, {}, 4, {}});
+    }
     int run = 0;
-    // One untimed round first, so every timed start finds the files in the page cache.
+    // One untimed round first, so every timed start finds the files in the page cache. A
+    // baseline starts right beside this build at each size, first in every other round.
+    int round = 0;
     for (bool warmUp = true;; warmUp = false) {
         if (!warmUp && !state.KeepRunning()) break;
-        for (Contender& c : all) {
+        std::vector<std::size_t> order{0, 1};
+        for (std::size_t i = 2; i < 5; ++i) {
+            const bool pair = all.size() > 5;
+            const bool baseFirst = pair && round % 2 == 1;
+            if (baseFirst) order.push_back(i + 3);
+            order.push_back(i);
+            if (pair && !baseFirst) order.push_back(i + 3);
+        }
+        ++round;
+        for (std::size_t at : order) {
+            Contender& c = all[at];
             // A fresh copy for each start; the last one at 1x stays for its start-up log.
             const fs::path dir = workDir() / (std::string(c.name) + "-" + std::to_string(run++));
             fs::create_directories(dir);
@@ -258,7 +285,8 @@ void startups(benchmark::State& state, Screen screen) {
                 state.SkipWithError(r.error.c_str());
                 return;
             }
-            if (c.scale == 1) {
+            const bool mainX1 = &c == &all[3];
+            if (mainX1) {
                 if (!lastZenPlotDir.empty()) fs::remove_all(lastZenPlotDir);
                 lastZenPlotDir = dir;
             } else {
@@ -267,7 +295,7 @@ void startups(benchmark::State& state, Screen screen) {
             if (warmUp) continue;
             c.ms.push_back(r.seconds * 1000);
             c.peakMiB = std::max(c.peakMiB, r.peakMiB);
-            if (c.scale == 1) state.SetIterationTime(r.seconds);
+            if (mainX1) state.SetIterationTime(r.seconds);
         }
     }
     for (const Contender& c : all) {
@@ -290,6 +318,15 @@ void startups(benchmark::State& state, Screen screen) {
                   per(all[3].peakMiB, bareMiB), x4, per(x4, bare), per(x4, x1), all[4].peakMiB,
                   per(all[4].peakMiB, bareMiB), (per(all[4].peakMiB, all[3].peakMiB) - 1) * 100);
     summaries.push_back(line);
+    if (all.size() > 5) {
+        const double bEmpty = median(all[5].ms), b1 = median(all[6].ms), b4 = median(all[7].ms);
+        std::snprintf(line, sizeof line,
+                      "  baseline: empty %.1f ms = %.2fx bare, %.0f MiB; 1x %.1f ms = %.2fx bare, %.0f MiB = %.2fx; "
+                      "4x %.1f ms = %.2fx the 1x time, %.0f MiB",
+                      bEmpty, per(bEmpty, bare), all[5].peakMiB, b1, per(b1, bare), all[6].peakMiB,
+                      per(all[6].peakMiB, bareMiB), b4, per(b4, b1), all[7].peakMiB);
+        summaries.push_back(line);
+    }
 }
 
 void BM_StartupOffscreen(benchmark::State& state) { startups(state, Screen::offscreen); }

@@ -285,6 +285,16 @@ TEST_F(GoalStoreTest, OpenGoalsAreTheLiveOnesNotDoneNorArchivedOfAnyPeriod) {
     EXPECT_EQ(ids, filtered);
 }
 
+// Years of closed weekly goals stay out of the read the rails make at start.
+TEST_F(GoalStoreTest, OpenGoalsComeThroughTheOpenGoalIndex) {
+    std::string plan;
+    for (const auto& row : db->select("EXPLAIN QUERY PLAN SELECT * FROM goal WHERE deleted_at IS NULL AND kind = ? "
+                                      "AND status <> 'done' AND archived_at IS NULL",
+                                      {std::string("weekly")}))
+        plan += row.text("detail") + "\n";
+    EXPECT_NE(plan.find("zp_goal_open_kind"), std::string::npos) << plan;
+}
+
 TEST_F(GoalStoreTest, ExecutionStatisticsCountTrackedPlanItemsOfThePeriod) {
     const std::string goal = weekly("Week", week.startMillis());
     planItem("p-pending", "2025-06-02", "pending");

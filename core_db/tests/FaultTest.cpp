@@ -133,6 +133,17 @@ std::vector<std::string> statesBetween(const test::TempDir& dir, const fs::path&
         }
         states.push_back(contentsOf(copy));
     }
+    // After the last step the open adds the indices of our own that the file lacks, each a
+    // statement of its own: the file may also stand as a whole clean open leaves it.
+    if (from > 0) {
+        auto copy = dir.file("state-" + std::to_string(from) + "-open.db");
+        if (fs::exists(original)) fs::copy_file(original, copy, fs::copy_options::overwrite_existing);
+        {
+            ZenPlotDatabase whole(copy);
+            whole.select("SELECT 1");
+        }
+        states.push_back(contentsOf(copy));
+    }
     return states;
 }
 

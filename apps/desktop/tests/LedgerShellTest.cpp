@@ -394,3 +394,31 @@ TEST(LedgerShellTest, NavBarRowsStayWholeWhateverOrderTextsFontsAndRoomChangeIn)
     frame.resize(960);
     whole("back at 960");
 }
+
+// Made inside a window that already has its width, the shell builds its rails for that width
+// once: the layout that follows keeps the same cards and rows.
+TEST(LedgerShellTest, AShellMadeInAWideWindowBuildsItsRailsOnce) {
+    QWidget root;
+    AppTheme::install(&root, AppTheme::buildLight(DensityProfile::comfortable, AppAccent::ink));
+    root.resize(1440, 900);
+    auto* layout = new QVBoxLayout(&root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scope = new L10nScope(AppLocalizations::zh(), &root);
+    layout->addWidget(scope);
+    root.show();
+    settle();
+    auto* shell = new LedgerShell(scope);
+    scope->setChild(shell);
+    auto* body = new QWidget(shell);
+    body->setFixedHeight(40);
+    shell->setConfig({.content = new QWidget(shell), .nav = "today", .railPanels = {{"一", body, std::nullopt}}});
+    EXPECT_EQ(shell->arrangement(), LedgerShell::Arrangement::wide);
+    QPointer<RailPanelChrome> card = root.findChild<ToolRail*>("shell-rail")->findChild<RailPanelChrome*>();
+    QPointer<NavRow> row = root.findChild<NavRow*>("shell-nav-today");
+    ASSERT_TRUE(card && row);
+    settle();
+    EXPECT_EQ(shell->arrangement(), LedgerShell::Arrangement::wide);
+    EXPECT_EQ(root.findChild<ToolRail*>("shell-rail")->findChild<RailPanelChrome*>(), card.data());
+    EXPECT_EQ(root.findChild<NavRow*>("shell-nav-today"), row.data());
+    EXPECT_TRUE(card && card->isAncestorOf(body));
+}

@@ -108,6 +108,39 @@ TEST(TodayPage, BodyFollowsTheDaysLogAndTheFutureLock) {
     }
 }
 
+// The review and mood cards are below the fold: the first frame goes out without them and
+// they follow right after it, on every kind of first date.
+TEST(TodayPage, TheCardsBelowTheFoldAreBuiltRightAfterTheFirstFrame) {
+    TodayPageFixture f;
+    f.page = f.window->add(new TodayPage(*f.container, f.window->body));
+    ASSERT_NE(f.page->body(), nullptr);
+    EXPECT_EQ(f.page->body()->findChild<ReviewSection*>(), nullptr);
+    EXPECT_EQ(f.page->body()->findChild<MoodSection*>(), nullptr);
+    // A control made after the page (as the rails are) stays after the cards in the Tab order.
+    auto* afterPage = new QLineEdit(&f.window->window);
+    f.window->show();
+    settle();
+    auto* review = f.page->body()->findChild<ReviewSection*>();
+    ASSERT_NE(review, nullptr);
+    EXPECT_TRUE(review->isVisible());
+    EXPECT_TRUE(f.page->body()->findChild<MoodSection*>()->isVisible());
+    bool reviewFirst = false;
+    for (QWidget* w = f.window->window.nextInFocusChain(); w && w != &f.window->window && w != afterPage;
+         w = w->nextInFocusChain())
+        if (review->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) reviewFirst = true;
+    EXPECT_TRUE(reviewFirst);
+
+    // A future first date shows its locked card at once; today's cards come with the day.
+    TodayPageFixture later;
+    later.show("2025-06-03");
+    EXPECT_TRUE(later.find<SectionCard>("today-future-locked")->isVisible());
+    EXPECT_EQ(later.page->body()->findChild<ReviewSection*>(), nullptr);
+    later.select(TodayPageFixture::today);
+    ASSERT_NE(later.page->body()->findChild<ReviewSection*>(), nullptr);
+    EXPECT_TRUE(later.page->body()->findChild<ReviewSection*>()->isVisible());
+    EXPECT_FALSE(later.find<SectionCard>("today-future-locked")->isVisible());
+}
+
 TEST(TodayPage, ANewDateUpdatesTheSameBodyAndTheMinimalModeReachesTheGrid) {
     TodayPageFixture f;
     f.show();

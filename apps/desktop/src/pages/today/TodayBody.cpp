@@ -20,7 +20,10 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace zp {
 
@@ -174,7 +177,7 @@ void TodayBody::syncFuture() {
         cardsColumn->addWidget(locked_);
         relabel();
     }
-    if (!future_ && !openCards_) {
+    if (!future_ && !openCards_ && !cardsWait_) {
         openCards_ = new QWidget(cardsSlot_);
         auto* open = new QVBoxLayout(openCards_);
         open->setContentsMargins(0, 0, 0, 0);
@@ -183,10 +186,37 @@ void TodayBody::syncFuture() {
         open->addSpacing(12);
         open->addWidget(new MoodSection(container_, openCards_));
         cardsColumn->addWidget(openCards_);
+        keepCardsInTabOrder();
     }
     futureSlot_->setVisible(future_);
     if (locked_) locked_->setVisible(future_);
     if (openCards_) openCards_->setVisible(!future_);
+}
+
+void TodayBody::keepCardsInTabOrder() {
+    // Made after the rails, the cards would come last in the window's Tab order; they follow
+    // the controls above them, as when they were made with the body.
+    auto tabStop = [](QWidget* w) { return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus; };
+    QWidget* before = cardsSlot_->previousInFocusChain();
+    while (before && before != cardsSlot_ && !tabStop(before)) before = before->previousInFocusChain();
+    if (!before || before == cardsSlot_ || cardsSlot_->isAncestorOf(before)) return;
+    std::vector<QWidget*> stops;
+    for (QWidget* w = openCards_->nextInFocusChain(); w && w != openCards_ && openCards_->isAncestorOf(w);
+         w = w->nextInFocusChain())
+        if (tabStop(w)) stops.push_back(w);
+    for (QWidget* w : stops) {
+        QWidget::setTabOrder(before, w);
+        before = w;
+    }
+}
+
+void TodayBody::paintEvent(QPaintEvent*) {
+    if (!cardsWait_ || cardsQueued_) return;
+    cardsQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        cardsWait_ = false;
+        syncFuture();
+    });
 }
 
 void TodayBody::setMinimal(bool minimal) {

@@ -54,10 +54,12 @@ public:
 protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void relabel();
     void syncFuture();
+    void keepCardsInTabOrder();
 
     ProviderContainer& container_;
     std::string date_;
@@ -72,6 +74,10 @@ private:
     ShellLabel* futureHint_ = nullptr;
     SectionCard* locked_ = nullptr;
     ShellLabel* lockedText_ = nullptr;
+    // The review and mood cards sit below the fold: they are built right after the body's
+    // first frame, not before it.
+    bool cardsWait_ = true;
+    bool cardsQueued_ = false;
 };
 
 } // namespace zp

@@ -171,8 +171,11 @@ LedgerShell::Arrangement LedgerShell::arrangementFor(double width) {
 
 LedgerShell::LedgerShell(std::vector<NavEntry> navEntries, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("ledger-shell"));
-    arrangement_ = arrangementFor(width());
-    large_ = width() >= largeFrom;
+    // Built inside a window that has its size already, the shell starts in the arrangement that
+    // width gives, so the rails are not built once for a narrow shell and again when it is laid out.
+    const int guess = window() != this ? window()->width() : width();
+    arrangement_ = arrangementFor(guess);
+    large_ = guess >= largeFrom;
     const AppLocalizations& l10n = l10nOf(this);
     nav_ = new NavRail(std::move(navEntries), QString(), {}, arrangement_ != Arrangement::wide, this);
     stack_ = new PaperStack(this);
@@ -180,7 +183,7 @@ LedgerShell::LedgerShell(std::vector<NavEntry> navEntries, QWidget* parent) : QW
     rail_ = new ToolRail({}, arrangement_ == Arrangement::narrow, toolRailWidth, this);
     hints_ = new KeyHintList(shellKeyHintsFor(l10n), this);
     hints_->hide();
-    arrange();
+    arrange(guess);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         // Switching pages parks the focus on the paper itself; that is nobody's field.
         if (switching_ || !now || now->focusPolicy() == Qt::NoFocus) return;
@@ -262,10 +265,10 @@ void LedgerShell::placeRailIn(LedgerPaper* paper) {
         rail_->setParent(this);
 }
 
-void LedgerShell::arrange() {
+void LedgerShell::arrange(int width) {
     FocusKeeper keeper(this);
-    arrangement_ = arrangementFor(width());
-    large_ = width() >= largeFrom;
+    arrangement_ = arrangementFor(width);
+    large_ = width >= largeFrom;
 
     delete layout();
     placeRailIn(nullptr);
@@ -298,7 +301,7 @@ void LedgerShell::arrange() {
 }
 
 void LedgerShell::resizeEvent(QResizeEvent*) {
-    if (arrangementFor(width()) != arrangement_ || (width() >= largeFrom) != large_) arrange();
+    if (arrangementFor(width()) != arrangement_ || (width() >= largeFrom) != large_) arrange(width());
 }
 
 void LedgerShell::changeEvent(QEvent* event) {

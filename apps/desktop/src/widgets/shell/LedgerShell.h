@@ -113,7 +113,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void arrange();
+    void arrange(int width);
     void showRail();
     // Below 960 the rail sits under the current page, inside its paper; none: beside it.
     void placeRailIn(LedgerPaper* paper);

@@ -43,10 +43,10 @@ const AppLocalizations& textsOf(const QWidget* list) { return l10nOf(const_cast<
 
 QString markOf(bool done) { return done ? QStringLiteral("✓") : QStringLiteral("○"); }
 
-// The name on as many lines as the width needs.
-QStringList wrapLines(const QString& text, const QFont& font, int width) {
+// The name on as many lines as the width needs; advance is the text's on one line.
+QStringList wrapLines(const QString& text, const QFont& font, int width, int advance) {
     width = std::max(1, width);
-    if (QFontMetrics(font).horizontalAdvance(text) <= width && !text.contains(QLatin1Char('\n'))) return {text};
+    if (advance <= width && !text.contains(QLatin1Char('\n'))) return {text};
     QTextLayout layout(text, font);
     layout.setTextOption(QTextOption(Qt::AlignLeft));
     QStringList out;
@@ -95,6 +95,7 @@ void HabitOverviewList::readProgress(Row& row) {
     const auto value = container_.read(habitProgressProvider(HabitProgressQuery::of(row.habit, date_)));
     row.count = value.hasData() ? value.value().count : 0;
     row.progress = value.hasData() ? habitProgressLabel(l10nOf(this), value.value()) : QString();
+    row.forgetMeasures();
 }
 
 void HabitOverviewList::follow() {
@@ -108,7 +109,7 @@ void HabitOverviewList::follow() {
                                                  const int at = rowOf(id);
                                                  if (at < 0) return;
                                                  readProgress(rows_[std::size_t(at)]);
-                                                 relayout();
+                                                 reflow();
                                              }));
     }
 }
@@ -143,6 +144,12 @@ void HabitOverviewList::setHabits(std::vector<HabitData> habits, std::vector<std
 }
 
 void HabitOverviewList::relayout() {
+    parts_.known = false;
+    for (const Row& row : rows_) row.forgetMeasures();
+    reflow();
+}
+
+void HabitOverviewList::reflow() {
     laidWidth_ = -1;
     beside_ = {-1, true};
     heights_.fill({-1, 0});
@@ -163,33 +170,32 @@ const HabitOverviewList::Row* HabitOverviewList::rowById(const std::string& habi
 }
 
 HabitOverviewList::Pieces HabitOverviewList::piecesOf(const Row& row) const {
-    const AppLocalizations& l = textsOf(this);
-    const QFontMetrics markM(fonts_.mark), monoM(fonts_.mono), buttonM(fonts_.button);
-    auto buttonSize = [&](const QString& text) {
-        // The compact outlined button: 6 px either side, 2 above and below, a 1 px border.
-        const QSize t = buttonM.size(Qt::TextSingleLine, text);
-        return QSize(t.width() + 2 * 6 + 2, std::max(22, t.height() + 2 * 2 + 2));
-    };
+    const Parts& shared = parts();
     Pieces s;
-    s.checkin = buttonSize(l.habitCheckin());
+    s.checkin = shared.checkin;
     const bool undo = row.count > 0;
-    s.undo = undo ? buttonSize(l.habitUndo()) : QSize(0, 0);
-    s.progress = QSize(monoM.horizontalAdvance(row.progress) + 1, monoM.height());
+    s.undo = undo ? shared.undo : QSize(0, 0);
+    if (row.progressAdvance < 0) row.progressAdvance = QFontMetrics(fonts_.mono).horizontalAdvance(row.progress);
+    s.progress = QSize(row.progressAdvance + 1, shared.monoHeight);
     s.blockWidth = s.progress.width() + kButtonGap + s.checkin.width() + (undo ? kButtonGap + s.undo.width() : 0);
     s.blockHeight = std::max({s.progress.height(), s.checkin.height(), s.undo.height()});
-    s.mark = QSize(markM.horizontalAdvance(markOf(row.done)) + 1, markM.height());
+    s.mark = row.done ? shared.markDone : shared.markOpen;
     return s;
 }
 
 bool HabitOverviewList::besideAt(int width) const {
+    parts(); // may forget what was measured for other texts, this answer included
     if (beside_.first == width) return beside_.second;
     beside_ = {width, false};
+    const QFontMetrics nameM(fonts_.name);
     for (const Row& row : rows_) {
         const Pieces s = piecesOf(row);
         const int room = width - s.blockWidth - kBlockGap - s.mark.width() - kMarkGap;
         if (room < kMinNameWidth) return false;
-        const QFontMetrics nameM(fonts_.name);
-        for (const QString& line : wrapLines(QString::fromStdString(row.habit.name), fonts_.name, room))
+        const QString name = QString::fromStdString(row.habit.name);
+        if (row.nameAdvance < 0) row.nameAdvance = nameM.horizontalAdvance(name);
+        if (row.nameAdvance <= room) continue;
+        for (const QString& line : wrapLines(name, fonts_.name, room, row.nameAdvance))
             if (nameM.horizontalAdvance(line) > room) return false;
     }
     beside_.second = true;
@@ -197,24 +203,38 @@ bool HabitOverviewList::besideAt(int width) const {
 }
 
 int HabitOverviewList::measureRow(const Row& row, int width, bool beside, Row* into) const {
+    const auto known = std::find_if(row.measures.begin(), row.measures.end(), [width, beside](const Row::Measure& m) {
+        return m.width == width && m.beside == beside;
+    });
+    if (!into && known != row.measures.end()) return known->height;
     const Pieces s = piecesOf(row);
     const QSize checkin = s.checkin, undoSize = s.undo, progress = s.progress, mark = s.mark;
     const bool undo = row.count > 0;
     const int blockWidth = s.blockWidth, blockHeight = s.blockHeight;
     const int nameLeft = mark.width() + kMarkGap;
     const int nameWidth = std::max(kMinNameWidth, width - nameLeft - (beside ? blockWidth + kBlockGap : 0));
-    QStringList lines = wrapLines(QString::fromStdString(row.habit.name), fonts_.name, nameWidth);
-    const int nameHeight = std::max(mark.height(), int(lines.size()) * fonts_.nameLine);
-    const int height = beside ? std::max(nameHeight, blockHeight) : nameHeight + kUnderGap + blockHeight;
+    Row::Measure* measure = known != row.measures.end() ? &*known : nullptr;
+    if (!measure) {
+        measure = &row.measures[row.nextMeasure++ % row.measures.size()];
+        const QString name = QString::fromStdString(row.habit.name);
+        if (row.nameAdvance < 0) row.nameAdvance = QFontMetrics(fonts_.name).horizontalAdvance(name);
+        measure->lines = wrapLines(name, fonts_.name, nameWidth, row.nameAdvance);
+        measure->nameHeight = std::max(mark.height(), int(measure->lines.size()) * fonts_.nameLine);
+        measure->height = beside ? std::max(measure->nameHeight, blockHeight)
+                                 : measure->nameHeight + kUnderGap + blockHeight;
+        measure->width = width;
+        measure->beside = beside;
+    }
+    const int height = measure->height;
     if (into) {
         into->height = height;
-        into->lines = std::move(lines);
+        into->lines = measure->lines;
         // Beside, each piece is centred in the row's height, as the row's layout placed it; under,
         // mark and name share the first band and the block starts where the name does.
-        const int band = beside ? height : nameHeight;
+        const int band = beside ? height : measure->nameHeight;
         into->mark = QRect(QPoint(0, (band - mark.height()) / 2), mark);
         into->name = QRect(nameLeft, 0, nameWidth, band);
-        const int top = beside ? (height - blockHeight) / 2 : nameHeight + kUnderGap;
+        const int top = beside ? (height - blockHeight) / 2 : measure->nameHeight + kUnderGap;
         int x = beside ? std::max(into->name.right() + 1 + kBlockGap, width - blockWidth)
                        : std::max(0, std::min(nameLeft, width - blockWidth));
         into->progressBox = QRect(QPoint(x, top + (blockHeight - progress.height()) / 2), progress);
@@ -224,6 +244,29 @@ int HabitOverviewList::measureRow(const Row& row, int width, bool beside, Row* i
         into->undo = undo ? QRect(QPoint(x, top + (blockHeight - undoSize.height()) / 2), undoSize) : QRect();
     }
     return height;
+}
+
+const HabitOverviewList::Parts& HabitOverviewList::parts() const {
+    const AppLocalizations& l = textsOf(this);
+    if (parts_.known && parts_.checkinText == l.habitCheckin() && parts_.undoText == l.habitUndo()) return parts_;
+    // Other texts (a scope of another language) or fonts: every row is measured again.
+    for (const Row& row : rows_) row.forgetMeasures();
+    beside_ = {-1, true};
+    parts_.checkinText = l.habitCheckin();
+    parts_.undoText = l.habitUndo();
+    const QFontMetrics markM(fonts_.mark), buttonM(fonts_.button);
+    auto buttonSize = [&](const QString& text) {
+        // The compact outlined button: 6 px either side, 2 above and below, a 1 px border.
+        const QSize t = buttonM.size(Qt::TextSingleLine, text);
+        return QSize(t.width() + 2 * 6 + 2, std::max(22, t.height() + 2 * 2 + 2));
+    };
+    parts_.checkin = buttonSize(l.habitCheckin());
+    parts_.undo = buttonSize(l.habitUndo());
+    parts_.markDone = QSize(markM.horizontalAdvance(markOf(true)) + 1, markM.height());
+    parts_.markOpen = QSize(markM.horizontalAdvance(markOf(false)) + 1, markM.height());
+    parts_.monoHeight = QFontMetrics(fonts_.mono).height();
+    parts_.known = true;
+    return parts_;
 }
 
 void HabitOverviewList::layOut(int width) const {

@@ -101,7 +101,33 @@ private:
         int height = 0;
         QStringList lines;
         QRect mark, name, progressBox, checkin, undo;
+        // The last measure of the row alone: a long list is asked its height at a few widths
+        // over and over while the rail is laid out, and only a changed row needs measuring again.
+        struct Measure {
+            int width = -1;
+            bool beside = true;
+            int height = 0;
+            int nameHeight = 0;
+            QStringList lines;
+        };
+        mutable std::array<Measure, 3> measures;
+        mutable std::size_t nextMeasure = 0;
+        // What no width changes: the progress text's and the name's single-line advance.
+        mutable int progressAdvance = -1;
+        mutable int nameAdvance = -1;
+        void forgetMeasures() const {
+            for (Measure& m : measures) m.width = -1;
+            progressAdvance = nameAdvance = -1;
+        }
     };
+    // The same for every row: the buttons and marks, measured once per font and language.
+    struct Parts {
+        bool known = false;
+        QString checkinText, undoText;
+        QSize checkin, undo, markDone, markOpen;
+        int monoHeight = 0;
+    };
+    const Parts& parts() const;
     struct Fonts {
         QFont mark, name, mono, button;
         int nameLine = 0;
@@ -121,6 +147,8 @@ private:
     bool besideAt(int width) const;
     int measureRow(const Row& row, int width, bool beside, Row* into) const;
     void relayout();
+    // As relayout, keeping what each row measured.
+    void reflow();
     const Row* rowById(const std::string& habitId) const;
     void paintButton(class QPainter& p, QRect box, const QString& label, bool enabled, bool hovered) const;
     bool buttonWorks(int row, HabitOverviewPart part) const;
@@ -139,6 +167,7 @@ private:
     mutable std::array<std::pair<int, int>, 3> heights_{{{-1, 0}, {-1, 0}, {-1, 0}}};
     mutable std::size_t nextHeight_ = 0;
     Fonts fonts_;
+    mutable Parts parts_;
     HabitOverviewPart currentPart_ = HabitOverviewPart::checkin;
     bool keyboardFocus_ = false;
     std::optional<QPoint> pressAt_;
