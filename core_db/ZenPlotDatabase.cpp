@@ -6,9 +6,6 @@
 
 namespace zp {
 
-// An index of our own kept beside its table's definitions; after the header's own ones.
-extern const IndexSchema zpGoalOpenKind;
-
 std::string schemaEntityName(const SchemaEntity& e) {
     if (auto t = std::get_if<TableBase*>(&e)) return (*t)->actualTableName();
     return std::get<const IndexSchema*>(e)->name;
@@ -55,7 +52,6 @@ std::vector<SchemaEntity> ZenPlotDatabase::allSchemaEntities() {
     ZP_REGISTRY_INDICES(ZP_LIST)
     ZP_OWN_INDICES(ZP_LIST)
 #undef ZP_LIST
-    out.emplace_back(&zpGoalOpenKind);
     return out;
 }
 
@@ -99,7 +95,6 @@ void ZenPlotDatabase::createOwnIndices() {
 #define ZP_LIST(name) &name(),
         ZP_OWN_INDICES(ZP_LIST)
 #undef ZP_LIST
-        &zpGoalOpenKind,
     };
     for (const IndexSchema* index : own) {
         // Only speed is at stake: a file that cannot take the index (read-only, full) still opens.

@@ -112,7 +112,8 @@ namespace zp {
 // version: each is made at every open when missing, so older and newer files both get it.
 #define ZP_OWN_INDICES(X) \
     X(zpTodoPoolOrder) \
-    X(zpTodoDueOrder)
+    X(zpTodoDueOrder) \
+    X(zpGoalOpenKind)
 
 using SchemaEntity = std::variant<TableBase*, const IndexSchema*>;
 std::string schemaEntityName(const SchemaEntity& e);

@@ -33,7 +33,7 @@ const IndexSchema idxGoalLinkTarget{
     "CREATE INDEX idx_goal_link_target ON goal_link (target_type, target_id) WHERE deleted_at IS NULL"};
 // The open goals of a kind (the rails and goal pages read them at start) without the closed
 // years behind them; its terms are the reader's own, so SQLite can take it.
-extern const IndexSchema zpGoalOpenKind{
+const IndexSchema zpGoalOpenKind{
     "zp_goal_open_kind",
     "CREATE INDEX zp_goal_open_kind ON goal (kind) WHERE deleted_at IS NULL AND status <> 'done' AND archived_at IS NULL"};
 

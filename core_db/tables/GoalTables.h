@@ -47,5 +47,7 @@ extern const IndexSchema idxGoalParent;
 extern const IndexSchema idxGoalDomain;
 extern const IndexSchema idxGoalLinkGoal;
 extern const IndexSchema idxGoalLinkTarget;
+// Our own: the open goals of a kind.
+extern const IndexSchema zpGoalOpenKind;
 
 } // namespace zp
