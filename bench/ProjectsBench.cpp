@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     {
         QScrollBar* bar = area->verticalScrollBar();
         double longest = 0, sum = 0;
-        int steps = 0;
+        int steps = 0, longestAt = 0;
         std::vector<double> all;
         while (bar->value() < bar->maximum() && steps < 5000) {
             QElapsedTimer one;
@@ -136,14 +136,15 @@ int main(int argc, char** argv) {
             QApplication::processEvents();
             (void)area->viewport()->grab();
             const double ms = millisOf(one);
+            if (ms > longest) longestAt = steps;
             longest = std::max(longest, ms);
             sum += ms;
             all.push_back(ms);
             ++steps;
         }
-        std::printf("scrolling to the end, a third of the screen a step: longest step %.2f ms, mean %.2f ms over %d "
-                    "steps (goal <= 16)\n",
-                    longest, steps ? sum / steps : 0.0, steps);
+        std::printf("scrolling to the end, a third of the screen a step: longest step %.2f ms (step %d), mean %.2f ms "
+                    "over %d steps (goal <= 16)\n",
+                    longest, longestAt, steps ? sum / steps : 0.0, steps);
         // One slow step in a thousand on a busy machine says less than how many steps are slow.
         std::sort(all.begin(), all.end());
         const auto over = std::count_if(all.begin(), all.end(), [](double ms) { return ms > 16; });

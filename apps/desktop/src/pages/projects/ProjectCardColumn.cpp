@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace zp {
 
@@ -88,13 +89,21 @@ void ProjectCardColumn::setProjects(const std::vector<ProjectRow>& projects) {
     if (const MilestoneRow* task = taskOf(currentRow())) currentTask_ = task->id;
     else if (const Row* r = rowOf(currentRow()); r && r->line == Line::add) currentAdd_ = cards_[std::size_t(r->card)].id;
     std::unordered_map<std::string, QPointer<ProjectCard>> kept;
+    std::unordered_map<std::string, Card> before;
     for (auto& c : cards_)
-        if (c.state) kept[c.id] = c.state;
+        if (c.state) {
+            kept[c.id] = c.state;
+            before[c.id] = std::move(c);
+        }
     std::vector<Card> next;
     next.reserve(projects.size());
     for (const auto& p : projects) {
         Card c;
         c.id = p.id;
+        if (auto it = before.find(p.id); it != before.end()) {
+            c.plannedWidths = std::move(it->second.plannedWidths);
+            c.plannedFrom = std::move(it->second.plannedFrom);
+        }
         if (auto it = kept.find(p.id); it != kept.end()) {
             c.state = it->second;
             kept.erase(it);
@@ -189,9 +198,12 @@ void ProjectCardColumn::layoutCards() {
         };
         item(Line::name, m_.nameHeight);
         item(Line::span, m_.spanHeight);
-        c.plannedWidths.clear();
         if (state && !state->plannedTexts().isEmpty()) {
-            for (const QString& text : state->plannedTexts()) c.plannedWidths.push_back(planned.horizontalAdvance(text) + 1);
+            if (!c.plannedFrom.isSharedWith(state->plannedTexts()) || c.plannedWidths.size() != std::size_t(c.plannedFrom.size())) {
+                c.plannedFrom = state->plannedTexts();
+                c.plannedWidths.clear();
+                for (const QString& text : std::as_const(c.plannedFrom)) c.plannedWidths.push_back(planned.horizontalAdvance(text) + 1);
+            }
             const auto rects = plannedRects(c);
             item(Line::planned, rects.back().bottom() + 1);
         }
@@ -345,6 +357,8 @@ void ProjectCardColumn::measure() {
     laid(m_.overdueText, m_.overdue, m_.mark);
     laid(m_.achievedText, m_.achieved, m_.mark);
     laid(m_.rescheduleText, m_.reschedule, m_.button);
+    // A new font measures every "Planned …" text again.
+    for (Card& c : cards_) c.plannedFrom.clear();
     if (editor_) editor_->setFont(editing_ && editing_->line == Line::name ? m_.name : m_.title);
     layoutCards();
 }

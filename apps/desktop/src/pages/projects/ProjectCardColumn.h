@@ -121,8 +121,10 @@ private:
         QPointer<ProjectCard> state;
         int top = 0, bottom = 0;
         int firstRow = 0, endRow = 0;
-        // The "Planned …" texts' widths, measured when the card is laid out.
+        // The "Planned …" texts' widths, measured when the card is laid out, and the texts they
+        // were measured from: most cards keep theirs through a reload.
         std::vector<int> plannedWidths;
+        QStringList plannedFrom;
     };
     struct Edit {
         Line line = Line::task; // task or name
