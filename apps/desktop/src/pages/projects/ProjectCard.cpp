@@ -246,11 +246,15 @@ ProjectCard::~ProjectCard() {
 
 void ProjectCard::relabel() {
     const AppLocalizations& l10n = l10nOf(host_);
+    // The text around the day, split once: years of plan items make thousands of these.
+    const QString pattern = l10n.projectsPlannedOn();
+    const qsizetype at = pattern.indexOf(QStringLiteral("{date}"));
+    const QString before = at < 0 ? pattern : pattern.left(at);
+    const QString after = at < 0 ? QString() : pattern.mid(at + 6);
     QStringList planned;
     std::set<std::string> seen;
     for (const auto& item : scheduled_)
-        if (seen.insert(item.date).second)
-            planned << QString(l10n.projectsPlannedOn()).replace(QStringLiteral("{date}"), qs(item.date));
+        if (seen.insert(item.date).second) planned << (at < 0 ? pattern : before + qs(item.date) + after);
     planned_ = planned;
 }
 

@@ -202,7 +202,13 @@ void ProjectCardColumn::layoutCards() {
             if (!c.plannedFrom.isSharedWith(state->plannedTexts()) || c.plannedWidths.size() != std::size_t(c.plannedFrom.size())) {
                 c.plannedFrom = state->plannedTexts();
                 c.plannedWidths.clear();
-                for (const QString& text : std::as_const(c.plannedFrom)) c.plannedWidths.push_back(planned.horizontalAdvance(text) + 1);
+                c.plannedWidths.reserve(std::size_t(c.plannedFrom.size()));
+                for (const QString& text : std::as_const(c.plannedFrom)) {
+                    auto known = plannedWidthOf_.constFind(text);
+                    if (known == plannedWidthOf_.constEnd())
+                        known = plannedWidthOf_.insert(text, planned.horizontalAdvance(text) + 1);
+                    c.plannedWidths.push_back(*known);
+                }
             }
             const auto rects = plannedRects(c);
             item(Line::planned, rects.back().bottom() + 1);
@@ -359,6 +365,7 @@ void ProjectCardColumn::measure() {
     laid(m_.rescheduleText, m_.reschedule, m_.button);
     // A new font measures every "Planned …" text again.
     for (Card& c : cards_) c.plannedFrom.clear();
+    plannedWidthOf_.clear();
     if (editor_) editor_->setFont(editing_ && editing_->line == Line::name ? m_.name : m_.title);
     layoutCards();
 }
@@ -669,8 +676,13 @@ void ProjectCardColumn::paintEvent(QPaintEvent* event) {
             const Card& c = cards_[std::size_t(it->card)];
             const QStringList& texts = c.state->plannedTexts();
             const auto rects = plannedRects(c);
-            for (std::size_t i = 0; i < rects.size() && i < std::size_t(texts.size()); ++i)
-                p.drawText(rects[i].translated(0, it->top), Qt::AlignLeft | Qt::AlignVCenter, texts[qsizetype(i)]);
+            // Years of plan items make a tall flow: only its runs in the exposed part are drawn.
+            for (std::size_t i = 0; i < rects.size() && i < std::size_t(texts.size()); ++i) {
+                const QRect at = rects[i].translated(0, it->top);
+                if (at.top() > exposed.bottom()) break;
+                if (at.bottom() >= exposed.top())
+                    p.drawText(at, Qt::AlignLeft | Qt::AlignVCenter, texts[qsizetype(i)]);
+            }
             break;
         }
         case Line::noTask:

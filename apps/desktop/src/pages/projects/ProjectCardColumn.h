@@ -4,6 +4,7 @@
 #include "apps/desktop/src/widgets/common/PaintedRowList.h"
 #include "core_data/stores/ProjectStore.h"
 
+#include <QHash>
 #include <QPixmap>
 #include <QPointer>
 #include <QStaticText>
@@ -176,6 +177,8 @@ private:
     Metrics m_;
     // Only painted lines get one; kept while the rows stand.
     mutable std::unordered_map<int, LineText> texts_;
+    // "Planned …" widths by text: projects over the same years share their days.
+    QHash<QString, int> plannedWidthOf_;
     // The tick box, ticked and not, drawn once for the colours it was drawn in.
     struct Box {
         QPixmap pixmap;
