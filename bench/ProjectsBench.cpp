@@ -1,7 +1,7 @@
 // The projects page over five years of data (the scale is the first argument) and 200 more
 // projects with 30 tasks each across two years (6,000 linked todos) and 2,000 project plan items,
 // offscreen at 1440 x 900: the store's list, the chart's model, painting and scrolling the chart's
-// viewport, a drag move to its preview, the page's first frame with the cards it builds,
+// viewport, a drag move to its preview, the page's first frame with its painted cards,
 // scrolling to the end and the reload after one task write. Times are printed, not checked.
 #include "bench/FiveYearData.h"
 #include "bench/PageBench.h"
@@ -122,13 +122,12 @@ int main(int argc, char** argv) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QApplication::processEvents();
     }
-    std::printf("cards built for the first frame: %d of %d (goal: only those near the screen)\n",
-                page->cards()->builtCount(), page->cards()->count());
+    std::printf("cards laid out: %d, %d painted rows\n", page->cards()->count(), page->cards()->paintedRowCount());
     // Scrolling the whole page builds the cards as they come near; the worst step is a frame.
     {
         QScrollBar* bar = area->verticalScrollBar();
         double longest = 0, sum = 0;
-        int steps = 0;
+        int steps = 0, longestAt = 0;
         std::vector<double> all;
         while (bar->value() < bar->maximum() && steps < 5000) {
             QElapsedTimer one;
@@ -137,14 +136,15 @@ int main(int argc, char** argv) {
             QApplication::processEvents();
             (void)area->viewport()->grab();
             const double ms = millisOf(one);
+            if (ms > longest) longestAt = steps;
             longest = std::max(longest, ms);
             sum += ms;
             all.push_back(ms);
             ++steps;
         }
-        std::printf("scrolling to the end, a third of the screen a step: longest step %.2f ms, mean %.2f ms over %d "
-                    "steps (goal <= 16); cards built then: %d of %d\n",
-                    longest, steps ? sum / steps : 0.0, steps, page->cards()->builtCount(), page->cards()->count());
+        std::printf("scrolling to the end, a third of the screen a step: longest step %.2f ms (step %d), mean %.2f ms "
+                    "over %d steps (goal <= 16)\n",
+                    longest, longestAt, steps ? sum / steps : 0.0, steps);
         // One slow step in a thousand on a busy machine says less than how many steps are slow.
         std::sort(all.begin(), all.end());
         const auto over = std::count_if(all.begin(), all.end(), [](double ms) { return ms > 16; });

@@ -105,10 +105,10 @@ struct PageFixture : StateFixture {
         EXPECT_NE(w, nullptr) << key.toStdString();
         return w;
     }
-    // The card's task view that paints the part with this key, if any.
-    MilestoneListView* viewOf(const QString& key) {
-        for (auto* view : window->window.findChildren<MilestoneListView*>())
-            if (!view->rectOf(key).isEmpty()) return view;
+    // The card column when it paints the part with this key.
+    ProjectCardColumn* viewOf(const QString& key) {
+        for (auto* view : window->window.findChildren<ProjectCardColumn*>())
+            if (view->hasKey(key)) return view;
         return nullptr;
     }
     QString text(const QString& key) {
@@ -219,9 +219,9 @@ TEST(ProjectsPage, TaskWritesReachTheTodoPool) {
     EXPECT_EQ(todos[0].title, "Dig");
 }
 
-// Only the cards near the screen are built; scrolling builds the rest in the list's order, each
-// below the one before, also when a reload comes in between.
-TEST(ProjectsPage, CardsAreBuiltAsTheyComeOnScreenInListOrder) {
+// The cards stand one under the other in the list's order, each with its lines; a screen reader
+// is given only the rows in sight, and they follow the scrolling, also across a reload.
+TEST(ProjectsPage, CardsStackInListOrderAndOnlyTheRowsInSightAreItems) {
     PageFixture f;
     for (int p = 0; p < 24; ++p) {
         const std::string id = f.store.createProject("P" + std::to_string(p));
@@ -233,32 +233,39 @@ TEST(ProjectsPage, CardsAreBuiltAsTheyComeOnScreenInListOrder) {
     f.page = new ProjectsPage(*f.container, area);
     area->setWidget(f.page);
     f.window->show();
-    // The chart above takes the first screen.
-    const int first = f.page->cards()->builtCount();
-    EXPECT_LT(first, 6);
-    f.page->state().reload();
-    EXPECT_EQ(f.page->cards()->builtCount(), first);
-    QScrollBar* bar = area->verticalScrollBar();
-    int mostAtOnce = 0;
-    for (int step = 0; step < 400 && !f.page->allCardsBuilt(); ++step) {
-        const int before = f.page->cards()->builtCount();
-        bar->setValue(bar->value() + area->viewport()->height() / 2);
-        settle();
-        mostAtOnce = std::max(mostAtOnce, f.page->cards()->builtCount() - before);
-    }
-    EXPECT_LT(mostAtOnce, 6);
-    ASSERT_TRUE(f.page->allCardsBuilt());
     settle();
+    ProjectCardColumn* cards = f.page->cards();
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(cards);
+    ASSERT_NE(list, nullptr);
+    // The chart above takes the first screen: few rows, if any, are in sight.
+    const int rows = cards->paintedRowCount();
+    EXPECT_EQ(rows, 24 * 33);
+    EXPECT_LT(list->childCount(), 40);
+    f.page->state().reload();
+    settle();
+    EXPECT_EQ(cards->paintedRowCount(), rows);
     int lastBottom = 0;
     for (const auto& project : f.page->state().projects()) {
-        ProjectCard* card = f.page->cardOf(project.id);
-        ASSERT_NE(card, nullptr);
-        EXPECT_TRUE(card->isVisibleTo(&f.window->window));
-        EXPECT_GE(card->y(), lastBottom) << project.name;
-        lastBottom = card->geometry().bottom() + 1;
-        EXPECT_EQ(card->taskView()->paintedRowCount(), 30);
+        const QRect card = cards->cardRect(project.id);
+        EXPECT_EQ(card.top(), lastBottom) << project.name;
+        lastBottom = card.bottom() + 1;
+        EXPECT_EQ(f.page->cardOf(project.id)->taskModel()->count(), 30);
+        for (const auto& task : project.milestones)
+            EXPECT_TRUE(card.contains(cards->rectOf("project-milestone-" + QString::fromStdString(task.id))));
     }
-    EXPECT_EQ(f.page->cards()->height(), lastBottom);
+    EXPECT_EQ(cards->height(), lastBottom);
+
+    // At the end, the last card's "＋" is among the few rows in sight.
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    settle();
+    const std::string last = f.page->state().projects().back().id;
+    const QRect add = cards->rectOf("project-add-task-" + QString::fromStdString(last));
+    EXPECT_LT(list->childCount(), 60);
+    bool spoken = false;
+    for (int i = 0; i < list->childCount(); ++i)
+        spoken = spoken || list->child(i)->rect().contains(cards->mapToGlobal(add.center()));
+    EXPECT_TRUE(spoken);
 }
 
 TEST(ProjectCard, InlineTitleEscapeKeepsAndBlankRenameIsRefused) {
@@ -267,7 +274,7 @@ TEST(ProjectCard, InlineTitleEscapeKeepsAndBlankRenameIsRefused) {
     const std::string t = f.store.createMilestone(p, "Dig", "2025-06-02", "2025-06-04");
     f.open();
     const QString id = QString::fromStdString(t);
-    auto* titles = f.viewOf(QStringLiteral("project-milestone-") + id);
+    ProjectCardColumn* titles = f.viewOf(QStringLiteral("project-milestone-") + id);
     ASSERT_NE(titles, nullptr);
     titles->beginEditing(t);
     auto* field = f.find<QLineEdit>(QStringLiteral("project-milestone-title-field-") + id);
@@ -285,6 +292,23 @@ TEST(ProjectCard, InlineTitleEscapeKeepsAndBlankRenameIsRefused) {
         EXPECT_EQ(f.cardBanner(p), l10n->isEnglish() ? u8("Task title cannot be empty") : u8("任务标题不能为空"));
         EXPECT_EQ(f.text(QStringLiteral("project-milestone-title-text-") + id), "Dig");
     }
+
+    // The project's name takes a click on its line and the same field.
+    const QString name = QStringLiteral("project-title-text-") + QString::fromStdString(p);
+    f.click(name);
+    auto* nameField = f.find<QLineEdit>(QStringLiteral("project-title-field-") + QString::fromStdString(p));
+    ASSERT_EQ(nameField, field);
+    EXPECT_EQ(field->text(), "P");
+    EXPECT_EQ(field->geometry(), titles->paintedRowRect(0));
+    f.type(field, "Garden");
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(f.text(name), "P");
+    f.click(name);
+    f.type(field, "Garden");
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(titles->editing());
+    EXPECT_EQ(f.page->state().projects()[0].name, "Garden");
+    EXPECT_EQ(f.text(name), "Garden");
 }
 
 TEST(ProjectCard, TaskFormAddsOnPickAfterTitleOrAfterTheDebounce) {
@@ -292,7 +316,7 @@ TEST(ProjectCard, TaskFormAddsOnPickAfterTitleOrAfterTheDebounce) {
     const std::string p = f.store.createProject("P");
     f.open();
     auto* card = f.page->cardOf(p);
-    QTest::mouseClick(f.find(QStringLiteral("project-add-task-") + QString::fromStdString(p)), Qt::LeftButton);
+    f.click(QStringLiteral("project-add-task-") + QString::fromStdString(p));
     TaskForm* form = card->taskForm();
     ASSERT_NE(form, nullptr);
 
@@ -313,7 +337,7 @@ TEST(ProjectCard, TaskFormAddsOnPickAfterTitleOrAfterTheDebounce) {
     EXPECT_EQ(card->taskForm(), nullptr);
 
     // Range first, then typing: added 700 ms after the last key.
-    QTest::mouseClick(f.find(QStringLiteral("project-add-task-") + QString::fromStdString(p)), Qt::LeftButton);
+    f.click(QStringLiteral("project-add-task-") + QString::fromStdString(p));
     form = card->taskForm();
     f.dialogs->dateRanges.push_back(DayRange{f.today, f.today});
     QTest::mouseClick(form->findChild<QWidget*>("project-task-range-picker"), Qt::LeftButton);
@@ -380,7 +404,7 @@ TEST(ProjectCard, LineMarksAndColumns) {
         EXPECT_FALSE(f.shown("project-milestone-reschedule-" + q(undated)));
         // Screen readers get each painted line by name: its title, its dates and its marks.
         auto spoken = [&](const QString& key) {
-            MilestoneListView* view = f.viewOf(key);
+            ProjectCardColumn* view = f.viewOf(key);
             QAccessibleInterface* list = view ? QAccessible::queryAccessibleInterface(view) : nullptr;
             if (!list) return QString();
             for (int i = 0; i < list->childCount(); ++i)
@@ -399,9 +423,11 @@ TEST(ProjectCard, LineMarksAndColumns) {
         EXPECT_EQ(f.text("project-range-" + q(empty)), l10n->isEnglish() ? u8("No start / end date") : u8("未设定起止日期"));
         EXPECT_EQ(f.text("project-no-task-" + q(empty)), l10n->isEnglish() ? u8("No task yet") : u8("还没有任务"));
         EXPECT_FALSE(f.shown("project-no-task-" + q(p)));
-        const auto planned = f.page->cardOf(p)->findChild<PlannedDays*>()->texts();
+        const auto planned = f.page->cardOf(p)->plannedTexts();
         ASSERT_EQ(planned.size(), 1);
         EXPECT_EQ(planned[0], l10n->isEnglish() ? u8("Planned 2025-06-03") : u8("已排 2025-06-03"));
+        EXPECT_EQ(f.text("project-planned-" + q(p)), planned[0]);
+        EXPECT_FALSE(f.shown("project-planned-" + q(empty)));
         EXPECT_EQ(f.page->chart()->config().unscheduledLabel(3), l10n->isEnglish() ? u8("3 unscheduled") : u8("未排期 3 条"));
 
         // Unticking clears the done mark after the reload.
@@ -411,15 +437,45 @@ TEST(ProjectCard, LineMarksAndColumns) {
     }
 }
 
+// The painted cards take a language switch at once: marks, dates, days and names.
+TEST(ProjectCardColumn, ALanguageSwitchRelabelsEveryCardInPlace) {
+    PageFixture f;
+    const std::string p = f.store.createProject("P");
+    const std::string empty = f.store.createProject("Empty");
+    const std::string late = f.store.createMilestone(p, "Late", "2025-05-30", "2025-05-31");
+    auto item = PlanItemCompanion::insert(
+        {.id = "a", .date = "2025-06-03", .title = "a", .createdAt = 1, .updatedAt = 1, .originDeviceId = "d"});
+    item.sourceType = std::string("project");
+    item.sourceId = p;
+    f.db->planItem().insert(item);
+    f.open();
+    auto q = [](const std::string& s) { return QString::fromStdString(s); };
+    ProjectCardColumn* cards = f.page->cards();
+    const QRect emptyCard = cards->cardRect(empty);
+    f.window->scope->setLocalizations(AppLocalizations::en());
+    settle();
+    EXPECT_EQ(f.text("project-no-task-" + q(empty)), u8("No task yet"));
+    EXPECT_EQ(f.text("project-range-" + q(empty)), u8("No start / end date"));
+    EXPECT_EQ(f.text("project-milestone-overdue-" + q(late)), u8("Overdue"));
+    EXPECT_EQ(f.text("project-planned-" + q(p)), u8("Planned 2025-06-03"));
+    EXPECT_EQ(f.text("project-milestone-" + q(late)), u8("Late, 2025-05-30 → 2025-05-31, Overdue"));
+    // The cards stand where they stood: the same lines, the same heights.
+    EXPECT_EQ(cards->cardRect(empty).top(), emptyCard.top());
+    f.window->scope->setLocalizations(AppLocalizations::zh());
+    settle();
+    EXPECT_EQ(f.text("project-milestone-overdue-" + q(late)), u8("逾期"));
+    EXPECT_EQ(f.text("project-planned-" + q(p)), u8("已排 2025-06-03"));
+}
+
 // What a click on each painted part of a line does, and the pointer over it.
-TEST(MilestoneListView, EachPartOfALineTakesItsOwnClick) {
+TEST(ProjectCardColumn, EachPartOfALineTakesItsOwnClick) {
     PageFixture f;
     const std::string p = f.store.createProject("P");
     const std::string t = f.store.createMilestone(p, "Dig", "2025-05-30", "2025-05-31");
     f.open();
     const QString id = QString::fromStdString(t);
     auto& state = f.page->state();
-    MilestoneListView* view = f.page->cardOf(p)->taskView();
+    ProjectCardColumn* view = f.page->cards();
     struct Case {
         const char* key;
         bool done, selected, editing;
@@ -464,13 +520,13 @@ TEST(MilestoneListView, EachPartOfALineTakesItsOwnClick) {
 }
 
 // One field, over the edited line only; it stays through a reload and goes with its line.
-TEST(MilestoneListView, EditingOneLineRenamesOnlyThatLine) {
+TEST(ProjectCardColumn, EditingOneLineRenamesOnlyThatLine) {
     PageFixture f;
     const std::string p = f.store.createProject("P");
     const std::string first = f.store.createMilestone(p, "Dig", "2025-06-02", "2025-06-04");
     const std::string second = f.store.createMilestone(p, "Plant", "2025-06-05", "2025-06-06");
     f.open();
-    MilestoneListView* view = f.page->cardOf(p)->taskView();
+    ProjectCardColumn* view = f.page->cards();
     EXPECT_TRUE(view->findChildren<QLineEdit*>().isEmpty());
     const QString key = "project-milestone-title-text-" + QString::fromStdString(second);
     const QRect title = view->rectOf(key);
@@ -510,7 +566,7 @@ TEST(MilestoneListView, EditingOneLineRenamesOnlyThatLine) {
 }
 
 // A write or a selection changes the card it touches; the other cards' models hear nothing.
-TEST(MilestoneListView, AChangeUpdatesOnlyItsCard) {
+TEST(ProjectCardColumn, AChangeUpdatesOnlyItsCard) {
     PageFixture f;
     const std::string a = f.store.createProject("A");
     const std::string b = f.store.createProject("B");
@@ -518,7 +574,7 @@ TEST(MilestoneListView, AChangeUpdatesOnlyItsCard) {
     f.store.createMilestone(b, "Plant", "2025-06-02", "2025-06-04");
     f.open();
     auto spies = [&](const std::string& project) {
-        MilestoneListModel* model = f.page->cardOf(project)->taskView()->model();
+        MilestoneListModel* model = f.page->cardOf(project)->taskModel();
         return std::make_pair(std::make_unique<QSignalSpy>(model, &QAbstractItemModel::dataChanged),
                               std::make_unique<QSignalSpy>(model, &QAbstractItemModel::modelReset));
     };
@@ -526,25 +582,25 @@ TEST(MilestoneListView, AChangeUpdatesOnlyItsCard) {
     auto [changedB, resetB] = spies(b);
     f.click("project-milestone-done-" + QString::fromStdString(ta));
     EXPECT_EQ(changedA->count(), 1);
-    MilestoneListView* view = f.page->cardOf(a)->taskView();
+    ProjectCardColumn* view = f.page->cards();
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(1, view->rectOf("project-milestone-" + QString::fromStdString(ta)).center().y()));
     EXPECT_EQ(changedA->count(), 2);
     EXPECT_EQ(f.page->state().selectedMilestoneId(), ta);
     ASSERT_EQ(f.page->state().addTask(AppLocalizations::zh(), a, "Weed", {f.today, f.today}), std::nullopt);
     EXPECT_EQ(resetA->count(), 1);
-    EXPECT_EQ(f.page->cardOf(a)->taskView()->paintedRowCount(), 2);
+    EXPECT_EQ(f.page->cardOf(a)->taskModel()->count(), 2);
     EXPECT_EQ(changedB->count(), 0);
     EXPECT_EQ(resetB->count(), 0);
 }
 
 // The keyboard walks the lines and their parts and acts on them as a click would.
-TEST(MilestoneListView, KeyboardWalksLinesAndParts) {
+TEST(ProjectCardColumn, KeyboardWalksLinesAndParts) {
     PageFixture f;
     const std::string p = f.store.createProject("P");
     f.store.createMilestone(p, "Dig", "2025-06-02", "2025-06-04");
     const std::string second = f.store.createMilestone(p, "Plant", "2025-06-05", "2025-06-06");
     f.open();
-    MilestoneListView* view = f.page->cardOf(p)->taskView();
+    ProjectCardColumn* view = f.page->cards();
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Down);
     EXPECT_EQ(view->currentId(), second);
@@ -565,9 +621,27 @@ TEST(MilestoneListView, KeyboardWalksLinesAndParts) {
     EXPECT_EQ(f.dialogs->dateRangeRequests.size(), 1u);
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->childCount(), 2);
-    EXPECT_EQ(list->child(1)->text(QAccessible::Name), u8("Plant，2025-06-05 → 2025-06-06，已完成"));
-    EXPECT_TRUE(list->child(1)->state().selected);
+    QStringList names;
+    QAccessibleInterface* current = nullptr;
+    for (int i = 0; i < list->childCount(); ++i) {
+        names << list->child(i)->text(QAccessible::Name);
+        if (list->child(i)->state().selected) current = list->child(i);
+    }
+    EXPECT_EQ(names, (QStringList{"P", u8("2025-06-02 → 2025-06-06"), u8("Dig，2025-06-02 → 2025-06-04"),
+                                  u8("Plant，2025-06-05 → 2025-06-06，已完成"), u8("添加任务")}));
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->text(QAccessible::Name), u8("Plant，2025-06-05 → 2025-06-06，已完成"));
+
+    // Tab goes from the lines to the card's "＋", which Space presses; Shift+Tab goes back.
+    QTest::keyClick(view, Qt::Key_Tab);
+    EXPECT_TRUE(view->hasFocus());
+    EXPECT_EQ(view->currentId(), std::nullopt);
+    QTest::keyClick(view, Qt::Key_Space);
+    ASSERT_NE(f.page->cardOf(p)->taskForm(), nullptr);
+    EXPECT_TRUE(f.page->cardOf(p)->taskForm()->titleField()->hasFocus());
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Backtab);
+    EXPECT_EQ(view->currentId(), f.page->state().projects()[0].milestones[0].id);
 }
 
 // Twenty projects 97 days apart over five years, each with three one-day tasks 40 days apart: at
@@ -609,17 +683,14 @@ TEST(ProjectsPage, ProjectsSpreadOverYearsStandAtTheirDaysAndAllBuild) {
         EXPECT_EQ(chart->rectOf(gantt::blockKey(milestones[0].id)).left(), nameWidth);
         chart->setScrollOffset(0);
     }
-    QScrollBar* bar = area->verticalScrollBar();
-    for (int step = 0; step < 200 && !f.page->allCardsBuilt(); ++step) {
-        bar->setValue(bar->value() + area->viewport()->height() / 2);
-        settle();
+    for (const auto& id : ids) {
+        EXPECT_EQ(f.page->cardOf(id)->taskModel()->count(), 3);
+        EXPECT_FALSE(f.page->cards()->cardRect(id).isEmpty());
     }
-    ASSERT_TRUE(f.page->allCardsBuilt());
-    for (const auto& id : ids) EXPECT_EQ(f.page->cardOf(id)->taskView()->paintedRowCount(), 3);
 }
 
 // Walking down a long card with the keyboard scrolls the page along.
-TEST(MilestoneListView, TheKeyboardsLineStaysOnScreen) {
+TEST(ProjectCardColumn, TheKeyboardsLineStaysOnScreen) {
     PageFixture f;
     const std::string p = f.store.createProject("P");
     for (int m = 0; m < 60; ++m) f.store.createMilestone(p, "T" + std::to_string(m), "2025-06-01", "2025-06-03");
@@ -631,13 +702,9 @@ TEST(MilestoneListView, TheKeyboardsLineStaysOnScreen) {
     settle();
     // The chart's sixty task rows come first: down to the card's top.
     QScrollBar* bar = area->verticalScrollBar();
-    for (int step = 0; step < 50 && !f.page->cardOf(p); ++step) {
-        bar->setValue(bar->value() + area->viewport()->height() / 2);
-        settle();
-    }
-    ASSERT_NE(f.page->cardOf(p), nullptr);
-    MilestoneListView* view = f.page->cardOf(p)->taskView();
-    area->ensureWidgetVisible(view, 0, 0);
+    ProjectCardColumn* view = f.page->cards();
+    const QPoint top = view->mapTo(f.page, view->cardRect(p).topLeft());
+    area->ensureVisible(top.x(), top.y(), 0, 0);
     settle();
     const int before = bar->value();
     view->setFocus();

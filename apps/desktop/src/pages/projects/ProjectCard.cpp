@@ -123,83 +123,6 @@ void EscapeField::focusOutEvent(QFocusEvent* event) {
     if (onFocusOut) onFocusOut();
 }
 
-// ---- inline title
-
-InlineTitle::InlineTitle(const std::string& entityId, const QString& keyPrefix, double size, int weight, Submit submit,
-                         QWidget* parent)
-    : QWidget(parent), submit_(std::move(submit)),
-      fieldKey_(keyPrefix + QStringLiteral("-field-") + qs(entityId)), size_(size), weight_(weight) {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    label_ = label(keyPrefix + QStringLiteral("-text-") + qs(entityId), &ThemeTokens::ink,
-                   shellFont(this, ShellFace::ui, size, weight), this);
-    label_->setCursor(Qt::IBeamCursor);
-    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layout->addWidget(label_, 1);
-}
-
-// Made on the first edit: a page holds thousands of titles and edits a few.
-EscapeField* InlineTitle::field() {
-    if (field_) return field_;
-    field_ = new EscapeField(this);
-    field_->setObjectName(fieldKey_);
-    field_->setFont(shellFont(this, ShellFace::ui, size_, weight_));
-    field_->setFrame(false);
-    field_->setTextMargins(0, 0, 0, 0);
-    field_->hide();
-    static_cast<QHBoxLayout*>(layout())->addWidget(field_, 1);
-    connect(field_, &QLineEdit::returnPressed, this, [this] { commit(); });
-    field_->onFocusOut = [this] { commit(); };
-    field_->onEscape = [this] {
-        if (editing_) stopEditing();
-    };
-    return field_;
-}
-
-void InlineTitle::setCurrent(const QString& text) {
-    current_ = text;
-    if (editing_ || saving_) return;
-    label_->setText(text);
-    // The label paints itself, so a screen reader learns the title only from these names.
-    label_->setAccessibleName(text);
-    setAccessibleName(text);
-    if (field_ && field_->text() != text) field_->setText(text);
-}
-
-void InlineTitle::mousePressEvent(QMouseEvent* event) {
-    beginEditing();
-    event->accept();
-}
-
-void InlineTitle::beginEditing() {
-    if (editing_) return;
-    editing_ = true;
-    field()->setText(current_);
-    label_->hide();
-    field_->show();
-    field_->setFocus(Qt::MouseFocusReason);
-    field_->selectAll();
-}
-
-void InlineTitle::commit() {
-    if (!editing_ || saving_) return;
-    saving_ = true;
-    const QString typed = field_->text();
-    if (typed.trimmed() == current_.trimmed()) return stopEditing();
-    QPointer<InlineTitle> self(this);
-    submit_(typed); // the card shows what comes back
-    if (self) stopEditing();
-}
-
-void InlineTitle::stopEditing() {
-    saving_ = false;
-    editing_ = false;
-    field_->hide();
-    label_->show();
-    field_->clearFocus();
-    setCurrent(current_);
-}
-
 // ---- task form
 
 TaskForm::TaskForm(const std::string& projectId, Pick pick, Submit submit, std::function<void()> done, QWidget* parent)
@@ -309,87 +232,45 @@ void TaskForm::submit() {
 
 // ---- card
 
-ProjectCard::ProjectCard(const ProjectRow& project, ProjectCardCallbacks callbacks, QWidget* parent)
-    : QWidget(parent), project_(project), callbacks_(std::move(callbacks)) {
-    const QString id = qs(project.id);
-    setObjectName(QStringLiteral("project-card-") + id);
-    column_ = new QVBoxLayout(this);
-    column_->setContentsMargins(0, 12, 0, 12);
-    column_->setSpacing(6);
-    name_ = new InlineTitle(
-        project.id, QStringLiteral("project-title"), 15, QFont::Medium,
-        [this](const QString& text) {
-            ProjectMessage out;
-            guarded(this, "projects.rename", [&] { out = relay([&] { return callbacks_.renameProject(text); }); });
-            return out;
-        },
-        this);
-    column_->addWidget(name_);
-    span_ = label(QStringLiteral("project-range-") + id, &ThemeTokens::meta, projectMonoFont(this, 12), this);
-    column_->addWidget(span_);
-    planned_ = new PlannedDays(this);
-    planned_->setObjectName(QStringLiteral("project-planned-") + id);
-    column_->addWidget(planned_);
-    taskModel_ = new MilestoneListModel(this);
-    MilestoneListView::Actions actions;
-    actions.setAchieved = [this](const MilestoneRow& task, bool achieved) { setAchieved(task, achieved); };
-    actions.rename = [this](const MilestoneRow& task, const QString& title) { renameTask(task, title); };
-    actions.reschedule = [this](const MilestoneRow& task) { reschedule(task); };
-    actions.select = [this](const std::string& taskId) { callbacks_.selectTask(taskId); };
-    tasks_ = new MilestoneListView(taskModel_, std::move(actions), this);
-    tasks_->setObjectName(QStringLiteral("project-milestones-") + id);
-    column_->addWidget(tasks_);
-    auto* addRow = new QHBoxLayout;
-    addButton_ = new GhostButton(QStringLiteral("project-add-task-") + id, QStringLiteral("＋"), this);
-    addRow->addWidget(addButton_);
-    addRow->addStretch(1);
-    column_->addLayout(addRow);
-    connect(addButton_, &QAbstractButton::clicked, this, [this] { toggleForm(); });
-    relabel();
+ProjectCard::ProjectCard(const ProjectRow& project, ProjectCardCallbacks callbacks, QWidget* host)
+    : QObject(host), host_(host), project_(project), callbacks_(std::move(callbacks)),
+      taskModel_(new MilestoneListModel(this)) {
+    setObjectName(QStringLiteral("project-card-") + qs(project.id));
+}
+
+ProjectCard::~ProjectCard() {
+    // The widgets stand in the column; they go with their card.
+    if (form_) form_->deleteLater();
+    if (banner_) banner_->deleteLater();
 }
 
 void ProjectCard::relabel() {
-    const AppLocalizations& l10n = l10nOf(this);
-    addButton_->setToolTip(l10n.projectsAddTask());
-    if (noTask_) noTask_->setText(l10n.projectsNoTask());
-    span_->setText(rangeText(l10n, project_));
+    const AppLocalizations& l10n = l10nOf(host_);
+    // The text around the day, split once: years of plan items make thousands of these.
+    const QString pattern = l10n.projectsPlannedOn();
+    const qsizetype at = pattern.indexOf(QStringLiteral("{date}"));
+    const QString before = at < 0 ? pattern : pattern.left(at);
+    const QString after = at < 0 ? QString() : pattern.mid(at + 6);
     QStringList planned;
     std::set<std::string> seen;
     for (const auto& item : scheduled_)
-        if (seen.insert(item.date).second)
-            planned << QString(l10n.projectsPlannedOn()).replace(QStringLiteral("{date}"), qs(item.date));
-    planned_->setTexts(planned);
-    planned_->setVisible(!seen.empty());
+        if (seen.insert(item.date).second) planned << (at < 0 ? pattern : before + qs(item.date) + after);
+    planned_ = planned;
 }
 
-void ProjectCard::present(const ProjectRow& project, const QString& today, const std::vector<ScheduledItem>& scheduled,
-                       const std::optional<std::string>& selectedId, bool divider) {
-    // A reload presents every built card again; most have not changed.
-    if (presented_ && project == project_ && today == today_ && scheduled == scheduled_ && selectedId == selectedId_ &&
-        divider == divider_)
-        return;
-    const bool relabelNeeded = !presented_ || scheduled != scheduled_ || project.effectiveStartDate != project_.effectiveStartDate ||
-                               project.effectiveEndDate != project_.effectiveEndDate;
-    const bool redivide = divider != divider_;
+bool ProjectCard::present(const ProjectRow& project, const QString& today, const std::vector<ScheduledItem>& scheduled,
+                          const std::optional<std::string>& selectedId) {
+    if (presented_ && project == project_ && today == today_ && scheduled == scheduled_ && selectedId == selectedId_)
+        return false;
+    const bool relabelNeeded = !presented_ || scheduled != scheduled_;
     presented_ = true;
     project_ = project;
     today_ = today;
     scheduled_ = scheduled;
     selectedId_ = selectedId;
-    divider_ = divider;
-    name_->setCurrent(qs(project.name));
     if (relabelNeeded) relabel();
-    if (project.milestones.empty() && !noTask_) {
-        // Made for the cards that need it: most have tasks.
-        noTask_ = label(QStringLiteral("project-no-task-") + qs(project.id), &ThemeTokens::faint,
-                        shellFont(this, ShellFace::ui, 12.5), this);
-        noTask_->setText(l10nOf(this).projectsNoTask());
-        column_->insertWidget(column_->indexOf(tasks_), noTask_);
-    }
-    if (noTask_) noTask_->setVisible(project.milestones.empty());
     taskModel_->setTasks(project.milestones, today, selectedId);
-    tasks_->setVisible(!project.milestones.empty());
-    if (redivide) update(QRect(0, 0, width(), 1));
+    return true;
 }
 
 void ProjectCard::reschedule(const MilestoneRow& task) {
@@ -405,11 +286,16 @@ void ProjectCard::reschedule(const MilestoneRow& task) {
     setRange(copy, gantt::dayText(picked->first), gantt::dayText(picked->last));
 }
 
+void ProjectCard::selectTask(const std::string& taskId) {
+    if (callbacks_.selectTask) callbacks_.selectTask(taskId);
+}
+
 void ProjectCard::toggleForm() {
     if (form_) {
         form_->hide();
         form_->deleteLater();
         form_ = nullptr;
+        widgetsChanged();
         return;
     }
     form_ = new TaskForm(
@@ -418,10 +304,14 @@ void ProjectCard::toggleForm() {
         [this] {
             if (form_) toggleForm();
         },
-        this);
-    column_->insertWidget(banner_ ? column_->indexOf(banner_) : column_->count(), form_);
+        host_);
+    widgetsChanged();
     form_->show();
     form_->titleField()->setFocus();
+}
+
+void ProjectCard::widgetsChanged() {
+    if (onWidgetsChanged) onWidgetsChanged();
 }
 
 // Every card operation shows what came back in the card banner, a success clearing it.
@@ -449,102 +339,21 @@ ProjectMessage ProjectCard::renameTask(const MilestoneRow& task, const QString& 
     return relay([&] { return callbacks_.renameTask(task, title); });
 }
 
+ProjectMessage ProjectCard::renameProject(const QString& name) {
+    return relay([&] { return callbacks_.renameProject(name); });
+}
+
 void ProjectCard::showBanner(const ProjectMessage& message) {
     if (!banner_) {
         if (!message) return;
         // Made on the first message: most cards never show one.
-        banner_ = new ErrorBanner(QStringLiteral("project-card-error-") + qs(project_.id), this);
-        column_->addWidget(banner_);
+        banner_ = new ErrorBanner(QStringLiteral("project-card-error-") + qs(project_.id), host_);
     }
+    const bool wasShown = !banner_->isHidden();
     banner_->setMessage(message);
+    if (wasShown != message.has_value() || message) widgetsChanged();
 }
 
-QString ProjectCard::bannerMessage() const { return banner_ ? banner_->message() : QString(); }
-
-// ---- planned days
-
-PlannedDays::PlannedDays(QWidget* parent) : QWidget(parent) {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    hide();
-    measure();
-}
-
-void PlannedDays::setTexts(const QStringList& texts) {
-    if (texts == texts_) return;
-    texts_ = texts;
-    measure();
-    // Painted, so a screen reader learns the days only from here.
-    setAccessibleName(texts.join(QStringLiteral(", ")));
-    setVisible(!texts.isEmpty());
-    updateGeometry();
-    update();
-}
-
-void PlannedDays::measure() {
-    font_ = projectMonoFont(this, 11.5);
-    const QFontMetrics fm(font_);
-    widths_.clear();
-    for (const QString& text : texts_) widths_.push_back(fm.horizontalAdvance(text) + 1);
-    updateGeometry();
-    update();
-}
-
-std::vector<QRect> PlannedDays::arrange(int width) const {
-    // As a flow of labels: 10 px apart in a run, runs 4 px apart.
-    const QFontMetrics fm(font_);
-    std::vector<QRect> out;
-    out.reserve(static_cast<std::size_t>(texts_.size()));
-    int x = 0, y = 0;
-    for (const int w : widths_) {
-        const QSize s(w, fm.height());
-        if (x > 0 && x + kInRun + s.width() > width) {
-            x = 0;
-            y += fm.height() + kBetweenRuns;
-        }
-        if (x > 0) x += kInRun;
-        out.emplace_back(QPoint(x, y), s);
-        x += s.width();
-    }
-    return out;
-}
-
-QSize PlannedDays::sizeHint() const {
-    const auto rects = arrange(std::numeric_limits<int>::max() / 2);
-    return {rects.empty() ? 0 : rects.back().right() + 1, QFontMetrics(font_).height()};
-}
-
-QSize PlannedDays::minimumSizeHint() const { return {0, QFontMetrics(font_).height()}; }
-
-int PlannedDays::heightForWidth(int width) const {
-    const auto rects = arrange(width);
-    return rects.empty() ? 0 : rects.back().bottom() + 1;
-}
-
-void PlannedDays::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.setFont(font_);
-    p.setPen(ThemeTokens::of(this).faint);
-    const auto rects = arrange(width());
-    for (std::size_t i = 0; i < rects.size(); ++i)
-        p.drawText(rects[i], Qt::AlignLeft | Qt::AlignVCenter, texts_[static_cast<qsizetype>(i)]);
-}
-
-void PlannedDays::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) measure();
-    QWidget::changeEvent(event);
-}
-
-void ProjectCard::paintEvent(QPaintEvent*) {
-    if (!divider_) return;
-    QPainter p(this);
-    p.fillRect(QRect(0, 0, width(), 1), ThemeTokens::of(this).lineSoft);
-}
-
-void ProjectCard::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LanguageChange) relabel();
-    QWidget::changeEvent(event);
-}
+QString ProjectCard::bannerMessage() const { return banner_ && !banner_->isHidden() ? banner_->message() : QString(); }
 
 } // namespace zp

@@ -18,7 +18,6 @@ namespace zp {
 
 class AppLocalizations;
 class MilestoneListModel;
-class MilestoneListView;
 class ShellLabel;
 class UiTimer;
 
@@ -67,38 +66,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 };
 
-// Click-to-edit text: Enter and focus loss commit, Escape cancels.
-class InlineTitle : public QWidget {
-    Q_OBJECT
-public:
-    using Submit = std::function<ProjectMessage(const QString&)>;
-    InlineTitle(const std::string& entityId, const QString& keyPrefix, double size, int weight, Submit submit,
-                QWidget* parent);
-    // Taken only while not editing or saving.
-    void setCurrent(const QString& text);
-    QString current() const { return current_; }
-    bool editing() const { return editing_; }
-    void beginEditing();
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-
-private:
-    void commit();
-    void stopEditing();
-    EscapeField* field();
-
-    QString current_;
-    Submit submit_;
-    QString fieldKey_;
-    double size_;
-    int weight_;
-    ShellLabel* label_;
-    EscapeField* field_ = nullptr;
-    bool editing_ = false;
-    bool saving_ = false;
-};
-
 // The one-row form that adds a task: a title and a picked range, added by Enter, at once when a
 // range is picked after a title, or 700 ms after the last key when a range is held.
 class TaskForm : public QWidget {
@@ -134,35 +101,6 @@ private:
     bool autoSubmitted_ = false;
 };
 
-// The "Planned …" days of a card, painted as a flow of labels wrapped over as many runs as needed.
-class PlannedDays : public QWidget {
-    Q_OBJECT
-public:
-    explicit PlannedDays(QWidget* parent);
-    void setTexts(const QStringList& texts);
-    const QStringList& texts() const { return texts_; }
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    static constexpr int kInRun = 10;
-    static constexpr int kBetweenRuns = 4;
-    void measure();
-    std::vector<QRect> arrange(int width) const;
-
-    QStringList texts_;
-    // Each text's width: heights are asked for many times while the page lays out.
-    std::vector<int> widths_;
-    QFont font_;
-};
-
 // What a card calls back into; every write returns the message to show or none.
 struct ProjectCardCallbacks {
     std::function<std::optional<DayRange>(const std::optional<DayRange>& initial)> pickRange;
@@ -174,55 +112,58 @@ struct ProjectCardCallbacks {
     std::function<void(const std::string& milestoneId)> selectTask;
 };
 
-class ProjectCard;
-
-// One project: its name, span, planned days, tasks and the add-task form.
-class ProjectCard : public QWidget {
+// One project on the card column: its row, its task lines' model, the "Planned …" texts, and the
+// add-task form and the card banner, both made when first needed. The column paints the card and
+// places the two widgets; this runs what the card's parts ask for.
+class ProjectCard : public QObject {
     Q_OBJECT
 public:
-    ProjectCard(const ProjectRow& project, ProjectCardCallbacks callbacks, QWidget* parent);
-    void present(const ProjectRow& project, const QString& today, const std::vector<ScheduledItem>& scheduled,
-              const std::optional<std::string>& selectedId, bool divider);
+    // The form and the banner are made as children of host, the column.
+    ProjectCard(const ProjectRow& project, ProjectCardCallbacks callbacks, QWidget* host);
+    ~ProjectCard() override;
+    // False when nothing it shows changed: a reload presents every card again and most are the same.
+    bool present(const ProjectRow& project, const QString& today, const std::vector<ScheduledItem>& scheduled,
+                 const std::optional<std::string>& selectedId);
     const ProjectRow& project() const { return project_; }
+    MilestoneListModel* taskModel() const { return taskModel_; }
+    const QStringList& plannedTexts() const { return planned_; }
     TaskForm* taskForm() const { return form_; }
+    // Null until the card's first message.
+    ErrorBanner* banner() const { return banner_; }
     QString bannerMessage() const;
     void toggleForm();
+    // The language changed: the "Planned …" texts follow.
+    void relabel();
 
     // The card's operations, which show their message in the card banner.
     void setAchieved(const MilestoneRow& task, bool achieved);
     void setRange(const MilestoneRow& task, const std::optional<QString>& start, const std::optional<QString>& target);
     ProjectMessage renameTask(const MilestoneRow& task, const QString& title);
+    ProjectMessage renameProject(const QString& name);
     // The task's own dates are proposed; a dismissed picker changes nothing.
     void reschedule(const MilestoneRow& task);
-    MilestoneListView* taskView() const { return tasks_; }
+    void selectTask(const std::string& taskId);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    // The form or the banner came or went: the column lays the cards out again.
+    std::function<void()> onWidgetsChanged;
 
 private:
-    void relabel();
     void showBanner(const ProjectMessage& message);
     ProjectMessage relay(const std::function<ProjectMessage()>& call);
     ProjectMessage add(const QString& title, const DayRange& range);
+    void widgetsChanged();
 
+    QWidget* host_;
     ProjectRow project_;
     ProjectCardCallbacks callbacks_;
     QString today_;
     std::vector<ScheduledItem> scheduled_;
     std::optional<std::string> selectedId_;
-    bool divider_ = false;
     bool presented_ = false;
-    InlineTitle* name_;
-    ShellLabel* span_;
-    PlannedDays* planned_;
-    ShellLabel* noTask_ = nullptr;
+    QStringList planned_;
     MilestoneListModel* taskModel_;
-    MilestoneListView* tasks_;
-    GhostButton* addButton_;
-    QVBoxLayout* column_;
     QPointer<TaskForm> form_;
-    ErrorBanner* banner_ = nullptr;
+    QPointer<ErrorBanner> banner_;
 };
 
 // The monospaced face of dates, spans and counts.

@@ -18,7 +18,6 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-#include <set>
 
 namespace zp {
 
@@ -94,10 +93,8 @@ ProjectsPage::ProjectsPage(ProviderContainer& container, QWidget* parent)
     empty_->setAlignment(Qt::AlignCenter);
     empty_->setContentsMargins(0, 16, 0, 16);
     empty_->setWordWrap(true);
-    cards_ = new ProjectCardColumn([this](const std::string& id, QWidget* parent) { return makeCard(id, parent); },
-                                   [this](ProjectCard* card, const std::string& id, bool divider) {
-                                       presentCard(card, id, divider);
-                                   },
+    cards_ = new ProjectCardColumn([this](const std::string& id, QWidget* host) { return makeCard(id, host); },
+                                   [this](ProjectCard* card, const std::string& id) { return presentCard(card, id); },
                                    this);
     form_ = new NewProjectForm([this](const QString& name) { return state_->createProject(l10nOf(this), name); }, this);
     column->addWidget(title_);
@@ -183,17 +180,11 @@ void ProjectsPage::render() {
 void ProjectsPage::renderCards() {
     const auto& projects = state_->projects();
     projectIndex_.clear();
-    std::map<std::string, int> plannedDays;
-    for (std::size_t i = 0; i < projects.size(); ++i) {
-        projectIndex_[projects[i].id] = i;
-        std::set<std::string> days;
-        for (const auto& item : state_->scheduledOf(projects[i].id)) days.insert(item.date);
-        if (!days.empty()) plannedDays[projects[i].id] = static_cast<int>(days.size());
-    }
-    cards_->setProjects(projects, plannedDays);
+    for (std::size_t i = 0; i < projects.size(); ++i) projectIndex_[projects[i].id] = i;
+    cards_->setProjects(projects);
 }
 
-ProjectCard* ProjectsPage::makeCard(const std::string& projectId, QWidget* parent) {
+ProjectCard* ProjectsPage::makeCard(const std::string& projectId, QWidget* host) {
     const std::string id = projectId;
     ProjectCardCallbacks callbacks;
     callbacks.pickRange = [this](const std::optional<DayRange>& initial) { return pickRange(initial); };
@@ -210,17 +201,14 @@ ProjectCard* ProjectsPage::makeCard(const std::string& projectId, QWidget* paren
         return state_->renameMilestone(l10nOf(this), task, title);
     };
     callbacks.selectTask = [this](const std::string& taskId) { state_->selectMilestone(taskId); };
-    return new ProjectCard(state_->projects()[projectIndex_.at(projectId)], std::move(callbacks), parent);
+    return new ProjectCard(state_->projects()[projectIndex_.at(projectId)], std::move(callbacks), host);
 }
 
-void ProjectsPage::presentCard(ProjectCard* card, const std::string& projectId, bool divider) {
+bool ProjectsPage::presentCard(ProjectCard* card, const std::string& projectId) {
     const ProjectRow& p = state_->projects()[projectIndex_.at(projectId)];
-    card->present(p, qs(container_.read(todayProvider)), state_->scheduledOf(p.id), state_->selectedMilestoneId(),
-                  divider);
+    return card->present(p, qs(container_.read(todayProvider)), state_->scheduledOf(p.id), state_->selectedMilestoneId());
 }
 
 ProjectCard* ProjectsPage::cardOf(const std::string& projectId) const { return cards_->cardOf(projectId); }
-
-bool ProjectsPage::allCardsBuilt() const { return cards_->allBuilt(); }
 
 } // namespace zp

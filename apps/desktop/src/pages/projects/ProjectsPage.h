@@ -58,8 +58,6 @@ public:
     GanttChart* chart() const { return chart_; }
     ProjectCard* cardOf(const std::string& projectId) const;
     QString bannerMessage() const;
-    // False while some card has not yet come near the screen.
-    bool allCardsBuilt() const;
     ProjectCardColumn* cards() const { return cards_; }
     // Today through six days later unless an initial range is given; none when dismissed.
     std::optional<DayRange> pickRange(const std::optional<DayRange>& initial);
@@ -70,8 +68,8 @@ protected:
 private:
     void render();
     void renderCards();
-    ProjectCard* makeCard(const std::string& projectId, QWidget* parent);
-    void presentCard(ProjectCard* card, const std::string& projectId, bool divider);
+    ProjectCard* makeCard(const std::string& projectId, QWidget* host);
+    bool presentCard(ProjectCard* card, const std::string& projectId);
     void relabel();
 
     ProviderContainer& container_;

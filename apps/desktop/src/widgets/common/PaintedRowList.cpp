@@ -1,6 +1,7 @@
 #include "apps/desktop/src/widgets/common/PaintedRowList.h"
 
 #include <QMouseEvent>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -98,6 +99,29 @@ void PaintedRowList::mouseMoveEvent(QMouseEvent* event) {
 void PaintedRowList::leaveEvent(QEvent* event) {
     setHover({});
     QWidget::leaveEvent(event);
+}
+
+void PaintedRowList::focusInEvent(QFocusEvent* event) {
+    if (!rowReachable(current_)) current_ = nextReachableRow(-1, 1);
+    repaintRow(current_);
+    notifyPaintedRowFocus(this, current_);
+    QWidget::focusInEvent(event);
+}
+
+void PaintedRowList::focusOutEvent(QFocusEvent* event) {
+    repaintRow(current_);
+    QWidget::focusOutEvent(event);
+}
+
+void PaintedRowList::revealRow(int row) {
+    if (row < 0 || row >= paintedRowCount()) return;
+    const QRect r = paintedRowRect(row);
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(w); scroll && scroll->widget() && scroll->widget()->isAncestorOf(this)) {
+            const QPoint at = mapTo(scroll->widget(), r.center());
+            scroll->ensureVisible(at.x(), at.y(), 0, r.height() / 2 + 8);
+            return;
+        }
 }
 
 } // namespace zp

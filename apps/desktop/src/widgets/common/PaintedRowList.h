@@ -55,6 +55,12 @@ protected:
     // Follows the pointer: subclasses that override these call them.
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    // Focus puts the keyboard on the first reachable row when it is on none, and frames or
+    // unframes the current row; subclasses that override these call them.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // Scrolls the nearest scroll area that holds this list so that the row is in sight.
+    void revealRow(int row);
     // Sets the current row, or forgets the hovered one, without a repaint or an announcement:
     // for after the rows changed.
     void keepCurrentRow(int row) { current_ = row; }
