@@ -3,11 +3,11 @@
 // a frame) and a done toggle to the next painted frame (<= 50 ms); then the blueprint page's
 // first frame (<= 300 ms) and a horizon tab switch (<= 50 ms). Times are printed, not checked.
 // Run by hand with the data set's scale: build/bench/zenplot_goals_page_bench [SCALE]
-#include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/pages/blueprint/GoalsBlueprintPage.h"
-#include "apps/desktop/src/pages/goals/GoalsPage.h"
+#include "apps/desktop/src/foundation/l10n/L10nScope.h"
+#include "apps/desktop/src/features/blueprint/GoalsBlueprintPage.h"
+#include "apps/desktop/src/features/goals/GoalsPage.h"
 #include "apps/desktop/src/state/AppProviders.h"
-#include "apps/desktop/src/widgets/goals/GoalPaintedList.h"
+#include "apps/desktop/src/features/goals/GoalPaintedList.h"
 #include "bench/FiveYearData.h"
 #include "core_db/ZenPlotDatabase.h"
 #include "core_domain/Clock.h"

@@ -4,10 +4,10 @@
 // Times are printed, not checked.
 #include "bench/FiveYearData.h"
 #include "bench/PageBench.h"
-#include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/pages/habit_manager/HabitManagerPage.h"
+#include "apps/desktop/src/foundation/l10n/L10nScope.h"
+#include "apps/desktop/src/features/habits/HabitManagerPage.h"
 #include "apps/desktop/src/state/HabitProviders.h"
-#include "apps/desktop/src/widgets/habits/HabitCompletionChart.h"
+#include "apps/desktop/src/features/habits/HabitCompletionChart.h"
 #include "core_db/ZenPlotDatabase.h"
 
 #include <QApplication>

@@ -2,11 +2,11 @@
 // building it and its first frame, a frame after a jump to the last card, a change of category
 // and a language switch. Times are printed, not checked.
 #include "bench/PageBench.h"
-#include "apps/desktop/src/pages/learning/LearningMaterialCardView.h"
-#include "apps/desktop/src/pages/learning/LearningResourceSection.h"
-#include "apps/desktop/src/pages/learning/LearningCategoryStrip.h"
+#include "apps/desktop/src/features/learning/LearningMaterialCardView.h"
+#include "apps/desktop/src/features/learning/LearningResourceSection.h"
+#include "apps/desktop/src/features/learning/LearningCategoryStrip.h"
 #include "apps/desktop/src/state/LearningProviders.h"
-#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/foundation/theme/AppTheme.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

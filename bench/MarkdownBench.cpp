@@ -2,9 +2,9 @@
 // building and laying out the view at 900 px, a jump to the middle and wheel steps from there.
 // Times are printed, not checked.
 #include "bench/GeneratedHandout.h"
-#include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/learning/LearningHandout.h"
-#include "apps/desktop/src/widgets/learning/LearningMarkdownView.h"
+#include "apps/desktop/src/foundation/l10n/L10nScope.h"
+#include "apps/desktop/src/state/learning/LearningHandout.h"
+#include "apps/desktop/src/features/learning/LearningMarkdownView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -3,9 +3,9 @@
 // Times are printed, not checked.
 #include "bench/GeneratedHandout.h"
 #include "bench/PageBench.h"
-#include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/mobile/MobileLearningReaderPage.h"
-#include "apps/desktop/src/mobile/MobileReaderBlocks.h"
+#include "apps/desktop/src/foundation/l10n/L10nScope.h"
+#include "apps/desktop/src/phone/MobileLearningReaderPage.h"
+#include "apps/desktop/src/phone/MobileReaderBlocks.h"
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "core_data/repositories/LearningRepository.h"
 

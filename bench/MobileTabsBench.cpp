@@ -4,9 +4,9 @@
 // to the scale. Times are printed, not checked.
 #include "bench/FiveYearData.h"
 #include "bench/PageBench.h"
-#include "apps/desktop/src/mobile/MobileCardList.h"
-#include "apps/desktop/src/mobile/MobileHabitsTab.h"
-#include "apps/desktop/src/mobile/MobileLearningTab.h"
+#include "apps/desktop/src/phone/MobileCardList.h"
+#include "apps/desktop/src/phone/MobileHabitsTab.h"
+#include "apps/desktop/src/phone/MobileLearningTab.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "core_domain/Dates.h"

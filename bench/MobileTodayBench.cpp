@@ -2,9 +2,9 @@
 // paint at 390 x 844, and a rebuild after today's entries are read again. Times are printed,
 // not checked.
 #include "bench/PageBench.h"
-#include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/mobile/MobileTodayTab.h"
-#include "apps/desktop/src/mobile/state/MobileProviders.h"
+#include "apps/desktop/src/foundation/l10n/L10nScope.h"
+#include "apps/desktop/src/phone/MobileTodayTab.h"
+#include "apps/desktop/src/phone/state/MobileProviders.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "core_db/ZenPlotDatabase.h"
 

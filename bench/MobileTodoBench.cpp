@@ -2,9 +2,9 @@
 // of the shown frame, a scroll frame and a change to one to-do. Times are printed, not checked.
 #include "bench/FiveYearData.h"
 #include "bench/PageBench.h"
-#include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/mobile/MobileTodoTab.h"
-#include "apps/desktop/src/mobile/state/MobileProviders.h"
+#include "apps/desktop/src/foundation/l10n/L10nScope.h"
+#include "apps/desktop/src/phone/MobileTodoTab.h"
+#include "apps/desktop/src/phone/state/MobileProviders.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "core_db/ZenPlotDatabase.h"
 

@@ -3,7 +3,7 @@
 // What every offscreen page benchmark starts from: an application on the offscreen platform and
 // a fresh database in a temporary folder, handed to a provider container.
 
-#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/foundation/l10n/L10nScope.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "core_db/ZenPlotDatabase.h"
 

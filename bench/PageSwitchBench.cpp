@@ -4,11 +4,11 @@
 // every switch to a built page and back to Today, each timed to the end of the event loop's
 // work for it (layout and paint). Figures are printed, not checked.
 // Run by hand: build/bench/zenplot_page_switch_bench [SCALE...]   (default: 1 4)
-#include "apps/desktop/src/app/ShellHost.h"
+#include "apps/desktop/src/shell/ShellHost.h"
 #include "apps/desktop/src/app/ZenPlotApp.h"
-#include "apps/desktop/src/pages/PageRegistry.h"
+#include "apps/desktop/src/app/PageRegistry.h"
 #include "apps/desktop/src/state/DataProviders.h"
-#include "apps/desktop/src/state/SyncProviders.h"
+#include "apps/desktop/src/features/sync/SyncProviders.h"
 #include "apps/desktop/tests/ShellTestSupport.h"
 #include "bench/FiveYearData.h"
 #include "core_db/ZenPlotDatabase.h"

@@ -5,12 +5,12 @@
 // scrolling to the end and the reload after one task write. Times are printed, not checked.
 #include "bench/FiveYearData.h"
 #include "bench/PageBench.h"
-#include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/pages/projects/ProjectCardColumn.h"
-#include "apps/desktop/src/pages/projects/ProjectsPage.h"
-#include "apps/desktop/src/pages/projects/ProjectsPageState.h"
+#include "apps/desktop/src/foundation/l10n/L10nScope.h"
+#include "apps/desktop/src/features/projects/ProjectCardColumn.h"
+#include "apps/desktop/src/features/projects/ProjectsPage.h"
+#include "apps/desktop/src/features/projects/ProjectsPageState.h"
 #include "apps/desktop/src/state/DataProviders.h"
-#include "apps/desktop/src/widgets/projects/GanttChart.h"
+#include "apps/desktop/src/features/projects/GanttChart.h"
 #include "core_db/ZenPlotDatabase.h"
 #include "core_domain/Dates.h"
 

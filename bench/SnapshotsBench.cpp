@@ -3,9 +3,9 @@
 // longest gap between two turns of the event loop meanwhile. Times are printed, not checked.
 #include "core_db/ZenPlotDatabase.h"
 
-#include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/pages/settings/SnapshotsTab.h"
-#include "apps/desktop/src/pages/settings/SnapshotsTabState.h"
+#include "apps/desktop/src/foundation/l10n/L10nScope.h"
+#include "apps/desktop/src/features/settings/SnapshotsTab.h"
+#include "apps/desktop/src/features/settings/SnapshotsTabState.h"
 #include "apps/desktop/src/state/AppProviders.h"
 #include "core_db/Snapshot.h"
 

@@ -1,5 +1,5 @@
 // Lays out busy days on the day grid, as the grid does on every change and resize frame.
-#include "apps/desktop/src/widgets/timeline/SlotLayout.h"
+#include "apps/desktop/src/features/today/SlotLayout.h"
 
 #include <benchmark/benchmark.h>
 

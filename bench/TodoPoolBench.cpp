@@ -4,9 +4,9 @@
 // sizes are printed beside their goals, not checked.
 #include "bench/FiveYearData.h"
 #include "bench/PageBench.h"
-#include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/pages/todo_pool/TodoPoolModel.h"
-#include "apps/desktop/src/pages/todo_pool/TodoPoolPage.h"
+#include "apps/desktop/src/foundation/l10n/L10nScope.h"
+#include "apps/desktop/src/features/todos/TodoPoolModel.h"
+#include "apps/desktop/src/features/todos/TodoPoolPage.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "core_db/ZenPlotDatabase.h"
 

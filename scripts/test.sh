@@ -4,6 +4,8 @@
 # no test runs) and runs them once more.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Include direction inside apps/desktop/src first: it fails in a second, a build takes minutes.
+python3 scripts/check-includes.py
 ./scripts/install-deps.sh
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DZENPLOT_BUILD_TESTS=ON

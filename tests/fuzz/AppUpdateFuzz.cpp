@@ -3,9 +3,9 @@
 // Input: three versions, one per line, then the manifest's text.
 #include "tests/fuzz/FuzzSupport.h"
 
-#include "apps/desktop/src/services/AppUpdateService.h"
-#include "apps/desktop/src/services/ReleaseChecker.h"
-#include "apps/desktop/src/services/VersionCompare.h"
+#include "apps/desktop/src/platform/AppUpdateService.h"
+#include "apps/desktop/src/platform/ReleaseChecker.h"
+#include "apps/desktop/src/platform/VersionCompare.h"
 
 #include <regex>
 

@@ -3,8 +3,8 @@
 // Input: the section title, the material's web address, then the handout's bytes.
 #include "tests/fuzz/FuzzSupport.h"
 
-#include "apps/desktop/src/learning/LearningHandout.h"
-#include "apps/desktop/src/learning/LearningMarkdown.h"
+#include "apps/desktop/src/state/learning/LearningHandout.h"
+#include "apps/desktop/src/state/learning/LearningMarkdown.h"
 
 #include <algorithm>
 

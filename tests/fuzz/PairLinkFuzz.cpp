@@ -4,7 +4,7 @@
 // key nor salt, and a link built from it reads back the same.
 #include "tests/fuzz/FuzzSupport.h"
 
-#include "apps/desktop/src/services/DeepLinks.h"
+#include "apps/desktop/src/platform/DeepLinks.h"
 #include "core_sync/ScanPairLink.h"
 #include "core_sync/SyncCrypto.h"
 #include "embedding/StandardCodec.h"

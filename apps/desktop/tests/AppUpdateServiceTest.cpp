@@ -1,4 +1,4 @@
-#include "apps/desktop/src/services/AppUpdateService.h"
+#include "apps/desktop/src/platform/AppUpdateService.h"
 #include "tests/support/AwaitFuture.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/app/AppVersion.h"
+#include "apps/desktop/src/foundation/AppVersion.h"
 
 #include <QApplication>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/pages/blueprint/BlueprintGeometry.h"
+#include "apps/desktop/src/features/blueprint/BlueprintGeometry.h"
 
 #include <gtest/gtest.h>
 

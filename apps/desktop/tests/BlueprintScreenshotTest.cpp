@@ -1,8 +1,8 @@
 // Screenshots of the blueprint page (band, facet rail, positioning panel with an open tag bubble
 // and the matrix) in both languages and brightnesses, drawn under Xvfb; nothing is compared.
-#include "apps/desktop/src/pages/blueprint/GoalPositionPanel.h"
-#include "apps/desktop/src/pages/blueprint/GoalsBlueprintPage.h"
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
+#include "apps/desktop/src/features/blueprint/GoalPositionPanel.h"
+#include "apps/desktop/src/features/blueprint/GoalsBlueprintPage.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
 #include "apps/desktop/tests/GoalsTestSupport.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 

@@ -1,5 +1,5 @@
-#include "apps/desktop/src/l10n/AppLocalizations.h"
-#include "apps/desktop/src/pages/calendar/CalendarMonthModel.h"
+#include "apps/desktop/src/foundation/l10n/AppLocalizations.h"
+#include "apps/desktop/src/features/calendar/CalendarMonthModel.h"
 
 #include <gtest/gtest.h>
 

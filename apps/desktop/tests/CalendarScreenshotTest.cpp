@@ -1,9 +1,9 @@
 // Screenshots of the calendar page and the festival and contact panels in both languages and
 // themes, drawn by a real X server (Xvfb) into the build folder; nothing is compared.
-#include "apps/desktop/src/pages/calendar/CalendarPage.h"
-#include "apps/desktop/src/widgets/calendar/ContactEventSettingsPanel.h"
-#include "apps/desktop/src/widgets/calendar/FestivalSettingsPanel.h"
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
+#include "apps/desktop/src/features/calendar/CalendarPage.h"
+#include "apps/desktop/src/features/calendar/ContactEventSettingsPanel.h"
+#include "apps/desktop/src/features/calendar/FestivalSettingsPanel.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
 #include "apps/desktop/tests/CalendarTestSupport.h"
 #include "core_domain/Ids.h"
 #include "apps/desktop/tests/ScreenshotRun.h"

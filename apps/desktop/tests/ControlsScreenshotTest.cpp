@@ -1,17 +1,17 @@
 // Screenshots of the shared controls in both languages and both themes, drawn by a real X
 // server (Xvfb). They are written into the build folder for people to look at; nothing is
 // compared against stored pictures.
-#include "apps/desktop/src/widgets/common/ChipRow.h"
-#include "apps/desktop/src/widgets/common/ConfirmDialog.h"
-#include "apps/desktop/src/widgets/common/DateBar.h"
-#include "apps/desktop/src/widgets/common/DatePickerSheet.h"
-#include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
-#include "apps/desktop/src/widgets/common/OverlayHost.h"
-#include "apps/desktop/src/widgets/common/PriorityHoverBubble.h"
-#include "apps/desktop/src/widgets/common/PriorityMarks.h"
-#include "apps/desktop/src/widgets/common/QuoteBanner.h"
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
-#include "apps/desktop/src/widgets/common/SectionCard.h"
+#include "apps/desktop/src/foundation/controls/ChipRow.h"
+#include "apps/desktop/src/foundation/controls/ConfirmDialog.h"
+#include "apps/desktop/src/state/controls/DateBar.h"
+#include "apps/desktop/src/state/controls/DatePickerSheet.h"
+#include "apps/desktop/src/foundation/controls/LedgerCheckbox.h"
+#include "apps/desktop/src/foundation/controls/OverlayHost.h"
+#include "apps/desktop/src/foundation/controls/PriorityHoverBubble.h"
+#include "apps/desktop/src/foundation/controls/PriorityMarks.h"
+#include "apps/desktop/src/foundation/controls/QuoteBanner.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
+#include "apps/desktop/src/foundation/controls/SectionCard.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/foundation/l10n/L10nScope.h"
 #include "apps/desktop/src/state/AppProviders.h"
-#include "apps/desktop/src/theme/AppTheme.h"
-#include "apps/desktop/src/widgets/common/UiTimer.h"
+#include "apps/desktop/src/foundation/theme/AppTheme.h"
+#include "apps/desktop/src/foundation/controls/UiTimer.h"
 #include "apps/desktop/tests/ScriptedLaunchers.h"
 #include "apps/desktop/tests/ShellTestSupport.h"
 #include "apps/desktop/tests/StateFixture.h"

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/app_paths/DataDirectory.h"
+#include "apps/desktop/src/platform/DataDirectory.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>

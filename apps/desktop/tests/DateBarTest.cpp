@@ -1,5 +1,5 @@
-#include "apps/desktop/src/pages/ShellPages.h"
-#include "apps/desktop/src/widgets/common/DateBar.h"
+#include "apps/desktop/src/app/ShellPages.h"
+#include "apps/desktop/src/state/controls/DateBar.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "apps/desktop/src/widgets/common/DatePickerSheet.h"
-#include "apps/desktop/src/widgets/common/QtDialogs.h"
-#include "apps/desktop/src/widgets/common/ScrimDialog.h"
+#include "apps/desktop/src/state/controls/DatePickerSheet.h"
+#include "apps/desktop/src/app/QtDialogs.h"
+#include "apps/desktop/src/foundation/controls/ScrimDialog.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
 #include <QApplication>

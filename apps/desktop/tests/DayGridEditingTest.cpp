@@ -1,6 +1,6 @@
 // Editing tiles on the grid: selection, keys, the detail dialog, deleting and range edits.
-#include "apps/desktop/src/widgets/common/FocusRing.h"
-#include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
+#include "apps/desktop/src/foundation/controls/FocusRing.h"
+#include "apps/desktop/src/foundation/controls/LedgerCheckbox.h"
 #include "apps/desktop/tests/DayGridTestSupport.h"
 
 #include <gtest/gtest.h>

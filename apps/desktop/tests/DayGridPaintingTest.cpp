@@ -1,5 +1,5 @@
 // The grid's background, ruler and the text forms of its model, without widgets.
-#include "apps/desktop/src/widgets/timeline/DayGridPainters.h"
+#include "apps/desktop/src/features/today/DayGridPainters.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,5 +1,5 @@
 // Resizing an entry's start or end on the grid: previews, limits, rectangles and the write.
-#include "apps/desktop/src/widgets/timeline/DayGridPainters.h"
+#include "apps/desktop/src/features/today/DayGridPainters.h"
 #include "apps/desktop/tests/DayGridTestSupport.h"
 
 #include <QPaintEvent>
@@ -126,7 +126,7 @@ TEST(DayGridResize, Rectangles) {
     g.cancelResize();
 }
 
-#include "apps/desktop/src/widgets/timeline/DayGridHandle.h"
+#include "apps/desktop/src/features/today/DayGridHandle.h"
 
 TEST(DayGridHandles, WhereTheyAppearAndHowHighTheyAre) {
     EXPECT_DOUBLE_EQ(DayGridHandle::heightFor(18), 7);

@@ -1,7 +1,7 @@
 // Screenshots of a busy day on the grid in both languages and themes, drawn by a real X
 // server (Xvfb) into the build folder for people to look at; nothing is compared.
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
-#include "apps/desktop/src/widgets/timeline/SlotHoverCard.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
+#include "apps/desktop/src/features/today/SlotHoverCard.h"
 #include "apps/desktop/tests/DayGridTestSupport.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 

@@ -1,10 +1,10 @@
 // The day grid over a real database: tiles, right-click scheduling, drops and their writes.
 #include "apps/desktop/src/state/LearningProviders.h"
-#include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
-#include "apps/desktop/src/widgets/common/PriorityHoverBubble.h"
-#include "apps/desktop/src/widgets/timeline/DayGridDrag.h"
-#include "apps/desktop/src/widgets/timeline/SlotHoverCard.h"
-#include "apps/desktop/src/widgets/timeline/SlotTitleDialog.h"
+#include "apps/desktop/src/foundation/controls/LedgerCheckbox.h"
+#include "apps/desktop/src/foundation/controls/PriorityHoverBubble.h"
+#include "apps/desktop/src/features/today/DayGridDrag.h"
+#include "apps/desktop/src/features/today/SlotHoverCard.h"
+#include "apps/desktop/src/features/today/SlotTitleDialog.h"
 #include "apps/desktop/tests/DayGridTestSupport.h"
 
 #include <QLabel>

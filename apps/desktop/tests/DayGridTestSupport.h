@@ -1,10 +1,10 @@
 #pragma once
 
 #include "apps/desktop/src/state/DataProviders.h"
-#include "apps/desktop/src/state/DayWindowProvider.h"
-#include "apps/desktop/src/widgets/common/OverlayHost.h"
-#include "apps/desktop/src/widgets/timeline/DayGrid.h"
-#include "apps/desktop/src/widgets/timeline/DayGridTile.h"
+#include "apps/desktop/src/features/today/DayWindowProvider.h"
+#include "apps/desktop/src/foundation/controls/OverlayHost.h"
+#include "apps/desktop/src/features/today/DayGrid.h"
+#include "apps/desktop/src/features/today/DayGridTile.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
 #include <QTest>

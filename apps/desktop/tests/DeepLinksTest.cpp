@@ -1,4 +1,4 @@
-#include "apps/desktop/src/services/DeepLinks.h"
+#include "apps/desktop/src/platform/DeepLinks.h"
 
 #include "embedding/MethodChannel.h"
 

@@ -1,7 +1,7 @@
 #include "apps/desktop/tests/DesktopWalkSupport.h"
 
-#include "apps/desktop/src/widgets/common/PaintedRowsAccessible.h"
-#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "apps/desktop/src/foundation/controls/PaintedRowsAccessible.h"
+#include "apps/desktop/src/foundation/controls/ShellStyle.h"
 #include "apps/desktop/tests/L10nMembers.h"
 
 #include <QAbstractButton>

@@ -3,7 +3,7 @@
 // What the desktop walk reads off the screen: every visible text of a window with its widget,
 // rectangle and font; the contrast of the text pixels against their background in a picture of
 // the window; whether a text fits its widget; whether a text is in the chosen language.
-#include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/foundation/l10n/AppLocalizations.h"
 
 #include <QColor>
 #include <QFont>

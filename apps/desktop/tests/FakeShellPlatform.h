@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apps/desktop/src/desktop_shell/ShellPlatform.h"
+#include "apps/desktop/src/shell/ShellPlatform.h"
 #include "embedding/BinaryMessenger.h"
 #include "embedding/MethodChannel.h"
 

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/widgets/projects/GanttChart.h"
+#include "apps/desktop/src/features/projects/GanttChart.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "apps/desktop/src/pages/blueprint/GoalBlueprintBand.h"
-#include "apps/desktop/src/theme/AppTheme.h"
-#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "apps/desktop/src/features/blueprint/GoalBlueprintBand.h"
+#include "apps/desktop/src/foundation/theme/AppTheme.h"
+#include "apps/desktop/src/foundation/controls/ShellStyle.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
-#include "apps/desktop/src/pages/blueprint/GoalBlueprintMatrix.h"
-#include "apps/desktop/src/theme/ThemeTokens.h"
-#include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
+#include "apps/desktop/src/features/blueprint/GoalBlueprintMatrix.h"
+#include "apps/desktop/src/foundation/theme/ThemeTokens.h"
+#include "apps/desktop/src/foundation/controls/LedgerCheckbox.h"
 #include "apps/desktop/tests/GoalsTestSupport.h"
 
 #include <QAbstractButton>
@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "apps/desktop/src/widgets/goals/GoalInlineEdit.h"
+#include "apps/desktop/src/foundation/controls/GoalInlineEdit.h"
 
 #include <gtest/gtest.h>
 

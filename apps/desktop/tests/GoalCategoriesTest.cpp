@@ -1,4 +1,4 @@
-#include "apps/desktop/src/widgets/goals/GoalCategories.h"
+#include "apps/desktop/src/features/goals/GoalCategories.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/widgets/goals/GoalDragPayload.h"
+#include "apps/desktop/src/features/goals/GoalDragPayload.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/widgets/goals/GoalPeriodDays.h"
+#include "apps/desktop/src/features/goals/GoalPeriodDays.h"
 
 #include "tests/support/LocalZone.h"
 

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/pages/blueprint/GoalPositionPanel.h"
+#include "apps/desktop/src/features/blueprint/GoalPositionPanel.h"
 #include "apps/desktop/tests/GoalsTestSupport.h"
 
 #include <QTest>

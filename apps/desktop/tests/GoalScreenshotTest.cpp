@@ -1,13 +1,13 @@
 // Screenshots of the week goal table, the upstream panel and the goal dialogs in both languages
 // and both brightnesses, drawn by a real X server (Xvfb) into the build folder for people to
 // look at; nothing is compared.
-#include "apps/desktop/src/widgets/common/ConfirmDialog.h"
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
-#include "apps/desktop/src/widgets/goals/GoalFormDialog.h"
-#include "apps/desktop/src/widgets/goals/GoalPeriodDialog.h"
-#include "apps/desktop/src/widgets/goals/GoalSplitDialog.h"
-#include "apps/desktop/src/widgets/goals/GoalUpstreamPanel.h"
-#include "apps/desktop/src/widgets/goals/GoalWeekTable.h"
+#include "apps/desktop/src/foundation/controls/ConfirmDialog.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
+#include "apps/desktop/src/features/goals/GoalFormDialog.h"
+#include "apps/desktop/src/features/goals/GoalPeriodDialog.h"
+#include "apps/desktop/src/features/goals/GoalSplitDialog.h"
+#include "apps/desktop/src/features/goals/GoalUpstreamPanel.h"
+#include "apps/desktop/src/features/goals/GoalWeekTable.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/widgets/goals/GoalWeekColumns.h"
+#include "apps/desktop/src/features/goals/GoalWeekColumns.h"
 
 #include "tests/support/LocalZone.h"
 

@@ -1,9 +1,9 @@
 // Screenshots of the goals page's three tabs and of the open weekly goals rail panel in both
 // languages and both brightnesses, drawn by a real X server (Xvfb) into the build folder for
 // people to look at; nothing is compared.
-#include "apps/desktop/src/pages/goals/GoalsPage.h"
-#include "apps/desktop/src/pages/goals/WeekGoalRailPanel.h"
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
+#include "apps/desktop/src/features/goals/GoalsPage.h"
+#include "apps/desktop/src/features/goals/WeekGoalRailPanel.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
 #include "apps/desktop/tests/GoalsTestSupport.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 

@@ -1,8 +1,8 @@
 // The goal screens in the shell's real layout at 1440 x 900: nav rail, paper and tool rail.
-#include "apps/desktop/src/app/ShellHost.h"
+#include "apps/desktop/src/shell/ShellHost.h"
 #include "apps/desktop/src/app/ZenPlotApp.h"
-#include "apps/desktop/src/pages/blueprint/GoalsBlueprintPage.h"
-#include "apps/desktop/src/widgets/goals/GoalWeekTable.h"
+#include "apps/desktop/src/features/blueprint/GoalsBlueprintPage.h"
+#include "apps/desktop/src/features/goals/GoalWeekTable.h"
 #include "apps/desktop/tests/GoalsTestSupport.h"
 #include "apps/desktop/tests/ShellTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/pages/goals/GoalsTabState.h"
+#include "apps/desktop/src/state/GoalsTabState.h"
 #include "apps/desktop/tests/GoalsTestSupport.h"
 
 #include <QTimeZone>

@@ -2,8 +2,8 @@
 
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/state/GoalProviders.h"
-#include "apps/desktop/src/widgets/goals/GoalPaintedList.h"
-#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "apps/desktop/src/features/goals/GoalPaintedList.h"
+#include "apps/desktop/src/foundation/controls/ShellStyle.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 #include "apps/desktop/tests/HabitsTestSupport.h" // click, child
 #include "tests/support/LocalZone.h"

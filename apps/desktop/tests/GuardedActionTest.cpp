@@ -1,6 +1,6 @@
-#include "apps/desktop/src/app/GuardedAction.h"
-#include "apps/desktop/src/app/ScopedFailureNotice.h"
-#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/foundation/GuardedAction.h"
+#include "apps/desktop/src/foundation/ScopedFailureNotice.h"
+#include "apps/desktop/src/foundation/l10n/L10nScope.h"
 
 #include <QtGlobal>
 

@@ -1,15 +1,15 @@
-#include "apps/desktop/src/l10n/AppLocalizations.h"
-#include "apps/desktop/src/pages/habit_manager/HabitEditorDialog.h"
-#include "apps/desktop/src/pages/habit_manager/HabitFrequencyChoices.h"
-#include "apps/desktop/src/pages/habit_manager/HabitManagerPage.h"
-#include "apps/desktop/src/pages/habit_manager/HabitManagerList.h"
+#include "apps/desktop/src/foundation/l10n/AppLocalizations.h"
+#include "apps/desktop/src/features/habits/HabitEditorDialog.h"
+#include "apps/desktop/src/features/habits/HabitFrequencyChoices.h"
+#include "apps/desktop/src/features/habits/HabitManagerPage.h"
+#include "apps/desktop/src/features/habits/HabitManagerList.h"
 #include "apps/desktop/src/state/HabitProviders.h"
-#include "apps/desktop/src/widgets/habits/HabitChartSwitcher.h"
-#include "apps/desktop/src/widgets/habits/HabitCompletionChart.h"
+#include "apps/desktop/src/features/habits/HabitChartSwitcher.h"
+#include "apps/desktop/src/features/habits/HabitCompletionChart.h"
 #include "apps/desktop/tests/HabitsTestSupport.h"
 
-#include "apps/desktop/src/theme/AppTheme.h"
-#include "apps/desktop/src/theme/ThemeTokens.h"
+#include "apps/desktop/src/foundation/theme/AppTheme.h"
+#include "apps/desktop/src/foundation/theme/ThemeTokens.h"
 
 #include <QAccessible>
 #include <QLineEdit>

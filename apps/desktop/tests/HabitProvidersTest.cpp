@@ -1,4 +1,4 @@
-#include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/foundation/l10n/AppLocalizations.h"
 #include "apps/desktop/src/state/HabitProviders.h"
 #include "apps/desktop/tests/HabitsTestSupport.h"
 

@@ -1,7 +1,7 @@
-#include "apps/desktop/src/l10n/AppLocalizations.h"
-#include "apps/desktop/src/widgets/common/ChipRow.h"
-#include "apps/desktop/src/widgets/common/OverlayHost.h"
-#include "apps/desktop/src/widgets/habits/HabitQuickDialog.h"
+#include "apps/desktop/src/foundation/l10n/AppLocalizations.h"
+#include "apps/desktop/src/foundation/controls/ChipRow.h"
+#include "apps/desktop/src/foundation/controls/OverlayHost.h"
+#include "apps/desktop/src/features/habits/HabitQuickDialog.h"
 #include "apps/desktop/tests/HabitsTestSupport.h"
 #include "core_domain/Errors.h"
 

@@ -1,8 +1,8 @@
-#include "apps/desktop/src/l10n/AppLocalizations.h"
-#include "apps/desktop/src/pages/PageRegistry.h"
-#include "apps/desktop/src/pages/habits/HabitsPage.h"
-#include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
-#include "apps/desktop/src/widgets/common/OverlayHost.h"
+#include "apps/desktop/src/foundation/l10n/AppLocalizations.h"
+#include "apps/desktop/src/app/PageRegistry.h"
+#include "apps/desktop/src/features/habits/HabitsPage.h"
+#include "apps/desktop/src/foundation/controls/LedgerCheckbox.h"
+#include "apps/desktop/src/foundation/controls/OverlayHost.h"
 #include "apps/desktop/tests/HabitsTestSupport.h"
 
 #include <QTest>

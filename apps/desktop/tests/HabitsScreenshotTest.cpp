@@ -1,9 +1,9 @@
 // Screenshots of the habit manager (with its chart) and the habits page in both languages,
 // drawn by a real X server (Xvfb) into the build folder; nothing is compared.
-#include "apps/desktop/src/pages/habit_manager/HabitManagerPage.h"
-#include "apps/desktop/src/pages/habits/HabitsPage.h"
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
-#include "apps/desktop/src/widgets/habits/HabitQuickDialog.h"
+#include "apps/desktop/src/features/habits/HabitManagerPage.h"
+#include "apps/desktop/src/features/habits/HabitsPage.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
+#include "apps/desktop/src/features/habits/HabitQuickDialog.h"
 
 #include <QCheckBox>
 #include "apps/desktop/tests/HabitsTestSupport.h"

@@ -3,13 +3,13 @@
 // The table layer names members emit and slots; it comes before any Qt header defines those.
 #include "core_db/ZenPlotDatabase.h"
 
-#include "apps/desktop/src/app/ShellHost.h"
+#include "apps/desktop/src/shell/ShellHost.h"
 #include "apps/desktop/src/app/ZenPlotApp.h"
 #include "apps/desktop/src/app/ZenPlotAppMain.h"
 #include "apps/desktop/src/app/RootTheme.h"
-#include "apps/desktop/src/preferences/PreferencesStore.h"
+#include "apps/desktop/src/state/PreferencesStore.h"
 #include "apps/desktop/src/state/AppProviders.h"
-#include "apps/desktop/src/widgets/common/ScrimDialog.h"
+#include "apps/desktop/src/foundation/controls/ScrimDialog.h"
 #include "apps/desktop/tests/FakeShellPlatform.h"
 #include "tests/support/TempDir.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/foundation/l10n/AppLocalizations.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
-#include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/preferences/PreferencesStore.h"
+#include "apps/desktop/src/foundation/l10n/L10nScope.h"
+#include "apps/desktop/src/state/PreferencesStore.h"
 #include "apps/desktop/tests/StateFixture.h"
 #include "core_data/repositories/SettingsRepository.h"
 

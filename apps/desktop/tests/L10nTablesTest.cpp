@@ -1,5 +1,5 @@
-#include "apps/desktop/src/l10n/AppLocalizations.h"
-#include "apps/desktop/src/l10n/L10nFormat.h"
+#include "apps/desktop/src/foundation/l10n/AppLocalizations.h"
+#include "apps/desktop/src/foundation/l10n/L10nFormat.h"
 #include "apps/desktop/tests/L10nMembers.h"
 #include "core_domain/Errors.h"
 

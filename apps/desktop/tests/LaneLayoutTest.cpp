@@ -1,4 +1,4 @@
-#include "apps/desktop/src/widgets/timeline/SlotLayout.h"
+#include "apps/desktop/src/features/today/SlotLayout.h"
 
 #include <gtest/gtest.h>
 

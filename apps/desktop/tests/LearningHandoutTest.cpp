@@ -1,4 +1,4 @@
-#include "apps/desktop/src/learning/LearningHandout.h"
+#include "apps/desktop/src/state/learning/LearningHandout.h"
 #include "apps/desktop/tests/LearningTestSupport.h"
 #include "tests/support/AwaitFuture.h"
 #include "tests/support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/learning/LearningMarkdown.h"
+#include "apps/desktop/src/state/learning/LearningMarkdown.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Screenshots of the learning page's two tabs, its add-to-plan dialog and the learning and
 // Today rail panels, in both languages and themes, drawn by a real X server.
-#include "apps/desktop/src/pages/learning/AddLearningPlanDialog.h"
-#include "apps/desktop/src/pages/learning/LearningPage.h"
-#include "apps/desktop/src/pages/learning/LearningRailPanels.h"
+#include "apps/desktop/src/features/learning/AddLearningPlanDialog.h"
+#include "apps/desktop/src/features/learning/LearningPage.h"
+#include "apps/desktop/src/features/learning/LearningRailPanels.h"
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 #include "apps/desktop/tests/ScreenshotRun.h"

@@ -1,10 +1,10 @@
 // The learning page's resource section: its painted material cards and category tabs.
-#include "apps/desktop/src/pages/learning/LearningCategoryStrip.h"
-#include "apps/desktop/src/pages/learning/LearningMaterialCardView.h"
-#include "apps/desktop/src/pages/learning/LearningResourceSection.h"
+#include "apps/desktop/src/features/learning/LearningCategoryStrip.h"
+#include "apps/desktop/src/features/learning/LearningMaterialCardView.h"
+#include "apps/desktop/src/features/learning/LearningResourceSection.h"
 #include "apps/desktop/src/state/LearningProviders.h"
-#include "apps/desktop/src/theme/AppTheme.h"
-#include "apps/desktop/src/widgets/common/QtDialogs.h"
+#include "apps/desktop/src/foundation/theme/AppTheme.h"
+#include "apps/desktop/src/app/QtDialogs.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
 #include <QAccessible>

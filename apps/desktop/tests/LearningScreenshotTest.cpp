@@ -1,9 +1,9 @@
 // Screenshots of a rendered handout section (the built-in guide and a sample with every block
 // kind) in both languages and both themes, drawn by a real X server into the build folder.
 #include "apps/desktop/src/state/LearningProviders.h"
-#include "apps/desktop/src/widgets/learning/LearningModuleHeader.h"
-#include "apps/desktop/src/widgets/learning/LearningStudyBody.h"
-#include "apps/desktop/src/widgets/learning/LearningTextButton.h"
+#include "apps/desktop/src/features/learning/LearningModuleHeader.h"
+#include "apps/desktop/src/features/learning/LearningStudyBody.h"
+#include "apps/desktop/src/features/learning/LearningTextButton.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 

@@ -1,5 +1,5 @@
-#include "apps/desktop/src/learning/LearningSessionGate.h"
-#include "apps/desktop/src/learning/LearningWeekStart.h"
+#include "apps/desktop/src/features/learning/LearningSessionGate.h"
+#include "apps/desktop/src/state/learning/LearningWeekStart.h"
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/tests/StateFixture.h"
 

@@ -1,8 +1,8 @@
-#include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/pages/PageRegistry.h"
-#include "apps/desktop/src/theme/AppTheme.h"
-#include "apps/desktop/src/widgets/shell/LedgerShell.h"
-#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "apps/desktop/src/foundation/l10n/L10nScope.h"
+#include "apps/desktop/src/app/PageRegistry.h"
+#include "apps/desktop/src/foundation/theme/AppTheme.h"
+#include "apps/desktop/src/shell/LedgerShell.h"
+#include "apps/desktop/src/foundation/controls/ShellStyle.h"
 #include "apps/desktop/tests/ShellTestSupport.h"
 
 #include <QScrollArea>

@@ -1,6 +1,6 @@
-#include "apps/desktop/src/widgets/common/MarqueeLine.h"
-#include "apps/desktop/src/widgets/common/QuoteBanner.h"
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
+#include "apps/desktop/src/foundation/controls/MarqueeLine.h"
+#include "apps/desktop/src/foundation/controls/QuoteBanner.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "apps/desktop/src/mobile/MobileCardList.h"
-#include "apps/desktop/src/theme/AppTheme.h"
-#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "apps/desktop/src/phone/MobileCardList.h"
+#include "apps/desktop/src/foundation/theme/AppTheme.h"
+#include "apps/desktop/src/foundation/controls/ShellStyle.h"
 #include "apps/desktop/tests/ShellTestSupport.h"
 
 #include <QAccessible>

@@ -1,5 +1,5 @@
-#include "apps/desktop/src/mobile/MobileContactsPage.h"
-#include "apps/desktop/src/theme/ThemeTokens.h"
+#include "apps/desktop/src/phone/MobileContactsPage.h"
+#include "apps/desktop/src/foundation/theme/ThemeTokens.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
 #include "embedding/MethodChannel.h"
 

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/mobile/MobileFestivalSettingsPage.h"
+#include "apps/desktop/src/phone/MobileFestivalSettingsPage.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
 #include "core_data/calendar/Festivals.h"
 

@@ -1,6 +1,6 @@
-#include "apps/desktop/src/mobile/MobileCardList.h"
-#include "apps/desktop/src/mobile/MobileHabitSheets.h"
-#include "apps/desktop/src/mobile/MobileHabitsTab.h"
+#include "apps/desktop/src/phone/MobileCardList.h"
+#include "apps/desktop/src/phone/MobileHabitSheets.h"
+#include "apps/desktop/src/phone/MobileHabitsTab.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
 
 #include <QAbstractButton>

@@ -1,5 +1,5 @@
-#include "apps/desktop/src/learning/LearningFileNames.h"
-#include "apps/desktop/src/mobile/state/MobileLearningDownloadProviders.h"
+#include "apps/desktop/src/state/learning/LearningFileNames.h"
+#include "apps/desktop/src/phone/state/MobileLearningDownloadProviders.h"
 #include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/tests/FileText.h"
 #include "apps/desktop/tests/StateFixture.h"

@@ -1,11 +1,11 @@
 // Pictures of the phone's learning tab, a plan's sections sheet and the handout reader in a
 // 390 × 844 frame, both languages, light and dark, drawn by a real X server into the build
 // folder; nothing is compared.
-#include "apps/desktop/src/mobile/MobileLearningReaderPage.h"
-#include "apps/desktop/src/mobile/MobileLearningSectionsSheet.h"
-#include "apps/desktop/src/mobile/MobileLearningTab.h"
-#include "apps/desktop/src/theme/AppTheme.h"
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
+#include "apps/desktop/src/phone/MobileLearningReaderPage.h"
+#include "apps/desktop/src/phone/MobileLearningSectionsSheet.h"
+#include "apps/desktop/src/phone/MobileLearningTab.h"
+#include "apps/desktop/src/foundation/theme/AppTheme.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 

@@ -1,10 +1,10 @@
 // Pictures of the phone's material sheet and study/backfill sheets at 390 × 844, both languages,
 // light and dark, drawn by a real X server into the build folder; nothing is compared.
-#include "apps/desktop/src/mobile/MobileLearningMaterialSheet.h"
-#include "apps/desktop/src/mobile/MobileLearningSessionSheet.h"
+#include "apps/desktop/src/phone/MobileLearningMaterialSheet.h"
+#include "apps/desktop/src/phone/MobileLearningSessionSheet.h"
 #include "apps/desktop/src/state/LearningProviders.h"
-#include "apps/desktop/src/theme/AppTheme.h"
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
+#include "apps/desktop/src/foundation/theme/AppTheme.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 

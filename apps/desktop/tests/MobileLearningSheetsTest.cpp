@@ -1,7 +1,7 @@
-#include "apps/desktop/src/mobile/MobileLearningMaterialSheet.h"
-#include "apps/desktop/src/mobile/MobileLearningSessionSheet.h"
+#include "apps/desktop/src/phone/MobileLearningMaterialSheet.h"
+#include "apps/desktop/src/phone/MobileLearningSessionSheet.h"
 #include "apps/desktop/src/state/LearningProviders.h"
-#include "apps/desktop/src/widgets/common/TimeField.h"
+#include "apps/desktop/src/foundation/controls/TimeField.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
 #include "core_domain/Dates.h"
 

@@ -1,9 +1,9 @@
 // Pictures of the phone's More tab, the review sheet and the update sheet in a 390 × 844 frame,
 // both languages, light and dark, drawn by a real X server into the build folder.
-#include "apps/desktop/src/mobile/MobileMoreTab.h"
-#include "apps/desktop/src/mobile/MobileReviewSheet.h"
-#include "apps/desktop/src/mobile/MobileUpdateSheet.h"
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
+#include "apps/desktop/src/phone/MobileMoreTab.h"
+#include "apps/desktop/src/phone/MobileReviewSheet.h"
+#include "apps/desktop/src/phone/MobileUpdateSheet.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 #include "tests/support/LocalHttpServer.h"

@@ -1,9 +1,9 @@
 // Pictures of the phone's contacts and festival pages in a 390 × 844 frame, both languages, light
 // and dark, drawn by a real X server into the build folder; nothing is compared.
-#include "apps/desktop/src/mobile/MobileContactsPage.h"
-#include "apps/desktop/src/mobile/MobileFestivalSettingsPage.h"
-#include "apps/desktop/src/theme/AppTheme.h"
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
+#include "apps/desktop/src/phone/MobileContactsPage.h"
+#include "apps/desktop/src/phone/MobileFestivalSettingsPage.h"
+#include "apps/desktop/src/foundation/theme/AppTheme.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 

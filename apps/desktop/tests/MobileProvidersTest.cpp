@@ -1,4 +1,4 @@
-#include "apps/desktop/src/mobile/state/MobileProviders.h"
+#include "apps/desktop/src/phone/state/MobileProviders.h"
 #include "apps/desktop/src/state/HabitProviders.h"
 #include "apps/desktop/tests/HabitsTestSupport.h"
 

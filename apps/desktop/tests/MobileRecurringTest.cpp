@@ -1,5 +1,5 @@
-#include "apps/desktop/src/mobile/MobileRecurring.h"
-#include "apps/desktop/src/widgets/common/TimeField.h"
+#include "apps/desktop/src/phone/MobileRecurring.h"
+#include "apps/desktop/src/foundation/controls/TimeField.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
 
 #include <QCheckBox>

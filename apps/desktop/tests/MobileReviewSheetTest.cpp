@@ -1,4 +1,4 @@
-#include "apps/desktop/src/mobile/MobileReviewSheet.h"
+#include "apps/desktop/src/phone/MobileReviewSheet.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
 #include "core_db/sql/Database.h"
 

@@ -1,11 +1,11 @@
 // Pictures of the phone's Today and Habits tabs and the create sheet in a 390 × 844 frame, both
 // languages, light and dark, drawn by a real X server into the build folder; nothing is compared.
-#include "apps/desktop/src/mobile/MobileHabitsTab.h"
-#include "apps/desktop/src/mobile/MobileTimelineSheets.h"
-#include "apps/desktop/src/mobile/MobileTodayTab.h"
-#include "apps/desktop/src/mobile/MobileTodoTab.h"
-#include "apps/desktop/src/theme/AppTheme.h"
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
+#include "apps/desktop/src/phone/MobileHabitsTab.h"
+#include "apps/desktop/src/phone/MobileTimelineSheets.h"
+#include "apps/desktop/src/phone/MobileTodayTab.h"
+#include "apps/desktop/src/phone/MobileTodoTab.h"
+#include "apps/desktop/src/foundation/theme/AppTheme.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 

@@ -1,7 +1,7 @@
 // Phone sheets are windows of their own: their stock controls must draw with the theme's
 // palette, not the application's light one, and follow a theme change while open.
-#include "apps/desktop/src/mobile/MobileSheet.h"
-#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/phone/MobileSheet.h"
+#include "apps/desktop/src/foundation/theme/AppTheme.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
 
 #include <QCheckBox>

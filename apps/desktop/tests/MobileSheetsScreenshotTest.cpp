@@ -1,12 +1,12 @@
 // Pictures of the phone's editing and action sheets in a 390-wide frame (checked), both languages, light
 // and dark, drawn by a real X server into the build folder: their stock controls (fields, chips,
 // check boxes, buttons) must follow the theme.
-#include "apps/desktop/src/mobile/MobileEntryDetailSheet.h"
-#include "apps/desktop/src/mobile/MobileHabitSheets.h"
-#include "apps/desktop/src/mobile/MobileRecurring.h"
-#include "apps/desktop/src/mobile/MobileTimelineSheets.h"
-#include "apps/desktop/src/mobile/MobileTodoTab.h"
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
+#include "apps/desktop/src/phone/MobileEntryDetailSheet.h"
+#include "apps/desktop/src/phone/MobileHabitSheets.h"
+#include "apps/desktop/src/phone/MobileRecurring.h"
+#include "apps/desktop/src/phone/MobileTimelineSheets.h"
+#include "apps/desktop/src/phone/MobileTodoTab.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 

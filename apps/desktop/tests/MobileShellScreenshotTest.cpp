@@ -1,11 +1,11 @@
 // Pictures of the phone's home screen on each of its six tabs and of the offline screen at
 // 390 × 844, both languages, light and dark, drawn by a real X server into the build folder.
 #include "apps/desktop/src/app/MobileShellApp.h"
-#include "apps/desktop/src/mobile/MobileBottomBar.h"
-#include "apps/desktop/src/mobile/MobileShellHome.h"
-#include "apps/desktop/src/preferences/PreferencesStore.h"
+#include "apps/desktop/src/phone/MobileBottomBar.h"
+#include "apps/desktop/src/phone/MobileShellHome.h"
+#include "apps/desktop/src/state/PreferencesStore.h"
 #include "apps/desktop/src/state/AppProviders.h"
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/foundation/l10n/AppLocalizations.h"
 
 #include <gtest/gtest.h>
 

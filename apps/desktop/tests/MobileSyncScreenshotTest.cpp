@@ -1,8 +1,8 @@
 // Pictures of the phone's sync tab in a 390 × 844 frame with a scan result and a paired desktop,
 // both languages, light and dark, drawn by a real X server into the build folder; nothing is
 // compared.
-#include "apps/desktop/src/theme/AppTheme.h"
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
+#include "apps/desktop/src/foundation/theme/AppTheme.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
 #include "apps/desktop/tests/MobileSyncTestSupport.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 #include "apps/desktop/tests/SyncPageTestSupport.h"

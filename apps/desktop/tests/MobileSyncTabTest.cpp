@@ -2,9 +2,9 @@
 // a desktop sync page serving LAN pairing and sync, pairing links from a fake phone host and a
 // real WebDAV share.
 
-#include "apps/desktop/src/mobile/MobileSyncTab.h"
-#include "apps/desktop/src/pages/sync/SyncPage.h"
-#include "apps/desktop/src/services/DeepLinks.h"
+#include "apps/desktop/src/phone/MobileSyncTab.h"
+#include "apps/desktop/src/features/sync/SyncPage.h"
+#include "apps/desktop/src/platform/DeepLinks.h"
 #include "apps/desktop/tests/MobileSyncTestSupport.h"
 #include "apps/desktop/tests/SyncPageTestSupport.h"
 #include "apps/desktop/tests/SyncWebDavTestSupport.h"

@@ -3,9 +3,9 @@
 // The phone's sync tab in a phone-sized window over a database of its own, with discovery kept on
 // loopback and a fake host on the deep-link channel.
 
-#include "apps/desktop/src/mobile/MobileSyncTab.h"
-#include "apps/desktop/src/services/DeepLinks.h"
-#include "apps/desktop/src/state/SyncProviders.h"
+#include "apps/desktop/src/phone/MobileSyncTab.h"
+#include "apps/desktop/src/platform/DeepLinks.h"
+#include "apps/desktop/src/features/sync/SyncProviders.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
 #include "apps/desktop/tests/ShellTestSupport.h"
 #include "embedding/MethodChannel.h"

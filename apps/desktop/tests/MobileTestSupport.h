@@ -1,9 +1,9 @@
 #pragma once
 
-#include "apps/desktop/src/l10n/AppLocalizations.h"
-#include "apps/desktop/src/mobile/MobileSyncTab.h"
-#include "apps/desktop/src/mobile/state/MobileProviders.h"
-#include "apps/desktop/src/widgets/common/OverlayHost.h"
+#include "apps/desktop/src/foundation/l10n/AppLocalizations.h"
+#include "apps/desktop/src/phone/MobileSyncTab.h"
+#include "apps/desktop/src/phone/state/MobileProviders.h"
+#include "apps/desktop/src/foundation/controls/OverlayHost.h"
 #include "apps/desktop/tests/HabitsTestSupport.h"
 
 #include <QDialog>

@@ -1,5 +1,5 @@
-#include "apps/desktop/src/mobile/MobileTimeline.h"
-#include "apps/desktop/src/mobile/MobileTodayTab.h"
+#include "apps/desktop/src/phone/MobileTimeline.h"
+#include "apps/desktop/src/phone/MobileTodayTab.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/mobile/MobileTodoTab.h"
+#include "apps/desktop/src/phone/MobileTodoTab.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
 
 #include <QApplication>

@@ -3,14 +3,14 @@
 // nothing outside the phone, sheets' feet in view, readable text, no text of the other
 // language, no "&" eaten by a button and no second window.
 #include "apps/desktop/src/app/MobileShellApp.h"
-#include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/mobile/MobileBottomBar.h"
-#include "apps/desktop/src/mobile/MobileCardList.h"
-#include "apps/desktop/src/mobile/MobileLearningTab.h"
-#include "apps/desktop/src/preferences/PreferencesStore.h"
+#include "apps/desktop/src/foundation/l10n/L10nScope.h"
+#include "apps/desktop/src/phone/MobileBottomBar.h"
+#include "apps/desktop/src/phone/MobileCardList.h"
+#include "apps/desktop/src/phone/MobileLearningTab.h"
+#include "apps/desktop/src/state/PreferencesStore.h"
 #include "apps/desktop/src/state/AppProviders.h"
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
-#include "apps/desktop/src/widgets/sync/SyncWebDavHelpDialog.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
+#include "apps/desktop/src/features/sync/SyncWebDavHelpDialog.h"
 #include "apps/desktop/tests/MobileTestSupport.h"
 #include "apps/desktop/tests/PhoneWalkSupport.h"
 

@@ -1,7 +1,7 @@
-#include "apps/desktop/src/pages/mood/MoodCurvesPainter.h"
-#include "apps/desktop/src/pages/mood/MoodPage.h"
+#include "apps/desktop/src/features/mood/MoodCurvesPainter.h"
+#include "apps/desktop/src/features/mood/MoodPage.h"
 #include "apps/desktop/src/state/DataProviders.h"
-#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "apps/desktop/src/foundation/controls/ShellStyle.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/theme/AppTheme.h"
-#include "apps/desktop/src/widgets/shell/NavRail.h"
+#include "apps/desktop/src/foundation/l10n/L10nScope.h"
+#include "apps/desktop/src/foundation/theme/AppTheme.h"
+#include "apps/desktop/src/shell/NavRail.h"
 #include "apps/desktop/tests/ShellTestSupport.h"
 
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "apps/desktop/src/widgets/habits/HabitChartSwitcher.h"
-#include "apps/desktop/src/widgets/learning/LearningRowList.h"
+#include "apps/desktop/src/features/habits/HabitChartSwitcher.h"
+#include "apps/desktop/src/features/learning/LearningRowList.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
 #include <QAccessible>

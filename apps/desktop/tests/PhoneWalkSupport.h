@@ -4,8 +4,8 @@
 // of view, text whose contrast in the grabbed picture is under 3:1, text of the other language,
 // buttons that would eat an "&", any second top-level window, text fields whose edge does not
 // stand out from the card they sit on, and buttons whose text is hard to read while hovered.
-#include "apps/desktop/src/l10n/AppLocalizations.h"
-#include "apps/desktop/src/mobile/MobileSheet.h"
+#include "apps/desktop/src/foundation/l10n/AppLocalizations.h"
+#include "apps/desktop/src/phone/MobileSheet.h"
 #include "apps/desktop/tests/L10nMembers.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
-#include "apps/desktop/src/l10n/AppLocalizations.h"
-#include "apps/desktop/src/preferences/PreferencesStore.h"
-#include "apps/desktop/src/preferences/SyncLocalSettings.h"
+#include "apps/desktop/src/foundation/l10n/AppLocalizations.h"
+#include "apps/desktop/src/state/PreferencesStore.h"
+#include "apps/desktop/src/features/sync/SyncLocalSettings.h"
 #include "apps/desktop/tests/StateFixture.h"
 #include "core_data/repositories/SettingsRepository.h"
 

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/widgets/common/PriorityHoverBubble.h"
+#include "apps/desktop/src/foundation/controls/PriorityHoverBubble.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
 #include <QEnterEvent>

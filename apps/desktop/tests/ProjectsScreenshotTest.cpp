@@ -1,8 +1,8 @@
 // Screenshots of the projects page (chart and cards) in both languages and both themes, drawn
 // by a real X server (Xvfb) into the build folder; nothing is compared.
-#include "apps/desktop/src/pages/projects/ProjectsPage.h"
-#include "apps/desktop/src/pages/projects/ProjectsPageState.h"
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
+#include "apps/desktop/src/features/projects/ProjectsPage.h"
+#include "apps/desktop/src/features/projects/ProjectsPageState.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 #include "core_data/repositories/ZenPlotRepositories.h"

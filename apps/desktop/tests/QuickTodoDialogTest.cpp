@@ -1,7 +1,7 @@
-#include "apps/desktop/src/l10n/AppLocalizations.h"
-#include "apps/desktop/src/widgets/common/EstUnitPicker.h"
-#include "apps/desktop/src/widgets/common/OverlayHost.h"
-#include "apps/desktop/src/widgets/todos/QuickTodoDialog.h"
+#include "apps/desktop/src/foundation/l10n/AppLocalizations.h"
+#include "apps/desktop/src/foundation/controls/EstUnitPicker.h"
+#include "apps/desktop/src/foundation/controls/OverlayHost.h"
+#include "apps/desktop/src/features/todos/QuickTodoDialog.h"
 #include "apps/desktop/tests/HabitsTestSupport.h"
 
 #include <QLineEdit>

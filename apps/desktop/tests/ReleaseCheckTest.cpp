@@ -1,4 +1,4 @@
-#include "apps/desktop/src/services/ReleaseChecker.h"
+#include "apps/desktop/src/platform/ReleaseChecker.h"
 #include "tests/support/AwaitFuture.h"
 #include "core_sync/tests/LanTestSupport.h"
 #include "tests/support/LocalHttpServer.h"

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/reminders/ReminderScheduler.h"
+#include "apps/desktop/src/state/ReminderScheduler.h"
 
 #include "apps/desktop/tests/StateFixture.h"
 #include "core_data/repositories/ZenPlotRepositories.h"

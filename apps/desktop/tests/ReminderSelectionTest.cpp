@@ -1,6 +1,6 @@
-#include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/reminders/ReminderCheckboxes.h"
-#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/foundation/l10n/L10nScope.h"
+#include "apps/desktop/src/foundation/controls/ReminderCheckboxes.h"
+#include "apps/desktop/src/foundation/theme/AppTheme.h"
 
 #include <QCheckBox>
 #include <QLabel>

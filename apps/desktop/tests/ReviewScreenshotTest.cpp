@@ -1,10 +1,10 @@
 // Screenshots of the Review and Mood cards and the Mood page in both languages and both
 // themes, drawn by a real X server (Xvfb) into the build folder for people to look at.
-#include "apps/desktop/src/pages/mood/MoodPage.h"
+#include "apps/desktop/src/features/mood/MoodPage.h"
 #include "apps/desktop/src/state/DataProviders.h"
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
-#include "apps/desktop/src/widgets/review/MoodSection.h"
-#include "apps/desktop/src/widgets/review/ReviewSection.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
+#include "apps/desktop/src/features/today/MoodSection.h"
+#include "apps/desktop/src/features/today/ReviewSection.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 

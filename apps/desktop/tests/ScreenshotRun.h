@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apps/desktop/src/theme/ThemeTokens.h"
+#include "apps/desktop/src/foundation/theme/ThemeTokens.h"
 #include "tests/support/XvfbServer.h"
 
 #include <QCoreApplication>

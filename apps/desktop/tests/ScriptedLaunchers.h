@@ -1,15 +1,15 @@
 #pragma once
 
-#include "apps/desktop/src/mobile/MobileSheetLauncher.h"
-#include "apps/desktop/src/pages/learning/LearningLauncher.h"
-#include "apps/desktop/src/widgets/common/Dialogs.h"
-#include "apps/desktop/src/widgets/goals/GoalLauncher.h"
-#include "apps/desktop/src/widgets/habits/HabitLauncher.h"
-#include "apps/desktop/src/widgets/projects/ProjectLauncher.h"
-#include "apps/desktop/src/widgets/recurring/RecurringLauncher.h"
-#include "apps/desktop/src/widgets/sync/SyncLauncher.h"
-#include "apps/desktop/src/widgets/timeline/TimelineLauncher.h"
-#include "apps/desktop/src/widgets/todos/TodoLauncher.h"
+#include "apps/desktop/src/phone/MobileSheetLauncher.h"
+#include "apps/desktop/src/foundation/dialogs/LearningLauncher.h"
+#include "apps/desktop/src/foundation/dialogs/Dialogs.h"
+#include "apps/desktop/src/foundation/dialogs/GoalLauncher.h"
+#include "apps/desktop/src/foundation/dialogs/HabitLauncher.h"
+#include "apps/desktop/src/foundation/dialogs/ProjectLauncher.h"
+#include "apps/desktop/src/foundation/dialogs/RecurringLauncher.h"
+#include "apps/desktop/src/foundation/dialogs/SyncLauncher.h"
+#include "apps/desktop/src/foundation/dialogs/TimelineLauncher.h"
+#include "apps/desktop/src/foundation/dialogs/TodoLauncher.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/selftest/SelfTest.h"
+#include "apps/desktop/src/app/SelfTest.h"
 #include "apps/desktop/tests/FakeShellPlatform.h"
 #include "tests/support/TempDir.h"
 

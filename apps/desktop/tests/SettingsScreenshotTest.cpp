@@ -1,11 +1,11 @@
 // Screenshots of the settings page's own tabs and its reset question, in both languages and
 // themes and at a wide and a narrow width, drawn by a real X server (Xvfb) into the build
 // folder; nothing is compared.
-#include "apps/desktop/src/pages/settings/SettingsPage.h"
-#include "apps/desktop/src/pages/settings/SettingsPageState.h"
+#include "apps/desktop/src/features/settings/SettingsPage.h"
+#include "apps/desktop/src/features/settings/SettingsPageState.h"
 #include "apps/desktop/src/state/ServiceProviders.h"
-#include "apps/desktop/src/widgets/common/ConfirmDialog.h"
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
+#include "apps/desktop/src/foundation/controls/ConfirmDialog.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
 #include "apps/desktop/tests/CalendarTestSupport.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 #include "apps/desktop/tests/SettingsTestSupport.h"

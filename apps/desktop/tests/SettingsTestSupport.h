@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apps/desktop/src/services/SystemIntegration.h"
+#include "apps/desktop/src/platform/SystemIntegration.h"
 
 #include <QFuture>
 #include <QPromise>

@@ -7,7 +7,7 @@
 
 #include "apps/desktop/src/app/ZenPlotApp.h"
 #include "apps/desktop/src/app/ZenPlotAppMain.h"
-#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/foundation/theme/AppTheme.h"
 #include "apps/desktop/tests/ShellTestSupport.h"
 #include "embedding/BinaryMessenger.h"
 #include "tests/support/TempDir.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apps/desktop/src/desktop_shell/WindowControls.h"
+#include "apps/desktop/src/shell/WindowControls.h"
 
 #include <QCoreApplication>
 

@@ -1,9 +1,9 @@
 // Screenshots of the range, slot menu and detail dialogs in both languages, drawn by a real X
 // server (Xvfb) into the build folder for people to look at; nothing is compared.
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
-#include "apps/desktop/src/widgets/timeline/PlanItemDetailDialog.h"
-#include "apps/desktop/src/widgets/timeline/SlotContextMenu.h"
-#include "apps/desktop/src/widgets/timeline/SlotRangeDialog.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
+#include "apps/desktop/src/features/today/PlanItemDetailDialog.h"
+#include "apps/desktop/src/features/today/SlotContextMenu.h"
+#include "apps/desktop/src/features/today/SlotRangeDialog.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 

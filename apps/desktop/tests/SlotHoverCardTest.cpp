@@ -1,5 +1,5 @@
 // The hover card of the grid's tiles: placement, pointer threshold, hide delay and focus.
-#include "apps/desktop/src/widgets/timeline/SlotHoverCard.h"
+#include "apps/desktop/src/features/today/SlotHoverCard.h"
 #include "apps/desktop/tests/DayGridTestSupport.h"
 
 #include <QEnterEvent>

@@ -1,9 +1,9 @@
-#include "apps/desktop/src/widgets/common/ChipRow.h"
-#include "apps/desktop/src/widgets/common/EstMinutes.h"
-#include "apps/desktop/src/widgets/common/FocusRing.h"
-#include "apps/desktop/src/widgets/common/LedgerCheckbox.h"
-#include "apps/desktop/src/widgets/common/PriorityMarks.h"
-#include "apps/desktop/src/widgets/common/SectionCard.h"
+#include "apps/desktop/src/foundation/controls/ChipRow.h"
+#include "apps/desktop/src/foundation/controls/EstMinutes.h"
+#include "apps/desktop/src/foundation/controls/FocusRing.h"
+#include "apps/desktop/src/foundation/controls/LedgerCheckbox.h"
+#include "apps/desktop/src/foundation/controls/PriorityMarks.h"
+#include "apps/desktop/src/foundation/controls/SectionCard.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 // Database headers first: Qt's keyword macros would rewrite names they use.
 #include "core_db/ZenPlotDatabase.h"
 
-#include "apps/desktop/src/data/SnapshotService.h"
+#include "apps/desktop/src/features/settings/SnapshotService.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempDir.h"
 

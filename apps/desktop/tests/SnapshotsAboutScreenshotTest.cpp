@@ -2,15 +2,15 @@
 // drawn by a real X server (Xvfb) into the build folder; nothing is compared.
 #include "core_db/ZenPlotDatabase.h"
 
-#include "apps/desktop/src/data/SnapshotService.h"
-#include "apps/desktop/src/pages/about/AboutPage.h"
-#include "apps/desktop/src/pages/about/AboutPageState.h"
-#include "apps/desktop/src/pages/settings/SnapshotsTab.h"
-#include "apps/desktop/src/pages/settings/SnapshotsTabState.h"
+#include "apps/desktop/src/features/settings/SnapshotService.h"
+#include "apps/desktop/src/features/about/AboutPage.h"
+#include "apps/desktop/src/features/about/AboutPageState.h"
+#include "apps/desktop/src/features/settings/SnapshotsTab.h"
+#include "apps/desktop/src/features/settings/SnapshotsTabState.h"
 #include "apps/desktop/src/state/ServiceProviders.h"
-#include "apps/desktop/src/state/SnapshotProviders.h"
-#include "apps/desktop/src/widgets/common/ChipRow.h"
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
+#include "apps/desktop/src/features/settings/SnapshotProviders.h"
+#include "apps/desktop/src/foundation/controls/ChipRow.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 

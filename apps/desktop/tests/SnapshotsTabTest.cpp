@@ -1,13 +1,13 @@
 // Database headers first: Qt's keyword macros would rewrite names they use.
 #include "core_db/ZenPlotDatabase.h"
 
-#include "apps/desktop/src/data/SnapshotService.h"
-#include "apps/desktop/src/pages/settings/SnapshotsTab.h"
-#include "apps/desktop/src/pages/settings/SnapshotsTabState.h"
-#include "apps/desktop/src/state/SnapshotProviders.h"
-#include "apps/desktop/src/widgets/common/ChipRow.h"
-#include "apps/desktop/src/widgets/common/OutlineButton.h"
-#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "apps/desktop/src/features/settings/SnapshotService.h"
+#include "apps/desktop/src/features/settings/SnapshotsTab.h"
+#include "apps/desktop/src/features/settings/SnapshotsTabState.h"
+#include "apps/desktop/src/features/settings/SnapshotProviders.h"
+#include "apps/desktop/src/foundation/controls/ChipRow.h"
+#include "apps/desktop/src/foundation/controls/OutlineButton.h"
+#include "apps/desktop/src/foundation/controls/ShellStyle.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
 #include <QDateTime>

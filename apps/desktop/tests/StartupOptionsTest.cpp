@@ -1,4 +1,4 @@
-#include "apps/desktop/src/app/StartupLog.h"
+#include "apps/desktop/src/foundation/StartupLog.h"
 #include "apps/desktop/src/app/StartupOptions.h"
 #include "core_domain/Clock.h"
 #include "tests/support/LocalZone.h"

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/state/ProviderContainer.h"
+#include "apps/desktop/src/foundation/ProviderContainer.h"
 #include "apps/desktop/tests/StateFixture.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "apps/desktop/src/state/AppProviders.h"
-#include "apps/desktop/src/state/SyncProviders.h"
+#include "apps/desktop/src/features/sync/SyncProviders.h"
 #include "core_db/ZenPlotDatabase.h"
 #include "core_domain/Dates.h"
 #include "tests/support/FakeClock.h"

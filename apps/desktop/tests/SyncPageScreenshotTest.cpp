@@ -1,9 +1,9 @@
 // Screenshots of the sync page's local-network channel, its pairing and QR dialogs, in both
 // languages and themes, wide and in a narrow, short window, drawn by a real X server (Xvfb)
 // into the build folder; nothing is compared.
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
-#include "apps/desktop/src/widgets/sync/SyncPairDialog.h"
-#include "apps/desktop/src/widgets/sync/SyncPairQrDialog.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
+#include "apps/desktop/src/features/sync/SyncPairDialog.h"
+#include "apps/desktop/src/features/sync/SyncPairQrDialog.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 #include "apps/desktop/tests/SyncPageTestSupport.h"
 #include "core_sync/SyncCrypto.h"

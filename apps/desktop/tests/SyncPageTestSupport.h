@@ -1,9 +1,9 @@
 #pragma once
 
-#include "apps/desktop/src/pages/sync/SyncPage.h"
+#include "apps/desktop/src/features/sync/SyncPage.h"
 #include "apps/desktop/src/state/DataProviders.h"
-#include "apps/desktop/src/widgets/common/OutlineButton.h"
-#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "apps/desktop/src/foundation/controls/OutlineButton.h"
+#include "apps/desktop/src/foundation/controls/ShellStyle.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 #include "apps/desktop/tests/StateFixture.h"
 #include "core_data/repositories/ZenPlotRepositories.h"

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/state/SyncProviders.h"
+#include "apps/desktop/src/features/sync/SyncProviders.h"
 
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/tests/StateFixture.h"

@@ -2,9 +2,9 @@
 // code dialog (also relabelled while open) in both languages and both themes, drawn by a real X
 // server (Xvfb) into the build folder; nothing is compared.
 
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
-#include "apps/desktop/src/widgets/sync/SyncWebDavCodeDialog.h"
-#include "apps/desktop/src/widgets/sync/SyncWebDavHelpDialog.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
+#include "apps/desktop/src/features/sync/SyncWebDavCodeDialog.h"
+#include "apps/desktop/src/features/sync/SyncWebDavHelpDialog.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 #include "apps/desktop/tests/SyncWebDavTestSupport.h"
 #include "tests/support/LocalHttpServer.h"

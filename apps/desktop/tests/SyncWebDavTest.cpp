@@ -1,9 +1,9 @@
 // The WebDAV cards of the sync page: root addresses, codes, saving the key-less peer, the
 // connection test against a loopback server, the code dialog and the help dialog.
 
-#include "apps/desktop/src/pages/sync/SyncWebDav.h"
-#include "apps/desktop/src/widgets/sync/SyncWebDavCodeDialog.h"
-#include "apps/desktop/src/widgets/sync/SyncWebDavHelpDialog.h"
+#include "apps/desktop/src/foundation/dialogs/SyncWebDav.h"
+#include "apps/desktop/src/features/sync/SyncWebDavCodeDialog.h"
+#include "apps/desktop/src/features/sync/SyncWebDavHelpDialog.h"
 #include "apps/desktop/tests/SyncWebDavTestSupport.h"
 #include "tests/support/LocalHttpServer.h"
 

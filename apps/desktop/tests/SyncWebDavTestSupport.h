@@ -2,10 +2,10 @@
 
 // The sync page's WebDAV cards alone in a small host window, over a database of their own.
 
-#include "apps/desktop/src/pages/sync/SyncWebDavSection.h"
-#include "apps/desktop/src/state/SyncProviders.h"
-#include "apps/desktop/src/widgets/common/Dialogs.h"
-#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "apps/desktop/src/features/sync/SyncWebDavSection.h"
+#include "apps/desktop/src/features/sync/SyncProviders.h"
+#include "apps/desktop/src/foundation/dialogs/Dialogs.h"
+#include "apps/desktop/src/foundation/controls/ShellStyle.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 #include "apps/desktop/tests/SettingsTestSupport.h"
 #include "apps/desktop/tests/StateFixture.h"

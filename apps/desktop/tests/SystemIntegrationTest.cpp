@@ -1,4 +1,4 @@
-#include "apps/desktop/src/services/XdgSystemIntegration.h"
+#include "apps/desktop/src/platform/XdgSystemIntegration.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/foundation/theme/AppTheme.h"
 
 #include <QDialog>
 #include <QFontInfo>

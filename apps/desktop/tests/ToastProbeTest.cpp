@@ -1,4 +1,4 @@
-#include "apps/desktop/src/toast_probe/ToastProbe.h"
+#include "apps/desktop/src/platform/ToastProbe.h"
 #include "core_domain/Clock.h"
 #include "tests/support/LocalZone.h"
 #include "tests/support/TempDir.h"

@@ -1,11 +1,11 @@
 // Screenshots of the Today page with its rail over a full day (the benchmark's day), in the
 // shell as started, in both languages and themes, at 1440 x 900 and narrow; drawn by a real X
 // server (Xvfb) into the build folder. Nothing is compared.
-#include "apps/desktop/src/app/ShellHost.h"
+#include "apps/desktop/src/shell/ShellHost.h"
 #include "apps/desktop/src/app/ZenPlotApp.h"
 #include "apps/desktop/src/state/DataProviders.h"
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
-#include "apps/desktop/src/widgets/today/TodoRailPanel.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
+#include "apps/desktop/src/features/today/TodoRailPanel.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 #include "apps/desktop/tests/ShellTestSupport.h"
 #include "apps/desktop/tests/StateFixture.h"

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/pages/todo_pool/TodoPoolModel.h"
+#include "apps/desktop/src/features/todos/TodoPoolModel.h"
 #include "apps/desktop/tests/HabitsTestSupport.h"
 
 #include <QSignalSpy>

@@ -1,10 +1,10 @@
 // Screenshots of the to-do pool page, the quick to-do dialog and the recurring task dialog in
 // both languages, light and dark, drawn by a real X server (Xvfb) into the build folder;
 // nothing is compared.
-#include "apps/desktop/src/pages/todo_pool/TodoPoolPage.h"
-#include "apps/desktop/src/widgets/common/ReducedMotion.h"
-#include "apps/desktop/src/widgets/recurring/RecurringTaskDialog.h"
-#include "apps/desktop/src/widgets/todos/QuickTodoDialog.h"
+#include "apps/desktop/src/features/todos/TodoPoolPage.h"
+#include "apps/desktop/src/foundation/controls/ReducedMotion.h"
+#include "apps/desktop/src/features/recurring/RecurringTaskDialog.h"
+#include "apps/desktop/src/features/todos/QuickTodoDialog.h"
 #include "apps/desktop/tests/HabitsTestSupport.h"
 #include "apps/desktop/tests/ScreenshotRun.h"
 

@@ -1,4 +1,4 @@
-#include "apps/desktop/src/services/VersionCompare.h"
+#include "apps/desktop/src/platform/VersionCompare.h"
 
 #include <gtest/gtest.h>
 

@@ -2,14 +2,14 @@
 #include "apps/desktop/tests/MobileTestSupport.h"
 
 #include "apps/desktop/src/app/MobileShellApp.h"
-#include "apps/desktop/src/widgets/common/QtDialogs.h"
+#include "apps/desktop/src/app/QtDialogs.h"
 
-#include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/theme/ThemeTokens.h"
-#include "apps/desktop/src/widgets/common/ConfirmDialog.h"
-#include "apps/desktop/src/widgets/common/Dialogs.h"
-#include "apps/desktop/src/widgets/common/OverlayHost.h"
-#include "apps/desktop/src/widgets/common/PriorityHoverBubble.h"
+#include "apps/desktop/src/foundation/l10n/L10nScope.h"
+#include "apps/desktop/src/foundation/theme/ThemeTokens.h"
+#include "apps/desktop/src/foundation/controls/ConfirmDialog.h"
+#include "apps/desktop/src/foundation/dialogs/Dialogs.h"
+#include "apps/desktop/src/foundation/controls/OverlayHost.h"
+#include "apps/desktop/src/foundation/controls/PriorityHoverBubble.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -3,10 +3,10 @@
 
 #include "apps/desktop/src/app/AppSession.h"
 
-#include "apps/desktop/src/app/StartupLog.h"
-#include "apps/desktop/src/desktop_shell/DesktopShell.h"
-#include "apps/desktop/src/reminders/ReminderScheduler.h"
-#include "apps/desktop/src/state/ProviderContainer.h"
+#include "apps/desktop/src/foundation/StartupLog.h"
+#include "apps/desktop/src/shell/DesktopShell.h"
+#include "apps/desktop/src/state/ReminderScheduler.h"
+#include "apps/desktop/src/foundation/ProviderContainer.h"
 
 namespace zp {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apps/desktop/src/app_paths/DataDirectory.h"
+#include "apps/desktop/src/platform/DataDirectory.h"
 #include "embedding/BinaryMessenger.h"
 
 #include <QObject>

@@ -1,11 +1,11 @@
 #include "apps/desktop/src/app/MobileShellApp.h"
 
 #include "apps/desktop/src/app/RootTheme.h"
-#include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/mobile/MobileShellHome.h"
+#include "apps/desktop/src/foundation/l10n/L10nScope.h"
+#include "apps/desktop/src/phone/MobileShellHome.h"
 #include "apps/desktop/src/state/AppProviders.h"
-#include "apps/desktop/src/theme/AppTheme.h"
-#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "apps/desktop/src/foundation/theme/AppTheme.h"
+#include "apps/desktop/src/foundation/controls/ShellStyle.h"
 
 #include <QLocale>
 #include <QVBoxLayout>

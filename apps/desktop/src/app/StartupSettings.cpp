@@ -3,7 +3,7 @@
 
 #include "apps/desktop/src/app/StartupSettings.h"
 
-#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/foundation/theme/AppTheme.h"
 
 namespace zp {
 

@@ -1,12 +1,12 @@
 #include "apps/desktop/src/app/ZenPlotApp.h"
 
 #include "apps/desktop/src/app/RootTheme.h"
-#include "apps/desktop/src/app/ShellHost.h"
-#include "apps/desktop/src/l10n/L10nScope.h"
-#include "apps/desktop/src/pages/PageRegistry.h"
+#include "apps/desktop/src/shell/ShellHost.h"
+#include "apps/desktop/src/foundation/l10n/L10nScope.h"
+#include "apps/desktop/src/app/PageRegistry.h"
 #include "apps/desktop/src/state/AppProviders.h"
 #include "apps/desktop/src/state/DataProviders.h"
-#include "apps/desktop/src/widgets/shell/ShellStyle.h"
+#include "apps/desktop/src/foundation/controls/ShellStyle.h"
 
 #include <QLocale>
 #include <QTimer>

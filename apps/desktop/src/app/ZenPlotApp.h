@@ -1,6 +1,6 @@
 #pragma once
 
-#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/foundation/theme/AppTheme.h"
 #include "core_data/preferences/AppPreferences.h"
 
 #include <QWidget>

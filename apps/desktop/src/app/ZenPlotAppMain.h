@@ -1,7 +1,7 @@
 #pragma once
 
-#include "apps/desktop/src/app_paths/AppEnvironment.h"
-#include "apps/desktop/src/desktop_shell/ShellPlatform.h"
+#include "apps/desktop/src/platform/AppEnvironment.h"
+#include "apps/desktop/src/shell/ShellPlatform.h"
 #include "embedding/BinaryMessenger.h"
 
 #include <QMainWindow>

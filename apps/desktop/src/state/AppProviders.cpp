@@ -2,8 +2,8 @@
 
 #include "apps/desktop/src/state/DataProviders.h"
 
-#include "apps/desktop/src/l10n/AppLocalizations.h"
-#include "apps/desktop/src/preferences/PreferencesStore.h"
+#include "apps/desktop/src/foundation/l10n/AppLocalizations.h"
+#include "apps/desktop/src/state/PreferencesStore.h"
 #include "core_data/repositories/SettingsRepository.h"
 #include "core_domain/Errors.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "apps/desktop/src/state/ProviderContainer.h"
+#include "apps/desktop/src/foundation/ProviderContainer.h"
 #include "apps/desktop/src/state/TodaySource.h"
-#include "apps/desktop/src/theme/AppTheme.h"
+#include "apps/desktop/src/foundation/theme/AppTheme.h"
 #include "core_data/preferences/AppPreferences.h"
 #include "core_domain/Enums.h"
 

@@ -1,6 +1,6 @@
 #include "apps/desktop/src/state/HabitProviders.h"
 
-#include "apps/desktop/src/l10n/AppLocalizations.h"
+#include "apps/desktop/src/foundation/l10n/AppLocalizations.h"
 #include "core_domain/EnumTraits.h"
 
 #include <QDate>

@@ -1,5 +1,5 @@
 // Beside the providers rather than the scope: the string tables know nothing of the state.
-#include "apps/desktop/src/l10n/L10nScope.h"
+#include "apps/desktop/src/foundation/l10n/L10nScope.h"
 #include "apps/desktop/src/state/AppProviders.h"
 
 namespace zp {

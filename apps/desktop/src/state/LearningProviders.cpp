@@ -1,7 +1,7 @@
 #include "apps/desktop/src/state/LearningProviders.h"
 
-#include "apps/desktop/src/learning/LearningWeekStart.h"
-#include "apps/desktop/src/services/DesktopOpener.h"
+#include "apps/desktop/src/state/learning/LearningWeekStart.h"
+#include "apps/desktop/src/platform/DesktopOpener.h"
 
 namespace zp {
 

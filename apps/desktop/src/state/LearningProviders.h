@@ -1,12 +1,12 @@
 #pragma once
 
-#include "apps/desktop/src/learning/LearningBackfillWriter.h"
-#include "apps/desktop/src/learning/LearningDownloads.h"
-#include "apps/desktop/src/learning/LearningHandout.h"
-#include "apps/desktop/src/learning/LearningImageFetch.h"
-#include "apps/desktop/src/learning/LearningPageController.h"
-#include "apps/desktop/src/learning/LearningStudyClock.h"
-#include "apps/desktop/src/learning/LearningStudyTimer.h"
+#include "apps/desktop/src/state/learning/LearningBackfillWriter.h"
+#include "apps/desktop/src/state/learning/LearningDownloads.h"
+#include "apps/desktop/src/state/learning/LearningHandout.h"
+#include "apps/desktop/src/state/learning/LearningImageFetch.h"
+#include "apps/desktop/src/state/learning/LearningPageController.h"
+#include "apps/desktop/src/state/learning/LearningStudyClock.h"
+#include "apps/desktop/src/state/learning/LearningStudyTimer.h"
 #include "apps/desktop/src/state/DataProviders.h"
 
 #include <compare>

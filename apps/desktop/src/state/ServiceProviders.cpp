@@ -1,7 +1,7 @@
 #include "apps/desktop/src/state/ServiceProviders.h"
 
-#include "apps/desktop/src/app/AppVersion.h"
-#include "apps/desktop/src/services/PlatformSystemIntegration.h"
+#include "apps/desktop/src/foundation/AppVersion.h"
+#include "apps/desktop/src/platform/PlatformSystemIntegration.h"
 
 namespace zp {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "apps/desktop/src/services/ReleaseChecker.h"
-#include "apps/desktop/src/services/SystemIntegration.h"
-#include "apps/desktop/src/state/ProviderContainer.h"
+#include "apps/desktop/src/platform/ReleaseChecker.h"
+#include "apps/desktop/src/platform/SystemIntegration.h"
+#include "apps/desktop/src/foundation/ProviderContainer.h"
 
 #include <memory>
 

@@ -1,1 +1,0 @@
-#include "apps/desktop/src/app/AppVersion.h"

@@ -1,0 +1,290 @@
+#include "apps/desktop/src/features/goals/WeekGoalRailPanel.h"
+
+#include "apps/desktop/src/foundation/l10n/L10nScope.h"
+#include "apps/desktop/src/features/goals/GoalsPageControls.h"
+#include "apps/desktop/src/state/GoalsTabState.h"
+#include "apps/desktop/src/state/GoalProviders.h"
+#include "apps/desktop/src/foundation/theme/ThemeTokens.h"
+#include "apps/desktop/src/foundation/controls/GoalStyle.h"
+#include "apps/desktop/src/features/goals/GoalUpstreamPanel.h"
+#include "apps/desktop/src/foundation/controls/ShellStyle.h"
+
+#include <QEvent>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+
+namespace zp {
+
+namespace {
+
+constexpr int kMaxLines = 2;
+
+} // namespace
+
+QStringList weekGoalTitleLines(const QString& title, const QFont& font, int width) {
+    const QFontMetrics metrics(font);
+    width = std::max(1, width);
+    QTextLayout layout(title, font);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == kMaxLines - 1) {
+            // The last line takes the rest of the title, cut to the width.
+            const QString rest = title.mid(line.textStart());
+            lines << metrics.elidedText(rest.simplified(), Qt::ElideRight, width);
+            break;
+        }
+        lines << title.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QVariant WeekGoalListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= int(rows_.size())) return {};
+    const Row& row = rows_[std::size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole: return row.title;
+    case KeyRole: return row.key;
+    default: return {};
+    }
+}
+
+int WeekGoalListModel::rowOf(const QString& key) const {
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].key == key) return int(i);
+    return -1;
+}
+
+void WeekGoalListModel::setRows(std::vector<Row> rows) {
+    QHash<QString, std::size_t> incoming;
+    for (std::size_t i = 0; i < rows.size(); ++i) incoming.insert(rows[i].key, i);
+    // Rows that went, from the bottom so the indexes above stay right.
+    for (int i = int(rows_.size()) - 1; i >= 0; --i) {
+        if (incoming.contains(rows_[std::size_t(i)].key)) continue;
+        int first = i;
+        while (first > 0 && !incoming.contains(rows_[std::size_t(first - 1)].key)) --first;
+        beginRemoveRows({}, first, i);
+        rows_.erase(rows_.begin() + first, rows_.begin() + i + 1);
+        endRemoveRows();
+        i = first;
+    }
+    // The kept rows must stand in the new order; a reordering is rare enough to reset for.
+    std::size_t last = 0;
+    bool ordered = true;
+    for (const Row& row : rows_) {
+        const std::size_t at = incoming.value(row.key);
+        if (at < last) ordered = false;
+        last = at;
+    }
+    if (!ordered) {
+        beginResetModel();
+        rows_ = std::move(rows);
+        endResetModel();
+        return;
+    }
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < rows.size();) {
+        if (k < rows_.size() && rows_[k].key == rows[i].key) {
+            if (rows_[k].title != rows[i].title) {
+                rows_[k].title = rows[i].title;
+                const QModelIndex at = index(int(k));
+                Q_EMIT dataChanged(at, at);
+            }
+            ++k, ++i;
+            continue;
+        }
+        // New rows up to the next kept one.
+        std::size_t end = i;
+        while (end < rows.size() && !(k < rows_.size() && rows_[k].key == rows[end].key)) ++end;
+        beginInsertRows({}, int(k), int(k + (end - i) - 1));
+        rows_.insert(rows_.begin() + std::ptrdiff_t(k), rows.begin() + std::ptrdiff_t(i),
+                     rows.begin() + std::ptrdiff_t(end));
+        endInsertRows();
+        k += end - i;
+        i = end;
+    }
+}
+
+WeekGoalDelegate::WeekGoalDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
+
+bool WeekGoalDelegate::setFont(const QFont& font) {
+    if (font == font_ && lineSpacing_ > 0) return false;
+    font_ = font;
+    const QFontMetrics metrics(font);
+    lineSpacing_ = metrics.lineSpacing();
+    ascent_ = metrics.ascent();
+    lines_.clear();
+    return true;
+}
+
+const QStringList& WeekGoalDelegate::linesOf(const QString& title) const {
+    // Rows are measured at the viewport's width only, so the cache holds one width at a time.
+    const int width = view_->viewport()->width();
+    if (width != cachedWidth_) {
+        lines_.clear();
+        cachedWidth_ = width;
+    }
+    auto it = lines_.find(title);
+    if (it == lines_.end()) it = lines_.insert(title, weekGoalTitleLines(title, font_, width));
+    return *it;
+}
+
+int WeekGoalDelegate::heightFor(qsizetype lines) const { return int(std::max<qsizetype>(1, lines)) * lineSpacing_ + 4 + rowGap; }
+
+int WeekGoalDelegate::heightAt(const QString& title, int width) const {
+    return heightFor(weekGoalTitleLines(title, font_, width).size());
+}
+
+QSize WeekGoalDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
+    return {view_->viewport()->width(), heightFor(linesOf(index.data(Qt::DisplayRole).toString()).size())};
+}
+
+void WeekGoalDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    p->save();
+    p->setFont(font_);
+    p->setPen(ThemeTokens::of(view_).ink);
+    int y = option.rect.top() + 2 + ascent_;
+    for (const QString& line : linesOf(index.data(Qt::DisplayRole).toString())) {
+        p->drawText(option.rect.left(), y, line);
+        y += lineSpacing_;
+    }
+    p->restore();
+}
+
+WeekGoalListView::WeekGoalListView(WeekGoalListModel* model, QWidget* parent) : QListView(parent) {
+    setObjectName(QStringLiteral("week-goal-list"));
+    setFrameShape(QFrame::NoFrame);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Rows past the first batch are measured from the event loop, after the first frame.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(48);
+    setResizeMode(QListView::Adjust);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    useThemedScrollBars(this);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    delegate_ = new WeekGoalDelegate(this);
+    setItemDelegate(delegate_);
+    setModel(model);
+    syncFont();
+    auto regrow = [this] { updateGeometry(); };
+    connect(model, &QAbstractItemModel::rowsInserted, this, regrow);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, regrow);
+    connect(model, &QAbstractItemModel::modelReset, this, regrow);
+    connect(model, &QAbstractItemModel::dataChanged, this, regrow);
+}
+
+int WeekGoalListView::heightForWidth(int width) const {
+    QAbstractItemModel* rows = model();
+    // A longer list shows its scroll bar, which takes from the rows' width.
+    const int bar = rows->rowCount() > shownRows ? verticalScrollBar()->sizeHint().width() : 0;
+    const int inner = std::max(1, width - 2 * frameWidth() - bar);
+    const int count = std::min(rows->rowCount(), shownRows);
+    int height = 0;
+    for (int i = 0; i < count; ++i)
+        height += delegate_->heightAt(rows->index(i, 0).data(Qt::DisplayRole).toString(), inner);
+    return height + 2 * frameWidth();
+}
+
+QSize WeekGoalListView::sizeHint() const {
+    const int w = width() > 0 ? width() : shell_metrics::toolRailWidth;
+    return {w, heightForWidth(w)};
+}
+
+void WeekGoalListView::syncFont() {
+    if (delegate_->setFont(goalFont(this, GoalText::body))) {
+        updateGeometry();
+        scheduleDelayedItemsLayout();
+    }
+}
+
+void WeekGoalListView::changeEvent(QEvent* event) {
+    QListView::changeEvent(event);
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::StyleChange ||
+        event->type() == QEvent::FontChange)
+        syncFont();
+}
+
+void WeekGoalListView::showEvent(QShowEvent* event) {
+    syncFont();
+    QListView::showEvent(event);
+}
+
+void WeekGoalListView::resizeEvent(QResizeEvent* event) {
+    QListView::resizeEvent(event);
+    // Line breaks depend on the width: the rows are measured again at the new one.
+    if (viewport()->width() != lastWidth_) {
+        lastWidth_ = viewport()->width();
+        updateGeometry();
+        scheduleDelayedItemsLayout();
+    }
+}
+
+WeekGoalRailPanel::WeekGoalRailPanel(ProviderContainer& container, QWidget* parent)
+    : QWidget(parent), container_(container), model_(new WeekGoalListModel(this)) {
+    setObjectName(QStringLiteral("week-goal-panel"));
+    column_ = new QVBoxLayout(this);
+    column_->setContentsMargins(0, 0, 0, 0);
+    container_.listen(weekOpenGoalsProvider, this, [this] { refresh(); });
+    refresh();
+}
+
+void WeekGoalRailPanel::refresh() {
+    const AppLocalizations& l10n = l10nOf(this);
+    const AsyncValue<std::vector<GoalRow>> open = container_.read(weekOpenGoalsProvider);
+    QWidget* next = nullptr;
+    if (open.hasError()) {
+        auto* error = goalLabel(QStringLiteral("week-goal-error"),
+                                goalsFailureText(l10n) + QStringLiteral(": ") + open.errorText(), GoalText::meta, this);
+        error->setWordWrap(true);
+        next = error;
+    } else if (!open.hasData()) {
+        next = new GoalBusyRing(this);
+        next->setObjectName(QStringLiteral("week-goal-loading"));
+    } else if (open.value().empty()) {
+        next = goalLabel(QStringLiteral("week-goal-empty"), goalsNoOpenGoals(this), GoalText::head, this);
+    }
+    std::vector<WeekGoalListModel::Row> rows;
+    if (open.hasData())
+        for (const GoalRow& goal : open.value())
+            rows.push_back({QStringLiteral("week-goal-") + QString::fromStdString(goal.id),
+                            QString::fromStdString(goal.title)});
+    model_->setRows(std::move(rows));
+    if (next) {
+        if (list_) list_->hide();
+        replaceContent(note_, next, column_, 0);
+        return;
+    }
+    if (note_) {
+        column_->removeWidget(note_);
+        note_->hide();
+        note_->deleteLater();
+        note_ = nullptr;
+    }
+    if (!list_) {
+        list_ = new WeekGoalListView(model_, this);
+        column_->addWidget(list_);
+    }
+    list_->show();
+}
+
+void WeekGoalRailPanel::changeEvent(QEvent* event) {
+    // Only the notes carry words; the list keeps its rows.
+    if (event->type() == QEvent::LanguageChange && note_) refresh();
+    QWidget::changeEvent(event);
+}
+
+} // namespace zp

@@ -1,0 +1,190 @@
+#include "apps/desktop/src/features/projects/GanttModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zp {
+
+int GanttProject::unscheduledCount() const {
+    return static_cast<int>(
+        std::count_if(milestones.begin(), milestones.end(), [](const GanttMilestone& m) { return !m.targetDate; }));
+}
+
+namespace gantt {
+
+std::optional<QDate> parseDay(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    const QString t = QString::fromStdString(*text).trimmed();
+    if (t.size() != 10 || t[4] != u'-' || t[7] != u'-') return std::nullopt;
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (t[i] < u'0' || t[i] > u'9') return std::nullopt;
+    const QDate day(t.left(4).toInt(), t.mid(5, 2).toInt(), t.mid(8, 2).toInt());
+    if (!day.isValid()) return std::nullopt;
+    return day;
+}
+
+std::optional<GanttDayRange> visibleRange(const std::vector<GanttProject>& projects) {
+    std::optional<GanttDayRange> range;
+    auto take = [&](const std::optional<std::string>& text) {
+        const auto day = parseDay(text);
+        if (!day) return;
+        if (!range) range = GanttDayRange{*day, *day};
+        range->first = std::min(range->first, *day);
+        range->last = std::max(range->last, *day);
+    };
+    for (const auto& p : projects) {
+        take(p.startDate);
+        take(p.endDate);
+        for (const auto& m : p.milestones) {
+            take(m.startDate);
+            take(m.targetDate);
+        }
+    }
+    return range;
+}
+
+QString dayText(const QDate& day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString barKey(const std::string& id) { return QStringLiteral("gantt-bar-") + QString::fromStdString(id); }
+QString blockKey(const std::string& id) { return QStringLiteral("gantt-block-") + QString::fromStdString(id); }
+QString handleStartKey(const std::string& id) {
+    return QStringLiteral("gantt-handle-start-") + QString::fromStdString(id);
+}
+QString handleEndKey(const std::string& id) { return QStringLiteral("gantt-handle-end-") + QString::fromStdString(id); }
+QString unscheduledKey(const std::string& id) {
+    return QStringLiteral("gantt-unscheduled-") + QString::fromStdString(id);
+}
+
+} // namespace gantt
+
+namespace {
+
+const GanttMilestone* findMilestone(const std::vector<GanttProject>& projects, const std::string& id) {
+    for (const auto& p : projects)
+        for (const auto& m : p.milestones)
+            if (m.id == id) return &m;
+    return nullptr;
+}
+
+// Halves away from zero, so -13 px at 26 px a day is one day back.
+int daysOf(double distance, double dayWidth) { return static_cast<int>(std::round(distance / dayWidth)); }
+
+GanttDayRange shifted(GanttDragEdge edge, QDate start, QDate end, int days) {
+    if (edge == GanttDragEdge::start) return {std::min(start.addDays(days), end), end};
+    return {start, std::max(end.addDays(days), start)};
+}
+
+} // namespace
+
+bool GanttDragController::begin(const std::vector<GanttProject>& projects, const std::string& milestoneId,
+                                GanttDragEdge edge) {
+    const GanttMilestone* m = findMilestone(projects, milestoneId);
+    if (!m) return false;
+    const auto target = gantt::parseDay(m->targetDate);
+    if (!target) return false;
+    id_ = milestoneId;
+    edge_ = edge;
+    start_ = gantt::parseDay(m->startDate).value_or(*target);
+    end_ = target;
+    distance_ = 0;
+    return true;
+}
+
+bool GanttDragController::update(const std::string& milestoneId, double dx) {
+    if (id_ != milestoneId) return false;
+    distance_ += dx;
+    return true;
+}
+
+std::optional<GanttDayRange> GanttDragController::preview(double dayWidth) const {
+    if (!id_ || !edge_ || !start_ || !end_) return std::nullopt;
+    return shifted(*edge_, *start_, *end_, daysOf(distance_, dayWidth));
+}
+
+std::optional<GanttRangeReport> GanttDragController::end(const std::vector<GanttProject>& projects, double dayWidth) {
+    const auto id = id_;
+    const auto edge = edge_;
+    const auto start = start_;
+    const auto end = end_;
+    const int days = daysOf(distance_, dayWidth);
+    cancel();
+    if (!id || !edge || !start || !end || days == 0) return std::nullopt;
+    const GanttMilestone* m = findMilestone(projects, *id);
+    if (!m) return std::nullopt;
+    const GanttDayRange range = shifted(*edge, *start, *end, days);
+    std::optional<QDate> reportedStart = range.first;
+    if (!m->startDate && *edge == GanttDragEdge::end) reportedStart = std::nullopt;
+    return GanttRangeReport{*id, reportedStart, range.last};
+}
+
+void GanttDragController::cancel() {
+    id_.reset();
+    edge_.reset();
+    start_.reset();
+    end_.reset();
+    distance_ = 0;
+}
+
+GanttLayout layoutGantt(const std::vector<GanttProject>& projects, double dayWidth, double nameWidth,
+                        const std::optional<std::string>& draggedId, const std::optional<GanttDayRange>& preview) {
+    GanttLayout out;
+    out.range = gantt::visibleRange(projects);
+    if (!out.range) return out;
+    // The range only ever widens while a drag runs.
+    if (preview) {
+        out.range->first = std::min(out.range->first, preview->first);
+        out.range->last = std::max(out.range->last, preview->last);
+    }
+    const QDate first = out.range->first;
+    out.nameWidth = nameWidth;
+    out.timelineWidth = static_cast<double>(first.daysTo(out.range->last) + 1) * dayWidth;
+    auto offset = [&](const QDate& day) { return std::max<qint64>(0, first.daysTo(day)); };
+    auto left = [&](qint64 days) { return nameWidth + static_cast<double>(days) * dayWidth; };
+
+    double y = gantt::headerHeight + gantt::headerGap;
+    for (int pi = 0; pi < static_cast<int>(projects.size()); ++pi) {
+        const GanttProject& p = projects[static_cast<std::size_t>(pi)];
+        out.rows.push_back({y, gantt::rowHeightProject, pi, -1});
+        const auto ps = gantt::parseDay(p.startDate ? p.startDate : p.endDate);
+        const auto pe = gantt::parseDay(p.endDate ? p.endDate : p.startDate);
+        if (ps && pe) {
+            const qint64 s = offset(*ps);
+            const qint64 e = offset(*pe);
+            const double width = std::max(6.0, static_cast<double>(e - s + 1) * dayWidth - 4);
+            out.elements.push_back({GanttElement::Kind::bar, gantt::barKey(p.id), QRectF(left(s), y + 12, width, 10), pi, -1});
+        }
+        if (p.unscheduledCount() > 0)
+            out.elements.push_back(
+                {GanttElement::Kind::note, gantt::unscheduledKey(p.id), QRectF(0, y + 18, nameWidth, 15), pi, -1});
+        y += gantt::rowHeightProject;
+
+        for (int mi = 0; mi < static_cast<int>(p.milestones.size()); ++mi) {
+            const GanttMilestone& m = p.milestones[static_cast<std::size_t>(mi)];
+            const auto target = gantt::parseDay(m.targetDate);
+            if (!target) continue;
+            out.rows.push_back({y, gantt::rowHeightTask, pi, mi});
+            const auto startDay = gantt::parseDay(m.startDate);
+            QDate from = startDay.value_or(*target);
+            QDate to = *target;
+            if (preview && draggedId == m.id) {
+                from = preview->first;
+                to = preview->last;
+            }
+            const qint64 s = offset(from);
+            const qint64 e = std::max(s, offset(to));
+            const double width = std::max(8.0, static_cast<double>(e - s + 1) * dayWidth - 4);
+            const QRectF block(left(s), y + 3, width, 20);
+            out.elements.push_back({GanttElement::Kind::block, gantt::blockKey(m.id), block, pi, mi});
+            if (startDay)
+                out.elements.push_back({GanttElement::Kind::handleStart, gantt::handleStartKey(m.id),
+                                        QRectF(block.left(), y + 3, gantt::handleWidth, 20), pi, mi});
+            out.elements.push_back({GanttElement::Kind::handleEnd, gantt::handleEndKey(m.id),
+                                    QRectF(block.right() - gantt::handleWidth, y + 3, gantt::handleWidth, 20), pi, mi});
+            y += gantt::rowHeightTask;
+        }
+    }
+    out.height = y;
+    return out;
+}
+
+} // namespace zp

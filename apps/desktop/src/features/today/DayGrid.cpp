@@ -1,0 +1,493 @@
+#include "apps/desktop/src/features/today/DayGrid.h"
+
+#include "apps/desktop/src/foundation/l10n/L10nScope.h"
+#include "apps/desktop/src/state/DataProviders.h"
+#include "apps/desktop/src/features/today/DayWindowProvider.h"
+#include "apps/desktop/src/state/LearningProviders.h"
+#include "apps/desktop/src/foundation/theme/AppTheme.h"
+#include "apps/desktop/src/foundation/theme/LiveRestyle.h"
+#include "apps/desktop/src/foundation/theme/ThemeTokens.h"
+#include "apps/desktop/src/features/today/DayGridDrag.h"
+#include "apps/desktop/src/features/today/DayGridHandle.h"
+#include "apps/desktop/src/features/today/DayGridPainters.h"
+#include "apps/desktop/src/features/today/DayGridTile.h"
+
+#include <QDragEnterEvent>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace zp {
+
+namespace {
+
+constexpr int topSpace = 7; // the 1 px line and 6 px below it
+
+// A layer of the area that draws and takes no pointer.
+class PaintLayer : public QWidget {
+public:
+    using Paint = std::function<void(QPainter&, const QSize&)>;
+    PaintLayer(const QString& key, Paint paint, QWidget* parent) : QWidget(parent), paint_(std::move(paint)) {
+        setObjectName(key);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        paint_(p, size());
+    }
+
+private:
+    Paint paint_;
+};
+
+// An 8 × 1 mark of the ruler.
+class RulerMark : public QWidget {
+public:
+    explicit RulerMark(QWidget* parent) : QWidget(parent) { setFixedSize(8, 1); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), ThemeTokens::of(this).lineStrong); }
+};
+
+} // namespace
+
+DayGridRuler::DayGridRuler(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("day-grid-ruler"));
+    // The hour labels carry the faint colour in their own palettes, so a theme switch lays them out again.
+    onThemeOrLanguageChange(this, [this] { place(); });
+}
+
+int DayGridRuler::leastWidth() {
+    return labelLeft + QFontMetrics(fontOf(monoFamilies(), 12)).horizontalAdvance(QStringLiteral("00:00")) + 10 + 1;
+}
+
+void DayGridRuler::setSlotLayout(std::shared_ptr<const SlotLayout> layout) {
+    if (layout == layout_) return;
+    layout_ = std::move(layout);
+    place();
+    update();
+}
+
+void DayGridRuler::resizeEvent(QResizeEvent*) { place(); }
+
+void DayGridRuler::place() {
+    for (auto* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete child;
+    if (!layout_) return;
+    const ThemeTokens& t = ThemeTokens::of(this);
+    const DayWindow& w = layout_->window;
+    for (int i = 0; i < layout_->rows(); ++i) {
+        auto* label = new QLabel(QString::fromStdString(formatMinute(w.startMinute() + i * 60)), this);
+        label->setObjectName(QStringLiteral("day-grid-hour-%1").arg(w.startHour() + i));
+        label->setFont(fontOf(monoFamilies(), 12));
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, t.faint);
+        label->setPalette(pal);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        // Right-aligned 10 from the edge, and never over the 8-wide marks at the left edge.
+        label->setGeometry(labelLeft, int(layout_->rowTops[i]), std::max(0, width() - 10 - labelLeft),
+                           int(layout_->rowHeights[i]));
+        label->show();
+    }
+    for (const SegmentMark& m : segmentMarksOf(*layout_)) {
+        auto* mark = new RulerMark(this);
+        mark->setObjectName(QStringLiteral("day-grid-segment-mark-%1").arg(m.hour));
+        mark->move(0, int(std::floor(m.y)));
+        mark->show();
+    }
+}
+
+void DayGridRuler::paintEvent(QPaintEvent*) {
+    if (!layout_) return;
+    QPainter p(this);
+    paintRuler(p, QSizeF(size()), *layout_, ThemeTokens::of(this));
+}
+
+DayGridArea::DayGridArea(DayGrid* grid, QWidget* parent) : QWidget(parent), grid_(grid) {
+    setObjectName(QStringLiteral("day-grid"));
+    setAcceptDrops(true);
+    // Clicks on empty grid leave the focus where it was.
+    setFocusPolicy(Qt::NoFocus);
+    bands_ = new PaintLayer(QStringLiteral("day-grid-section-tint"), [this](QPainter& p, const QSize& size) {
+        if (!layout_) return;
+        for (const BandBox& b : bandBoxesOf(*layout_, ThemeTokens::of(this)))
+            p.fillRect(QRectF(0, b.top, size.width(), b.height), b.color);
+    }, this);
+    lines_ = new PaintLayer(QStringLiteral("day-grid-lines"), [this](QPainter& p, const QSize& size) {
+        if (layout_) paintSlotGrid(p, QSizeF(size), *layout_, ThemeTokens::of(this));
+    }, this);
+    frame_ = new PaintLayer(QStringLiteral("day-grid-frame"), [this](QPainter& p, const QSize& size) {
+        const ThemeTokens& t = ThemeTokens::of(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(dropping_ ? t.lineStrong : t.line, 1));
+        p.drawRoundedRect(QRectF(0.5, 0.5, size.width() - 1, size.height() - 1), 4, 4);
+    }, this);
+}
+
+void DayGridArea::setSlotLayout(std::shared_ptr<const SlotLayout> layout) {
+    if (layout == layout_) return;
+    layout_ = std::move(layout);
+    bands_->update();
+    lines_->update();
+}
+
+void DayGridArea::resizeEvent(QResizeEvent*) {
+    for (QWidget* layer : {bands_, lines_, frame_}) layer->setGeometry(rect());
+    frame_->raise();
+}
+
+void DayGridArea::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath face;
+    face.addRoundedRect(QRectF(rect()), 4, 4);
+    p.fillPath(face, ThemeTokens::of(this).card);
+}
+
+void DayGridArea::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        DayGridController& c = grid_->controller();
+        c.onContextMenu(c.minuteAt(event->position().y()));
+        return;
+    }
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        grid_->controller().clearSelection();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void DayGridArea::setDropping(bool on) {
+    if (dropping_ == on) return;
+    dropping_ = on;
+    // Only the border changes.
+    frame_->update();
+}
+
+bool DayGridArea::dragEntered(const QMimeData* data, const QObject* source) {
+    if (!acceptedPayload(data, source)) return false;
+    setDropping(true);
+    return true;
+}
+
+bool DayGridArea::dragMoved(const QMimeData* data, const QObject* source) const {
+    return acceptedPayload(data, source).has_value();
+}
+
+void DayGridArea::dragEnterEvent(QDragEnterEvent* event) {
+    if (dragEntered(event->mimeData(), event->source())) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void DayGridArea::dragMoveEvent(QDragMoveEvent* event) {
+    if (dragMoved(event->mimeData(), event->source())) event->acceptProposedAction();
+    else event->ignore();
+}
+
+void DayGridArea::dragLeaveEvent(QDragLeaveEvent*) { setDropping(false); }
+
+void DayGridArea::dropEvent(QDropEvent* event) {
+    setDropping(false);
+    const auto payload = acceptedPayload(event->mimeData(), event->source());
+    if (!payload) {
+        event->ignore();
+        return;
+    }
+    // Taken also while busy, so the drag does not count as dropped outside.
+    event->acceptProposedAction();
+    const double topLeftY = event->position().y() - payload->grabOffset.y();
+    grid_->controller().onDrop(payload->text, topLeftY);
+}
+
+DayGrid::DayGrid(ProviderContainer& container, std::string date, bool minimal, QWidget* parent)
+    : QWidget(parent), container_(container), controller_(container, this, std::move(date)) {
+    setObjectName(QStringLiteral("day-grid-view"));
+    controller_.setMinimal(minimal);
+    controller_.setSelectionListener([this](bool focus) { selectionChanged(focus); });
+    // A resize moves only the tiles of its entry.
+    controller_.setResizeListener([this](const std::string& id) {
+        const double width = gridWidth();
+        for (DayGridTile* t : tiles())
+            if (t->segment().entry.id == id) t->moveTo(controller_.segmentRectFor(t->segment(), width));
+        syncHandles(false, &id);
+    });
+    ruler_ = new DayGridRuler(this);
+    area_ = new DayGridArea(this, this);
+    hint_ = new QLabel(area_);
+    hint_->setObjectName(QStringLiteral("day-grid-empty-hint"));
+    hint_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    hint_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hint_->setFont(fontOf(sansFamilies(), 12));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    for (const ProviderBase* p : std::initializer_list<const ProviderBase*>{
+             &planItemsProvider, &todayProvider, &dayWindowProvider, &dayTodosProvider,
+             &learningActivePlansProvider})
+        follow(*p);
+    refresh();
+}
+
+DayGrid::~DayGrid() = default;
+
+void DayGrid::follow(const ProviderBase& provider) {
+    if (!followed_.insert(&provider).second) return;
+    connect(container_.notifier(provider), &ProviderNotifier::changed, this, [this] { refresh(); });
+}
+
+void DayGrid::setMinimal(bool minimal) {
+    if (minimal == controller_.isMinimal()) return;
+    controller_.setMinimal(minimal);
+    syncTiles();
+}
+
+void DayGrid::setDate(const std::string& date) {
+    if (date == controller_.date()) return;
+    hovered_.reset();
+    controller_.setDate(date);
+    refresh();
+}
+
+DayGridTile* DayGrid::tile(const QString& key) const {
+    auto it = tiles_.find(key);
+    return it == tiles_.end() ? nullptr : it->second.data();
+}
+
+std::vector<DayGridTile*> DayGrid::tiles() const {
+    std::vector<DayGridTile*> out;
+    for (const auto& [key, t] : tiles_)
+        if (t) out.push_back(t);
+    return out;
+}
+
+double DayGrid::gridWidth() const { return std::max(0, area_->width() - 2); }
+
+void DayGrid::setHovered(const std::optional<std::string>& id, const std::optional<std::string>& only) {
+    if (only && hovered_ != only) return;
+    if (hovered_ == id) return;
+    const auto before = hovered_;
+    hovered_ = id;
+    for (DayGridTile* t : tiles())
+        if (t->segment().entry.id == before || t->segment().entry.id == id) t->update();
+    syncHandles(false);
+}
+
+DayGridHandle* DayGrid::handle(const QString& key) const {
+    auto it = handles_.find(key);
+    return it == handles_.end() ? nullptr : it->second.data();
+}
+
+void DayGrid::syncHandles(bool restack, const std::string* only) {
+    const auto layout = controller_.layout();
+    std::set<QString> seen;
+    const double width = gridWidth();
+    std::vector<DayGridHandle*> edges, verticals;
+    std::set<DayGridHandle*> fresh;
+    auto want = [&](DayGridHandle::Kind kind, const SlotSegment& s) {
+        const QString key = DayGridHandle::keyOf(kind, s.entry.id);
+        seen.insert(key);
+        QPointer<DayGridHandle>& h = handles_[key];
+        if (!h) {
+            h = new DayGridHandle(this, kind, area_);
+            h->show();
+            fresh.insert(h);
+        }
+        h->place(s, controller_.segmentRectFor(s, width));
+        (kind == DayGridHandle::Kind::edgeStart || kind == DayGridHandle::Kind::edgeEnd ? edges : verticals).push_back(h);
+    };
+    if (layout) {
+        const auto& resize = controller_.resizeState();
+        for (const SlotSegment& s : layout->segments) {
+            if (only && s.entry.id != *only) continue;
+            if (!s.up) want(DayGridHandle::Kind::edgeStart, s);
+            if (!s.down) want(DayGridHandle::Kind::edgeEnd, s);
+            const bool active = hovered_ == s.entry.id || controller_.selectedId() == s.entry.id ||
+                                (resize && resize->id == s.entry.id);
+            if (!active || (s.up && s.down)) continue;
+            if (!s.up) want(DayGridHandle::Kind::top, s);
+            if (!s.down) want(DayGridHandle::Kind::bottom, s);
+        }
+    }
+    auto drop = [&](std::map<QString, QPointer<DayGridHandle>>::iterator it) {
+        // A handle in the middle of its own drag stays until the drag ends.
+        if (seen.count(it->first) || (it->second && QWidget::mouseGrabber() == it->second)) return std::next(it);
+        if (it->second) {
+            it->second->hide();
+            it->second->deleteLater();
+        }
+        return handles_.erase(it);
+    };
+    if (only) {
+        for (auto kind : {DayGridHandle::Kind::top, DayGridHandle::Kind::bottom, DayGridHandle::Kind::edgeStart,
+                          DayGridHandle::Kind::edgeEnd})
+            if (auto it = handles_.find(DayGridHandle::keyOf(kind, *only)); it != handles_.end()) drop(it);
+    } else {
+        for (auto it = handles_.begin(); it != handles_.end();) it = drop(it);
+    }
+    // Edge handles over the tiles, top and bottom handles over those, the frame over all. A
+    // raise repaints the raised widget, and the frame covers the whole area, so only new
+    // widgets are stacked unless the tiles were.
+    QWidget* frame = area_->frameLayer();
+    if (restack) {
+        for (DayGridHandle* h : edges) h->raise();
+        for (DayGridHandle* h : verticals) h->raise();
+        frame->raise();
+        return;
+    }
+    bool freshEdge = false;
+    for (DayGridHandle* h : edges)
+        if (fresh.count(h)) h->stackUnder(frame), freshEdge = true;
+    for (DayGridHandle* h : verticals)
+        if (freshEdge || fresh.count(h)) h->stackUnder(frame);
+}
+
+void DayGrid::refresh() {
+    // Reading the providers keeps them alive and followed.
+    container_.read(dayTodosProvider);
+    container_.read(learningActivePlansProvider);
+    controller_.refresh();
+    place();
+    syncTiles();
+    for (const auto& [material, plan] : controller_.progressKeysRead())
+        follow(learningSectionProgressProvider(LearningProgressKey{material, plan}));
+}
+
+void DayGrid::place() {
+    const int w = width();
+    const bool wide = w >= 1280;
+    const int rulerWidth = std::max(wide ? 64 : 52, DayGridRuler::leastWidth()), gap = wide ? 12 : 10;
+    const auto layout = controller_.layout();
+    const bool data = controller_.hasData() && layout;
+    ruler_->setVisible(data);
+    area_->setVisible(data);
+    if (!data) {
+        // Before data: an empty box as high as the window's rows at their least height.
+        setFixedHeight(int(std::lround(controller_.window().height())));
+        return;
+    }
+    const int h = int(std::ceil(layout->totalHeight()));
+    setFixedHeight(topSpace + h);
+    ruler_->setGeometry(0, topSpace, rulerWidth, h);
+    area_->setGeometry(rulerWidth + gap, topSpace, std::max(0, w - rulerWidth - gap), h);
+    ruler_->setSlotLayout(layout);
+    area_->setSlotLayout(layout);
+}
+
+void DayGrid::syncTiles() {
+    const auto layout = controller_.layout();
+    std::set<QString> seen;
+    std::vector<DayGridTile*> order;
+    bool created = false;
+    if (layout) {
+        const double width = gridWidth();
+        for (const SlotSegment& s : layout->segments) {
+            const QString id = QString::fromStdString(s.entry.id);
+            const QString key = s.head ? QStringLiteral("day-grid-entry-") + id
+                                       : QStringLiteral("day-grid-entry-%1-seg-%2").arg(id).arg(s.row);
+            seen.insert(key);
+            QPointer<DayGridTile>& tile = tiles_[key];
+            if (!tile) {
+                tile = new DayGridTile(this, area_);
+                tile->show();
+                created = true;
+            }
+            tile->setSegment(*layout, s, controller_.segmentRectFor(s, width), width);
+            order.push_back(tile);
+        }
+    }
+    // Tiles stack in segment order; raising them all repaints the whole area, so only when
+    // that order changed.
+    const bool restack = created || order != stackOrder_;
+    if (restack) {
+        for (DayGridTile* t : order) t->raise();
+        stackOrder_ = order;
+    }
+    for (auto it = tiles_.begin(); it != tiles_.end();) {
+        if (seen.count(it->first)) {
+            ++it;
+            continue;
+        }
+        if (it->second) {
+            // Hiding a focused tile would pass the focus on, and with it the selection.
+            if (it->second->hasFocus()) it->second->clearFocus();
+            it->second->hide();
+            it->second->deleteLater();
+        }
+        it = tiles_.erase(it);
+    }
+    // Tab goes through the head tiles by row, start and lane.
+    if (layout) {
+        std::vector<const SlotSegment*> heads;
+        for (const SlotSegment& s : layout->segments)
+            if (s.head) heads.push_back(&s);
+        std::stable_sort(heads.begin(), heads.end(), [](const SlotSegment* a, const SlotSegment* b) {
+            return std::tie(a->row, a->startMinute, a->lane) < std::tie(b->row, b->startMinute, b->lane);
+        });
+        std::vector<QWidget*> chain;
+        for (const SlotSegment* s : heads)
+            if (QWidget* t = tile(QStringLiteral("day-grid-entry-") + QString::fromStdString(s->entry.id)))
+                chain.push_back(t);
+        // Each link walks the focus chain; relink only when the order or the tiles changed.
+        if (created || chain != tabChain_) {
+            for (std::size_t i = 1; i < chain.size(); ++i) setTabOrder(chain[i - 1], chain[i]);
+            tabChain_ = chain;
+        }
+    }
+    syncHandles(restack);
+    const bool empty = controller_.entries().empty();
+    hint_->setVisible(empty && layout);
+    if (empty) {
+        hint_->setText(l10nOf(this).dayGridEmptyHint());
+        QPalette pal = hint_->palette();
+        pal.setColor(QPalette::WindowText, ThemeTokens::of(this).faint);
+        hint_->setPalette(pal);
+        hint_->setGeometry(0, 12, area_->width(), hint_->sizeHint().height());
+        hint_->raise();
+        area_->frameLayer()->raise();
+    }
+}
+
+void DayGrid::selectionChanged(bool focus) {
+    for (DayGridTile* t : tiles()) t->refreshSelection();
+    syncHandles(false);
+    if (!focus) return;
+    if (auto id = controller_.selectedId())
+        if (DayGridTile* head = tile(QStringLiteral("day-grid-entry-") + QString::fromStdString(*id)))
+            if (!head->hasFocus()) head->setFocus(Qt::OtherFocusReason);
+}
+
+void DayGrid::keyPressEvent(QKeyEvent* event) {
+    const auto mods = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && mods == Qt::NoModifier) {
+        if (!event->isAutoRepeat()) controller_.deleteSelected();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void DayGrid::paintEvent(QPaintEvent*) {
+    if (!controller_.hasData()) return;
+    QPainter p(this);
+    p.fillRect(QRect(0, 0, width(), 1), ThemeTokens::of(this).line);
+}
+
+void DayGrid::resizeEvent(QResizeEvent*) {
+    place();
+    syncTiles();
+}
+
+void DayGrid::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::PaletteChange) syncTiles();
+    QWidget::changeEvent(event);
+}
+
+} // namespace zp

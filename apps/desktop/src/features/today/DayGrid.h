@@ -1,0 +1,143 @@
+#pragma once
+
+#include "apps/desktop/src/features/today/DayGridController.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+class QLabel;
+class QMimeData;
+
+namespace zp {
+
+class DayGrid;
+class DayGridHandle;
+class DayGridTile;
+class ProviderBase;
+class ProviderContainer;
+
+// The ruler beside the grid: hour labels, ticks and the marks at 06, 12 and 18.
+class DayGridRuler : public QWidget {
+    Q_OBJECT
+public:
+    explicit DayGridRuler(QWidget* parent);
+    // Repaints only for another layout object.
+    void setSlotLayout(std::shared_ptr<const SlotLayout> layout);
+    // Where the hour labels begin: clear of the segment marks and a gap.
+    static constexpr int labelLeft = 8 + 4;
+    // The width that fits a label between labelLeft and the 10 kept at the right.
+    static int leastWidth();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    void place();
+    std::shared_ptr<const SlotLayout> layout_;
+};
+
+// The drawing area: bands, quarter lines and conflict shading under the tiles; right clicks
+// and drops land here.
+class DayGridArea : public QWidget {
+    Q_OBJECT
+public:
+    DayGridArea(DayGrid* grid, QWidget* parent);
+    void setSlotLayout(std::shared_ptr<const SlotLayout> layout);
+    std::shared_ptr<const SlotLayout> slotLayout() const { return layout_; }
+    // True while an accepted payload is over the area.
+    bool isDropTarget() const { return dropping_; }
+    QWidget* frameLayer() const { return frame_; }
+    // What a drag entering or moving over the area does; true when the area takes it. The
+    // drag events call these, and so can a driver that has no real drag.
+    bool dragEntered(const QMimeData* data, const QObject* source);
+    bool dragMoved(const QMimeData* data, const QObject* source) const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void setDropping(bool on);
+
+    DayGrid* grid_;
+    std::shared_ptr<const SlotLayout> layout_;
+    QWidget* bands_;
+    QWidget* lines_;
+    QWidget* frame_;
+    bool dropping_ = false;
+};
+
+// One day's plan as tiles in hour rows, a ruler on the left; right-click to schedule, drop
+// plan items, to-dos and habits onto it.
+class DayGrid : public QWidget {
+    Q_OBJECT
+public:
+    DayGrid(ProviderContainer& container, std::string date, bool minimal = false, QWidget* parent = nullptr);
+    ~DayGrid() override;
+
+    DayGridController& controller() { return controller_; }
+    const DayGridController& controller() const { return controller_; }
+    ProviderContainer& container() { return container_; }
+    DayGridArea* area() const { return area_; }
+    DayGridRuler* ruler() const { return ruler_; }
+    // The tile keyed "day-grid-entry-<id>" or "…-seg-<row>", if shown.
+    DayGridTile* tile(const QString& key) const;
+    std::vector<DayGridTile*> tiles() const;
+    // The handle keyed "day-grid-handle-start-<id>", "day-grid-edge-handle-end-<id>" and so on.
+    DayGridHandle* handle(const QString& key) const;
+    double gridWidth() const;
+
+    void setMinimal(bool minimal);
+    // Shows another day in place: the same grid, its tiles read again.
+    void setDate(const std::string& date);
+    std::optional<std::string> hoveredId() const { return hovered_; }
+    std::optional<std::string> selectedId() const { return controller_.selectedId(); }
+    // Sets the hovered entry; with only, nothing happens unless only is the hovered one.
+    void setHovered(const std::optional<std::string>& id, const std::optional<std::string>& only = std::nullopt);
+
+    // Reads the day again and updates the tiles in place.
+    void refresh();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void place();
+    void syncTiles();
+    void selectionChanged(bool focus);
+    // Only the handles of one entry with only; restack raises every handle, else only new ones
+    // are stacked.
+    void syncHandles(bool restack, const std::string* only = nullptr);
+    void follow(const ProviderBase& provider);
+
+    ProviderContainer& container_;
+    DayGridController controller_;
+    DayGridRuler* ruler_;
+    DayGridArea* area_;
+    QLabel* hint_;
+    std::map<QString, QPointer<DayGridTile>> tiles_;
+    std::map<QString, QPointer<DayGridHandle>> handles_;
+    // The tiles in the stacking order they were last raised in.
+    std::vector<DayGridTile*> stackOrder_;
+    // The head tiles in the tab order last set.
+    std::vector<QWidget*> tabChain_;
+    std::optional<std::string> hovered_;
+    std::set<const ProviderBase*> followed_;
+};
+
+} // namespace zp

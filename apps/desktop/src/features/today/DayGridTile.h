@@ -1,0 +1,102 @@
+#pragma once
+
+#include "apps/desktop/src/features/today/SlotLayout.h"
+
+#include <QPoint>
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+
+namespace zp {
+
+class DayGrid;
+class LedgerCheckbox;
+class PriorityHoverBubble;
+class SlotHoverCard;
+class UiTimer;
+
+// The arrow on a tile whose entry goes on from the row above (up) or into the row below.
+class DayGridArrow : public QWidget {
+    Q_OBJECT
+public:
+    DayGridArrow(bool up, QWidget* parent);
+    bool isUp() const { return up_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    bool up_;
+};
+
+// One segment of an entry: framed and filled by its kind and origin. The head segment also
+// holds the tick box, the priority badge and the title, and is the one that drags.
+class DayGridTile : public QWidget {
+    Q_OBJECT
+public:
+    DayGridTile(DayGrid* grid, QWidget* parent);
+
+    // The segment as the last layout placed it, drawn at rect.
+    void setSegment(const SlotLayout& layout, const SlotSegment& segment, const QRectF& rect, double gridWidth);
+    const SlotSegment& segment() const { return segment_; }
+    // A new rectangle only (a running resize).
+    void moveTo(const QRectF& rect);
+    bool isHead() const { return segment_.head; }
+    SlotHoverCard* hoverCard() const { return card_; }
+    LedgerCheckbox* tickBox() const { return tick_; }
+    PriorityHoverBubble* badge() const { return badge_; }
+    QLabel* titleLabel() const { return title_; }
+    QColor fill() const;
+    // Shows or hides the selection ring and repaints the fill.
+    void refreshSelection();
+    QWidget* selectionRing() const { return ring_; }
+    QWidget* focusRing() const { return focusRing_; }
+    // The width the title was given; 0 when hidden, none when it takes the rest of the row.
+    std::optional<int> titleWidth() const { return titleWidth_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent*) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void refreshBody(const SlotLayout& layout, double gridWidth);
+    void refreshArrows();
+    void startDrag();
+    QPointF pointerInWindow(const QPointF& local) const;
+
+    DayGrid* grid_;
+    SlotSegment segment_;
+    QWidget* body_ = nullptr;
+    LedgerCheckbox* tick_ = nullptr;
+    PriorityHoverBubble* badge_ = nullptr;
+    QLabel* title_ = nullptr;
+    QPointer<DayGridArrow> upArrow_, downArrow_;
+    SlotHoverCard* card_;
+    std::optional<QPoint> pressAt_;
+    bool dragged_ = false;
+    QPointer<QWidget> ring_;
+    // The keyboard ring of the head tile, shown only while the tile itself holds the focus.
+    QPointer<QWidget> focusRing_;
+    // A click on the selected head waits out the double-click interval before the details open.
+    UiTimer* tapTimer_;
+    std::optional<int> titleWidth_;
+    // What the body's layout was built for.
+    struct BodyShape {
+        bool up = false, down = false, badge = false, title = false;
+        std::optional<int> titleWidth;
+        bool operator==(const BodyShape&) const = default;
+    };
+    std::optional<BodyShape> bodyShape_;
+};
+
+} // namespace zp

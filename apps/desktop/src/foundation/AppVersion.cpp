@@ -1,0 +1,1 @@
+#include "apps/desktop/src/foundation/AppVersion.h"

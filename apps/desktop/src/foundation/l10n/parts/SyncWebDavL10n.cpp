@@ -1,0 +1,68 @@
+#include "apps/desktop/src/foundation/l10n/parts/SyncWebDavL10n.h"
+
+namespace zp {
+
+#define ZH(name, text) ZP_L10N_TEXT(SyncWebDavZhL10n, name, text)
+ZH(syncWebDavServerTitle, "WebDAV 服务器")
+ZH(syncWebDavDevicesTitle, "WebDAV 设备")
+ZH(syncWebDavRootUrl, "根地址")
+ZH(syncWebDavUser, "用户名")
+ZH(syncWebDavPassword, "口令")
+ZH(syncWebDavPasswordHint, "口令只留在内存，不会写入本地数据库；重启后需要重新输入。")
+ZH(syncWebDavSave, "保存配置")
+ZH(syncWebDavTest, "测试连接")
+ZH(syncWebDavHelp, "帮助")
+ZH(syncWebDavPeerCode, "对方机器码")
+ZH(syncWebDavScan, "扫描服务器")
+ZH(syncWebDavManual, "手动输入机器码")
+ZH(syncWebDavPairPassword, "配对口令")
+ZH(syncWebDavPairPasswordHint, "配对口令只用于这一次握手，不会写入本地数据库。")
+ZH(syncWebDavPair, "与该设备配对")
+ZH(syncWebDavUse, "选用")
+ZH(syncWebDavRootInvalid, "根地址需要以 http 或 https 开头，且不能包含账号密码。")
+ZH(syncWebDavRootQuery, "根地址不能带“?”后的查询参数或“#”后的片段，请只填写文件夹地址。")
+ZH(syncWebDavNoPeerCode, "请填写对方机器码，或先扫描服务器。")
+ZH(syncWebDavNoPairPassword, "请填写这台设备上设置的配对口令。")
+ZH(syncWebDavSaved, "配置已保存，但还没和对方配对，现在还不能同步。")
+ZH(syncWebDavSaveFailed, "配置保存失败，请重试。")
+ZH(syncWebDavTesting, "正在测试连接…")
+ZH(syncWebDavConnected, "连接成功，服务器可读写。")
+ZH(syncWebDavNoOtherDevices, "服务器上还没有别的设备。")
+ZH(syncWebDavPaired, "配对成功，可以开始同步了。")
+ZH(syncWebDavHelpClose, "关闭")
+#undef ZH
+
+#define EN(name, text) ZP_L10N_TEXT(SyncWebDavEnL10n, name, text)
+EN(syncWebDavServerTitle, "WebDAV server")
+EN(syncWebDavDevicesTitle, "WebDAV devices")
+EN(syncWebDavRootUrl, "Root URL")
+EN(syncWebDavUser, "User name")
+EN(syncWebDavPassword, "Password")
+EN(syncWebDavPasswordHint,
+   "The password stays in memory and is never written to the local database; you will need to enter it again after "
+   "a restart.")
+EN(syncWebDavSave, "Save settings")
+EN(syncWebDavTest, "Test connection")
+EN(syncWebDavHelp, "Help")
+EN(syncWebDavPeerCode, "Peer machine code")
+EN(syncWebDavScan, "Scan server")
+EN(syncWebDavManual, "Enter machine code")
+EN(syncWebDavPairPassword, "Pairing password")
+EN(syncWebDavPairPasswordHint,
+   "The pairing password is only used for this handshake and is never written to the local database.")
+EN(syncWebDavPair, "Pair with this device")
+EN(syncWebDavUse, "Use")
+EN(syncWebDavRootInvalid, "The root URL must start with http or https and contain no credentials.")
+EN(syncWebDavRootQuery, "The root URL cannot carry a query (after \"?\") or a fragment (after \"#\"); enter the folder address only.")
+EN(syncWebDavNoPeerCode, "Enter the peer machine code, or scan the server first.")
+EN(syncWebDavNoPairPassword, "Enter the pairing password set on that device.")
+EN(syncWebDavSaved, "Settings saved — but this device is not paired yet, so syncing is not available.")
+EN(syncWebDavSaveFailed, "Could not save the settings — try again.")
+EN(syncWebDavTesting, "Testing the connection…")
+EN(syncWebDavConnected, "Connected — the server is readable and writable.")
+EN(syncWebDavNoOtherDevices, "No other devices on this server yet.")
+EN(syncWebDavPaired, "Paired — you can sync now.")
+EN(syncWebDavHelpClose, "Close")
+#undef EN
+
+} // namespace zp
