@@ -30,28 +30,16 @@ DatePick QtDialogs::datePickerSheet(QWidget* context, const QString& initialDate
 }
 
 std::optional<QDate> QtDialogs::calendarDate(QWidget* context, const QDate& initial, const QString& title) {
-    QPointer<CalendarDateDialog> dialog = new CalendarDateDialog(context, initial, title);
-    std::optional<QDate> out;
-    if (runModal(dialog.data()) && dialog) out = dialog->date();
-    delete dialog.data();
-    return out;
+    return askModal<QDate>(new CalendarDateDialog(context, initial, title), &CalendarDateDialog::date);
 }
 
 std::optional<QTime> QtDialogs::timeOfDay(QWidget* context, const QTime& initial, const QString& helpText) {
-    QPointer<TimeOfDayDialog> dialog = new TimeOfDayDialog(context, initial, helpText);
-    std::optional<QTime> out;
-    if (runModal(dialog.data()) && dialog) out = dialog->time();
-    delete dialog.data();
-    return out;
+    return askModal<QTime>(new TimeOfDayDialog(context, initial, helpText), &TimeOfDayDialog::time);
 }
 
 std::optional<DayRange> QtDialogs::dateRange(QWidget* context, const DayRange& initial, const QDate& firstDay,
                                              const QDate& lastDay) {
-    QPointer<DateRangeDialog> dialog = new DateRangeDialog(context, initial, firstDay, lastDay);
-    std::optional<DayRange> out;
-    if (runModal(dialog.data()) && dialog) out = dialog->range();
-    delete dialog.data();
-    return out;
+    return askModal<DayRange>(new DateRangeDialog(context, initial, firstDay, lastDay), &DateRangeDialog::range);
 }
 
 } // namespace zp

@@ -17,11 +17,7 @@ const Provider<std::shared_ptr<GoalLauncher>> goalLauncherProvider{"goalLauncher
 
 std::optional<GoalFormResult> QtGoalLauncher::goalForm(QWidget* context, const GoalFormRequest& request) {
     const QDate today = QDate::fromString(QString::fromStdString(container_.read(todayProvider)), Qt::ISODate);
-    QPointer<GoalFormDialog> dialog = new GoalFormDialog(*this, context, request, today);
-    std::optional<GoalFormResult> out;
-    if (runModal(dialog.data()) && dialog) out = dialog->result();
-    delete dialog.data();
-    return out;
+    return askModal<GoalFormResult>(new GoalFormDialog(*this, context, request, today), &GoalFormDialog::result);
 }
 
 std::optional<GoalPeriodResult> QtGoalLauncher::goalPeriod(QWidget* context, std::int64_t startMillis,
@@ -29,20 +25,14 @@ std::optional<GoalPeriodResult> QtGoalLauncher::goalPeriod(QWidget* context, std
     const QDate today = QDate::fromString(QString::fromStdString(container_.read(todayProvider)), Qt::ISODate);
     // The period's days are picked with the standard calendar.
     const std::shared_ptr<Dialogs> questions = container_.read(dialogsProvider);
-    QPointer<GoalPeriodDialog> dialog = new GoalPeriodDialog(*questions, context, startMillis, endMillis, zone, today);
-    std::optional<GoalPeriodResult> out;
-    if (runModal(dialog.data()) && dialog) out = dialog->result();
-    delete dialog.data();
-    return out;
+    return askModal<GoalPeriodResult>(new GoalPeriodDialog(*questions, context, startMillis, endMillis, zone, today),
+                                      &GoalPeriodDialog::result);
 }
 
 std::optional<GoalSplitResult> QtGoalLauncher::goalSplit(QWidget* context, GoalHorizon parentHorizon,
                                                     const QString& parentTitle) {
-    QPointer<GoalSplitDialog> dialog = new GoalSplitDialog(context, parentHorizon, parentTitle);
-    std::optional<GoalSplitResult> out;
-    if (runModal(dialog.data()) && dialog) out = dialog->result();
-    delete dialog.data();
-    return out;
+    return askModal<GoalSplitResult>(new GoalSplitDialog(context, parentHorizon, parentTitle),
+                                     &GoalSplitDialog::result);
 }
 
 bool QtGoalLauncher::confirmDeleteGoal(QWidget* context) {

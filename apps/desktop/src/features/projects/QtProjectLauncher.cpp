@@ -12,11 +12,7 @@ const Provider<std::shared_ptr<ProjectLauncher>> projectLauncherProvider{"projec
 }};
 
 std::optional<QString> QtProjectLauncher::pickProject(QWidget* context, const std::vector<ProjectChoice>& projects) {
-    QPointer<ProjectPickDialog> dialog = new ProjectPickDialog(context, projects);
-    std::optional<QString> out;
-    if (runModal(dialog.data()) && dialog) out = dialog->chosen();
-    delete dialog.data();
-    return out;
+    return askModal<QString>(new ProjectPickDialog(context, projects), &ProjectPickDialog::chosen);
 }
 
 } // namespace zp

@@ -20,11 +20,8 @@ const Provider<std::shared_ptr<TimelineLauncher>> timelineLauncherProvider{"time
 std::optional<SlotRange> QtTimelineLauncher::slotRange(QWidget* context, const QString& date, int initialStart,
                                               std::optional<int> initialEnd, bool showReminder,
                                               const DayWindow& window) {
-    QPointer<SlotRangeDialog> dialog = new SlotRangeDialog(context, date, initialStart, initialEnd, showReminder, window);
-    std::optional<SlotRange> out;
-    if (runModal(dialog.data()) && dialog) out = dialog->range();
-    delete dialog.data();
-    return out;
+    return askModal<SlotRange>(new SlotRangeDialog(context, date, initialStart, initialEnd, showReminder, window),
+                               &SlotRangeDialog::range);
 }
 
 std::optional<PlanItemDetailResult> QtTimelineLauncher::planItemDetail(QWidget* context, const PlanItemData& item,
@@ -32,41 +29,28 @@ std::optional<PlanItemDetailResult> QtTimelineLauncher::planItemDetail(QWidget* 
                                                               int fallbackEnd,
                                                               const std::optional<ReminderSelection>& reminder,
                                                               const DayWindow& window) {
-    QPointer<PlanItemDetailDialog> dialog =
-        new PlanItemDetailDialog(container_, context, item, today, fallbackStart, fallbackEnd, reminder, window);
-    std::optional<PlanItemDetailResult> out;
-    if (runModal(dialog.data()) && dialog) out = dialog->result();
-    delete dialog.data();
-    return out;
+    return askModal<PlanItemDetailResult>(
+        new PlanItemDetailDialog(container_, context, item, today, fallbackStart, fallbackEnd, reminder, window),
+        &PlanItemDetailDialog::result);
 }
 
 std::optional<SlotFillEdit> QtTimelineLauncher::slotFill(QWidget* context, const QString& text, const QString& planItemTitle) {
-    QPointer<SlotFillDialog> dialog = new SlotFillDialog(context, text, planItemTitle);
-    std::optional<SlotFillEdit> out;
-    if (runModal(dialog.data()) && dialog) out = dialog->result();
-    delete dialog.data();
-    return out;
+    return askModal<SlotFillEdit>(new SlotFillDialog(context, text, planItemTitle), &SlotFillDialog::result);
 }
 
 std::optional<SlotMenuChoice> QtTimelineLauncher::slotMenu(QWidget* context, const std::vector<HabitData>& habits,
                                                   const std::set<std::string>& slottedTodoIds, int minute,
                                                   const std::vector<Todo>& todos) {
-    QPointer<SlotContextMenu> dialog = new SlotContextMenu(context, habits, slottedTodoIds, minute, todos);
-    std::optional<SlotMenuChoice> out;
-    if (runModal(dialog.data()) && dialog) out = dialog->choice();
-    delete dialog.data();
-    return out;
+    return askModal<SlotMenuChoice>(new SlotContextMenu(context, habits, slottedTodoIds, minute, todos),
+                                    &SlotContextMenu::choice);
 }
 
 std::optional<TodoPlanResult> QtTimelineLauncher::todoPlan(QWidget* context, const QString& initialDate,
                                                   const ReminderSelection& initialReminder, const QString& todoTitle) {
     const QString today = QString::fromStdString(container_.read(todayProvider));
-    QPointer<TodoPlanDialog> dialog =
-        new TodoPlanDialog(container_, context, initialDate, initialReminder, todoTitle, today);
-    std::optional<TodoPlanResult> out;
-    if (runModal(dialog.data()) && dialog) out = dialog->result();
-    delete dialog.data();
-    return out;
+    return askModal<TodoPlanResult>(
+        new TodoPlanDialog(container_, context, initialDate, initialReminder, todoTitle, today),
+        &TodoPlanDialog::result);
 }
 
 std::optional<QString> QtTimelineLauncher::slotTitle(QWidget* context, int minute) {
