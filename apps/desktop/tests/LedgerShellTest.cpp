@@ -407,7 +407,7 @@ TEST(LedgerShellTest, AShellMadeInAWideWindowBuildsItsRailsOnce) {
     layout->addWidget(scope);
     root.show();
     settle();
-    auto* shell = new LedgerShell(scope);
+    auto* shell = new LedgerShell(shellNavEntries(), scope);
     scope->setChild(shell);
     auto* body = new QWidget(shell);
     body->setFixedHeight(40);
