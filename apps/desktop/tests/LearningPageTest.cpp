@@ -512,6 +512,19 @@ TEST_F(LearningPageTest, PlanSectionRowsWidthRuleAndRemove) {
     EXPECT_FALSE(rows->buttonsBeside());
     rows->resize(220, rows->height());
     EXPECT_TRUE(rows->buttonsBeside());
+    // Under their title, buttons that together are wider than the row take another line
+    // instead of running out of its left edge.
+    {
+        const QString start = "learning-plan-start-" + o, end = "learning-plan-end-" + o;
+        const int narrow = rows->rectOf(end).width() + 4;
+        rows->resize(narrow, rows->heightForWidth(narrow));
+        for (const QString& key : {start, end}) {
+            EXPECT_GE(rows->rectOf(key).left(), 0) << key.toStdString();
+            EXPECT_LE(rows->rectOf(key).right(), narrow - 1) << key.toStdString();
+        }
+        EXPECT_GT(rows->rectOf(end).top(), rows->rectOf(start).bottom());
+        rows->resize(220, rows->heightForWidth(220));
+    }
 
     press(w.window, "learning-plan-end-" + o);
     EXPECT_EQ(statusOf(orphan), "done");

@@ -13,6 +13,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <limits>
 
 namespace zp {
 
@@ -46,10 +47,11 @@ void LearningRowList::setButtonsBesideFrom(int width) {
 
 void LearningRowList::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (besideFrom_ < 0 || (width() >= besideFrom_) == beside_) return;
-    beside_ = width() >= besideFrom_;
+    if (besideFrom_ >= 0) beside_ = width() >= besideFrom_;
+    // Under their titles the buttons may take another line at a narrower width.
+    const int before = tops_.empty() ? -1 : tops_.back();
     place();
-    updateGeometry();
+    if (tops_.back() != before) updateGeometry();
     update();
 }
 
@@ -93,18 +95,50 @@ int LearningRowList::textHeight(int row) const {
     return h;
 }
 
-int LearningRowList::heightOf(int row, bool beside) const {
+int LearningRowList::heightOf(int row, bool beside, int width) const {
     const int text = textHeight(row);
     if (rows_[std::size_t(row)].buttons.empty()) return text;
-    return beside ? std::max(text, buttonHeight()) : text + kUnderGap + buttonHeight();
+    if (beside) return std::max(text, buttonHeight());
+    const std::vector<QRect> boxes = buttonsUnder(row, width);
+    return text + kUnderGap + (boxes.empty() ? 0 : boxes.back().top() + buttonHeight());
+}
+
+std::vector<QRect> LearningRowList::buttonsUnder(int row, int width) const {
+    const Row& r = rows_[std::size_t(row)];
+    std::vector<QSize> sizes;
+    for (const Button& b : r.buttons) {
+        const LearningTextButtonStyle s = learningTextButtonStyle(this, b.active);
+        const QFontMetrics fm(s.font);
+        sizes.push_back(QSize(fm.horizontalAdvance(b.label), fm.height()).grownBy(s.padding));
+    }
+    std::vector<QRect> out(sizes.size());
+    // Before the list has a width (a minimum size asked at 0) the buttons count as one line.
+    const int room = width > 0 ? width : std::numeric_limits<int>::max() / 4;
+    const int height = buttonHeight();
+    int top = 0;
+    for (std::size_t first = 0; first < sizes.size();) {
+        // As many as fit the width on this line, at least one.
+        std::size_t last = first;
+        int used = sizes[first].width();
+        while (last + 1 < sizes.size() && used + kButtonGap + sizes[last + 1].width() <= room)
+            used += kButtonGap + sizes[++last].width();
+        int right = width;
+        for (std::size_t i = last + 1; i-- > first;) {
+            out[i] = QRect(right - sizes[i].width(), top, sizes[i].width(), sizes[i].height());
+            right -= sizes[i].width() + kButtonGap;
+        }
+        top += height + kUnderGap;
+        first = last + 1;
+    }
+    return out;
 }
 
 int LearningRowList::heightForWidth(int width) const {
     if (rows_.empty()) return 0;
     const bool beside = besideFrom_ >= 0 ? width >= besideFrom_ : beside_;
-    if (beside == beside_) return tops_.back();
+    if (beside == beside_ && width == this->width() && !tops_.empty()) return tops_.back();
     int h = 0;
-    for (int r = 0; r < rowCount(); ++r) h += heightOf(r, beside) + (r > 0 ? kRowGap : 0);
+    for (int r = 0; r < rowCount(); ++r) h += heightOf(r, beside, width) + (r > 0 ? kRowGap : 0);
     return h;
 }
 
@@ -117,6 +151,11 @@ QRect LearningRowList::buttonRect(int row, int button) const {
     const int text = textHeight(row);
     const int h = rowHeight(row);
     const bool lines = !r.lines.empty();
+    if (!beside_) {
+        const std::vector<QRect> boxes = buttonsUnder(row, width());
+        if (button < 0 || button >= int(boxes.size())) return {};
+        return boxes[std::size_t(button)].translated(0, rowTop(row) + text + kUnderGap);
+    }
     int right = width();
     for (int i = int(r.buttons.size()) - 1; i >= 0; --i) {
         const Button& b = r.buttons[std::size_t(i)];

@@ -98,8 +98,11 @@ private:
     QFont titleFont() const;
     int buttonHeight() const;
     int textHeight(int row) const;
-    int rowHeight(int row) const { return heightOf(row, beside_); }
-    int heightOf(int row, bool beside) const;
+    int rowHeight(int row) const { return heightOf(row, beside_, width()); }
+    int heightOf(int row, bool beside, int width) const;
+    // Under the title the buttons take as many lines as the width needs, each right-aligned:
+    // the buttons' boxes, in order, relative to the first line's top and the row's right edge.
+    std::vector<QRect> buttonsUnder(int row, int width) const;
     int rowTop(int row) const { return tops_[std::size_t(row)]; }
     void place();
     QRect buttonRect(int row, int button) const;
