@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DZENPLOT_BUILD_TESTS=ON
+# Line tables only: a test run needs file and line in a backtrace, not a debugger's variables
+# (the program's own build, scripts/run.sh, keeps full debug information).
+cmake -S . -B "$BUILD_DIR" -G Ninja -DZENPLOT_BUILD_TESTS=ON -DZENPLOT_DEBUG_LINES_ONLY=ON
 cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)"
 
