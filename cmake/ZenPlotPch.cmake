@@ -12,6 +12,9 @@ set(ZENPLOT_PCH_APP
   <QString> <QStringList> <QTimer> <QUrl> <QVBoxLayout> <QWidget>)
 set(ZENPLOT_PCH_APP_TESTS ${ZENPLOT_PCH_APP} <gtest/gtest.h> <QTest> <QImage> <QScrollBar> <QDir>
   <QPromise> <QCheckBox>)
+# Every test program: GoogleTest and what the module headers under test bring with them.
+set(ZENPLOT_PCH_TESTS <algorithm> <functional> <map> <memory> <optional> <set> <string> <vector>
+  <nlohmann/json.hpp> <gtest/gtest.h> <QDateTime> <QObject> <QString> <QStringList>)
 
 # zenplot_precompile(target HEADERS...)
 function(zenplot_precompile target)

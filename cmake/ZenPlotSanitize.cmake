@@ -7,6 +7,9 @@ if(ZENPLOT_SANITIZE)
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
+  # -O1 and line tables: the instrumented code at -O2 with full debug information takes twice
+  # as long to compile, and a report needs only file and line. A Debug build keeps its -O0 -g.
+  add_compile_options($<$<CONFIG:RelWithDebInfo>:-O1> $<$<CONFIG:RelWithDebInfo>:-g1>)
   # Qt's own assertions stay on in this optimised build: its headers check what a release build
   # lets pass silently (a continuation whose context died first, an index out of range).
   add_compile_definitions(QT_FORCE_ASSERTS)

@@ -7,12 +7,16 @@ cd "$(dirname "$0")/.."
 # Include direction inside apps/desktop/src first: it fails in a second, a build takes minutes.
 python3 scripts/check-includes.py
 ./scripts/install-deps.sh
+# Each stage's length on stderr: the whole run has to stay well inside CI's time.
+stage() { local start=$SECONDS; "$@"; echo "test.sh: $((SECONDS - start)) s: $*" >&2; }
 BUILD_DIR=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD_DIR" -G Ninja -DZENPLOT_BUILD_TESTS=ON
-cmake --build "$BUILD_DIR" --parallel "$(nproc)"
-ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)"
+# Line tables only: a test run needs file and line in a backtrace, not a debugger's variables
+# (the program's own build, scripts/run.sh, keeps full debug information).
+cmake -S . -B "$BUILD_DIR" -G Ninja -DZENPLOT_BUILD_TESTS=ON -DZENPLOT_DEBUG_LINES_ONLY=ON
+stage cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+stage ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)"
 
 SANITIZE_BUILD_DIR=${SANITIZE_BUILD_DIR:-build-asan}
 cmake -S . -B "$SANITIZE_BUILD_DIR" -G Ninja -DZENPLOT_BUILD_TESTS=ON -DZENPLOT_SANITIZE=ON -DZENPLOT_BUILD_BENCH=OFF
-cmake --build "$SANITIZE_BUILD_DIR" --parallel "$(nproc)"
-ctest --test-dir "$SANITIZE_BUILD_DIR" --output-on-failure --parallel "$(nproc)"
+stage cmake --build "$SANITIZE_BUILD_DIR" --parallel "$(nproc)"
+stage ctest --test-dir "$SANITIZE_BUILD_DIR" --output-on-failure --parallel "$(nproc)"
