@@ -4,9 +4,9 @@
 # no test runs) and runs them once more.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Include direction inside apps/desktop/src first: it fails in a second, a build takes minutes.
-python3 scripts/check-includes.py
 ./scripts/install-deps.sh
+# Include direction inside apps/desktop/src before building: it fails in a second, a build takes minutes.
+python3 scripts/check-includes.py
 # Each stage's length on stderr: the whole run has to stay well inside CI's time.
 stage() { local start=$SECONDS; "$@"; echo "test.sh: $((SECONDS - start)) s: $*" >&2; }
 BUILD_DIR=${BUILD_DIR:-build}
