@@ -117,6 +117,21 @@ TEST(LedgerShellTest, WrappedLabelIsAsTallAsItsDrawnLines) {
     }
 }
 
+TEST(LedgerShellTest, AWrappedWordWiderThanItsLabelBreaksInsideItInsteadOfRunningOut) {
+    ShellLabel label(QStringLiteral("Check the first unchecked habit"), &ThemeTokens::ink);
+    label.setWordWrap(true);
+    const int width = QFontMetrics(label.font()).horizontalAdvance(QStringLiteral("unchecked")) - 2;
+    label.resize(width, label.heightForWidth(width));
+    EXPECT_LE(label.textRect().width(), width);
+    EXPECT_GE(label.height(), label.textRect().height());
+    // Where every word fits, words stay whole.
+    const int roomy = QFontMetrics(label.font()).horizontalAdvance(QStringLiteral("Check the first")) + 4;
+    label.resize(roomy, label.heightForWidth(roomy));
+    const QRect whole =
+        QFontMetrics(label.font()).boundingRect(QRect(0, 0, roomy, 100000), Qt::TextWordWrap, label.text());
+    EXPECT_EQ(label.textRect().size(), whole.size());
+}
+
 TEST(LedgerShellTest, StackedGridColumnsFollowTheInnerWidth) {
     const std::pair<double, int> cases[] = {
         {0, 1},   {210, 1}, {211, 1}, {433, 1}, {434, 2}, {657, 2}, {658, 3}, {882, 4},

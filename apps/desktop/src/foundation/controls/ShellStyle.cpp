@@ -179,6 +179,16 @@ int ShellLabel::lineHeight() const {
 
 int ShellLabel::textFlags() const { return int(alignment_) | (wrap_ ? int(Qt::TextWordWrap) : 0); }
 
+namespace {
+// A wrapped text breaks between words; only a word wider than the whole width (large text in a
+// narrow rail) is broken inside, rather than run out of the label.
+int wrapFlagsAt(int flags, const QFontMetrics& fm, const QString& text, int width) {
+    if (!(flags & Qt::TextWordWrap) || width <= 0 || fm.horizontalAdvance(text) <= width) return flags;
+    if (fm.boundingRect(QRect(0, 0, width, 100000), flags, text).width() <= width) return flags;
+    return (flags & ~int(Qt::TextWordWrap)) | Qt::TextWrapAnywhere;
+}
+} // namespace
+
 QSize ShellLabel::sizeHint() const {
     const QFontMetrics fm(font());
     return {fm.horizontalAdvance(text_) + 1, lineHeight()};
@@ -194,19 +204,23 @@ int ShellLabel::heightForWidth(int width) const {
     // A layout asks with the room it has, but gives a label no more than its maximum width.
     width = std::min(width, maximumWidth());
     const QFontMetrics fm(font());
-    const QRect box = fm.boundingRect(QRect(0, 0, std::max(1, width), 100000), textFlags(), text_);
+    const QRect box = fm.boundingRect(QRect(0, 0, std::max(1, width), 100000),
+                                      wrapFlagsAt(textFlags(), fm, text_, std::max(1, width)), text_);
     const int lines = std::max(1, (box.height() + fm.height() / 2) / std::max(1, fm.height()));
     // Lines are drawn a line spacing apart, which a font's leading makes taller than its height.
     return std::max(lines * lineHeight(), box.height());
 }
 
-QRect ShellLabel::textRect() const { return fontMetrics().boundingRect(rect(), textFlags(), text_); }
+QRect ShellLabel::textRect() const {
+    const QFontMetrics fm = fontMetrics();
+    return fm.boundingRect(rect(), wrapFlagsAt(textFlags(), fm, text_, width()), text_);
+}
 
 void ShellLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(font());
     p.setPen(ThemeTokens::of(this).*colour_);
-    p.drawText(rect(), textFlags(), text_);
+    p.drawText(rect(), wrapFlagsAt(textFlags(), QFontMetrics(font()), text_, width()), text_);
 }
 
 void paintRailBackground(QWidget* widget, double paperFrom, Qt::Edge ruleEdge) {
