@@ -8,6 +8,7 @@
 #include "tests/support/CoreApp.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/LocalHttpServer.h"
+#include "tests/support/Sanitizers.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -20,6 +21,12 @@
 
 namespace zp {
 namespace {
+
+#ifdef ZP_ADDRESS_SANITIZER
+constexpr bool addressSanitized = true;
+#else
+constexpr bool addressSanitized = false;
+#endif
 
 const std::string ownCode = "AAAABBBBCCCCDDDD";
 const std::string peerCode = "EEEEFFFFGGGGHHHH";
@@ -88,6 +95,28 @@ private:
     const test::LocalHttpServer& server_;
     QString pathEnd_;
     When when_;
+};
+
+// Lets the server answer a request whose path ends so only once the caller is back in its event
+// loop, so after it has set the reply's read buffer: what the transport can hold to however
+// briskly Qt's HTTP thread reads.
+class ReleasingManager : public QNetworkAccessManager {
+public:
+    ReleasingManager(test::LocalHttpServer& server, QString pathEnd) : server_(server), pathEnd_(std::move(pathEnd)) {
+        setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    }
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override {
+        QNetworkReply* reply = QNetworkAccessManager::createRequest(op, request, data);
+        if (request.url().path().endsWith(pathEnd_))
+            QMetaObject::invokeMethod(this, [this] { server_.release(); }, Qt::QueuedConnection);
+        return reply;
+    }
+
+private:
+    test::LocalHttpServer& server_;
+    QString pathEnd_;
 };
 
 SyncChannelException constructionFailure(const std::string& own, const std::string& peer, const QUrl& root) {
@@ -402,13 +431,17 @@ TEST_F(WebDavRequestTest, OversizedRepliesAreCutOffUnread) {
     const SyncCursor pulled{9, "dev-b"};
 
     // A batch of 64 MiB, with its length declared and without: set aside unread, never copied.
+    // (A caller that is late right after the request starts is the case below that Qt fails.)
+    ReleasingManager manager(server, ".zenops");
     for (const bool chunked : {false, true}) {
-        server.route(offered + "000001.zenops", {200, "", "application/octet-stream", chunked, false, {}, 64ull << 20});
+        server.route(offered + "000001.zenops",
+                     {200, "", "application/octet-stream", chunked, false, {}, 64ull << 20, true});
         const std::uint64_t sentBefore = server.generatedBytesSent();
         const std::size_t requestsBefore = server.requests().size();
         const MemoryPeak memory;
         auto t = transport();
         t->setPhaseLimit(std::chrono::milliseconds(10000));
+        t->setNetworkAccessManager(&manager);
         auto run = t->sync(pulled, {});
         ASSERT_TRUE(test::awaitFuture(run, std::chrono::seconds(30))) << chunked;
         ASSERT_TRUE(run.result().ok) << chunked;
@@ -418,7 +451,9 @@ TEST_F(WebDavRequestTest, OversizedRepliesAreCutOffUnread) {
         EXPECT_LT(served, 32ull << 20) << "read on past the limit, chunked " << chunked;
         const std::string framing = chunked ? "chunked" : "declared";
         RecordProperty("served_bytes_" + framing, std::to_string(served));
-        if (const auto growth = memory.growthBytes()) {
+        // Not under the address sanitizer: it keeps freed blocks aside, so its peak counts
+        // every copy Qt made on the way.
+        if (const auto growth = memory.growthBytes(); growth && !addressSanitized) {
             EXPECT_LT(*growth, 32ll << 20) << framing;
             RecordProperty("peak_growth_bytes_" + framing, std::to_string(*growth));
         }

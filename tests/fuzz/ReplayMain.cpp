@@ -1,6 +1,7 @@
 // Feeds every file of the given folders (and any files given directly) to the harness's
 // entry point, in name order. A fault aborts the process; the last file printed caused it.
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/support/Sanitizers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,14 +10,6 @@
 #include <vector>
 
 #include <sys/resource.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ZP_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZP_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;

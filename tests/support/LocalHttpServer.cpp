@@ -91,6 +91,14 @@ void LocalHttpServer::route(const std::string& path, LocalHttpResponse response)
     routes_[path] = std::move(response);
 }
 
+void LocalHttpServer::release() {
+    {
+        std::lock_guard lock(mutex_);
+        ++releases_;
+    }
+    released_.notify_all();
+}
+
 std::string LocalHttpServer::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
 }
@@ -132,6 +140,14 @@ MHD_Result LocalHttpServerAccess::handle(void* self, MHD_Connection* connection,
             // Bounded, so a forgotten client cannot keep the thread forever.
             server->released_.wait_for(lock, std::chrono::seconds(30), [server] { return server->stopping_; });
             return MHD_NO;
+        }
+        if (canned.held) {
+            // Bounded too; a request that was never released is refused.
+            if (!server->released_.wait_for(lock, std::chrono::seconds(10),
+                                            [server] { return server->stopping_ || server->releases_ > 0; }) ||
+                server->stopping_)
+                return MHD_NO;
+            --server->releases_;
         }
     }
 

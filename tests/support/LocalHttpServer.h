@@ -23,6 +23,7 @@ struct LocalHttpResponse {
     // Instead of body: this many bytes of filler made while they are sent, so that a huge reply
     // costs the test process no memory. With chunked, sent without its length.
     std::uint64_t generatedBytes = 0;
+    bool held = false; // answered only once release() lets it through
 };
 
 struct LocalHttpRequest {
@@ -48,6 +49,8 @@ public:
     // "http://127.0.0.1:<port>" followed by the path.
     std::string url(const std::string& path) const;
     std::vector<LocalHttpRequest> requests() const;
+    // Lets one held request, waiting now or still to come, be answered.
+    void release();
     // Bytes of generated bodies handed to the sockets so far.
     std::uint64_t generatedBytesSent() const { return generatedSent_; }
 
@@ -59,6 +62,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable released_;
     bool stopping_ = false;
+    std::uint64_t releases_ = 0;
     std::map<std::string, LocalHttpResponse> routes_;
     std::vector<LocalHttpRequest> requests_;
     std::atomic<std::uint64_t> generatedSent_{0};
