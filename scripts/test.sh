@@ -17,6 +17,8 @@ stage cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 stage ctest --test-dir "$BUILD_DIR" --output-on-failure --parallel "$(nproc)"
 
 SANITIZE_BUILD_DIR=${SANITIZE_BUILD_DIR:-build-asan}
-cmake -S . -B "$SANITIZE_BUILD_DIR" -G Ninja -DZENPLOT_BUILD_TESTS=ON -DZENPLOT_SANITIZE=ON -DZENPLOT_BUILD_BENCH=OFF
+# Shards: a sanitized test program takes most of a second to start, once per test otherwise.
+cmake -S . -B "$SANITIZE_BUILD_DIR" -G Ninja -DZENPLOT_BUILD_TESTS=ON -DZENPLOT_SANITIZE=ON -DZENPLOT_BUILD_BENCH=OFF \
+  -DZENPLOT_TESTS_PER_SHARD=25
 stage cmake --build "$SANITIZE_BUILD_DIR" --parallel "$(nproc)"
 stage ctest --test-dir "$SANITIZE_BUILD_DIR" --output-on-failure --parallel "$(nproc)"

@@ -1,3 +1,5 @@
+#include "tests/support/TestShard.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,5 +10,6 @@ int main(int argc, char** argv) {
     setenv("TZ", "Asia/Shanghai", 1);
     tzset();
     ::testing::InitGoogleTest(&argc, argv);
+    if (!zp::test::selectShard(argc, argv)) return 2;
     return RUN_ALL_TESTS();
 }

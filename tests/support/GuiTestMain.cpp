@@ -1,4 +1,6 @@
 // Test entry for widget tests: one offscreen QApplication for the whole binary.
+#include "tests/support/TestShard.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -13,5 +15,6 @@ int main(int argc, char** argv) {
     tzset();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    if (!zp::test::selectShard(argc, argv)) return 2;
     return RUN_ALL_TESTS();
 }
