@@ -123,6 +123,33 @@ TEST(DayGridTiles, OnAFutureDayTheBoxIsDisabledAndTheBadgeStillRegrades) {
     EXPECT_EQ(f.row(id).quadrant, std::optional<std::string>("Q1"));
 }
 
+// A tile makes its badge only once its entry has a quadrant; the badge then takes its place
+// between the box and the title, and hides again when the quadrant goes.
+TEST(DayGridTiles, TheBadgeComesWithTheFirstQuadrantInItsPlace) {
+    GridFixture f;
+    const std::string id = f.add(600, 660, "Plain");
+    f.show();
+    auto* tile = f.tile("day-grid-entry-" + id);
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->badge(), nullptr);
+    const int titleLeft = tile->titleLabel()->geometry().left();
+
+    f.controller().setQuadrant(id, Quadrant::q2);
+    settle();
+    ASSERT_EQ(f.tile("day-grid-entry-" + id), tile);
+    ASSERT_NE(tile->badge(), nullptr);
+    EXPECT_TRUE(tile->badge()->isVisible());
+    const QRect tick = tile->tickBox()->geometry(), badge = tile->badge()->geometry();
+    EXPECT_GE(badge.left(), tick.right());
+    EXPECT_LE(badge.right(), tile->titleLabel()->geometry().left());
+    EXPECT_GT(tile->titleLabel()->geometry().left(), titleLeft);
+
+    f.repos().planItem.setQuadrant(id, std::nullopt);
+    settle();
+    EXPECT_FALSE(tile->badge()->isVisible());
+    EXPECT_EQ(tile->titleLabel()->geometry().left(), titleLeft);
+}
+
 TEST(DayGridTiles, ATileWithAnotherDrawnInsideItHidesItsTitle) {
     GridFixture f;
     for (int i = 0; i < 3; ++i) f.add(600, 660, "lane" + std::to_string(i));

@@ -6,6 +6,8 @@
 #include "apps/desktop/src/features/settings/SettingsPageState.h"
 #include "apps/desktop/src/state/PreferencesStore.h"
 #include "apps/desktop/src/state/DataProviders.h"
+#include "apps/desktop/src/state/GoalProviders.h"
+#include "apps/desktop/src/state/LearningProviders.h"
 #include "apps/desktop/src/shell/AppTopBar.h"
 #include "apps/desktop/src/shell/LedgerShell.h"
 #include "apps/desktop/src/foundation/controls/ShellStyle.h"
@@ -380,7 +382,8 @@ TEST_F(ShellHostTest, ABuiltPageGrowsWithItsContentAndThePaperScrollsIt) {
 }
 
 // The day's recurring tasks go into its plan before a page reads the plan: that write then sets
-// off no second reading of what the Today page shows, and no announcement is made twice.
+// off no second reading of what the Today page and its rail show, and no announcement is made
+// twice.
 TEST_F(ShellHostTest, StartUpPutsTheDaysRecurringTasksInItsPlanBeforeThePagesReadIt) {
     auto repos = state.container->read(repositoriesProvider);
     repos->recurring.create({.title = "Stretch", .weekdayMask = 127, .startMinute = 480});
@@ -396,7 +399,8 @@ TEST_F(ShellHostTest, StartUpPutsTheDaysRecurringTasksInItsPlanBeforeThePagesRea
     for (const auto& [name, times] : announced) EXPECT_LE(times, 1) << name.toStdString();
     for (const ProviderBase* p : std::initializer_list<const ProviderBase*>{
              &planItemsProvider, &dayTodosProvider, &recurringMaterializeProvider, &recurringRulesProvider,
-             &habitsForTodayProvider, &habitCheckinsProvider, &dayLogProvider})
+             &habitsForTodayProvider, &habitCheckinsProvider, &dayLogProvider, &activeHabitsProvider,
+             &weekOpenGoalsProvider, &learningActivePlansProvider})
         EXPECT_LE(state.container->computations(*p), 1) << p->name();
     EXPECT_TRUE(find("page-today"));
 }

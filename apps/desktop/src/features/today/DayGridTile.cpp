@@ -91,10 +91,7 @@ void DayGridTile::setSegment(const SlotLayout& layout, const SlotSegment& segmen
     moveTo(rect);
     // Only the head takes the focus: by Tab or by a tap that selects it.
     setFocusPolicy(segment.head ? Qt::TabFocus : Qt::NoFocus);
-    if (segment.head && !focusRing_)
-        focusRing_ = new FocusRing(this, this, QStringLiteral("focus-ring-border-plan-row"), true);
-    else if (!segment.head)
-        delete focusRing_.data();
+    if (!segment.head) delete focusRing_.data();
     refreshArrows();
     if (segment.head) refreshBody(layout, gridWidth);
     refreshSelection();
@@ -153,7 +150,6 @@ void DayGridTile::refreshBody(const SlotLayout& layout, double gridWidth) {
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(0);
         tick_ = new LedgerCheckbox(false, {}, title, LedgerCheckboxShape::circle, body_);
-        badge_ = new PriorityHoverBubble(std::nullopt, title, {}, 10, {}, body_);
         title_ = new QLabel(body_);
         title_->setObjectName(objectName() + QStringLiteral("-title"));
         title_->setTextFormat(Qt::PlainText);
@@ -169,9 +165,13 @@ void DayGridTile::refreshBody(const SlotLayout& layout, double gridWidth) {
     else tick_->setOnChanged([grid, id](bool) { grid->controller().toggleStatus(id); });
 
     const std::optional<Quadrant> quadrant = row ? quadrantOfRow(*row) : std::nullopt;
-    badge_->setTitle(title);
-    badge_->setQuadrant(quadrant);
-    badge_->setVisible(quadrant.has_value());
+    // Most entries have no quadrant; their tiles make no badge.
+    if (quadrant && !badge_) badge_ = new PriorityHoverBubble(std::nullopt, title, {}, 10, {}, body_);
+    if (badge_) {
+        badge_->setTitle(title);
+        badge_->setQuadrant(quadrant);
+        badge_->setVisible(quadrant.has_value());
+    }
 
     QPalette tp = title_->palette();
     if (tp.color(QPalette::WindowText) != ThemeTokens::of(this).ink2) {
@@ -311,6 +311,15 @@ void DayGridTile::keyPressEvent(QKeyEvent* event) {
 }
 
 void DayGridTile::focusInEvent(QFocusEvent* event) {
+    if (segment_.head && !focusRing_) {
+        // Bound once shown, so it fades in as a ring made with the tile would.
+        auto* ring = new FocusRing(this, nullptr, QStringLiteral("focus-ring-border-plan-row"), true);
+        ring->show();
+        ring->rebind(this, true);
+        focusRing_ = ring;
+        // The selection ring stays drawn over it, as over a ring made with the tile.
+        if (ring_) ring_->raise();
+    }
     QWidget::focusInEvent(event);
     // The window handing its focus back on activation is no move of the user's.
     if (segment_.head && event->reason() != Qt::ActiveWindowFocusReason)

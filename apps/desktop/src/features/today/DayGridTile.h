@@ -47,12 +47,14 @@ public:
     bool isHead() const { return segment_.head; }
     SlotHoverCard* hoverCard() const { return card_; }
     LedgerCheckbox* tickBox() const { return tick_; }
+    // Made the first time the entry has a quadrant.
     PriorityHoverBubble* badge() const { return badge_; }
     QLabel* titleLabel() const { return title_; }
     QColor fill() const;
     // Shows or hides the selection ring and repaints the fill.
     void refreshSelection();
     QWidget* selectionRing() const { return ring_; }
+    // Made the first time the head tile takes the focus.
     QWidget* focusRing() const { return focusRing_; }
     // The width the title was given; 0 when hidden, none when it takes the rest of the row.
     std::optional<int> titleWidth() const { return titleWidth_; }
@@ -86,6 +88,7 @@ private:
     bool dragged_ = false;
     QPointer<QWidget> ring_;
     // The keyboard ring of the head tile, shown only while the tile itself holds the focus.
+    // Most tiles never take the focus, and a day holds hundreds of them.
     QPointer<QWidget> focusRing_;
     // A click on the selected head waits out the double-click interval before the details open.
     UiTimer* tapTimer_;

@@ -20,19 +20,28 @@ class HabitMarkChip : public QWidget {
 public:
     HabitMarkChip(const QString& key, const QString& name, QWidget* parent) : QWidget(parent) {
         setObjectName(key);
-        auto* box = new QVBoxLayout(this);
-        box->setContentsMargins(8, 3, 8, 3);
-        auto* label = new ShellLabel(name, &ThemeTokens::ink, this);
-        label->setFont(shellFont(this, ShellFace::ui, 12));
-        label->setLineHeight(1.45);
-        box->addWidget(label);
+        label_ = new ShellLabel(name, &ThemeTokens::ink, this);
+        label_->setFont(shellFont(this, ShellFace::ui, 12));
+        label_->setLineHeight(1.45);
     }
+    // The label sits in fixed margins, placed by hand: a layout in each of a day's many chips
+    // would cost a layout pass apiece.
+    QSize sizeHint() const override { return label_->sizeHint() + QSize(2 * marginX, 2 * marginY); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    void resizeEvent(QResizeEvent*) override {
+        label_->setGeometry(rect().adjusted(marginX, marginY, -marginX, -marginY));
+    }
+
     void paintEvent(QPaintEvent*) override {
         const ThemeTokens& t = ThemeTokens::of(this);
         paintChipBox(this, t.sunken, t.line);
     }
+
+private:
+    static constexpr int marginX = 8, marginY = 3;
+    ShellLabel* label_;
 };
 
 } // namespace
