@@ -1,5 +1,6 @@
 #include "apps/desktop/src/features/blueprint/GoalBlueprintMatrix.h"
 
+#include "apps/desktop/src/foundation/controls/FramedBox.h"
 #include "apps/desktop/src/foundation/theme/AppTheme.h"
 #include "apps/desktop/src/foundation/theme/ThemeTokens.h"
 #include "apps/desktop/src/foundation/controls/LedgerCheckbox.h"
@@ -252,9 +253,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const ThemeTokens& t = ThemeTokens::of(this);
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(t.line, 1));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        drawFramedBox(p, rect(), t.line, Qt::NoBrush, 4);
         QFont f = goalFont(this, GoalText::body);
         int size = 14;
         f.setPixelSize(size);

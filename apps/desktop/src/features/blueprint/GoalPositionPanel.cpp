@@ -1,6 +1,7 @@
 #include "apps/desktop/src/features/blueprint/GoalPositionPanel.h"
 
 #include "apps/desktop/src/foundation/GuardedAction.h"
+#include "apps/desktop/src/foundation/controls/FramedBox.h"
 #include "apps/desktop/src/foundation/l10n/AppLocalizations.h"
 #include "apps/desktop/src/foundation/l10n/L10nScope.h"
 #include "apps/desktop/src/features/blueprint/BlueprintGeometry.h"
@@ -167,10 +168,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const ThemeTokens& t = ThemeTokens::of(this);
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(t.line, 1));
-        p.setBrush(t.card);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        drawFramedBox(p, rect(), t.line, t.card, 4);
     }
 
 private:
@@ -197,10 +195,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const ThemeTokens& t = ThemeTokens::of(this);
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(picked_ ? t.ink : t.line, 1));
-        p.setBrush(picked_ ? QBrush(t.selectedFill) : Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        drawFramedBox(p, rect(), picked_ ? t.ink : t.line, picked_ ? QBrush(t.selectedFill) : Qt::NoBrush, 4);
         p.setPen(t.ink);
         p.drawText(rect(), Qt::AlignCenter, text());
     }
@@ -398,10 +393,7 @@ const PositionItem& GoalPositionPanel::itemFor(const QString& code) const {
 void GoalPositionPanel::paintEvent(QPaintEvent*) {
     const ThemeTokens& t = ThemeTokens::of(this);
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(t.line, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    drawFramedBox(p, rect(), t.line, Qt::NoBrush, 4);
     p.setRenderHint(QPainter::Antialiasing, false);
     const QRect area = grid_->geometry();
     for (std::size_t i = 1; i < items_.size(); ++i) {

@@ -3,6 +3,7 @@
 #include "apps/desktop/src/foundation/GuardedAction.h"
 #include "apps/desktop/src/features/blueprint/GoalBlueprintBand.h"
 #include "apps/desktop/src/features/blueprint/GoalPositionPanel.h"
+#include "apps/desktop/src/foundation/controls/FramedBox.h"
 #include "apps/desktop/src/foundation/l10n/L10nScope.h"
 #include "apps/desktop/src/state/GoalsTabState.h"
 #include "apps/desktop/src/state/AppProviders.h"
@@ -40,10 +41,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(ThemeTokens::of(this).line, 1));
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        drawFramedBox(p, rect(), ThemeTokens::of(this).line, Qt::NoBrush, 4);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "apps/desktop/src/features/goals/GoalUpstreamPanel.h"
 
+#include "apps/desktop/src/foundation/controls/FramedBox.h"
 #include "apps/desktop/src/foundation/controls/ReducedMotion.h"
 #include "apps/desktop/src/foundation/controls/UiTimer.h"
 #include "apps/desktop/src/features/goals/GoalDragPayload.h"
@@ -67,10 +68,7 @@ void GoalUpstreamPanel::resizeEvent(QResizeEvent* event) {
 void GoalUpstreamPanel::paintEvent(QPaintEvent*) {
     const ThemeTokens& t = ThemeTokens::of(this);
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(t.line, 1));
-    p.setBrush(t.card);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    drawFramedBox(p, rect(), t.line, t.card, 6);
 }
 
 GoalUpstreamList::GoalUpstreamList(GoalKind kind, std::vector<GoalRow> goals,

@@ -1,6 +1,7 @@
 #include "apps/desktop/src/features/habits/HabitManagerPage.h"
 
 #include "apps/desktop/src/foundation/GuardedAction.h"
+#include "apps/desktop/src/foundation/controls/FramedBox.h"
 #include "apps/desktop/src/foundation/l10n/L10nScope.h"
 #include "apps/desktop/src/features/habits/HabitManagerList.h"
 #include "apps/desktop/src/state/HabitProviders.h"
@@ -73,23 +74,6 @@ private:
     bool ring_ = false;
 };
 
-// The framed box of the list: paper, a thin border and rounded corners, drawn at paint time so
-// that it follows the theme.
-class ListBox : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeTokens& t = ThemeTokens::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(t.line, 1));
-        p.setBrush(t.paper);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    }
-};
-
 } // namespace
 
 HabitManagerPage::HabitManagerPage(ProviderContainer& container, QWidget* parent)
@@ -117,7 +101,7 @@ HabitManagerPage::HabitManagerPage(ProviderContainer& container, QWidget* parent
     column->addWidget(error_);
     column->addSpacing(22);
 
-    listBox_ = new ListBox(this);
+    listBox_ = new PaperFrame(4, this);
     listBox_->setObjectName(QStringLiteral("habit-manager-list"));
     listLayout_ = new QVBoxLayout(listBox_);
     listLayout_->setContentsMargins(14, 12, 14, 12);

@@ -3,6 +3,7 @@
 #include "apps/desktop/src/features/habits/TokenLabel.h"
 
 #include "apps/desktop/src/foundation/GuardedAction.h"
+#include "apps/desktop/src/foundation/controls/FramedBox.h"
 #include "apps/desktop/src/foundation/l10n/L10nScope.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/foundation/theme/AppTheme.h"
@@ -80,22 +81,6 @@ QWidget* habitRow(ProviderContainer& container, const HabitData& habit, const st
     return row;
 }
 
-// The framed box of the rows, drawn at paint time so that it follows the theme.
-class PaperBox : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        const ThemeTokens& t = ThemeTokens::of(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(t.line, 1));
-        p.setBrush(t.paper);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    }
-};
-
 } // namespace
 
 QString weekdayLabelOf(const QString& isoDate, const AppLocalizations& l10n) {
@@ -136,7 +121,7 @@ HabitsPage::HabitsPage(ProviderContainer& container, QWidget* parent) : QWidget(
     futureHint_->setContentsMargins(0, 22, 0, 0);
     column->addWidget(futureHint_);
     column->addSpacing(22);
-    box_ = new PaperBox(this);
+    box_ = new PaperFrame(10, this);
     box_->setObjectName(QStringLiteral("habits-page-box"));
     boxLayout_ = new QVBoxLayout(box_);
     boxLayout_->setContentsMargins(14, 12, 14, 12);

@@ -1,6 +1,7 @@
 #include "apps/desktop/src/features/projects/ProjectCard.h"
 
 #include "apps/desktop/src/foundation/GuardedAction.h"
+#include "apps/desktop/src/foundation/controls/FramedBox.h"
 #include "apps/desktop/src/foundation/l10n/L10nScope.h"
 #include "apps/desktop/src/features/projects/MilestoneList.h"
 #include "apps/desktop/src/foundation/theme/AppTheme.h"
@@ -94,10 +95,7 @@ QString ErrorBanner::message() const { return isVisibleTo(parentWidget()) ? labe
 
 void ErrorBanner::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(ThemeTokens::of(this).accentInk, 1));
-    p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    drawFramedBox(p, rect(), ThemeTokens::of(this).accentInk, Qt::NoBrush, 6);
 }
 
 void decorateField(QLineEdit* field, const QString& hint, int top, int bottom) {
