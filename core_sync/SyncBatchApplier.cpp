@@ -301,24 +301,30 @@ namespace {
 // the file (each copy syncs the disk twice): a first sync in batches of 500 would pay that on
 // nearly every batch. So the log may grow further while full batches come; the last batch
 // copies it back at once.
+// Each operation's savepoint keeps the pages it changes in a statement journal, a temporary
+// file once it passes a few pages: over a first sync that is hundreds of MB written and read
+// back. While full batches come it stays in memory (a few MB a batch); no crash needs it.
 class BatchStorage {
 public:
     static constexpr std::int64_t wideCache = -65536, longLog = 8192;
 
-    BatchStorage(Database& db, bool lastOfRun, std::optional<std::pair<SqlValue, SqlValue>>& held,
+    BatchStorage(Database& db, bool lastOfRun, std::optional<SyncBatchApplier::HeldStorage>& held,
                  bool& checkpointDue)
         : db_(db), lastOfRun_(lastOfRun), held_(held), checkpointDue_(checkpointDue) {
         if (!held_)
-            held_.emplace(db_.selectFirst("PRAGMA cache_size")->at(0),
-                          db_.selectFirst("PRAGMA wal_autocheckpoint")->at(0));
+            held_.emplace(SyncBatchApplier::HeldStorage{db_.selectFirst("PRAGMA cache_size")->at(0),
+                                                        db_.selectFirst("PRAGMA wal_autocheckpoint")->at(0),
+                                                        db_.selectFirst("PRAGMA temp_store")->at(0)});
         db_.executeScript("PRAGMA cache_size = " + std::to_string(wideCache) +
                           "; PRAGMA wal_autocheckpoint = " + std::to_string(longLog) + ";");
+        setTempStore("MEMORY");
     }
     ~BatchStorage() {
         if (!lastOfRun_) return;
         try {
-            db_.executeScript("PRAGMA cache_size = " + std::to_string(asInt(held_->first)) +
-                              "; PRAGMA wal_autocheckpoint = " + std::to_string(asInt(held_->second)) + ";");
+            db_.executeScript("PRAGMA cache_size = " + std::to_string(asInt(held_->cacheSize)) +
+                              "; PRAGMA wal_autocheckpoint = " + std::to_string(asInt(held_->checkpointInterval)) + ";");
+            setTempStore(std::to_string(asInt(held_->tempStore)));
             held_.reset();
             // Inside a run's transaction the log is copied back once that commits.
             if (db_.inTransaction()) checkpointDue_ = true;
@@ -330,9 +336,18 @@ public:
     BatchStorage& operator=(const BatchStorage&) = delete;
 
 private:
+    // Refused while the connection's temporary database is inside a transaction; it then
+    // holds as it was, which only costs the journal's writes.
+    void setTempStore(const std::string& value) {
+        try {
+            db_.executeScript("PRAGMA temp_store = " + value + ";");
+        } catch (const SqliteException&) {
+        }
+    }
+
     Database& db_;
     bool lastOfRun_;
-    std::optional<std::pair<SqlValue, SqlValue>>& held_;
+    std::optional<SyncBatchApplier::HeldStorage>& held_;
     bool& checkpointDue_;
 };
 

@@ -36,6 +36,10 @@ class SyncBatchApplier {
 public:
     // A batch this long is taken as one of a run of full batches, with more to come.
     static constexpr std::size_t fullBatch = 500;
+    // A connection's settings that a run of full batches changes, as they were before it.
+    struct HeldStorage {
+        SqlValue cacheSize, checkpointInterval, tempStore;
+    };
 
     SyncBatchApplier(ZenPlotDatabase& db, std::shared_ptr<OplogWriter> writer);
 
@@ -85,8 +89,8 @@ private:
         bool aliases = false, rows = false, applied = false, fields = false, logged = false;
     };
     std::map<std::string, SeenTable> seen_;
-    // The connection's cache size and checkpoint interval while full batches keep coming.
-    std::optional<std::pair<SqlValue, SqlValue>> heldStorage_;
+    // The connection's own settings, held while full batches keep coming.
+    std::optional<HeldStorage> heldStorage_;
     bool checkpointDue_ = false; // the run's last batch ended inside a transaction
 };
 

@@ -411,10 +411,11 @@ TEST_F(SyncEngineApplyTest, ImplausibleLamportNumbersAreRefused) {
 }
 
 // A first sync in full batches: each batch finds the rows it inserted itself among those the
-// table had, and the connection gets its cache and log settings back after the run's last batch.
+// table had, and the connection gets its cache, log and temporary-store settings back after the
+// run's last batch.
 TEST_F(SyncEngineApplyTest, FullBatchesFindTheirOwnRowsAndTheLastRestoresTheConnection) {
     auto pragma = [&](const char* name) { return db->selectFirst(std::string("PRAGMA ") + name)->at(0); };
-    const SqlValue cache = pragma("cache_size"), interval = pragma("wal_autocheckpoint");
+    const SqlValue cache = pragma("cache_size"), interval = pragma("wal_autocheckpoint"), temp = pragma("temp_store");
     todoRow("before", 100);
     std::vector<SyncOp> full;
     const int half = SyncEngine::batchLimit / 2;
@@ -425,10 +426,12 @@ TEST_F(SyncEngineApplyTest, FullBatchesFindTheirOwnRowsAndTheLastRestoresTheConn
     EXPECT_EQ(db->selectFirst("SELECT count(*) FROM todo WHERE title = 'b'")->integer("count(*)"), half);
     EXPECT_EQ(todo("t7").integer("rev"), 2);
     EXPECT_NE(pragma("cache_size"), cache);
+    EXPECT_NE(pragma("temp_store"), temp);
 
     EXPECT_EQ(engine.applyRemoteOps({op("todo", "t1", {{"title", "c"}}, 900, "dev-b", 600)}, "peer").applied, 1);
     EXPECT_EQ(pragma("cache_size"), cache);
     EXPECT_EQ(pragma("wal_autocheckpoint"), interval);
+    EXPECT_EQ(pragma("temp_store"), temp);
     // A run that brings nothing after a full batch ends it too.
     engine.applyRemoteOps(full, "peer");
     EXPECT_EQ(engine.applyRemoteOps({}, "peer"), RemoteApplyResult{});
