@@ -6,6 +6,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace zp {
 
@@ -61,6 +70,106 @@ SqlValue columnValue(sqlite3_stmt* st, int i) {
     }
 }
 
+// SQLite takes UTF-8 names everywhere; path::string() is the ANSI code page on Windows.
+std::string sqliteName(const std::filesystem::path& path) {
+    auto u8 = path.u8string();
+    return std::string(u8.begin(), u8.end());
+}
+
+void execOrThrow(sqlite3* raw, const char* sql) {
+    char* err = nullptr;
+    int rc = sqlite3_exec(raw, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        std::string msg = err ? err : sqlite3_errstr(rc);
+        sqlite3_free(err);
+        throw SqliteException(sqlite3_extended_errcode(raw), msg, sql);
+    }
+}
+
+std::string journalModeAfter(sqlite3* raw, const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(raw, sql, -1, &st, nullptr) != SQLITE_OK) fail(raw, SQLITE_ERROR, sql);
+    int rc = sqlite3_step(st);
+    std::string mode;
+    if (rc == SQLITE_ROW) mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    if (rc != SQLITE_ROW) fail(raw, rc, sql);
+    return mode;
+}
+
+void removeWithLogs(const std::filesystem::path& file) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        std::filesystem::remove(std::filesystem::path(file).concat(suffix), ec);
+}
+
+// One per process, so that two starts making the same file never write into each other's.
+std::filesystem::path creatingName(const std::filesystem::path& file) {
+#ifdef _WIN32
+    const unsigned long pid = GetCurrentProcessId();
+#else
+    const unsigned long pid = static_cast<unsigned long>(::getpid());
+#endif
+    return std::filesystem::path(file).concat(".creating-" + std::to_string(pid));
+}
+
+// What starts that died while making the file left. Should another start be making it right
+// now, it finds its file gone and makes the file in place instead.
+void removeLeftCreations(const std::filesystem::path& file) {
+    const std::string prefix = file.filename().string() + ".creating-";
+    const std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    std::error_code ec;
+    std::vector<std::filesystem::path> left;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().rfind(prefix, 0) == 0) left.push_back(it->path());
+    for (const auto& p : left) std::filesystem::remove(p, ec);
+}
+
+// Only a plain file name can be made aside and renamed ("" and ":memory:" are not files).
+bool isNewPlainFile(const std::filesystem::path& path) {
+    const std::string name = sqliteName(path);
+    if (name.empty() || name == ":memory:" || name.rfind("file:", 0) == 0) return false;
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal", "-wal"})
+        if (std::filesystem::exists(std::filesystem::path(path).concat(suffix), ec) || ec) return false;
+    return true;
+}
+
+bool syncFile(const std::filesystem::path& file) {
+#ifdef _WIN32
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    const bool ok = FlushFileBuffers(h);
+    CloseHandle(h);
+    return ok;
+#else
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+#endif
+}
+
+// Never over a file that is there: another start may have made one in the meantime.
+bool moveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to) {
+#ifdef _WIN32
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH);
+#else
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno == EEXIST) return false;
+    // A file system without hard links (FAT, some network shares).
+    std::error_code ec;
+    if (std::filesystem::exists(to, ec) || ec) return false;
+    std::filesystem::rename(from, to, ec);
+    return !ec;
+#endif
+}
+
 } // namespace
 
 Database::Database(std::filesystem::path path, DatabaseOptions options)
@@ -96,11 +205,61 @@ void Database::ensureOpen() {
         std::error_code ec;
         std::filesystem::create_directories(path_.parent_path(), ec);
     }
+    // A new file is made under another name and renamed into place once whole, with its schema
+    // step already run: the disk is waited for once, instead of at every journal and log step of
+    // the creation, and a start that dies half-way leaves no file rather than part of one. The
+    // folder is not synced for the new name: SQLite syncs it when the first write makes the log
+    // beside the file, and a name lost before then is a start that died before the rename.
+    // False when the file could not be made aside (the in-place creation then runs and reports
+    // any failure); a failed schema step throws as it would there.
+    auto buildNewFile = [this]() -> bool {
+        const std::filesystem::path temp = creatingName(path_);
+        removeLeftCreations(path_);
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(sqliteName(temp).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 options_.vfs.empty() ? nullptr : options_.vfs.c_str());
+        if (rc != SQLITE_OK) {
+            sqlite3_close_v2(raw);
+            removeWithLogs(temp);
+            return false;
+        }
+        sqlite3_extended_result_codes(raw, 1);
+        auto closeTemp = [&] {
+            for (auto& [sql, entry] : cache_) sqlite3_finalize(entry.statement);
+            cache_.clear();
+            db_ = nullptr;
+            return sqlite3_close_v2(raw);
+        };
+        try {
+            // Nothing reads the file before it has its name, so nothing waits for the disk until then.
+            execOrThrow(raw, "PRAGMA foreign_keys = ON; PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY;");
+            db_ = raw;
+            opening_ = true;
+            runSchemaStep();
+            opening_ = false;
+            pending_.clear();
+            // The switch to write-ahead logging commits with the one sync of the whole file.
+            execOrThrow(raw, "PRAGMA synchronous = FULL;");
+            if (journalModeAfter(raw, "PRAGMA journal_mode = WAL;") != "wal" && !syncFile(temp))
+                throw SqliteException(SQLITE_IOERR_FSYNC, "cannot sync " + sqliteName(temp));
+        } catch (...) {
+            opening_ = false;
+            pending_.clear();
+            closeTemp();
+            removeWithLogs(temp);
+            schemaError_ = std::current_exception();
+            throw;
+        }
+        if (closeTemp() != SQLITE_OK || !moveIntoPlace(temp, path_)) {
+            removeWithLogs(temp);
+            return false;
+        }
+        return true;
+    };
+    const bool schemaDone = isNewPlainFile(path_) && buildNewFile();
     sqlite3* raw = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    // SQLite takes UTF-8 names everywhere; path::string() is the ANSI code page on Windows.
-    auto u8 = path_.u8string();
-    std::string name(u8.begin(), u8.end());
+    const std::string name = sqliteName(path_);
     int rc = sqlite3_open_v2(name.c_str(), &raw, flags, options_.vfs.empty() ? nullptr : options_.vfs.c_str());
     if (rc != SQLITE_OK) {
         std::string msg = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
@@ -117,6 +276,7 @@ void Database::ensureOpen() {
     }
     db_ = raw;
     sqlite3_update_hook(db_, &Database::updateHook, this);
+    if (schemaDone) return;
 
     opening_ = true;
     try {

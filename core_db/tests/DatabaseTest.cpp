@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
 
 using namespace zp;
@@ -114,6 +115,84 @@ TEST(DatabaseOpen, OpenFailureIsNotRemembered) {
     std::filesystem::remove(file);
     EXPECT_NO_THROW(db.select("SELECT 1"));
     EXPECT_EQ(db.schemaRuns, 1);
+}
+
+// A new file is made under a name of its own and only then given its real one.
+namespace {
+
+std::vector<std::string> folderNames(const std::filesystem::path& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Its schema step can stand for another start that makes the same file meanwhile, or fail.
+class NewFileDatabase : public ScratchDatabase {
+public:
+    using ScratchDatabase::ScratchDatabase;
+    bool otherStartMakesFile = false;
+    bool failSchema = false;
+
+protected:
+    void runSchemaStep() override {
+        if (otherStartMakesFile && schemaRuns == 0) {
+            sqlite3* raw = nullptr;
+            sqlite3_open(path().string().c_str(), &raw);
+            sqlite3_exec(raw, "CREATE TABLE theirs (x); INSERT INTO theirs VALUES (7);", nullptr, nullptr, nullptr);
+            sqlite3_close(raw);
+        }
+        if (failSchema) throw StateError("schema refused");
+        ScratchDatabase::runSchemaStep();
+    }
+};
+
+} // namespace
+
+TEST(DatabaseOpen, NewFileAppearsOnlyWholeAndLeavesNothingAside) {
+    test::TempDir dir;
+    auto file = dir.file("x.db");
+    // Left by starts that died while making the file.
+    for (const char* left : {"x.db.creating-1", "x.db.creating-1-journal", "x.db.creating-77-wal"})
+        std::ofstream(dir.file(left)) << "half a file";
+    {
+        NewFileDatabase db(file);
+        db.execute("INSERT INTO parent VALUES ('p')");
+        EXPECT_EQ(db.schemaRuns, 1);
+        EXPECT_EQ(pragma(db, "synchronous"), 1);
+        EXPECT_EQ(db.select("PRAGMA journal_mode;").front().text("journal_mode"), "wal");
+        EXPECT_EQ(pragma(db, "foreign_keys"), 1);
+        for (const auto& name : folderNames(dir.path())) EXPECT_EQ(name.rfind("x.db.creating", 0), std::string::npos) << name;
+    }
+    NewFileDatabase again(file);
+    EXPECT_EQ(again.select("SELECT id FROM parent").size(), 1u);
+    EXPECT_EQ(again.select("PRAGMA integrity_check").front().at(0), SqlValue(std::string("ok")));
+    EXPECT_EQ(folderNames(dir.path()), (std::vector<std::string>{"x.db", "x.db-shm", "x.db-wal"}));
+}
+
+TEST(DatabaseOpen, NewFileNeverReplacesOneAnotherStartMadeMeanwhile) {
+    test::TempDir dir;
+    auto file = dir.file("x.db");
+    NewFileDatabase db(file);
+    db.otherStartMakesFile = true;
+    db.execute("INSERT INTO parent VALUES ('p')");
+    EXPECT_EQ(db.select("SELECT x FROM theirs").size(), 1u) << "the other start's row is gone";
+    EXPECT_EQ(db.schemaRuns, 2) << "the schema step runs again on the file that is there";
+    for (const auto& name : folderNames(dir.path())) EXPECT_EQ(name.rfind("x.db.creating", 0), std::string::npos) << name;
+}
+
+TEST(DatabaseOpen, NewFileWhoseSchemaFailsLeavesNoFile) {
+    test::TempDir dir;
+    auto file = dir.file("x.db");
+    {
+        NewFileDatabase db(file);
+        db.failSchema = true;
+        EXPECT_THROW(db.select("SELECT 1"), StateError);
+        EXPECT_THROW(db.select("SELECT 1"), StateError) << "the failure is kept";
+    }
+    EXPECT_TRUE(folderNames(dir.path()).empty());
+    NewFileDatabase db(file);
+    EXPECT_NO_THROW(db.execute("INSERT INTO parent VALUES ('p')"));
 }
 
 TEST(DatabaseOpen, StatementAfterCloseFails) {
