@@ -1,6 +1,6 @@
 // The Today rail's panels over five years of data at a scale, offscreen in a 290 px rail: what
 // they read (the active habits, every habit's progress one provider at a time and in one week's
-// read, the open weekly goals) and their build to the first frame, round after round with a fresh
+// read, the open weekly goals in full and titles only) and their build to the first frame, round after round with a fresh
 // provider cache each. Figures are medians over the rounds, printed, not checked.
 // Run by hand: build/bench/zenplot_today_rail_bench [SCALE] [ROUNDS]   (default: 4 15)
 // ZENPLOT_RAIL_BENCH_DB=<file> works on a copy of that five-year file instead of filling one.
@@ -117,7 +117,8 @@ int main(int argc, char** argv) {
             };
             if (round % 2) perHabit(), weekRead();
             else weekRead(), perHabit();
-            add("sources: open weekly goals", timed([&] { goalCount = c.read(weekOpenGoalsProvider).value().size(); }));
+            add("sources: open weekly goals, every column", timed([&] { goalCount = c.read(weekOpenGoalsProvider).value().size(); }));
+            add("sources: open weekly goals, titles only", timed([&] { c.read(weekOpenGoalTitlesProvider); }));
         }
         {
             ProviderContainer c;
