@@ -310,6 +310,20 @@ std::vector<GoalRow> GoalStore::openGoals(GoalKind kind) {
                      {std::string(code(kind))});
 }
 
+std::vector<GoalTitleRow> GoalStore::openGoalTitles(GoalKind kind) {
+    // Three columns instead of every one: the where holds the kind, so each row is of a known kind.
+    std::vector<GoalTitleRow> out;
+    for (const Row& row : repos_.db.select("SELECT id, title, created_at FROM goal WHERE deleted_at IS NULL AND kind = ? "
+                                           "AND status <> 'done' AND archived_at IS NULL",
+                                           {std::string(code(kind))}))
+        out.push_back({row.text("id"), row.text("title"), row.integer("created_at")});
+    std::stable_sort(out.begin(), out.end(), [](const GoalTitleRow& a, const GoalTitleRow& b) {
+        if (a.createdAt != b.createdAt) return a.createdAt < b.createdAt;
+        return textLess(a.id, b.id);
+    });
+    return out;
+}
+
 std::vector<GoalRow> GoalStore::goalsOfPeriod(GoalKind kind, const GoalPeriod& period) {
     return rowsWhere("deleted_at IS NULL AND kind = ? AND period_start = ?",
                      {std::string(code(kind)), period.startMillis()});

@@ -41,6 +41,15 @@ struct GoalRow {
     bool operator==(const GoalRow&) const = default;
 };
 
+// A goal as a list of titles shows it.
+struct GoalTitleRow {
+    std::string id;
+    std::string title;
+    std::int64_t createdAt = 0;
+
+    bool operator==(const GoalTitleRow&) const = default;
+};
+
 // One live link of a goal.
 struct GoalLinkRow {
     GoalTargetType targetType{};
@@ -160,6 +169,8 @@ public:
     // Live goals of a kind that are not done and not archived (drafts and cancelled ones stay),
     // in listGoals order; the database leaves the closed ones out.
     std::vector<GoalRow> openGoals(GoalKind kind);
+    // The same goals as openGoals, in the same order, with only what a list of titles needs.
+    std::vector<GoalTitleRow> openGoalTitles(GoalKind kind);
     GoalWeekView weekView(const GoalPeriod& week);
     GoalExecutionStats statsOf(const std::string& goalId, const GoalPeriod& period);
     GoalMonthView monthView(const GoalPeriod& month);

@@ -283,6 +283,11 @@ TEST_F(GoalStoreTest, OpenGoalsAreTheLiveOnesNotDoneNorArchivedOfAnyPeriod) {
     for (const GoalRow& g : store.listGoals({.kind = GoalKind::monthly}))
         if (g.status != GoalStatus::done && !g.archivedAt) filtered.push_back(g.id);
     EXPECT_EQ(ids, filtered);
+    // The titles-only read gives the same goals in the same order.
+    std::vector<GoalTitleRow> full;
+    for (const GoalRow& g : store.openGoals(GoalKind::monthly)) full.push_back({g.id, g.title, g.createdAt});
+    EXPECT_EQ(store.openGoalTitles(GoalKind::monthly), full);
+    EXPECT_EQ(store.openGoalTitles(GoalKind::weekly), std::vector<GoalTitleRow>{});
 }
 
 // Years of closed weekly goals stay out of the read the rails make at start.

@@ -382,7 +382,7 @@ TEST(WeekGoalListModel, AChangeMovesOnlyTheRowsItTouches) {
 }
 
 TEST_F(PageTest, RailPanelShowsAFailedList) {
-    f.container.overrideWith(weekOpenGoalsProvider, std::function<std::vector<GoalRow>(Ref&)>([](Ref&) -> std::vector<GoalRow> {
+    f.container.overrideWith(weekOpenGoalTitlesProvider, std::function<std::vector<GoalTitleRow>(Ref&)>([](Ref&) -> std::vector<GoalTitleRow> {
                                  throw std::runtime_error("disk full");
                              }));
     auto* panel = open<WeekGoalRailPanel>();

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <tuple>
+
 using namespace zp;
 using namespace zp::test;
 
@@ -95,6 +98,45 @@ TEST(HabitProgress, EqualQueriesShareOneEntryAndTheResetRecounts) {
     f.habits().incrementCheckin("2025-03-04", id);
     invalidateHabitCheckinProviders(f.container);
     EXPECT_EQ(f.container.read(habitProgressProvider(a)).value().count, 1);
+}
+
+TEST(HabitProgress, OneWeekReadGivesEveryHabitThePerHabitProgress) {
+    HabitFixture f; // today is 2025-03-04, a Tuesday
+    const std::string weekly = f.habit("Read", "2025-01-01", frequency(HabitFrequencyUnit::week, 3));
+    const std::string daily = f.habit("Run", "2025-01-01", frequency(HabitFrequencyUnit::day, 2));
+    const std::string monthly = f.habit("Swim", "2025-01-01", frequency(HabitFrequencyUnit::month, 10));
+    const std::string plain = f.habit("Walk");
+    f.habit("Idle"); // never checked in
+    f.habit("New", "2025-03-04", frequency(HabitFrequencyUnit::week, 2));
+    for (const auto& [id, date, value] : std::vector<std::tuple<std::string, std::string, double>>{
+             {weekly, "2025-03-02", 1}, {weekly, "2025-03-03", 1}, {weekly, "2025-03-09", 2.5}, {weekly, "2025-03-10", 1},
+             {daily, "2025-03-04", 3}, {daily, "2025-03-05", 0.7}, {monthly, "2025-03-04", 1}, {monthly, "2025-03-03", 4},
+             {plain, "2025-03-09", 1}})
+        f.habits().upsertCheckin({id, date, value, CheckinStatus::done, ""});
+    f.habits().deleteCheckin(f.habits().upsertCheckin({plain, "2025-03-04", 1, CheckinStatus::done, ""}));
+
+    const auto habits = f.habits().listActive();
+    ASSERT_EQ(habits.size(), 6u);
+    // Sunday before, Monday, today, Sunday, next Monday; and text that is no date.
+    for (const std::string date : {"2025-03-02", "2025-03-03", "2025-03-04", "2025-03-09", "2025-03-10", "soon"}) {
+        const auto sums = f.container.read(habitWeekSumsProvider(date));
+        for (const HabitData& h : habits) {
+            const auto query = HabitProgressQuery::of(h, date);
+            const auto one = f.container.read(habitProgressProvider(query));
+            ASSERT_EQ(sums.hasData(), one.hasData()) << date << " " << h.name;
+            if (one.hasData()) EXPECT_EQ(habitProgressFrom(sums.value(), query), one.value()) << date << " " << h.name;
+        }
+    }
+    const auto read = std::find_if(habits.begin(), habits.end(), [&](const HabitData& h) { return h.id == weekly; });
+    EXPECT_EQ(habitProgressFrom(f.container.read(habitWeekSumsProvider("2025-03-09")).value(),
+                                HabitProgressQuery::of(*read, "2025-03-09")),
+              (HabitProgress{3, 3, true})); // 1 + 2.5, Sunday before and next Monday left out
+
+    // A check-in reaches the week's sums after the shared reset.
+    f.habits().incrementCheckin("2025-03-04", plain);
+    invalidateHabitCheckinProviders(f.container);
+    const auto again = f.container.read(habitWeekSumsProvider("2025-03-04"));
+    EXPECT_EQ(again.value().byHabit.at(plain).day, 1.0);
 }
 
 TEST(HabitProgress, DateHelpersAndTheRangeProviderDates) {

@@ -824,6 +824,20 @@ TEST(LoopHintPanel, AWrappedStallHintGetsItsLinesInTheRail) {
     EXPECT_GE(hint->height(), hint->heightForWidth(hint->width()));
     auto* button = f.find("loop-hint-stall-dismiss-" + QString::fromStdString(id));
     EXPECT_GE(button->mapTo(panel, QPoint(0, 0)).y(), hint->mapTo(panel, QPoint(0, hint->height())).y());
+
+    // Heights are kept per width, but a larger text is measured again.
+    const int before = hint->heightForWidth(200);
+    QFont big = hint->font();
+    if (big.pixelSize() > 0) big.setPixelSize(big.pixelSize() * 2);
+    else big.setPointSizeF(big.pointSizeF() * 2);
+    hint->setFont(big);
+    ShellLabel fresh(hint->text(), &ThemeTokens::meta);
+    fresh.setFont(big);
+    fresh.setLineHeight(1.45);
+    fresh.setWordWrap(true);
+    EXPECT_GT(hint->heightForWidth(200), before);
+    EXPECT_EQ(hint->heightForWidth(200), fresh.heightForWidth(200));
+    EXPECT_EQ(hint->heightForWidth(120), fresh.heightForWidth(120));
 }
 
 TEST(TodayRailTitles, LongTodoTitlesTakeTwoLinesCutAndHabitNamesWrapInTheRail) {

@@ -54,6 +54,11 @@ const AsyncProvider<std::vector<GoalRow>> weekOpenGoalsProvider{
     "weekOpenGoalsProvider",
     AsyncCreate<std::vector<GoalRow>>([](Ref& ref) { return openGoals(ref, GoalKind::weekly); })};
 
+const AsyncProvider<std::vector<GoalTitleRow>> weekOpenGoalTitlesProvider{
+    "weekOpenGoalTitlesProvider", AsyncCreate<std::vector<GoalTitleRow>>([](Ref& ref) {
+        return storeReading(ref, {"goal"}).openGoalTitles(GoalKind::weekly);
+    })};
+
 const Provider<std::function<int(const std::vector<GoalDraft>&)>> goalDraftSaverProvider{
     "goalDraftSaverProvider", [](Ref& ref) {
         auto store = ref.watch(goalStoreProvider);

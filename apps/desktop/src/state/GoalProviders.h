@@ -23,6 +23,8 @@ extern const AsyncProvider<GoalWeekView> goalWeekViewProvider;
 extern const AsyncProvider<std::vector<GoalRow>> yearOpenGoalsProvider;
 extern const AsyncProvider<std::vector<GoalRow>> monthOpenGoalsProvider;
 extern const AsyncProvider<std::vector<GoalRow>> weekOpenGoalsProvider;
+// The same goals' ids and titles only, for the rail's list.
+extern const AsyncProvider<std::vector<GoalTitleRow>> weekOpenGoalTitlesProvider;
 // Saves drafts through the container's store; gives how many were saved.
 extern const Provider<std::function<int(const std::vector<GoalDraft>&)>> goalDraftSaverProvider;
 

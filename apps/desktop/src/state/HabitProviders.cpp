@@ -82,6 +82,31 @@ const ProviderFamily<HabitProgressQuery, AsyncProvider<HabitProgress>> habitProg
         return progress;
     }};
 
+const ProviderFamily<std::string, AsyncProvider<HabitWeekSums>> habitWeekSumsProvider{
+    "habitWeekSumsProvider", [](Ref& ref, const std::string& date) {
+        auto& habits = reposReading(ref, {"habit_checkin"}).habit;
+        const std::string monday = habit_dates::mondayOf(date);
+        HabitWeekSums sums;
+        sums.date = date;
+        // The day lies inside its week, so one read of the week gives both.
+        for (const HabitCheckinData& row : habits.listCheckinsRange(monday, habit_dates::shiftIsoDate(monday, 6))) {
+            HabitWeekSums::Sums& s = sums.byHabit[row.habitId];
+            s.week += row.value;
+            if (row.date == date) s.day += row.value;
+        }
+        return sums;
+    }};
+
+HabitProgress habitProgressFrom(const HabitWeekSums& sums, const HabitProgressQuery& q) {
+    HabitProgress progress;
+    progress.weekly = q.weekly();
+    const auto it = sums.byHabit.find(q.habitId);
+    const double sum = it == sums.byHabit.end() ? 0.0 : progress.weekly ? it->second.week : it->second.day;
+    progress.count = static_cast<std::int64_t>(std::trunc(sum));
+    progress.target = q.frequencyTimes ? std::max<std::int64_t>(1, *q.frequencyTimes) : 1;
+    return progress;
+}
+
 QString habitProgressLabel(const AppLocalizations& l10n, const HabitProgress& p) {
     const QString suffix = p.weekly ? l10n.pick(QStringLiteral(" 周"), QStringLiteral(" w"))
                                     : l10n.pick(QStringLiteral(" 日"), QStringLiteral(" d"));
@@ -119,7 +144,10 @@ const ProviderFamily<HabitChartQuery, AsyncProvider<std::vector<HabitCheckinData
             .habit.listCheckinsRangeOf(q.habitId, habit_dates::shiftIsoDate(today, 1 - q.days), today);
     }};
 
-void invalidateHabitManagerProgress(ProviderContainer& container) { container.invalidate(habitProgressProvider); }
+void invalidateHabitManagerProgress(ProviderContainer& container) {
+    container.invalidate(habitProgressProvider);
+    container.invalidate(habitWeekSumsProvider);
+}
 
 void invalidateHabitManagerLists(ProviderContainer& container) {
     container.invalidate(habitManagerListProvider);

@@ -5,6 +5,7 @@
 #include <compare>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,22 @@ struct HabitProgress {
 };
 
 extern const ProviderFamily<HabitProgressQuery, AsyncProvider<HabitProgress>> habitProgressProvider;
+
+// Every habit's live check-ins in the ISO week of one date, summed per habit in one read, for
+// lists that show many habits' progress at once.
+struct HabitWeekSums {
+    struct Sums {
+        double day = 0;
+        double week = 0;
+        bool operator==(const Sums&) const = default;
+    };
+    std::string date;
+    std::map<std::string, Sums> byHabit;
+    bool operator==(const HabitWeekSums&) const = default;
+};
+extern const ProviderFamily<std::string, AsyncProvider<HabitWeekSums>> habitWeekSumsProvider;
+// The same progress habitProgressProvider gives for the query, when sums is of the query's date.
+HabitProgress habitProgressFrom(const HabitWeekSums& sums, const HabitProgressQuery& query);
 // "2/3 w", "2/3 周", "1/1 d", "1/1 日".
 QString habitProgressLabel(const AppLocalizations& l10n, const HabitProgress& progress);
 

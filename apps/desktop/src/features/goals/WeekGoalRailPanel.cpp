@@ -238,13 +238,13 @@ WeekGoalRailPanel::WeekGoalRailPanel(ProviderContainer& container, QWidget* pare
     setObjectName(QStringLiteral("week-goal-panel"));
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
-    container_.listen(weekOpenGoalsProvider, this, [this] { refresh(); });
+    container_.listen(weekOpenGoalTitlesProvider, this, [this] { refresh(); });
     refresh();
 }
 
 void WeekGoalRailPanel::refresh() {
     const AppLocalizations& l10n = l10nOf(this);
-    const AsyncValue<std::vector<GoalRow>> open = container_.read(weekOpenGoalsProvider);
+    const AsyncValue<std::vector<GoalTitleRow>> open = container_.read(weekOpenGoalTitlesProvider);
     QWidget* next = nullptr;
     if (open.hasError()) {
         auto* error = goalLabel(QStringLiteral("week-goal-error"),
@@ -259,7 +259,7 @@ void WeekGoalRailPanel::refresh() {
     }
     std::vector<WeekGoalListModel::Row> rows;
     if (open.hasData())
-        for (const GoalRow& goal : open.value())
+        for (const GoalTitleRow& goal : open.value())
             rows.push_back({QStringLiteral("week-goal-") + QString::fromStdString(goal.id),
                             QString::fromStdString(goal.title)});
     model_->setRows(std::move(rows));

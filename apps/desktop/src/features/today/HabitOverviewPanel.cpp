@@ -91,27 +91,29 @@ void HabitOverviewList::syncFonts() {
     if (changed) relayout();
 }
 
-void HabitOverviewList::readProgress(Row& row) {
-    const auto value = container_.read(habitProgressProvider(HabitProgressQuery::of(row.habit, date_)));
-    row.count = value.hasData() ? value.value().count : 0;
-    row.progress = value.hasData() ? habitProgressLabel(l10nOf(this), value.value()) : QString();
+void HabitOverviewList::readProgress(Row& row, const AsyncValue<HabitWeekSums>& sums) {
+    const bool known = sums.hasData();
+    const HabitProgress progress = known ? habitProgressFrom(sums.value(), HabitProgressQuery::of(row.habit, date_))
+                                         : HabitProgress{};
+    row.count = known ? progress.count : 0;
+    row.progress = known ? habitProgressLabel(l10nOf(this), progress) : QString();
     row.forgetMeasures();
+}
+
+void HabitOverviewList::readAllProgress() {
+    // One read of the week's check-ins serves every row.
+    const auto sums = container_.read(habitWeekSumsProvider(date_));
+    for (Row& row : rows_) readProgress(row, sums);
 }
 
 void HabitOverviewList::follow() {
     for (const QMetaObject::Connection& c : follows_) QObject::disconnect(c);
     follows_.clear();
-    follows_.reserve(rows_.size());
-    for (const Row& row : rows_) {
-        const std::string id = row.habit.id;
-        follows_.push_back(container_.listen(habitProgressProvider(HabitProgressQuery::of(row.habit, date_)), this,
-                                             [this, id] {
-                                                 const int at = rowOf(id);
-                                                 if (at < 0) return;
-                                                 readProgress(rows_[std::size_t(at)]);
-                                                 reflow();
-                                             }));
-    }
+    if (rows_.empty()) return;
+    follows_.push_back(container_.listen(habitWeekSumsProvider(date_), this, [this] {
+        readAllProgress();
+        reflow();
+    }));
 }
 
 void HabitOverviewList::setHabits(std::vector<HabitData> habits, std::vector<std::string> doneIds, std::string date,
@@ -129,10 +131,10 @@ void HabitOverviewList::setHabits(std::vector<HabitData> habits, std::vector<std
         Row row;
         row.habit = std::move(habit);
         row.done = done.count(row.habit.id) > 0;
-        readProgress(row);
         index_.emplace(row.habit.id, int(rows_.size()));
         rows_.push_back(std::move(row));
     }
+    readAllProgress();
     follow();
     pressAt_.reset();
     pressed_ = {};
@@ -606,7 +608,7 @@ void HabitOverviewList::changeEvent(QEvent* event) {
     PaintedRowList::changeEvent(event);
     switch (event->type()) {
     case QEvent::LanguageChange:
-        for (Row& row : rows_) readProgress(row);
+        readAllProgress();
         relayout();
         break;
     case QEvent::ParentChange:

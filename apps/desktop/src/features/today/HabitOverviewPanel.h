@@ -134,7 +134,8 @@ private:
         double scale = 0;
     };
     void syncFonts();
-    void readProgress(Row& row);
+    void readProgress(Row& row, const AsyncValue<HabitWeekSums>& sums);
+    void readAllProgress();
     void follow();
     void layOut(int width) const;
     // A row's pieces other than its name, as measured in its fonts.
