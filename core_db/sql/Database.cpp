@@ -183,15 +183,8 @@ Database::~Database() {
 }
 
 void Database::applyConnectionPragmas(sqlite3* raw) {
-    for (const char* sql : {"PRAGMA foreign_keys = ON;", "PRAGMA busy_timeout = 5000;", "PRAGMA synchronous = NORMAL;"}) {
-        char* err = nullptr;
-        int rc = sqlite3_exec(raw, sql, nullptr, nullptr, &err);
-        if (rc != SQLITE_OK) {
-            std::string msg = err ? err : sqlite3_errstr(rc);
-            sqlite3_free(err);
-            throw SqliteException(sqlite3_extended_errcode(raw), msg, sql);
-        }
-    }
+    for (const char* sql : {"PRAGMA foreign_keys = ON;", "PRAGMA busy_timeout = 5000;", "PRAGMA synchronous = NORMAL;"})
+        execOrThrow(raw, sql);
     // Some file systems refuse write-ahead logging; the file keeps its old journal mode then.
     sqlite3_exec(raw, "PRAGMA journal_mode = WAL;", nullptr, nullptr, nullptr);
 }
