@@ -18,8 +18,9 @@ function(zenplot_test_code)
   endforeach()
 endfunction()
 
-# One test executable per module, discovered by CTest. Widget test binaries link
-# zenplot_gui_test_support, which brings its own main; the others get the console main.
+# One test executable per module, discovered by CTest (or run in shards, below). Widget test
+# binaries link zenplot_gui_test_support, which brings its own main; the others get the console
+# main.
 function(zenplot_add_tests target)
   cmake_parse_arguments(ARG "" "TESTS_PER_SHARD" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
