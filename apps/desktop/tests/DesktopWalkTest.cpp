@@ -6,6 +6,9 @@
 // through the settings page as a user does and walks again at the start-up size and the
 // narrow layout's smallest width.
 #include "core_data/repositories/ZenPlotRepositories.h"
+#include "core_data/stores/GoalStore.h"
+#include "core_data/stores/ProjectStore.h"
+#include "core_domain/GoalPeriod.h"
 
 #include "apps/desktop/src/shell/ShellHost.h"
 #include "apps/desktop/src/app/ZenPlotApp.h"
@@ -72,6 +75,8 @@ const std::vector<KnownFinding> kKnownFindings = {};
 // Texts the fixture wrote: user data, shown in whatever language they were written in.
 // The built-in learning library is stored data too.
 const QStringList kUserData = {"Alpha run", "Beta read", "Plan alpha", "Plan beta", "Todo alpha", "Todo beta",
+                               "Goal year alpha", "Keyword alpha", "Goal month alpha", "Goal week alpha",
+                               "Goal week beta done", "Project alpha", "Task alpha",
                                "用日志帮助精进 —— ZenPlot必读", "100小词走天下", "诗词文学", "管理营销", "青禾札记",
                                "语言"};
 
@@ -195,15 +200,25 @@ public:
     void visitAll() {
         for (const char* page : kPages) {
             open(page);
-            if (QString(page) == "settings")
-                for (const char* tab : kSettingsTabs) openTab(tab);
+            for (const QString& tab : tabsOf(page)) openTab(page, tab);
         }
+    }
+
+    // Pages whose tabs are walked one by one; the goals page comes back to its week tab last.
+    static QStringList tabsOf(const QString& page) {
+        if (page == QLatin1String("settings")) {
+            QStringList tabs;
+            for (const char* tab : kSettingsTabs) tabs << QString::fromLatin1(tab);
+            return tabs;
+        }
+        if (page == QLatin1String("goals")) return {"month", "year", "week"};
+        return {};
     }
 
     // The switch a user makes: the settings page's theme chip, then its language chip.
     void switchLive() {
         open("settings");
-        openTab("appearance");
+        openTab("settings", "appearance");
         click(variant_.theme == ThemeMode::dark ? "settings-theme-dark" : "settings-theme-light");
         click(variant_.language == AppLanguage::en ? "settings-lang-en" : "settings-lang-zh");
         settleAll(window_);
@@ -215,15 +230,16 @@ public:
         widthLabel_ = QString::number(width) + scaleLabel_;
         for (const char* page : kPages) {
             open(page);
-            if (QString(page) != "settings") {
+            const QStringList tabs = tabsOf(page);
+            if (tabs.isEmpty()) {
                 check(page);
                 probeDialogs(page);
                 continue;
             }
-            for (const char* tab : kSettingsTabs) {
-                openTab(tab);
-                check(QStringLiteral("settings/") + tab);
-                probeDialogs(QStringLiteral("settings/") + tab);
+            for (const QString& tab : tabs) {
+                openTab(page, tab);
+                check(QString::fromLatin1(page) + '/' + tab);
+                probeDialogs(QString::fromLatin1(page) + '/' + tab);
             }
         }
     }
@@ -259,7 +275,39 @@ private:
             repos.todo.create("Todo alpha", today, 30, std::string("Q1"));
             repos.todo.create("Todo beta", std::nullopt, 45, std::string("Q2"));
         });
+        seedGoalsAndProject(repos);
         setClockSource({});
+    }
+
+    // Goals of this year, month and week (one served by the next, one done) and a project with
+    // a task line of this week, so the goal tables, the blueprint, the rail's week goals and the
+    // project card show rows instead of their empty states.
+    static void seedGoalsAndProject(ZenPlotRepositories& repos) {
+        const QDate day = QDate::currentDate();
+        const GoalPeriod year = GoalPeriod::year(day.year());
+        const GoalPeriod month = GoalPeriod::month(day.year(), day.month());
+        const GoalPeriod week = GoalPeriod::week(GoalPeriod::isoYearOf(day), GoalPeriod::isoWeekOf(day));
+        GoalStore goals(repos);
+        const std::string yearly =
+            goals.createGoal(GoalKind::yearly, "Goal year alpha",
+                             {.keywords = "Keyword alpha", .domain = "health", .periodStart = year.startMillis(),
+                              .periodEnd = year.endMillis()});
+        const std::string monthly =
+            goals.createGoal(GoalKind::monthly, "Goal month alpha",
+                             {.domain = "health", .periodStart = month.startMillis(), .periodEnd = month.endMillis()});
+        goals.link(monthly, GoalTargetType::goal, yearly, GoalRelation::serves);
+        const std::string weekly =
+            goals.createGoal(GoalKind::weekly, "Goal week alpha",
+                             {.domain = "health", .periodStart = week.startMillis(), .periodEnd = week.endMillis()});
+        goals.link(weekly, GoalTargetType::goal, monthly, GoalRelation::serves);
+        goals.createGoal(GoalKind::weekly, "Goal week beta done",
+                         {.domain = "learning", .periodStart = week.startMillis(), .periodEnd = week.endMillis(),
+                          .status = GoalStatus::done});
+        ProjectStore projects(repos);
+        const std::string project = projects.createProject("Project alpha");
+        const QString monday = day.addDays(1 - day.dayOfWeek()).toString(Qt::ISODate);
+        projects.createMilestone(project, "Task alpha", monday.toStdString(),
+                                 day.addDays(7 - day.dayOfWeek()).toString(Qt::ISODate).toStdString());
     }
 
     QWidget* find(const QString& name) const { return window_->findChild<QWidget*>(name); }
@@ -283,9 +331,9 @@ private:
         settleAll(window_);
     }
 
-    void openTab(const QString& tab) {
-        screen_ = QStringLiteral("settings/") + tab;
-        click(QStringLiteral("settings-tab-") + tab);
+    void openTab(const QString& page, const QString& tab) {
+        screen_ = page + '/' + tab;
+        click(page + QStringLiteral("-tab-") + tab);
     }
 
     // Keys stay the same from run to run: ids and dates of the fixture are left out.
