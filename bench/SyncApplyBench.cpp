@@ -304,6 +304,15 @@ int main(int argc, char** argv) {
     // A first sync of 100,000 operations in batches of 500 against the same operations in one
     // batch, in turns as above.
     const int firstRounds = 3;
+    // ZENPLOT_SYNC_FIRST_ONLY=batched (or single) runs that first sync alone, for a profiler.
+    if (const char* only = std::getenv("ZENPLOT_SYNC_FIRST_ONLY")) {
+        const bool batched = std::string(only) == "batched";
+        const Took took = firstSync(batched, false);
+        std::printf("first sync %s alone: %.2f s, processor %.2f s\n", batched ? "in batches" : "in one batch", took.wall,
+                    took.cpu);
+        fs::remove_all(workDir());
+        return 0;
+    }
     std::vector<double> batchedWall, batchedCpu, singleWall, singleCpu;
     for (int round = 0; round < firstRounds; ++round) {
         const Took batched = firstSync(true, round == 0);
