@@ -7,12 +7,10 @@
 #include "apps/desktop/src/foundation/theme/ThemeTokens.h"
 #include "apps/desktop/src/foundation/controls/GoalStyle.h"
 #include "apps/desktop/src/features/goals/GoalUpstreamPanel.h"
-#include "apps/desktop/src/foundation/controls/ShellStyle.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QScrollBar>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -158,80 +156,21 @@ void WeekGoalDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     p->restore();
 }
 
-WeekGoalListView::WeekGoalListView(WeekGoalListModel* model, QWidget* parent) : QListView(parent) {
+WeekGoalListView::WeekGoalListView(WeekGoalListModel* model, QWidget* parent) : RailListView(shownRows, parent) {
     setObjectName(QStringLiteral("week-goal-list"));
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Rows past the first batch are measured from the event loop, after the first frame.
     setLayoutMode(QListView::Batched);
     setBatchSize(48);
-    setResizeMode(QListView::Adjust);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
-    useThemedScrollBars(this);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
     delegate_ = new WeekGoalDelegate(this);
     setItemDelegate(delegate_);
-    setModel(model);
-    syncFont();
-    auto regrow = [this] { updateGeometry(); };
-    connect(model, &QAbstractItemModel::rowsInserted, this, regrow);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, regrow);
-    connect(model, &QAbstractItemModel::modelReset, this, regrow);
-    connect(model, &QAbstractItemModel::dataChanged, this, regrow);
+    attach(model);
 }
 
-int WeekGoalListView::heightForWidth(int width) const {
-    QAbstractItemModel* rows = model();
-    // A longer list shows its scroll bar, which takes from the rows' width.
-    const int bar = rows->rowCount() > shownRows ? verticalScrollBar()->sizeHint().width() : 0;
-    const int inner = std::max(1, width - 2 * frameWidth() - bar);
-    const int count = std::min(rows->rowCount(), shownRows);
-    int height = 0;
-    for (int i = 0; i < count; ++i)
-        height += delegate_->heightAt(rows->index(i, 0).data(Qt::DisplayRole).toString(), inner);
-    return height + 2 * frameWidth();
+int WeekGoalListView::rowHeight(int row, int width) const {
+    return delegate_->heightAt(model()->index(row, 0).data(Qt::DisplayRole).toString(), width);
 }
 
-QSize WeekGoalListView::sizeHint() const {
-    const int w = width() > 0 ? width() : shell_metrics::toolRailWidth;
-    return {w, heightForWidth(w)};
-}
-
-void WeekGoalListView::syncFont() {
-    if (delegate_->setFont(goalFont(this, GoalText::body))) {
-        updateGeometry();
-        scheduleDelayedItemsLayout();
-    }
-}
-
-void WeekGoalListView::changeEvent(QEvent* event) {
-    QListView::changeEvent(event);
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::StyleChange ||
-        event->type() == QEvent::FontChange)
-        syncFont();
-}
-
-void WeekGoalListView::showEvent(QShowEvent* event) {
-    syncFont();
-    QListView::showEvent(event);
-}
-
-void WeekGoalListView::resizeEvent(QResizeEvent* event) {
-    QListView::resizeEvent(event);
-    // Line breaks depend on the width: the rows are measured again at the new one.
-    if (viewport()->width() != lastWidth_) {
-        lastWidth_ = viewport()->width();
-        updateGeometry();
-        scheduleDelayedItemsLayout();
-    }
-}
+bool WeekGoalListView::syncFont() { return delegate_->setFont(goalFont(this, GoalText::body)); }
 
 WeekGoalRailPanel::WeekGoalRailPanel(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container), model_(new WeekGoalListModel(this)) {

@@ -16,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollBar>
 #include <QTextLayout>
 
 #include <cmath>
@@ -456,88 +455,21 @@ void TodoRailDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
 }
 
 TodoRailView::TodoRailView(TodoRailModel* model, Plan plan, QWidget* parent)
-    : QListView(parent), model_(model), plan_(std::move(plan)) {
+    : RailListView(shownRows, parent), model_(model), plan_(std::move(plan)) {
     setObjectName(QStringLiteral("rail-todo-list"));
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::StrongFocus);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // One pass: a row's height comes from the cache of measured titles, which is cheap enough
     // for every row and leaves no half-laid list to paint.
     setLayoutMode(QListView::SinglePass);
-    setResizeMode(QListView::Adjust);
     setMouseTracking(true);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
-    useThemedScrollBars(this);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
     delegate_ = new TodoRailDelegate(this);
     setItemDelegate(delegate_);
-    setModel(model);
-    syncFonts();
-    auto regrow = [this] {
-        dropBadge();
-        updateGeometry();
-    };
-    connect(model, &QAbstractItemModel::rowsInserted, this, regrow);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, regrow);
-    connect(model, &QAbstractItemModel::modelReset, this, regrow);
-    // A changed row may take another number of lines; the others come from the cache.
-    connect(model, &QAbstractItemModel::dataChanged, this, [this] {
-        dropBadge();
-        scheduleDelayedItemsLayout();
-        updateGeometry();
-    });
+    attach(model);
 }
 
-int TodoRailView::heightForWidth(int width) const {
-    const int count = model_->rowCount();
-    // A longer list shows its scroll bar, which takes from the rows' width.
-    const int bar = count > shownRows ? verticalScrollBar()->sizeHint().width() : 0;
-    const int inner = std::max(1, width - 2 * frameWidth() - bar);
-    int height = 0;
-    for (int i = 0; i < std::min(count, shownRows); ++i) height += delegate_->heightOf(model_->rowAt(i), inner);
-    return height + 2 * frameWidth();
-}
+int TodoRailView::rowHeight(int row, int width) const { return delegate_->heightOf(model_->rowAt(row), width); }
 
-QSize TodoRailView::sizeHint() const {
-    const int w = width() > 0 ? width() : shell_metrics::toolRailWidth;
-    return {w, heightForWidth(w)};
-}
-
-void TodoRailView::syncFonts() {
-    if (delegate_->syncFonts()) {
-        updateGeometry();
-        scheduleDelayedItemsLayout();
-    }
-}
-
-void TodoRailView::changeEvent(QEvent* event) {
-    QListView::changeEvent(event);
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::StyleChange ||
-        event->type() == QEvent::FontChange)
-        syncFonts();
-}
-
-void TodoRailView::showEvent(QShowEvent* event) {
-    syncFonts();
-    QListView::showEvent(event);
-}
-
-void TodoRailView::resizeEvent(QResizeEvent* event) {
-    QListView::resizeEvent(event);
-    // Line breaks depend on the width: the rows are measured again at the new one.
-    if (viewport()->width() != lastWidth_) {
-        lastWidth_ = viewport()->width();
-        dropBadge();
-        updateGeometry();
-        scheduleDelayedItemsLayout();
-    }
-}
+bool TodoRailView::syncFont() { return delegate_->syncFonts(); }
 
 TodoRailView::Hit TodoRailView::hitAt(QPoint pos) const {
     const QModelIndex index = indexAt(pos);
