@@ -60,55 +60,7 @@ int WeekGoalListModel::rowOf(const QString& key) const {
     return -1;
 }
 
-void WeekGoalListModel::setRows(std::vector<Row> rows) {
-    QHash<QString, std::size_t> incoming;
-    for (std::size_t i = 0; i < rows.size(); ++i) incoming.insert(rows[i].key, i);
-    // Rows that went, from the bottom so the indexes above stay right.
-    for (int i = int(rows_.size()) - 1; i >= 0; --i) {
-        if (incoming.contains(rows_[std::size_t(i)].key)) continue;
-        int first = i;
-        while (first > 0 && !incoming.contains(rows_[std::size_t(first - 1)].key)) --first;
-        beginRemoveRows({}, first, i);
-        rows_.erase(rows_.begin() + first, rows_.begin() + i + 1);
-        endRemoveRows();
-        i = first;
-    }
-    // The kept rows must stand in the new order; a reordering is rare enough to reset for.
-    std::size_t last = 0;
-    bool ordered = true;
-    for (const Row& row : rows_) {
-        const std::size_t at = incoming.value(row.key);
-        if (at < last) ordered = false;
-        last = at;
-    }
-    if (!ordered) {
-        beginResetModel();
-        rows_ = std::move(rows);
-        endResetModel();
-        return;
-    }
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < rows.size();) {
-        if (k < rows_.size() && rows_[k].key == rows[i].key) {
-            if (rows_[k].title != rows[i].title) {
-                rows_[k].title = rows[i].title;
-                const QModelIndex at = index(int(k));
-                Q_EMIT dataChanged(at, at);
-            }
-            ++k, ++i;
-            continue;
-        }
-        // New rows up to the next kept one.
-        std::size_t end = i;
-        while (end < rows.size() && !(k < rows_.size() && rows_[k].key == rows[end].key)) ++end;
-        beginInsertRows({}, int(k), int(k + (end - i) - 1));
-        rows_.insert(rows_.begin() + std::ptrdiff_t(k), rows.begin() + std::ptrdiff_t(i),
-                     rows.begin() + std::ptrdiff_t(end));
-        endInsertRows();
-        k += end - i;
-        i = end;
-    }
-}
+void WeekGoalListModel::setRows(std::vector<Row> rows) { replaceRows(rows_, std::move(rows)); }
 
 WeekGoalDelegate::WeekGoalDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "apps/desktop/src/foundation/controls/KeyedListModel.h"
 #include "apps/desktop/src/foundation/controls/RailListView.h"
 
-#include <QAbstractListModel>
 #include <QFont>
 #include <QHash>
 #include <QStyledItemDelegate>
@@ -21,7 +21,7 @@ class ProviderContainer;
 QStringList weekGoalTitleLines(const QString& title, const QFont& font, int width);
 
 // The open weekly goals as rows: key "week-goal-" + id, the title as display text.
-class WeekGoalListModel : public QAbstractListModel {
+class WeekGoalListModel : public KeyedListModel {
     Q_OBJECT
 public:
     enum Role { KeyRole = Qt::UserRole + 1 };
@@ -31,7 +31,7 @@ public:
         bool operator==(const Row&) const = default;
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using KeyedListModel::KeyedListModel;
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
 

@@ -58,7 +58,7 @@ QStringList cutLines(const QString& text, const QFont& font, int width) {
 
 } // namespace
 
-TodoRailModel::TodoRailModel(QWidget* context) : QAbstractListModel(context), context_(context) {}
+TodoRailModel::TodoRailModel(QWidget* context) : KeyedListModel(context), context_(context) {}
 
 QString TodoRailModel::accessibleText(const TodoRailRow& row) const {
     const AppLocalizations& l = l10nOf(context_);
@@ -114,63 +114,12 @@ void TodoRailModel::relabel() {
 }
 
 void TodoRailModel::setRows(std::vector<TodoRailRow> rows) {
-    QHash<QString, std::size_t> incoming;
-    incoming.reserve(qsizetype(rows.size()));
-    for (std::size_t i = 0; i < rows.size(); ++i) incoming.insert(rows[i].key, i);
-    auto reindex = [this] {
+    // A reordering (a due date changed) resets the list.
+    replaceRows(rows_, std::move(rows), [this] {
         index_.clear();
         index_.reserve(qsizetype(rows_.size()));
         for (std::size_t i = 0; i < rows_.size(); ++i) index_.insert(rows_[i].key, int(i));
-    };
-    // Rows that went, from the bottom so the indexes above stay right.
-    for (int i = int(rows_.size()) - 1; i >= 0; --i) {
-        if (incoming.contains(rows_[std::size_t(i)].key)) continue;
-        int first = i;
-        while (first > 0 && !incoming.contains(rows_[std::size_t(first - 1)].key)) --first;
-        beginRemoveRows({}, first, i);
-        rows_.erase(rows_.begin() + first, rows_.begin() + i + 1);
-        endRemoveRows();
-        i = first;
-    }
-    // The kept rows must stand in the new order; a reordering (a due date changed) is rare
-    // enough to reset for.
-    std::size_t last = 0;
-    bool ordered = true;
-    for (const TodoRailRow& row : rows_) {
-        const std::size_t at = incoming.value(row.key);
-        if (at < last) ordered = false;
-        last = at;
-    }
-    if (!ordered) {
-        beginResetModel();
-        rows_ = std::move(rows);
-        reindex();
-        endResetModel();
-        return;
-    }
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < rows.size();) {
-        if (k < rows_.size() && rows_[k].key == rows[i].key) {
-            if (!(rows_[k] == rows[i])) {
-                rows_[k] = rows[i];
-                const QModelIndex at = index(int(k));
-                Q_EMIT dataChanged(at, at);
-            }
-            ++k, ++i;
-            continue;
-        }
-        // New rows up to the next kept one.
-        std::size_t end = i;
-        while (end < rows.size() && !(k < rows_.size() && rows_[k].key == rows[end].key)) ++end;
-        beginInsertRows({}, int(k), int(k + (end - i) - 1));
-        rows_.insert(rows_.begin() + std::ptrdiff_t(k), rows.begin() + std::ptrdiff_t(i),
-                     rows.begin() + std::ptrdiff_t(end));
-        endInsertRows();
-        k += end - i;
-        i = end;
-    }
-    // Keys are looked up by the panel and tests only, after the change.
-    reindex();
+    });
 }
 
 TodoRailDelegate::TodoRailDelegate(TodoRailView* view) : QStyledItemDelegate(view), view_(view) {}

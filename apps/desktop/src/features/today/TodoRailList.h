@@ -1,11 +1,11 @@
 #pragma once
 
+#include "apps/desktop/src/foundation/controls/KeyedListModel.h"
 #include "apps/desktop/src/foundation/controls/PriorityHoverBubble.h"
 #include "apps/desktop/src/foundation/controls/RailListView.h"
 #include "apps/desktop/src/features/today/TodayRailBits.h"
 #include "core_domain/Enums.h"
 
-#include <QAbstractListModel>
 #include <QFont>
 #include <QHash>
 #include <QPointer>
@@ -39,7 +39,7 @@ struct TodoRailRow {
 enum class TodoRailPart { row, mark, badge, title, due, status, plan };
 
 // The rows as a flat list; a change inserts, removes or changes only the rows that differ.
-class TodoRailModel : public QAbstractListModel {
+class TodoRailModel : public KeyedListModel {
     Q_OBJECT
 public:
     enum Role { KeyRole = Qt::UserRole + 1, PayloadRole };
