@@ -7,12 +7,10 @@
 #include "apps/desktop/src/foundation/theme/ThemeTokens.h"
 #include "apps/desktop/src/foundation/controls/GoalStyle.h"
 #include "apps/desktop/src/features/goals/GoalUpstreamPanel.h"
-#include "apps/desktop/src/foundation/controls/ShellStyle.h"
 
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
-#include <QScrollBar>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -62,55 +60,7 @@ int WeekGoalListModel::rowOf(const QString& key) const {
     return -1;
 }
 
-void WeekGoalListModel::setRows(std::vector<Row> rows) {
-    QHash<QString, std::size_t> incoming;
-    for (std::size_t i = 0; i < rows.size(); ++i) incoming.insert(rows[i].key, i);
-    // Rows that went, from the bottom so the indexes above stay right.
-    for (int i = int(rows_.size()) - 1; i >= 0; --i) {
-        if (incoming.contains(rows_[std::size_t(i)].key)) continue;
-        int first = i;
-        while (first > 0 && !incoming.contains(rows_[std::size_t(first - 1)].key)) --first;
-        beginRemoveRows({}, first, i);
-        rows_.erase(rows_.begin() + first, rows_.begin() + i + 1);
-        endRemoveRows();
-        i = first;
-    }
-    // The kept rows must stand in the new order; a reordering is rare enough to reset for.
-    std::size_t last = 0;
-    bool ordered = true;
-    for (const Row& row : rows_) {
-        const std::size_t at = incoming.value(row.key);
-        if (at < last) ordered = false;
-        last = at;
-    }
-    if (!ordered) {
-        beginResetModel();
-        rows_ = std::move(rows);
-        endResetModel();
-        return;
-    }
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < rows.size();) {
-        if (k < rows_.size() && rows_[k].key == rows[i].key) {
-            if (rows_[k].title != rows[i].title) {
-                rows_[k].title = rows[i].title;
-                const QModelIndex at = index(int(k));
-                Q_EMIT dataChanged(at, at);
-            }
-            ++k, ++i;
-            continue;
-        }
-        // New rows up to the next kept one.
-        std::size_t end = i;
-        while (end < rows.size() && !(k < rows_.size() && rows_[k].key == rows[end].key)) ++end;
-        beginInsertRows({}, int(k), int(k + (end - i) - 1));
-        rows_.insert(rows_.begin() + std::ptrdiff_t(k), rows.begin() + std::ptrdiff_t(i),
-                     rows.begin() + std::ptrdiff_t(end));
-        endInsertRows();
-        k += end - i;
-        i = end;
-    }
-}
+void WeekGoalListModel::setRows(std::vector<Row> rows) { replaceRows(rows_, std::move(rows)); }
 
 WeekGoalDelegate::WeekGoalDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
 
@@ -158,80 +108,21 @@ void WeekGoalDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     p->restore();
 }
 
-WeekGoalListView::WeekGoalListView(WeekGoalListModel* model, QWidget* parent) : QListView(parent) {
+WeekGoalListView::WeekGoalListView(WeekGoalListModel* model, QWidget* parent) : RailListView(shownRows, parent) {
     setObjectName(QStringLiteral("week-goal-list"));
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Rows past the first batch are measured from the event loop, after the first frame.
     setLayoutMode(QListView::Batched);
     setBatchSize(48);
-    setResizeMode(QListView::Adjust);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
-    useThemedScrollBars(this);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
     delegate_ = new WeekGoalDelegate(this);
     setItemDelegate(delegate_);
-    setModel(model);
-    syncFont();
-    auto regrow = [this] { updateGeometry(); };
-    connect(model, &QAbstractItemModel::rowsInserted, this, regrow);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, regrow);
-    connect(model, &QAbstractItemModel::modelReset, this, regrow);
-    connect(model, &QAbstractItemModel::dataChanged, this, regrow);
+    attach(model);
 }
 
-int WeekGoalListView::heightForWidth(int width) const {
-    QAbstractItemModel* rows = model();
-    // A longer list shows its scroll bar, which takes from the rows' width.
-    const int bar = rows->rowCount() > shownRows ? verticalScrollBar()->sizeHint().width() : 0;
-    const int inner = std::max(1, width - 2 * frameWidth() - bar);
-    const int count = std::min(rows->rowCount(), shownRows);
-    int height = 0;
-    for (int i = 0; i < count; ++i)
-        height += delegate_->heightAt(rows->index(i, 0).data(Qt::DisplayRole).toString(), inner);
-    return height + 2 * frameWidth();
+int WeekGoalListView::rowHeight(int row, int width) const {
+    return delegate_->heightAt(model()->index(row, 0).data(Qt::DisplayRole).toString(), width);
 }
 
-QSize WeekGoalListView::sizeHint() const {
-    const int w = width() > 0 ? width() : shell_metrics::toolRailWidth;
-    return {w, heightForWidth(w)};
-}
-
-void WeekGoalListView::syncFont() {
-    if (delegate_->setFont(goalFont(this, GoalText::body))) {
-        updateGeometry();
-        scheduleDelayedItemsLayout();
-    }
-}
-
-void WeekGoalListView::changeEvent(QEvent* event) {
-    QListView::changeEvent(event);
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::StyleChange ||
-        event->type() == QEvent::FontChange)
-        syncFont();
-}
-
-void WeekGoalListView::showEvent(QShowEvent* event) {
-    syncFont();
-    QListView::showEvent(event);
-}
-
-void WeekGoalListView::resizeEvent(QResizeEvent* event) {
-    QListView::resizeEvent(event);
-    // Line breaks depend on the width: the rows are measured again at the new one.
-    if (viewport()->width() != lastWidth_) {
-        lastWidth_ = viewport()->width();
-        updateGeometry();
-        scheduleDelayedItemsLayout();
-    }
-}
+bool WeekGoalListView::syncFont() { return delegate_->setFont(goalFont(this, GoalText::body)); }
 
 WeekGoalRailPanel::WeekGoalRailPanel(ProviderContainer& container, QWidget* parent)
     : QWidget(parent), container_(container), model_(new WeekGoalListModel(this)) {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "apps/desktop/src/foundation/controls/KeyedListModel.h"
+#include "apps/desktop/src/foundation/controls/RailListView.h"
+
 #include <QFont>
 #include <QHash>
-#include <QListView>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -20,7 +21,7 @@ class ProviderContainer;
 QStringList weekGoalTitleLines(const QString& title, const QFont& font, int width);
 
 // The open weekly goals as rows: key "week-goal-" + id, the title as display text.
-class WeekGoalListModel : public QAbstractListModel {
+class WeekGoalListModel : public KeyedListModel {
     Q_OBJECT
 public:
     enum Role { KeyRole = Qt::UserRole + 1 };
@@ -30,7 +31,7 @@ public:
         bool operator==(const Row&) const = default;
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using KeyedListModel::KeyedListModel;
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
 
@@ -72,30 +73,21 @@ private:
 };
 
 // The list itself: only the rows in sight are painted; its height is that of its first rows.
-class WeekGoalListView : public QListView {
+class WeekGoalListView : public RailListView {
     Q_OBJECT
 public:
     WeekGoalListView(WeekGoalListModel* model, QWidget* parent);
     WeekGoalDelegate* delegate() const { return delegate_; }
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return {0, 0}; }
-
     // Rows that fit before the list scrolls on its own.
     static constexpr int shownRows = 8;
 
 protected:
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    int rowHeight(int row, int width) const override;
+    bool syncFont() override;
 
 private:
-    void syncFont();
-
     WeekGoalDelegate* delegate_;
-    int lastWidth_ = -1;
 };
 
 // Today's rail panel of open weekly goals of any week, oldest first; each title takes two

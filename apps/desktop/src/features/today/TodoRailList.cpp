@@ -16,7 +16,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollBar>
 #include <QTextLayout>
 
 #include <cmath>
@@ -59,7 +58,7 @@ QStringList cutLines(const QString& text, const QFont& font, int width) {
 
 } // namespace
 
-TodoRailModel::TodoRailModel(QWidget* context) : QAbstractListModel(context), context_(context) {}
+TodoRailModel::TodoRailModel(QWidget* context) : KeyedListModel(context), context_(context) {}
 
 QString TodoRailModel::accessibleText(const TodoRailRow& row) const {
     const AppLocalizations& l = l10nOf(context_);
@@ -115,63 +114,12 @@ void TodoRailModel::relabel() {
 }
 
 void TodoRailModel::setRows(std::vector<TodoRailRow> rows) {
-    QHash<QString, std::size_t> incoming;
-    incoming.reserve(qsizetype(rows.size()));
-    for (std::size_t i = 0; i < rows.size(); ++i) incoming.insert(rows[i].key, i);
-    auto reindex = [this] {
+    // A reordering (a due date changed) resets the list.
+    replaceRows(rows_, std::move(rows), [this] {
         index_.clear();
         index_.reserve(qsizetype(rows_.size()));
         for (std::size_t i = 0; i < rows_.size(); ++i) index_.insert(rows_[i].key, int(i));
-    };
-    // Rows that went, from the bottom so the indexes above stay right.
-    for (int i = int(rows_.size()) - 1; i >= 0; --i) {
-        if (incoming.contains(rows_[std::size_t(i)].key)) continue;
-        int first = i;
-        while (first > 0 && !incoming.contains(rows_[std::size_t(first - 1)].key)) --first;
-        beginRemoveRows({}, first, i);
-        rows_.erase(rows_.begin() + first, rows_.begin() + i + 1);
-        endRemoveRows();
-        i = first;
-    }
-    // The kept rows must stand in the new order; a reordering (a due date changed) is rare
-    // enough to reset for.
-    std::size_t last = 0;
-    bool ordered = true;
-    for (const TodoRailRow& row : rows_) {
-        const std::size_t at = incoming.value(row.key);
-        if (at < last) ordered = false;
-        last = at;
-    }
-    if (!ordered) {
-        beginResetModel();
-        rows_ = std::move(rows);
-        reindex();
-        endResetModel();
-        return;
-    }
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < rows.size();) {
-        if (k < rows_.size() && rows_[k].key == rows[i].key) {
-            if (!(rows_[k] == rows[i])) {
-                rows_[k] = rows[i];
-                const QModelIndex at = index(int(k));
-                Q_EMIT dataChanged(at, at);
-            }
-            ++k, ++i;
-            continue;
-        }
-        // New rows up to the next kept one.
-        std::size_t end = i;
-        while (end < rows.size() && !(k < rows_.size() && rows_[k].key == rows[end].key)) ++end;
-        beginInsertRows({}, int(k), int(k + (end - i) - 1));
-        rows_.insert(rows_.begin() + std::ptrdiff_t(k), rows.begin() + std::ptrdiff_t(i),
-                     rows.begin() + std::ptrdiff_t(end));
-        endInsertRows();
-        k += end - i;
-        i = end;
-    }
-    // Keys are looked up by the panel and tests only, after the change.
-    reindex();
+    });
 }
 
 TodoRailDelegate::TodoRailDelegate(TodoRailView* view) : QStyledItemDelegate(view), view_(view) {}
@@ -456,88 +404,21 @@ void TodoRailDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
 }
 
 TodoRailView::TodoRailView(TodoRailModel* model, Plan plan, QWidget* parent)
-    : QListView(parent), model_(model), plan_(std::move(plan)) {
+    : RailListView(shownRows, parent), model_(model), plan_(std::move(plan)) {
     setObjectName(QStringLiteral("rail-todo-list"));
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
     setFocusPolicy(Qt::StrongFocus);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     // One pass: a row's height comes from the cache of measured titles, which is cheap enough
     // for every row and leaves no half-laid list to paint.
     setLayoutMode(QListView::SinglePass);
-    setResizeMode(QListView::Adjust);
     setMouseTracking(true);
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
-    useThemedScrollBars(this);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
     delegate_ = new TodoRailDelegate(this);
     setItemDelegate(delegate_);
-    setModel(model);
-    syncFonts();
-    auto regrow = [this] {
-        dropBadge();
-        updateGeometry();
-    };
-    connect(model, &QAbstractItemModel::rowsInserted, this, regrow);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, regrow);
-    connect(model, &QAbstractItemModel::modelReset, this, regrow);
-    // A changed row may take another number of lines; the others come from the cache.
-    connect(model, &QAbstractItemModel::dataChanged, this, [this] {
-        dropBadge();
-        scheduleDelayedItemsLayout();
-        updateGeometry();
-    });
+    attach(model);
 }
 
-int TodoRailView::heightForWidth(int width) const {
-    const int count = model_->rowCount();
-    // A longer list shows its scroll bar, which takes from the rows' width.
-    const int bar = count > shownRows ? verticalScrollBar()->sizeHint().width() : 0;
-    const int inner = std::max(1, width - 2 * frameWidth() - bar);
-    int height = 0;
-    for (int i = 0; i < std::min(count, shownRows); ++i) height += delegate_->heightOf(model_->rowAt(i), inner);
-    return height + 2 * frameWidth();
-}
+int TodoRailView::rowHeight(int row, int width) const { return delegate_->heightOf(model_->rowAt(row), width); }
 
-QSize TodoRailView::sizeHint() const {
-    const int w = width() > 0 ? width() : shell_metrics::toolRailWidth;
-    return {w, heightForWidth(w)};
-}
-
-void TodoRailView::syncFonts() {
-    if (delegate_->syncFonts()) {
-        updateGeometry();
-        scheduleDelayedItemsLayout();
-    }
-}
-
-void TodoRailView::changeEvent(QEvent* event) {
-    QListView::changeEvent(event);
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::StyleChange ||
-        event->type() == QEvent::FontChange)
-        syncFonts();
-}
-
-void TodoRailView::showEvent(QShowEvent* event) {
-    syncFonts();
-    QListView::showEvent(event);
-}
-
-void TodoRailView::resizeEvent(QResizeEvent* event) {
-    QListView::resizeEvent(event);
-    // Line breaks depend on the width: the rows are measured again at the new one.
-    if (viewport()->width() != lastWidth_) {
-        lastWidth_ = viewport()->width();
-        dropBadge();
-        updateGeometry();
-        scheduleDelayedItemsLayout();
-    }
-}
+bool TodoRailView::syncFont() { return delegate_->syncFonts(); }
 
 TodoRailView::Hit TodoRailView::hitAt(QPoint pos) const {
     const QModelIndex index = indexAt(pos);

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "apps/desktop/src/foundation/controls/KeyedListModel.h"
 #include "apps/desktop/src/foundation/controls/PriorityHoverBubble.h"
+#include "apps/desktop/src/foundation/controls/RailListView.h"
 #include "apps/desktop/src/features/today/TodayRailBits.h"
 #include "core_domain/Enums.h"
 
-#include <QAbstractListModel>
 #include <QFont>
 #include <QHash>
-#include <QListView>
 #include <QPointer>
 #include <QStyledItemDelegate>
 
@@ -39,7 +39,7 @@ struct TodoRailRow {
 enum class TodoRailPart { row, mark, badge, title, due, status, plan };
 
 // The rows as a flat list; a change inserts, removes or changes only the rows that differ.
-class TodoRailModel : public QAbstractListModel {
+class TodoRailModel : public KeyedListModel {
     Q_OBJECT
 public:
     enum Role { KeyRole = Qt::UserRole + 1, PayloadRole };
@@ -128,7 +128,7 @@ private:
 // The list: only the rows in sight are painted, and its height is that of its first rows.
 // Arrows move between the to-dos, Enter or Space plans the current one, a press and a move
 // drags it onto the grid, and pointing at a badge opens the priority bubble.
-class TodoRailView : public QListView {
+class TodoRailView : public RailListView {
     Q_OBJECT
 public:
     using Plan = std::function<void(const std::string& todoId)>;
@@ -155,18 +155,14 @@ public:
     // The current row is ringed while the keyboard works the list, not after a click.
     bool showsFocusRing() const { return hasFocus() && keyboardFocus_; }
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return {0, 0}; }
-
     // Rows that fit before the list scrolls on its own.
     static constexpr int shownRows = 12;
 
 protected:
-    void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    int rowHeight(int row, int width) const override;
+    bool syncFont() override;
+    // The badge stands over a row's marks, which may move.
+    void remeasure() override { dropBadge(); }
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -185,12 +181,10 @@ private:
     void setHover(Hit hit);
     void placeBadge(int row);
     void dropBadge();
-    void syncFonts();
 
     TodoRailModel* model_;
     TodoRailDelegate* delegate_;
     Plan plan_;
-    int lastWidth_ = -1;
     int hoverRow_ = -1;
     TodoRailPart hoverPart_ = TodoRailPart::row;
     std::optional<QPoint> pressAt_;
