@@ -3,15 +3,37 @@
 #include "core_domain/Clock.h"
 #include "core_domain/Errors.h"
 
-#include <openssl/rand.h>
-
 #include <array>
+#include <cerrno>
 #include <cstdint>
+
+#ifdef __linux__
+#include <sys/random.h>
+#else
+#include <openssl/rand.h>
+#endif
 
 namespace zp {
 
 void secureRandomBytes(unsigned char* out, int count) {
+#ifdef __linux__
+    // The kernel's generator, the one OpenSSL seeds from: the first row id of a start no longer
+    // sets up OpenSSL's configuration, providers and generator (some 2 MiB of its pages at the
+    // first frame) when nothing else there needs them.
+    if (count < 0) throw ZenPlotException("secure random source failed");
+    auto left = static_cast<std::size_t>(count);
+    while (left > 0) {
+        const ssize_t got = ::getrandom(out, left, 0);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw ZenPlotException("secure random source failed");
+        }
+        out += got;
+        left -= static_cast<std::size_t>(got);
+    }
+#else
     if (RAND_bytes(out, count) != 1) throw ZenPlotException("secure random source failed");
+#endif
 }
 
 std::string uuidV7() {

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
+#include <vector>
 
 using namespace zp;
 
@@ -27,4 +29,18 @@ TEST(UuidV7, LaterMillisecondsSortLater) {
     std::string first = uuidV7();
     clock.advanceMillis(1);
     EXPECT_LT(first, uuidV7());
+}
+
+// Keys and nonces come from here too: every byte of a large buffer is written (a short read of
+// the source must not leave a tail as it was), and a negative count is refused.
+TEST(SecureRandomBytes, FillsTheWholeBufferAndRefusesANegativeCount) {
+    std::vector<unsigned char> a(1 << 20, 0), b(1 << 20, 0);
+    secureRandomBytes(a.data(), static_cast<int>(a.size()));
+    secureRandomBytes(b.data(), static_cast<int>(b.size()));
+    EXPECT_NE(a, b);
+    // Of a megabyte of random bytes, each 4 KiB block holds a non-zero byte.
+    for (std::size_t at = 0; at < a.size(); at += 4096)
+        EXPECT_TRUE(std::any_of(a.begin() + at, a.begin() + at + 4096, [](unsigned char c) { return c != 0; }))
+            << "block at " << at;
+    EXPECT_THROW(secureRandomBytes(a.data(), -1), std::exception);
 }
