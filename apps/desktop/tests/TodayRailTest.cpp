@@ -986,3 +986,42 @@ TEST(TodayRailFit, HabitButtonsShowWholeInTheRailAtLargeText) {
 
 } // namespace
 } // namespace zp::test
+
+namespace zp::test {
+namespace {
+
+// The rail's scroll bar stands beside the panels, not in their width: in English at the default
+// rail width a short habit name keeps one line beside its progress, "Check in" and "Undo" whether
+// the rail scrolls or not.
+TEST(TodayRailFit, PanelsKeepTheirWidthWhenTheRailScrolls) {
+    int unscrolledWidth = -1;
+    for (const bool scrolls : {false, true}) {
+        SCOPED_TRACE(scrolls ? "scrolls" : "fits");
+        RailFixture f(AppLocalizations::en());
+        f.window->window.resize(420, scrolls ? 300 : 2000);
+        std::string tenth;
+        for (int i = 1; i <= 10; ++i) tenth = f.habit("Habit " + std::to_string(i));
+        f.repos().habit.incrementCheckinAndBackfill(RailFixture::today, tenth);
+        auto* habits = new HabitOverviewPanel(*f.container, f.window->body);
+        auto* rail = f.show(new ToolRail({{QStringLiteral("Habits"), habits, std::nullopt}}, false,
+                                         shell_metrics::toolRailWidth, f.window->body));
+        auto* scroll = rail->findChild<QScrollArea*>("shell-rail-scroll");
+        ASSERT_NE(scroll, nullptr);
+        const QScrollBar* bar = scroll->verticalScrollBar();
+        ASSERT_EQ(bar->isVisibleTo(scroll), scrolls);
+        HabitOverviewList* list = habits->list();
+        if (!scrolls) unscrolledWidth = list->width();
+        EXPECT_EQ(list->width(), unscrolledWidth);
+        ASSERT_FALSE(list->partRect(tenth, HabitOverviewPart::undo).isEmpty());
+        EXPECT_EQ(list->nameLines(tenth), QStringList{"Habit 10"});
+        if (scrolls) {
+            // The bar stays inside the rail and clear of the panels.
+            const QRect at(bar->mapTo(rail, QPoint(0, 0)), bar->size());
+            EXPECT_LE(at.right(), rail->width() - 1);
+            EXPECT_GE(at.left(), habits->mapTo(rail, QPoint(habits->width(), 0)).x());
+        }
+    }
+}
+
+} // namespace
+} // namespace zp::test

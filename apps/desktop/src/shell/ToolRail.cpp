@@ -6,7 +6,9 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -15,6 +17,12 @@
 namespace zp {
 
 using namespace shell_metrics;
+
+namespace {
+
+constexpr int kInnerRight = 16;
+
+} // namespace
 
 RailAddButton::RailAddButton(const QString& label, std::function<void()> onPressed, const QString& key, QWidget* parent)
     : QAbstractButton(parent) {
@@ -168,7 +176,7 @@ ToolRail::ToolRail(const std::vector<ShellRailPanel>& panels, bool stacked, int 
     : QWidget(parent), panels_(panels), stacked_(stacked), width_(width) {
     setObjectName(QStringLiteral("shell-rail"));
     auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(16, 18, 16, 26);
+    outer->setContentsMargins(16, 18, kInnerRight, 26);
     outer->setSpacing(0);
     build();
 }
@@ -215,6 +223,7 @@ void ToolRail::setPanels(const std::vector<ShellRailPanel>& panels) {
             layout()->addWidget(content_);
             for (RailPanelChrome* card : cards_) card->adoptBody();
             content_->show();
+            fitScrollBar();
         }
     }
     for (std::size_t i = 0; i < cards_.size(); ++i) cards_[i]->relabel(panels_[i]);
@@ -283,6 +292,7 @@ void ToolRail::buildCurrent() {
         }
         column->addStretch(1);
         setBareScrollContent(scroll, list);
+        scroll->verticalScrollBar()->installEventFilter(this);
         content_ = scroll;
     }
     Built built{{}, {}, content_, cards_};
@@ -293,6 +303,28 @@ void ToolRail::buildCurrent() {
     built_.push_back(std::move(built));
     layout()->addWidget(content_);
     content_->show();
+    fitScrollBar();
+}
+
+void ToolRail::fitScrollBar() {
+    // The scroll bar stands in the rail's right inner space rather than taking its width from
+    // the panels: their rows measure the same whether the rail scrolls or not.
+    int right = kInnerRight;
+    if (auto* scroll = qobject_cast<QScrollArea*>(content_); scroll && !stacked_) {
+        const QScrollBar* bar = scroll->verticalScrollBar();
+        if (bar->isVisibleTo(scroll)) right = std::max(0, kInnerRight - bar->sizeHint().width());
+    }
+    QMargins margins = layout()->contentsMargins();
+    if (margins.right() == right) return;
+    margins.setRight(right);
+    layout()->setContentsMargins(margins);
+}
+
+bool ToolRail::eventFilter(QObject* watched, QEvent* event) {
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && content_ &&
+        watched->parent() && watched->parent()->parent() == content_)
+        fitScrollBar();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ToolRail::paintEvent(QPaintEvent*) {

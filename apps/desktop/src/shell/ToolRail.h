@@ -113,6 +113,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Built {
@@ -126,6 +127,7 @@ private:
     void build();
     void buildCurrent();
     void stash(QWidget* content);
+    void fitScrollBar();
     static bool matches(const Built& built, const std::vector<ShellRailPanel>& panels);
 
     std::vector<ShellRailPanel> panels_;

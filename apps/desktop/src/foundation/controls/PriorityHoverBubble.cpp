@@ -1,5 +1,6 @@
 #include "apps/desktop/src/foundation/controls/PriorityHoverBubble.h"
 
+#include "apps/desktop/src/foundation/controls/FramedBox.h"
 #include "apps/desktop/src/foundation/l10n/L10nScope.h"
 #include "apps/desktop/src/foundation/theme/AppTheme.h"
 #include "apps/desktop/src/foundation/controls/ActivateKeys.h"
@@ -56,12 +57,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const ThemeTokens& t = ThemeTokens::of(this);
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
-        if (keycap_) p.fillPath(box, t.keycap);
-        p.setPen(QPen(keycap_ ? t.line : t.ink, 1));
-        p.drawPath(box);
+        drawFramedBox(p, rect(), keycap_ ? t.line : t.ink, keycap_ ? QBrush(t.keycap) : QBrush(Qt::NoBrush), 2);
         p.setPen(keycap_ ? t.meta : t.ink);
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter, text());
@@ -106,12 +102,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const ThemeTokens& t = ThemeTokens::of(this);
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        p.fillPath(box, selected_ ? t.ink : t.card);
-        p.setPen(QPen(selected_ ? t.ink : t.lineStrong, 1));
-        p.drawPath(box);
+        drawFramedBox(p, rect(), selected_ ? t.ink : t.lineStrong, selected_ ? t.ink : t.card, 4);
         p.setFont(fontOf(sansFamilies(), 12.5));
         p.setPen(selected_ ? t.paper : t.ink2);
         p.drawText(QRect(7 + 11 + 3, 0, width(), height()), Qt::AlignVCenter | Qt::AlignLeft, label_);

@@ -1,5 +1,6 @@
 #include "apps/desktop/src/foundation/controls/ScrimDialog.h"
 
+#include "apps/desktop/src/foundation/controls/FramedBox.h"
 #include "apps/desktop/src/foundation/l10n/L10nScope.h"
 #include "apps/desktop/src/foundation/theme/AppTheme.h"
 #include "apps/desktop/src/foundation/theme/LiveRestyle.h"
@@ -8,7 +9,6 @@
 #include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QRegularExpression>
 #include <QSet>
 #include <QVBoxLayout>
@@ -29,12 +29,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const ThemeTokens& t = ThemeTokens::of(this);
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        p.fillPath(box, t.card);
-        p.setPen(QPen(t.ink, 1));
-        p.drawPath(box);
+        drawFramedBox(p, rect(), t.ink, t.card, 4);
     }
 };
 

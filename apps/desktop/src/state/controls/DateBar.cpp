@@ -1,5 +1,6 @@
 #include "apps/desktop/src/state/controls/DateBar.h"
 
+#include "apps/desktop/src/foundation/controls/FramedBox.h"
 #include "apps/desktop/src/foundation/l10n/L10nScope.h"
 #include "apps/desktop/src/state/AppProviders.h"
 #include "apps/desktop/src/foundation/theme/AppTheme.h"
@@ -60,10 +61,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath box;
         if (kind_ == Kind::ghost) {
-            box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-            p.fillPath(box, t.card);
-            p.setPen(QPen(fade_->mix(t.line, t.lineStrong), 1));
-            p.drawPath(box);
+            drawFramedBox(p, rect(), fade_->mix(t.line, t.lineStrong), t.card, 4);
             p.setPen(t.ink);
             p.setFont(labelFont());
             p.drawText(rect(), Qt::AlignCenter, text_);
@@ -128,12 +126,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         const ThemeTokens& t = ThemeTokens::of(this);
         QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
-        p.fillPath(box, t.paper);
-        p.setPen(QPen(t.line, 1));
-        p.drawPath(box);
+        drawFramedBox(p, rect(), t.line, t.paper, 3);
         p.setPen(t.accentInk);
         p.setFont(font());
         p.drawText(rect(), Qt::AlignCenter, text());
