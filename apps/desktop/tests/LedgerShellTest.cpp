@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
 #include <limits>
 
 using namespace zp;
@@ -436,4 +439,50 @@ TEST(LedgerShellTest, AShellMadeInAWideWindowBuildsItsRailsOnce) {
     EXPECT_EQ(root.findChild<ToolRail*>("shell-rail")->findChild<RailPanelChrome*>(), card.data());
     EXPECT_EQ(root.findChild<NavRow*>("shell-nav-today"), row.data());
     EXPECT_TRUE(card && card->isAncestorOf(body));
+}
+
+// Heights are kept by width; each change that moves the lines asks again at the same width.
+TEST(LedgerShellTest, AWrappedLabelMeasuresAgainAfterEachChangeThatMovesItsLines) {
+    const QString shortText = QStringLiteral("Plan the week");
+    const QString longText = QStringLiteral("Plan the week, then the day, then the hour, and write down what came of it");
+    const int width = QFontMetrics(QFont()).horizontalAdvance(shortText) + 8;
+    struct Case {
+        const char* what;
+        std::function<void(ShellLabel&)> change;
+        bool taller;
+    };
+    const std::vector<Case> cases{
+        {"longer text", [&](ShellLabel& l) { l.setText(longText); }, true},
+        {"larger font",
+         [](ShellLabel& l) {
+             QFont f = l.font();
+             f.setPointSizeF(f.pointSizeF() * 2);
+             l.setFont(f);
+         },
+         true},
+        {"taller lines", [](ShellLabel& l) { l.setLineHeight(3.0); }, true},
+        {"no wrap", [&](ShellLabel& l) {
+             l.setText(longText);
+             l.setWordWrap(false);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        ShellLabel label(shortText, &ThemeTokens::ink);
+        label.setWordWrap(true);
+        label.setMaximumWidth(10000);
+        const int before = label.heightForWidth(width);
+        for (int w : {width / 2, width * 2, width * 3, width * 4, width}) label.heightForWidth(w);
+        EXPECT_EQ(label.heightForWidth(width), before) << c.what;
+        c.change(label);
+        const int after = label.heightForWidth(width);
+        if (c.taller) EXPECT_GT(after, before) << c.what;
+        else EXPECT_EQ(after, label.sizeHint().height()) << c.what;
+        // And the same answer as a label made that way from the start.
+        ShellLabel fresh(label.text(), &ThemeTokens::ink);
+        fresh.setFont(label.font());
+        fresh.setWordWrap(c.taller);
+        if (std::string(c.what) == "taller lines") fresh.setLineHeight(3.0);
+        EXPECT_EQ(fresh.heightForWidth(width), after) << c.what;
+    }
 }

@@ -140,6 +140,7 @@ ShellLabel::ShellLabel(const QString& text, TokenRole colour, QWidget* parent)
 void ShellLabel::setText(const QString& text) {
     if (text == text_) return;
     text_ = text;
+    forgetHeights();
     setAccessibleName(text);
     updateGeometry();
     update();
@@ -147,6 +148,7 @@ void ShellLabel::setText(const QString& text) {
 
 void ShellLabel::setWordWrap(bool wrap) {
     wrap_ = wrap;
+    forgetHeights();
     QSizePolicy policy = sizePolicy();
     policy.setHeightForWidth(wrap);
     // A fixed height is one line's: a wrapped label must be free to take the lines its width needs.
@@ -157,6 +159,7 @@ void ShellLabel::setWordWrap(bool wrap) {
 
 void ShellLabel::setLineHeight(double factor) {
     lineHeightFactor_ = factor;
+    forgetHeights();
     updateGeometry();
 }
 
@@ -199,16 +202,28 @@ QSize ShellLabel::minimumSizeHint() const {
     return {0, lineHeight()};
 }
 
+void ShellLabel::forgetHeights() { heightsKept_ = 0; }
+
 int ShellLabel::heightForWidth(int width) const {
     if (!wrap_) return sizeHint().height();
     // A layout asks with the room it has, but gives a label no more than its maximum width.
     width = std::min(width, maximumWidth());
-    const QFontMetrics fm(font());
+    const QFont current = font();
+    if (!(current == heightsFont_)) {
+        heightsFont_ = current;
+        heightsKept_ = 0;
+    }
+    for (int i = 0; i < heightsKept_; ++i)
+        if (heights_[i].first == width) return heights_[i].second;
+    const QFontMetrics fm(current);
     const QRect box = fm.boundingRect(QRect(0, 0, std::max(1, width), 100000),
                                       wrapFlagsAt(textFlags(), fm, text_, std::max(1, width)), text_);
     const int lines = std::max(1, (box.height() + fm.height() / 2) / std::max(1, fm.height()));
     // Lines are drawn a line spacing apart, which a font's leading makes taller than its height.
-    return std::max(lines * lineHeight(), box.height());
+    const int height = std::max(lines * lineHeight(), box.height());
+    const int slot = heightsKept_ < int(heights_.size()) ? heightsKept_++ : heightsNext_++ % int(heights_.size());
+    heights_[slot] = {width, height};
+    return height;
 }
 
 QRect ShellLabel::textRect() const {

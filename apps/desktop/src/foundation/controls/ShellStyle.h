@@ -5,6 +5,9 @@
 #include <QFont>
 #include <QWidget>
 
+#include <array>
+#include <utility>
+
 class QAbstractScrollArea;
 class QScrollArea;
 
@@ -63,12 +66,19 @@ protected:
 private:
     int lineHeight() const;
     int textFlags() const;
+    void forgetHeights();
 
     QString text_;
     TokenRole colour_;
     bool wrap_ = false;
     double lineHeightFactor_ = 0;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
+    // Wrapped heights by width for the font they were measured in: one layout pass asks the
+    // same few widths many times, and each answer lays the whole text out.
+    mutable QFont heightsFont_;
+    mutable std::array<std::pair<int, int>, 4> heights_{};
+    mutable int heightsKept_ = 0;
+    mutable int heightsNext_ = 0;
 };
 
 // Fills a widget with a vertical gradient from the sunken colour to the paper colour (which
