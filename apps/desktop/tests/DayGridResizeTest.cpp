@@ -141,8 +141,10 @@ TEST(DayGridHandles, WhereTheyAppearAndHowHighTheyAre) {
     EXPECT_FALSE(f.grid->selectedId().has_value());
     f.grid->setHovered(std::nullopt);
     EXPECT_EQ(f.grid->handle(key("day-grid-handle-start-")), nullptr) << "only on hover, selection or resize";
-    EXPECT_NE(f.grid->handle(key("day-grid-edge-handle-start-")), nullptr);
+    // An idle tile draws its edge bars itself; the grips come with hover, selection or resize.
+    EXPECT_EQ(f.grid->handle(key("day-grid-edge-handle-start-")), nullptr);
     f.controller().select(id);
+    EXPECT_NE(f.grid->handle(key("day-grid-edge-handle-start-")), nullptr);
     auto* top = f.grid->handle(key("day-grid-handle-start-"));
     auto* bottom = f.grid->handle(key("day-grid-handle-end-"));
     ASSERT_TRUE(top && bottom);

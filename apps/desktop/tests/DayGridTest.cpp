@@ -3,6 +3,7 @@
 #include "apps/desktop/src/foundation/controls/LedgerCheckbox.h"
 #include "apps/desktop/src/foundation/controls/PriorityHoverBubble.h"
 #include "apps/desktop/src/features/today/DayGridDrag.h"
+#include "apps/desktop/src/features/today/DayGridHandle.h"
 #include "apps/desktop/src/features/today/SlotHoverCard.h"
 #include "apps/desktop/src/features/today/SlotTitleDialog.h"
 #include "apps/desktop/tests/DayGridTestSupport.h"
@@ -10,6 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +174,116 @@ TEST(DayGridTiles, ATileWithAnotherDrawnInsideItHidesItsTitle) {
         if (t != tile && t->isHead()) {
             EXPECT_FALSE(t->titleWidth().has_value());
         }
+}
+
+// An idle head draws its box, badge and title itself; the widgets it makes when the pointer or
+// the focus comes sit where those were drawn and look the same, in both themes.
+TEST(DayGridTiles, AnIdleHeadDrawsWhatItsWidgetsWillShow) {
+    struct Case {
+        const char* name;
+        bool dark;
+        bool done;
+        std::optional<Quadrant> quadrant;
+        bool future;
+    };
+    for (const Case& c : {Case{"plain", false, false, std::nullopt, false},
+                          Case{"done and graded", false, true, Quadrant::q1, false},
+                          Case{"dark, graded", true, false, Quadrant::q3, false},
+                          Case{"dark, done", true, true, std::nullopt, false},
+                          Case{"future, graded", false, false, Quadrant::q2, true}}) {
+        SCOPED_TRACE(c.name);
+        GridFixture f(AppLocalizations::zh(), c.dark);
+        const std::string date = c.future ? "2025-06-05" : GridFixture::day;
+        // The window's first focus lands on the first tile.
+        f.store().createManual(date, 420, 450, -1, "first", GridFixture::day);
+        const std::string id = f.store().createManual(date, 600, 660, -1, "Reading notes", GridFixture::day);
+        if (c.quadrant) f.repos().planItem.setQuadrant(id, *c.quadrant);
+        f.container->set(selectedDateProvider, date);
+        f.show(date);
+        if (c.done) f.controller().toggleStatus(id);
+        settle();
+        DayGridTile* tile = f.tile("day-grid-entry-" + id);
+        ASSERT_NE(tile, nullptr);
+        ASSERT_FALSE(tile->hasWidgets());
+        EXPECT_EQ(tile->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 0);
+        const QImage drawn = tile->grab().toImage();
+
+        ASSERT_NE(tile->tickBox(), nullptr);
+        settle();
+        EXPECT_EQ(tile->tickBox()->geometry(), tile->tickRect());
+        EXPECT_EQ(tile->tickBox()->value(), c.done);
+        EXPECT_EQ(tile->tickBox()->isActive(), !c.future);
+        EXPECT_EQ(tile->titleLabel()->geometry(), tile->titleRect());
+        EXPECT_EQ(tile->badge() != nullptr, c.quadrant.has_value());
+        if (c.quadrant) EXPECT_EQ(tile->badge()->geometry(), tile->badgeRect());
+        EXPECT_EQ(tile->grab().toImage(), drawn);
+    }
+}
+
+// A day of many entries makes one widget per tile; the pointer and the focus bring a head its
+// box, badge and title, and the hovered entry its grips.
+TEST(DayGridTiles, AnIdleDayMakesOneWidgetPerTile) {
+    GridFixture f;
+    std::vector<std::string> ids;
+    for (int hour = 7; hour < 19; ++hour)
+        for (int lane = 0; lane < 3; ++lane) ids.push_back(f.add(hour * 60 + lane * 5, hour * 60 + 40));
+    f.show();
+    const auto tiles = f.grid->tiles();
+    ASSERT_EQ(tiles.size(), ids.size());
+    // Only the head the window's first focus landed on has widgets of its own, and no entry
+    // has grips.
+    for (DayGridTile* t : tiles)
+        if (!t->hasFocus()) EXPECT_TRUE(t->findChildren<QWidget*>().isEmpty()) << t->objectName().toStdString();
+    EXPECT_TRUE(f.grid->area()->findChildren<DayGridHandle*>().isEmpty());
+
+    DayGridTile* hovered = f.tile("day-grid-entry-" + ids[4]);
+    QTest::mouseMove(hovered, QPoint(hovered->width() / 2, hovered->height() / 2));
+    settle();
+    EXPECT_TRUE(hovered->hasWidgets());
+    EXPECT_EQ(f.grid->hoveredId(), std::optional<std::string>(ids[4]));
+    EXPECT_NE(f.grid->handle("day-grid-edge-handle-start-" + QString::fromStdString(ids[4])), nullptr);
+    EXPECT_EQ(f.grid->handle("day-grid-edge-handle-start-" + QString::fromStdString(ids[5])), nullptr);
+
+    DayGridTile* focused = f.tile("day-grid-entry-" + ids[9]);
+    focused->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(focused->hasWidgets());
+    EXPECT_FALSE(f.tile("day-grid-entry-" + ids[10])->hasWidgets());
+}
+
+// Tiles out of sight wait until the area is painted: a grid scrolled out of view makes none
+// for a new entry until it is scrolled to.
+TEST(DayGridTiles, TilesOutOfSightComeWhenTheAreaIsPainted) {
+    GridFixture f;
+    auto* scroll = f.window->add(new QScrollArea(f.window->body));
+    scroll->setFixedHeight(400);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* spacer = new QWidget(content);
+    spacer->setFixedHeight(3000);
+    column->addWidget(spacer);
+    f.grid = new DayGrid(*f.container, GridFixture::day, false, content);
+    column->addWidget(f.grid);
+    scroll->setWidget(content);
+    f.window->show();
+    if (f.grid->screen()->availableGeometry().height() > 2900) GTEST_SKIP() << "a screen taller than the spacer";
+
+    const std::string id = f.add(600, 660, "late");
+    settle();
+    EXPECT_EQ(f.grid->tilesLeft(), 1u);
+    const QString key = "day-grid-entry-" + QString::fromStdString(id);
+    EXPECT_EQ(f.grid->area()->findChild<DayGridTile*>(key), nullptr);
+    scroll->ensureWidgetVisible(f.grid->area());
+    settle();
+    EXPECT_EQ(f.grid->tilesLeft(), 0u);
+    EXPECT_NE(f.grid->area()->findChild<DayGridTile*>(key), nullptr);
+}
+
+TEST(DayGridTiles, ScreenReadersHearTheTitleAndTheTime) {
+    GridFixture f;
+    const std::string id = f.add(390, 435, "晨跑");
+    f.show();
+    EXPECT_EQ(f.tile("day-grid-entry-" + id)->accessibleName(), QStringLiteral("晨跑 06:30–07:15"));
 }
 
 TEST(DayGridTiles, LearningProgressLabelInBothLanguages) {

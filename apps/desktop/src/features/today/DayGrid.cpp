@@ -11,7 +11,10 @@
 #include "apps/desktop/src/features/today/DayGridHandle.h"
 #include "apps/desktop/src/features/today/DayGridPainters.h"
 #include "apps/desktop/src/features/today/DayGridTile.h"
+#include "apps/desktop/src/foundation/controls/LedgerCheckbox.h"
+#include "apps/desktop/src/foundation/controls/PriorityHoverBubble.h"
 
+#include <QAbstractScrollArea>
 #include <QDragEnterEvent>
 #include <QEvent>
 #include <QKeyEvent>
@@ -19,9 +22,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <tuple>
 
 namespace zp {
@@ -29,6 +35,14 @@ namespace zp {
 namespace {
 
 constexpr int topSpace = 7; // the 1 px line and 6 px below it
+// Tiles made per turn of the event loop after the first frame: a few milliseconds' work.
+constexpr std::size_t tileBatch = 32;
+
+QString keyOfSegment(const SlotSegment& s) {
+    const QString id = QString::fromStdString(s.entry.id);
+    return s.head ? QStringLiteral("day-grid-entry-") + id
+                  : QStringLiteral("day-grid-entry-%1-seg-%2").arg(id).arg(s.row);
+}
 
 // A layer of the area that draws and takes no pointer.
 class PaintLayer : public QWidget {
@@ -145,6 +159,7 @@ void DayGridArea::resizeEvent(QResizeEvent*) {
 }
 
 void DayGridArea::paintEvent(QPaintEvent*) {
+    grid_->areaPainted();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath face;
@@ -217,7 +232,7 @@ DayGrid::DayGrid(ProviderContainer& container, std::string date, bool minimal, Q
     // A resize moves only the tiles of its entry.
     controller_.setResizeListener([this](const std::string& id) {
         const double width = gridWidth();
-        for (DayGridTile* t : tiles())
+        for (DayGridTile* t : madeTiles())
             if (t->segment().entry.id == id) t->moveTo(controller_.segmentRectFor(t->segment(), width));
         syncHandles(false, &id);
     });
@@ -229,6 +244,11 @@ DayGrid::DayGrid(ProviderContainer& container, std::string date, bool minimal, Q
     hint_->setAttribute(Qt::WA_TransparentForMouseEvents);
     hint_->setFont(fontOf(sansFamilies(), 12));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The tiles' pictures and the badge's size follow the fonts and the language too.
+    onThemeOrLanguageChange(this, [this] {
+        pictures_.clear();
+        badgeSize_.reset();
+    });
     for (const ProviderBase* p : std::initializer_list<const ProviderBase*>{
              &planItemsProvider, &todayProvider, &dayWindowProvider, &dayTodosProvider,
              &learningActivePlansProvider})
@@ -256,12 +276,22 @@ void DayGrid::setDate(const std::string& date) {
     refresh();
 }
 
-DayGridTile* DayGrid::tile(const QString& key) const {
+DayGridTile* DayGrid::tile(const QString& key) {
+    makeAllTiles();
+    return madeTile(key);
+}
+
+std::vector<DayGridTile*> DayGrid::tiles() {
+    makeAllTiles();
+    return madeTiles();
+}
+
+DayGridTile* DayGrid::madeTile(const QString& key) const {
     auto it = tiles_.find(key);
     return it == tiles_.end() ? nullptr : it->second.data();
 }
 
-std::vector<DayGridTile*> DayGrid::tiles() const {
+std::vector<DayGridTile*> DayGrid::madeTiles() const {
     std::vector<DayGridTile*> out;
     for (const auto& [key, t] : tiles_)
         if (t) out.push_back(t);
@@ -275,12 +305,18 @@ void DayGrid::setHovered(const std::optional<std::string>& id, const std::option
     if (hovered_ == id) return;
     const auto before = hovered_;
     hovered_ = id;
-    for (DayGridTile* t : tiles())
+    for (DayGridTile* t : madeTiles())
         if (t->segment().entry.id == before || t->segment().entry.id == id) t->update();
     syncHandles(false);
 }
 
-DayGridHandle* DayGrid::handle(const QString& key) const {
+bool DayGrid::handlesShown(const std::string& id) const {
+    const auto& resize = controller_.resizeState();
+    return hovered_ == id || controller_.selectedId() == id || (resize && resize->id == id);
+}
+
+DayGridHandle* DayGrid::handle(const QString& key) {
+    makeAllTiles();
     auto it = handles_.find(key);
     return it == handles_.end() ? nullptr : it->second.data();
 }
@@ -304,14 +340,16 @@ void DayGrid::syncHandles(bool restack, const std::string* only) {
         (kind == DayGridHandle::Kind::edgeStart || kind == DayGridHandle::Kind::edgeEnd ? edges : verticals).push_back(h);
     };
     if (layout) {
-        const auto& resize = controller_.resizeState();
         for (const SlotSegment& s : layout->segments) {
             if (only && s.entry.id != *only) continue;
+            // A tile not made yet gets its handles with it.
+            if (!madeTile(keyOfSegment(s))) continue;
+            // Hundreds of entries a day: only the one under the pointer, the selected one and
+            // the one being resized have handles to grab.
+            if (!handlesShown(s.entry.id)) continue;
             if (!s.up) want(DayGridHandle::Kind::edgeStart, s);
             if (!s.down) want(DayGridHandle::Kind::edgeEnd, s);
-            const bool active = hovered_ == s.entry.id || controller_.selectedId() == s.entry.id ||
-                                (resize && resize->id == s.entry.id);
-            if (!active || (s.up && s.down)) continue;
+            if (s.up && s.down) continue;
             if (!s.up) want(DayGridHandle::Kind::top, s);
             if (!s.down) want(DayGridHandle::Kind::bottom, s);
         }
@@ -356,8 +394,95 @@ void DayGrid::refresh() {
     controller_.refresh();
     place();
     syncTiles();
-    for (const auto& [material, plan] : controller_.progressKeysRead())
-        follow(learningSectionProgressProvider(LearningProgressKey{material, plan}));
+}
+
+bool DayGrid::onScreen(const QRectF& rect) const {
+    // From where the area sits in its scroll view (or window), what a whole screen can show.
+    QWidget* view = window();
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+        if (auto* scroll = qobject_cast<QAbstractScrollArea*>(p)) {
+            view = scroll->viewport();
+            break;
+        }
+    const double top = -area_->mapTo(view, QPoint(0, 0)).y();
+    const QScreen* s = screen();
+    const double height = s ? s->availableGeometry().height() : 1080;
+    return rect.bottom() >= top && rect.top() <= top + height;
+}
+
+void DayGrid::areaPainted() {
+    if (!tilesLeft_ || batchQueued_) return;
+    batchQueued_ = true;
+    // Queued, so this frame is finished first.
+    QTimer::singleShot(0, this, [this] { makeNextTiles(); });
+}
+
+void DayGrid::makeNextTiles() {
+    batchQueued_ = false;
+    if (!tilesLeft_) return;
+    syncTiles(tileBatch);
+    if (tilesLeft_) areaPainted();
+}
+
+namespace {
+
+// Draws a throwaway widget of the grid's tree into a picture.
+QPixmap pictureOf(QWidget* widget, qreal dpr) {
+    widget->ensurePolished();
+    const QSize size = widget->size();
+    QPixmap out((QSizeF(size) * dpr).toSize());
+    out.setDevicePixelRatio(dpr);
+    out.fill(Qt::transparent);
+    widget->render(&out, QPoint(), QRegion(), QWidget::DrawChildren);
+    delete widget;
+    return out;
+}
+
+} // namespace
+
+const QPixmap& DayGrid::tickPicture(bool done, bool active, qreal dpr) {
+    // A theme switch blends the tokens over several frames; each step draws anew.
+    if (picturesTokens_ != ThemeTokens::of(this)) {
+        pictures_.clear();
+        picturesTokens_ = ThemeTokens::of(this);
+    }
+    const auto key = std::make_tuple(done ? 1 : 0, active ? 1 : 0, int(std::lround(dpr * 100)));
+    auto it = pictures_.find(key);
+    if (it == pictures_.end()) {
+        auto* box = new LedgerCheckbox(done, active ? LedgerCheckbox::Changed([](bool) {}) : LedgerCheckbox::Changed(),
+                                       QString(), LedgerCheckboxShape::circle, this);
+        box->setAttribute(Qt::WA_DontShowOnScreen);
+        box->resize(22, 22);
+        it = pictures_.emplace(key, pictureOf(box, dpr)).first;
+    }
+    return it->second;
+}
+
+const QPixmap& DayGrid::badgePicture(Quadrant quadrant, qreal dpr) {
+    if (picturesTokens_ != ThemeTokens::of(this)) {
+        pictures_.clear();
+        picturesTokens_ = ThemeTokens::of(this);
+    }
+    const auto key = std::make_tuple(2, int(quadrant), int(std::lround(dpr * 100)));
+    auto it = pictures_.find(key);
+    if (it == pictures_.end()) {
+        auto* badge = new PriorityHoverBubble(quadrant, QString(), {}, 10, {}, this);
+        badge->setAttribute(Qt::WA_DontShowOnScreen);
+        it = pictures_.emplace(key, pictureOf(badge, dpr)).first;
+    }
+    return it->second;
+}
+
+QSize DayGrid::badgeSize() {
+    if (!badgeSize_) {
+        PriorityHoverBubble badge(Quadrant::q1, QString(), {}, 10, {}, this);
+        badgeSize_ = badge.size();
+    }
+    return *badgeSize_;
+}
+
+void DayGrid::makeAllTiles() {
+    if (tilesLeft_) syncTiles(std::numeric_limits<std::size_t>::max());
 }
 
 void DayGrid::place() {
@@ -381,25 +506,34 @@ void DayGrid::place() {
     area_->setSlotLayout(layout);
 }
 
-void DayGrid::syncTiles() {
+void DayGrid::syncTiles(std::size_t extra) {
     const auto layout = controller_.layout();
     std::set<QString> seen;
     std::vector<DayGridTile*> order;
     bool created = false;
+    tilesLeft_ = 0;
     if (layout) {
         const double width = gridWidth();
         for (const SlotSegment& s : layout->segments) {
-            const QString id = QString::fromStdString(s.entry.id);
-            const QString key = s.head ? QStringLiteral("day-grid-entry-") + id
-                                       : QStringLiteral("day-grid-entry-%1-seg-%2").arg(id).arg(s.row);
-            seen.insert(key);
-            QPointer<DayGridTile>& tile = tiles_[key];
-            if (!tile) {
-                tile = new DayGridTile(this, area_);
-                tile->show();
+            const QString key = keyOfSegment(s);
+            const QRectF rect = controller_.segmentRectFor(s, width);
+            auto found = tiles_.find(key);
+            if (found == tiles_.end() || !found->second) {
+                // A day of hundreds of entries: tiles below what the screen shows come later.
+                if (!onScreen(rect)) {
+                    if (!extra) {
+                        ++tilesLeft_;
+                        continue;
+                    }
+                    --extra;
+                }
+                found = tiles_.insert_or_assign(key, new DayGridTile(this, area_)).first;
+                found->second->show();
                 created = true;
             }
-            tile->setSegment(*layout, s, controller_.segmentRectFor(s, width), width);
+            seen.insert(key);
+            DayGridTile* tile = found->second;
+            tile->setSegment(*layout, s, rect, width);
             order.push_back(tile);
         }
     }
@@ -433,7 +567,7 @@ void DayGrid::syncTiles() {
         });
         std::vector<QWidget*> chain;
         for (const SlotSegment* s : heads)
-            if (QWidget* t = tile(QStringLiteral("day-grid-entry-") + QString::fromStdString(s->entry.id)))
+            if (QWidget* t = madeTile(QStringLiteral("day-grid-entry-") + QString::fromStdString(s->entry.id)))
                 chain.push_back(t);
         // Each link walks the focus chain; relink only when the order or the tiles changed.
         if (created || chain != tabChain_) {
@@ -453,10 +587,12 @@ void DayGrid::syncTiles() {
         hint_->raise();
         area_->frameLayer()->raise();
     }
+    for (const auto& [material, plan] : controller_.progressKeysRead())
+        follow(learningSectionProgressProvider(LearningProgressKey{material, plan}));
 }
 
 void DayGrid::selectionChanged(bool focus) {
-    for (DayGridTile* t : tiles()) t->refreshSelection();
+    for (DayGridTile* t : madeTiles()) t->refreshSelection();
     syncHandles(false);
     if (!focus) return;
     if (auto id = controller_.selectedId())

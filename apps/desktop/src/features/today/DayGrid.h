@@ -2,6 +2,9 @@
 
 #include "apps/desktop/src/features/today/DayGridController.h"
 
+#include "apps/desktop/src/foundation/theme/ThemeTokens.h"
+
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -10,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 
 class QLabel;
 class QMimeData;
@@ -92,11 +96,22 @@ public:
     ProviderContainer& container() { return container_; }
     DayGridArea* area() const { return area_; }
     DayGridRuler* ruler() const { return ruler_; }
-    // The tile keyed "day-grid-entry-<id>" or "…-seg-<row>", if shown.
-    DayGridTile* tile(const QString& key) const;
-    std::vector<DayGridTile*> tiles() const;
+    // The tile keyed "day-grid-entry-<id>" or "…-seg-<row>", if shown. Asking for tiles or
+    // handles first makes those left for after the first frame.
+    DayGridTile* tile(const QString& key);
+    std::vector<DayGridTile*> tiles();
     // The handle keyed "day-grid-handle-start-<id>", "day-grid-edge-handle-end-<id>" and so on.
-    DayGridHandle* handle(const QString& key) const;
+    DayGridHandle* handle(const QString& key);
+    // Tiles of the day not made yet: those below what the screen showed, made a batch per
+    // turn of the event loop once the area has been painted.
+    std::size_t tilesLeft() const { return tilesLeft_; }
+    // The area was painted: make the tiles left, a batch per turn.
+    void areaPainted();
+    // A tick box and a priority badge as their widgets draw them, for the tiles that draw their
+    // own; made again after a change of theme, language or fonts.
+    const QPixmap& tickPicture(bool done, bool active, qreal dpr);
+    const QPixmap& badgePicture(Quadrant quadrant, qreal dpr);
+    QSize badgeSize();
     double gridWidth() const;
 
     void setMinimal(bool minimal);
@@ -104,6 +119,9 @@ public:
     void setDate(const std::string& date);
     std::optional<std::string> hoveredId() const { return hovered_; }
     std::optional<std::string> selectedId() const { return controller_.selectedId(); }
+    // Whether the entry's handles are widgets: while it is hovered, selected or resized. Other
+    // tiles draw their edge bars themselves.
+    bool handlesShown(const std::string& id) const;
     // Sets the hovered entry; with only, nothing happens unless only is the hovered one.
     void setHovered(const std::optional<std::string>& id, const std::optional<std::string>& only = std::nullopt);
 
@@ -118,7 +136,13 @@ protected:
 
 private:
     void place();
-    void syncTiles();
+    // Makes the tiles on screen and up to extra others; keeps the rest for later.
+    void syncTiles(std::size_t extra = 0);
+    void makeAllTiles();
+    void makeNextTiles();
+    bool onScreen(const QRectF& rect) const;
+    DayGridTile* madeTile(const QString& key) const;
+    std::vector<DayGridTile*> madeTiles() const;
     void selectionChanged(bool focus);
     // Only the handles of one entry with only; restack raises every handle, else only new ones
     // are stacked.
@@ -138,6 +162,11 @@ private:
     std::vector<QWidget*> tabChain_;
     std::optional<std::string> hovered_;
     std::set<const ProviderBase*> followed_;
+    std::size_t tilesLeft_ = 0;
+    std::map<std::tuple<int, int, int>, QPixmap> pictures_;
+    std::optional<QSize> badgeSize_;
+    std::optional<ThemeTokens> picturesTokens_;
+    bool batchQueued_ = false;
 };
 
 } // namespace zp

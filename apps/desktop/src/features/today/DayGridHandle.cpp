@@ -35,27 +35,56 @@ double DayGridHandle::heightFor(double tileHeight) {
     return std::clamp((tileHeight - 2) / 2, 2.0, 7.0);
 }
 
+namespace {
+
+QRect edgeRectOf(bool start, const QRectF& tileRect) {
+    return (start ? QRectF(tileRect.left(), tileRect.top(), 12, tileRect.height())
+                  : QRectF(tileRect.right() - 12, tileRect.top(), 12, tileRect.height()))
+        .toAlignedRect();
+}
+
+QRectF edgeBarIn(bool start, const QSize& handle) {
+    const double x = start ? 3 : handle.width() - 3 - 2;
+    return QRectF(x, (handle.height() - 12) / 2.0, 2, 12);
+}
+
+void paintBar(QPainter& p, const QRectF& r, const QColor& bar) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(bar);
+    p.drawRoundedRect(r, 1, 1);
+}
+
+} // namespace
+
 void DayGridHandle::place(const SlotSegment& segment, const QRectF& tileRect) {
     segment_ = segment;
     tileRect_ = tileRect;
     setObjectName(keyOf(kind_, segment.entry.id));
     const AppLocalizations& l = l10nOf(this);
     setAccessibleName(edge() == SlotEdge::start ? l.dayGridHandleStart() : l.dayGridHandleEnd());
-    QRectF r;
+    QRect r;
     const double h = heightFor(tileRect.height());
     switch (kind_) {
-    case Kind::top: r = QRectF(tileRect.left(), tileRect.top(), tileRect.width(), h); break;
-    case Kind::bottom: r = QRectF(tileRect.left(), tileRect.bottom() - h, tileRect.width(), h); break;
-    case Kind::edgeStart: r = QRectF(tileRect.left(), tileRect.top(), 12, tileRect.height()); break;
-    case Kind::edgeEnd: r = QRectF(tileRect.right() - 12, tileRect.top(), 12, tileRect.height()); break;
+    case Kind::top: r = QRectF(tileRect.left(), tileRect.top(), tileRect.width(), h).toAlignedRect(); break;
+    case Kind::bottom: r = QRectF(tileRect.left(), tileRect.bottom() - h, tileRect.width(), h).toAlignedRect(); break;
+    case Kind::edgeStart: r = edgeRectOf(true, tileRect); break;
+    case Kind::edgeEnd: r = edgeRectOf(false, tileRect); break;
     }
-    setGeometry(r.toAlignedRect());
+    setGeometry(r);
     // A move repaints by itself; only the edge bar's strength needs a repaint of its own.
     const bool lit = grid_->hoveredId() == segment.entry.id || grid_->selectedId() == segment.entry.id;
     if (lit != lit_) {
         lit_ = lit;
         update();
     }
+}
+
+void DayGridHandle::paintEdgeBar(QPainter& p, bool start, const QRectF& tileRect, const QPointF& tileOrigin,
+                                 bool lit, const QColor& ink) {
+    const QRect handle = edgeRectOf(start, tileRect);
+    QColor bar = ink;
+    bar.setAlphaF(lit ? 0.5f : 0.24f);
+    paintBar(p, edgeBarIn(start, handle.size()).translated(QPointF(handle.topLeft()) - tileOrigin), bar);
 }
 
 void DayGridHandle::paintEvent(QPaintEvent*) {
@@ -66,16 +95,13 @@ void DayGridHandle::paintEvent(QPaintEvent*) {
     QRectF r;
     if (isEdge()) {
         bar.setAlphaF(lit_ ? 0.5f : 0.24f);
-        const double x = kind_ == Kind::edgeStart ? 3 : width() - 3 - 2;
-        r = QRectF(x, (height() - 12) / 2.0, 2, 12);
+        r = edgeBarIn(kind_ == Kind::edgeStart, size());
     } else {
         bar.setAlphaF(0.45f);
         const double y = kind_ == Kind::top ? 2 : height() - 2 - 2;
         r = QRectF((width() - 28) / 2.0, y, 28, 2);
     }
-    p.setPen(Qt::NoPen);
-    p.setBrush(bar);
-    p.drawRoundedRect(r, 1, 1);
+    paintBar(p, r, bar);
 }
 
 void DayGridHandle::mousePressEvent(QMouseEvent* event) {

@@ -3,11 +3,14 @@
 #include "apps/desktop/src/features/today/SlotLayout.h"
 #include "core_data/stores/TimelineStore.h"
 
+#include <QColor>
 #include <QPointF>
 #include <QRectF>
 #include <QWidget>
 
 #include <optional>
+
+class QPainter;
 
 namespace zp {
 
@@ -28,6 +31,10 @@ public:
     static QString keyOf(Kind kind, const std::string& entryId);
     // 7 px on tiles of 18 px and more, else half the height less a pixel, 2..7.
     static double heightFor(double tileHeight);
+    // The bar an edge handle draws, in the coordinates of the tile at tileRect; lit while its
+    // entry is hovered or selected.
+    static void paintEdgeBar(QPainter& p, bool start, const QRectF& tileRect, const QPointF& tileOrigin,
+                             bool lit, const QColor& ink);
 
 protected:
     void paintEvent(QPaintEvent*) override;

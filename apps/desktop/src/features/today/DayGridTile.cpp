@@ -18,7 +18,6 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QDrag>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -98,6 +97,10 @@ void DayGridTile::setSegment(const SlotLayout& layout, const SlotSegment& segmen
 
     DayGridController& c = grid_->controller();
     const AppLocalizations& l = l10nOf(this);
+    // Screen readers hear the title and the time.
+    if (segment.head)
+        setAccessibleName(QString::fromStdString(segment.entry.title + " " + formatMinute(segment.entry.startMinute) +
+                                                 "–" + formatMinute(segment.entry.endMinute)));
     const PlanItemData* row = c.rowOf(segment.entry.id);
     SlotHoverContent content;
     content.title = QString::fromStdString(segment.entry.title);
@@ -114,6 +117,7 @@ void DayGridTile::setSegment(const SlotLayout& layout, const SlotSegment& segmen
 }
 
 void DayGridTile::moveTo(const QRectF& rect) {
+    rectF_ = rect;
     setGeometry(QRect(int(std::lround(rect.left())), int(std::lround(rect.top())),
                       std::max(0, int(std::lround(rect.width()))), std::max(0, int(std::lround(rect.height())))));
 }
@@ -144,33 +148,93 @@ void DayGridTile::refreshBody(const SlotLayout& layout, double gridWidth) {
     const std::string id = segment_.entry.id;
     const PlanItemData* row = c.rowOf(id);
     const QString title = QString::fromStdString(segment_.entry.title);
-    if (!body_) {
-        body_ = new QWidget(this);
-        auto* h = new QHBoxLayout(body_);
-        h->setContentsMargins(0, 0, 0, 0);
-        h->setSpacing(0);
-        tick_ = new LedgerCheckbox(false, {}, title, LedgerCheckboxShape::circle, body_);
-        title_ = new QLabel(body_);
-        title_->setObjectName(objectName() + QStringLiteral("-title"));
-        title_->setTextFormat(Qt::PlainText);
-        title_->setFont(fontOf(sansFamilies(), 11));
-        body_->show();
-    }
+    Face face;
     const std::optional<SourceTodoState> source = row ? c.sourceTodoOf(*row) : std::nullopt;
-    tick_->setValue(source ? source->done : row && row->status == "done");
-    DayGrid* grid = grid_;
-    if (c.isFuture()) tick_->setOnChanged({});
-    else if (source)
-        tick_->setOnChanged([grid, source](bool) { grid->controller().toggleSourceTodo(source->todoId, source->done); });
-    else tick_->setOnChanged([grid, id](bool) { grid->controller().toggleStatus(id); });
+    face.done = source ? source->done : row && row->status == "done";
+    face.active = !c.isFuture();
+    if (source) {
+        face.sourceTodo = source->todoId;
+        face.sourceDone = source->done;
+    }
+    face.quadrant = row ? quadrantOfRow(*row) : std::nullopt;
 
-    const std::optional<Quadrant> quadrant = row ? quadrantOfRow(*row) : std::nullopt;
+    titleWidth_.reset();
+    const auto own = std::find_if(layout.segments.begin(), layout.segments.end(), [&](const SlotSegment& s) {
+        return s.entry.id == id && s.row == segment_.row;
+    });
+    if (gridWidth > 0 && own != layout.segments.end())
+        if (auto limit = layout.titleLimitOf(*own, gridWidth)) {
+            const double reserve = (face.quadrant ? 47 : 33) + (segment_.up ? 12 : 0) + 6;
+            const double room = *limit - reserve;
+            titleWidth_ = room > 8 ? int(room) : 0;
+        }
+    const bool showTitle = !titleWidth_ || *titleWidth_ > 0;
+
+    // A row 22 px high from 4 px in, at least 260 px wide and cut off at the face's edge rather
+    // than squeezed: [12 after an up arrow] box 22, 5, [badge, 4], title, [12 before a down arrow].
+    const QPoint origin(4, (height() - 22) / 2);
+    const int rowWidth = std::max(260, width() - 8);
+    int x = segment_.up ? 12 : 0;
+    face.tick = QRect(origin + QPoint(x, 0), QSize(22, 22));
+    x += 22 + 5;
+    if (face.quadrant) {
+        const QSize badge = grid_->badgeSize();
+        face.badge = QRect(origin + QPoint(x, (22 - badge.height()) / 2), badge);
+        x += badge.width() + 4;
+    }
+    if (showTitle) {
+        const QFont font = fontOf(sansFamilies(), 11);
+        const QFontMetrics fm(font);
+        const int w = titleWidth_ ? *titleWidth_ : std::max(0, rowWidth - x - (segment_.down ? 12 : 0));
+        // One line, and a pixel below it: the title sits half a pixel high.
+        const int h = std::min(22, fm.height() + 1);
+        face.title = QRect(origin + QPoint(x, (22 - h) / 2), QSize(w, h));
+        face.text = fm.elidedText(title, Qt::ElideRight, titleWidth_ ? *titleWidth_ : 10000);
+    }
+    face_ = face;
+    if (tick_) syncWidgets();
+}
+
+void DayGridTile::makeWidgets() {
+    if (tick_ || !segment_.head) return;
+    const QString title = QString::fromStdString(segment_.entry.title);
+    tick_ = new LedgerCheckbox(false, {}, title, LedgerCheckboxShape::circle, this);
+    title_ = new QLabel(this);
+    title_->setObjectName(objectName() + QStringLiteral("-title"));
+    title_->setTextFormat(Qt::PlainText);
+    title_->setFont(fontOf(sansFamilies(), 11));
+    title_->setContentsMargins(0, 0, 0, 1);
+    syncWidgets();
+    tick_->show();
+    // The box comes right after its tile in the tab chain, as when it was made with it.
+    setTabOrder(this, tick_);
+    update();
+}
+
+void DayGridTile::syncWidgets() {
+    const QString title = QString::fromStdString(segment_.entry.title);
+    const std::string id = segment_.entry.id;
+    tick_->setValue(face_.done);
+    DayGrid* grid = grid_;
+    if (!face_.active) tick_->setOnChanged({});
+    else if (face_.sourceTodo)
+        tick_->setOnChanged([grid, todo = *face_.sourceTodo, done = face_.sourceDone](bool) {
+            grid->controller().toggleSourceTodo(todo, done);
+        });
+    else tick_->setOnChanged([grid, id](bool) { grid->controller().toggleStatus(id); });
+    tick_->setGeometry(face_.tick);
+
     // Most entries have no quadrant; their tiles make no badge.
-    if (quadrant && !badge_) badge_ = new PriorityHoverBubble(std::nullopt, title, {}, 10, {}, body_);
+    if (face_.quadrant && !badge_) {
+        badge_ = new PriorityHoverBubble(std::nullopt, title, {}, 10, {}, this);
+        badge_->show();
+        setTabOrder(tick_, badge_);
+    }
     if (badge_) {
         badge_->setTitle(title);
-        badge_->setQuadrant(quadrant);
-        badge_->setVisible(quadrant.has_value());
+        badge_->setQuadrant(face_.quadrant);
+        badge_->setVisible(face_.quadrant.has_value());
+        if (face_.quadrant) badge_->move(face_.badge.topLeft());
     }
 
     QPalette tp = title_->palette();
@@ -178,50 +242,31 @@ void DayGridTile::refreshBody(const SlotLayout& layout, double gridWidth) {
         tp.setColor(QPalette::WindowText, ThemeTokens::of(this).ink2);
         title_->setPalette(tp);
     }
-    titleWidth_.reset();
-    const auto own = std::find_if(layout.segments.begin(), layout.segments.end(), [&](const SlotSegment& s) {
-        return s.entry.id == id && s.row == segment_.row;
-    });
-    if (gridWidth > 0 && own != layout.segments.end())
-        if (auto limit = layout.titleLimitOf(*own, gridWidth)) {
-            const double reserve = (quadrant ? 47 : 33) + (segment_.up ? 12 : 0) + 6;
-            const double room = *limit - reserve;
-            titleWidth_ = room > 8 ? int(room) : 0;
-        }
-    const bool showTitle = !titleWidth_ || *titleWidth_ > 0;
+    const bool showTitle = !face_.title.isNull();
     title_->setVisible(showTitle);
     if (showTitle) {
-        if (titleWidth_) title_->setFixedWidth(*titleWidth_);
-        else {
-            title_->setMinimumWidth(0);
-            title_->setMaximumWidth(QWIDGETSIZE_MAX);
-        }
-        // The title sits half a pixel high; whole pixels only here.
-        title_->setContentsMargins(0, 0, 0, 1);
-        title_->setText(title_->fontMetrics().elidedText(title, Qt::ElideRight, titleWidth_ ? *titleWidth_ : 10000));
+        title_->setGeometry(face_.title);
+        title_->setText(face_.text);
     }
+    // Under the arrows and the rings.
+    title_->lower();
+    if (badge_) badge_->lower();
+    tick_->lower();
+}
 
-    // A new layout costs a layout pass per tile; most refreshes keep the shape.
-    const BodyShape shape{segment_.up, segment_.down, quadrant.has_value(), showTitle, titleWidth_};
-    if (shape != bodyShape_) {
-        bodyShape_ = shape;
-        auto* h = static_cast<QHBoxLayout*>(body_->layout());
-        while (h->count()) delete h->takeAt(0);
-        if (segment_.up) h->addSpacing(12);
-        h->addWidget(tick_, 0, Qt::AlignVCenter);
-        h->addSpacing(5);
-        if (quadrant) {
-            h->addWidget(badge_, 0, Qt::AlignVCenter);
-            h->addSpacing(4);
-        }
-        if (showTitle) h->addWidget(title_, titleWidth_ ? 0 : 1, Qt::AlignVCenter);
-        if (segment_.down) h->addSpacing(12);
-        if (titleWidth_) h->addStretch(1);
-    }
-    // At least 260 px wide, cut off at the face's edge rather than squeezed.
-    // The 22 px tick box is centred on the face, its excess cut off.
-    body_->setGeometry(4, (height() - 22) / 2, std::max(260, width() - 8), 22);
-    body_->lower();
+LedgerCheckbox* DayGridTile::tickBox() {
+    makeWidgets();
+    return tick_;
+}
+
+PriorityHoverBubble* DayGridTile::badge() {
+    makeWidgets();
+    return badge_;
+}
+
+QLabel* DayGridTile::titleLabel() {
+    makeWidgets();
+    return title_;
 }
 
 void DayGridTile::paintEvent(QPaintEvent*) {
@@ -240,11 +285,29 @@ void DayGridTile::paintEvent(QPaintEvent*) {
     else p.fillRect(QRectF(0, 0, 2, r.height()), frame);
     if (segment_.up && !segment_.down) p.fillRect(QRectF(r.width() - 2, 0, 2, r.height()), frame);
     else p.fillRect(QRectF(r.width() - 1, 0, 1, r.height()), t.line);
+    p.setClipping(false);
+    // The edge bars of the handles the entry has no widgets for.
+    if ((!segment_.up || !segment_.down) && !grid_->handlesShown(segment_.entry.id)) {
+        const QPointF origin = geometry().topLeft();
+        if (!segment_.up) DayGridHandle::paintEdgeBar(p, true, rectF_, origin, false, t.ink);
+        if (!segment_.down) DayGridHandle::paintEdgeBar(p, false, rectF_, origin, false, t.ink);
+    }
+    if (!segment_.head || tick_) return;
+    // The same pictures the widgets would draw, from the grid's cache.
+    const qreal dpr = devicePixelRatioF();
+    p.drawPixmap(face_.tick.topLeft(), grid_->tickPicture(face_.done, face_.active, dpr));
+    if (face_.quadrant) p.drawPixmap(face_.badge.topLeft(), grid_->badgePicture(*face_.quadrant, dpr));
+    if (!face_.title.isNull()) {
+        p.setFont(fontOf(sansFamilies(), 11));
+        p.setPen(t.ink2);
+        p.drawText(face_.title.adjusted(0, 0, 0, -1), Qt::AlignLeft | Qt::AlignVCenter, face_.text);
+    }
 }
 
 QPointF DayGridTile::pointerInWindow(const QPointF& local) const { return mapTo(window(), local.toPoint()); }
 
 void DayGridTile::enterEvent(QEnterEvent* event) {
+    makeWidgets();
     grid_->setHovered(segment_.entry.id);
     card_->handleEnter(pointerInWindow(event->position()));
 }
@@ -311,6 +374,7 @@ void DayGridTile::keyPressEvent(QKeyEvent* event) {
 }
 
 void DayGridTile::focusInEvent(QFocusEvent* event) {
+    makeWidgets();
     if (segment_.head && !focusRing_) {
         // Bound once shown, so it fades in as a ring made with the tile would.
         auto* ring = new FocusRing(this, nullptr, QStringLiteral("focus-ring-border-plan-row"), true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/desktop/src/features/today/SlotLayout.h"
+#include "core_domain/Enums.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -33,7 +34,10 @@ private:
 };
 
 // One segment of an entry: framed and filled by its kind and origin. The head segment also
-// holds the tick box, the priority badge and the title, and is the one that drags.
+// holds the tick box, the priority badge and the title, and is the one that drags. A day holds
+// hundreds of tiles and the pointer visits few: a head draws its box, badge and title itself
+// until the pointer or the focus first comes (or someone asks for them), and only then makes
+// them as widgets, in the same places.
 class DayGridTile : public QWidget {
     Q_OBJECT
 public:
@@ -46,10 +50,18 @@ public:
     void moveTo(const QRectF& rect);
     bool isHead() const { return segment_.head; }
     SlotHoverCard* hoverCard() const { return card_; }
-    LedgerCheckbox* tickBox() const { return tick_; }
+    // These make the head's widgets first; none on other segments.
+    LedgerCheckbox* tickBox();
     // Made the first time the entry has a quadrant.
-    PriorityHoverBubble* badge() const { return badge_; }
-    QLabel* titleLabel() const { return title_; }
+    PriorityHoverBubble* badge();
+    QLabel* titleLabel();
+    // Whether the head's box, badge and title are widgets yet.
+    bool hasWidgets() const { return tick_ != nullptr; }
+    // Where the box, the badge and the title sit in the tile (the badge and title empty when
+    // not shown).
+    QRect tickRect() const { return face_.tick; }
+    QRect badgeRect() const { return face_.badge; }
+    QRect titleRect() const { return face_.title; }
     QColor fill() const;
     // Shows or hides the selection ring and repaints the fill.
     void refreshSelection();
@@ -72,13 +84,26 @@ protected:
 
 private:
     void refreshBody(const SlotLayout& layout, double gridWidth);
+    void makeWidgets();
+    void syncWidgets();
     void refreshArrows();
     void startDrag();
     QPointF pointerInWindow(const QPointF& local) const;
 
     DayGrid* grid_;
     SlotSegment segment_;
-    QWidget* body_ = nullptr;
+    // Where the last layout placed the tile, before rounding.
+    QRectF rectF_;
+    // What the head shows, and where, in the tile's coordinates.
+    struct Face {
+        QRect tick, badge, title;
+        QString text;
+        bool done = false, active = false;
+        std::optional<Quadrant> quadrant;
+        std::optional<std::string> sourceTodo;
+        bool sourceDone = false;
+    };
+    Face face_;
     LedgerCheckbox* tick_ = nullptr;
     PriorityHoverBubble* badge_ = nullptr;
     QLabel* title_ = nullptr;
@@ -93,13 +118,6 @@ private:
     // A click on the selected head waits out the double-click interval before the details open.
     UiTimer* tapTimer_;
     std::optional<int> titleWidth_;
-    // What the body's layout was built for.
-    struct BodyShape {
-        bool up = false, down = false, badge = false, title = false;
-        std::optional<int> titleWidth;
-        bool operator==(const BodyShape&) const = default;
-    };
-    std::optional<BodyShape> bodyShape_;
 };
 
 } // namespace zp
