@@ -189,7 +189,15 @@ void DayGridTile::refreshBody(const SlotLayout& layout, double gridWidth) {
         // One line, and a pixel below it: the title sits half a pixel high.
         const int h = std::min(22, fm.height() + 1);
         face.title = QRect(origin + QPoint(x, (22 - h) / 2), QSize(w, h));
-        face.text = fm.elidedText(title, Qt::ElideRight, titleWidth_ ? *titleWidth_ : 10000);
+        // Start-up syncs a day several times over; most keep the title and its room.
+        const int room = titleWidth_ ? *titleWidth_ : 10000;
+        if (title != elidedFrom_ || room != elidedRoom_ || font != elidedFont_) {
+            elidedFrom_ = title;
+            elidedRoom_ = room;
+            elidedFont_ = font;
+            elided_ = fm.elidedText(title, Qt::ElideRight, room);
+        }
+        face.text = elided_;
     }
     face_ = face;
     if (tick_) syncWidgets();

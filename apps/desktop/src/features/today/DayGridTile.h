@@ -3,6 +3,7 @@
 #include "apps/desktop/src/features/today/SlotLayout.h"
 #include "core_domain/Enums.h"
 
+#include <QFont>
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
@@ -118,6 +119,10 @@ private:
     // A click on the selected head waits out the double-click interval before the details open.
     UiTimer* tapTimer_;
     std::optional<int> titleWidth_;
+    // The title last elided, the room and font it was elided for, and the result.
+    QString elidedFrom_, elided_;
+    int elidedRoom_ = -1;
+    QFont elidedFont_;
 };
 
 } // namespace zp
