@@ -220,6 +220,34 @@ TEST(DayGridTiles, AnIdleHeadDrawsWhatItsWidgetsWillShow) {
     }
 }
 
+// Several entries of one to-do: a tick on one shows on every tile of that to-do, also on the
+// tiles that are only drawn (no widgets of their own yet).
+TEST(DayGridTiles, ATickShowsOnEveryTileOfItsTodoAtOnce) {
+    GridFixture f;
+    const std::string todoId = f.repos().todo.create("Report");
+    const Todo todo = f.todo(todoId);
+    std::vector<std::string> ids;
+    for (int start : {600, 700, 800})
+        ids.push_back(f.store().createFromTodo(GridFixture::day, start, start + 30, -1, GridFixture::day, todo));
+    f.show();
+    for (std::size_t i = 1; i < ids.size(); ++i) ASSERT_FALSE(f.tile("day-grid-entry-" + ids[i])->hasWidgets());
+    const QImage doneFace = f.tile("day-grid-entry-" + ids[1])->grab().toImage();
+
+    QTest::mouseClick(f.tile("day-grid-entry-" + ids[0])->tickBox(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(f.todo(todoId).status, TodoStatus::open);
+    for (std::size_t i = 1; i < ids.size(); ++i) {
+        SCOPED_TRACE(i);
+        DayGridTile* tile = f.tile("day-grid-entry-" + ids[i]);
+        ASSERT_FALSE(tile->hasWidgets());
+        const QImage drawn = tile->grab().toImage();
+        EXPECT_NE(drawn, doneFace) << "the drawn tile still shows the to-do done";
+        EXPECT_FALSE(tile->tickBox()->value());
+        settle();
+        EXPECT_EQ(tile->grab().toImage(), drawn);
+    }
+}
+
 // A day of many entries makes one widget per tile; the pointer and the focus bring a head its
 // box, badge and title, and the hovered entry its grips.
 TEST(DayGridTiles, AnIdleDayMakesOneWidgetPerTile) {
