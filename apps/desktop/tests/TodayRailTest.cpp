@@ -153,7 +153,14 @@ TEST(HabitOverviewPanel, MarksFollowTheDatesCheckinsAndProgressTheWeek) {
     EXPECT_TRUE(marks->isVisible());
     auto* chips = f.find("today-habit-marks");
     ASSERT_NE(chips, nullptr);
-    EXPECT_NE(chips->findChild<QWidget*>("today-habit-mark-" + id(read)), nullptr);
+    QWidget* chip = chips->findChild<QWidget*>("today-habit-mark-" + id(read));
+    ASSERT_NE(chip, nullptr);
+    // The chip paints its name itself: a screen reader reads it from the chip, and the chip is
+    // wide and tall enough for the name inside its margins.
+    EXPECT_EQ(chip->accessibleName(), "Read");
+    const QFontMetrics chipM(chip->font());
+    EXPECT_GE(chip->width(), chipM.horizontalAdvance("Read") + 16);
+    EXPECT_GE(chip->height(), chipM.height() + 6);
     EXPECT_EQ(chips->findChild<QWidget*>("today-habit-mark-" + id(run)), nullptr);
     EXPECT_EQ(chips->findChild<QWidget*>("today-habit-mark-" + id(walk)), nullptr);
 
@@ -315,6 +322,34 @@ TEST(HabitOverviewPanel, ScreenReadersWalkTheRowsInSight) {
     EXPECT_NE(a->child(0)->text(QAccessible::Name), list->paintedRowName(0));
     for (int i = 0; i < a->childCount(); ++i) EXPECT_EQ(a->indexOfChild(a->child(i)), i);
     EXPECT_EQ(a->child(a->childCount()), nullptr);
+}
+
+// A check-in or a rename sets the rows again; only the changed row is measured anew, and a
+// renamed habit shows its new name.
+TEST(HabitOverviewPanel, AChangeMeasuresOnlyItsRowAgain) {
+    RailFixture f(AppLocalizations::en());
+    std::vector<std::string> ids;
+    for (int i = 0; i < 30; ++i) ids.push_back(f.habit(QStringLiteral("Habit %1").arg(i).toStdString()));
+    auto* panel = f.show(new HabitOverviewPanel(*f.container, f.window->body));
+    HabitOverviewList* list = panel->list();
+    ASSERT_EQ(list->paintedRowCount(), 30);
+    const int first = list->measuredRows();
+    EXPECT_GE(first, 30);
+
+    f.clickHabit(ids[3], HabitOverviewPart::checkin);
+    EXPECT_EQ(f.habitText(ids[3], HabitOverviewPart::mark), u8("✓"));
+    // The ticked row, at no more than the few widths a layout asks.
+    EXPECT_GT(list->measuredRows(), first);
+    EXPECT_LE(list->measuredRows(), first + 3);
+
+    const std::string longName = "Read twenty pages of the history book before going to bed";
+    f.repos().habit.updateHabit(ids[5], {.name = longName});
+    f.container->invalidate(activeHabitsProvider);
+    settle();
+    const QStringList lines = list->nameLines(ids[5]);
+    EXPECT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.join(QString()).remove(' '), QString::fromStdString(longName).remove(' '));
+    EXPECT_EQ(list->nameLines(ids[6]), QStringList{"Habit 6"});
 }
 
 // Every drag source carries "kind:id" in the private type; rail rows hang their image from

@@ -70,6 +70,7 @@ HabitOverviewList::HabitOverviewList(ProviderContainer& container, QWidget* pare
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    heights_.fill({-1, 0});
     syncFonts();
 }
 
@@ -92,12 +93,22 @@ void HabitOverviewList::syncFonts() {
 }
 
 void HabitOverviewList::readProgress(Row& row, const AsyncValue<HabitWeekSums>& sums) {
-    const bool known = sums.hasData();
-    const HabitProgress progress = known ? habitProgressFrom(sums.value(), HabitProgressQuery::of(row.habit, date_))
+    // A reload keeps showing the week it reloads, so the rows neither blank nor are measured
+    // twice for it.
+    const HabitWeekSums* week = sums.hasData()                                  ? &sums.value()
+                                : sums.isLoading() && sums.valueOrPrevious() ? &*sums.valueOrPrevious()
+                                                                             : nullptr;
+    const bool known = week != nullptr;
+    const HabitProgress progress = known ? habitProgressFrom(*week, HabitProgressQuery::of(row.habit, date_))
                                          : HabitProgress{};
-    row.count = known ? progress.count : 0;
-    row.progress = known ? habitProgressLabel(l10nOf(this), progress) : QString();
-    row.forgetMeasures();
+    const std::int64_t count = known ? progress.count : 0;
+    QString label = known ? habitProgressLabel(l10nOf(this), progress) : QString();
+    // The progress text and the undo button take room from the name beside them; the same
+    // text and buttons keep what the row measured.
+    const bool same = label == row.progress && (count > 0) == (row.count > 0);
+    row.count = count;
+    row.progress = std::move(label);
+    if (!same) row.forgetMeasures();
 }
 
 void HabitOverviewList::readAllProgress() {
@@ -124,13 +135,36 @@ void HabitOverviewList::setHabits(std::vector<HabitData> habits, std::vector<std
     date_ = std::move(date);
     open_ = open;
     const std::set<std::string> done(doneIds.begin(), doneIds.end());
+    // Every change of the habits or check-ins sets the rows again; a habit whose name and mark
+    // stay keeps its measures, so a long list is not measured anew for one check-in.
+    std::vector<Row> before = std::move(rows_);
+    std::map<std::string, int> beforeIndex = std::move(index_);
+    // The panel empties the list while its lists reload; the rows wait for the reloaded ones.
+    if (habits.empty()) {
+        if (!before.empty()) {
+            shelved_ = std::move(before);
+            shelvedIndex_ = std::move(beforeIndex);
+        }
+    } else {
+        if (before.empty()) {
+            before = std::move(shelved_);
+            beforeIndex = std::move(shelvedIndex_);
+        }
+        shelved_.clear();
+        shelvedIndex_.clear();
+    }
     rows_.clear();
     index_.clear();
     rows_.reserve(habits.size());
     for (HabitData& habit : habits) {
         Row row;
+        const bool isDone = done.count(habit.id) > 0;
+        if (const auto it = beforeIndex.find(habit.id); it != beforeIndex.end()) {
+            Row& old = before[std::size_t(it->second)];
+            if (old.habit.name == habit.name && old.done == isDone) row = std::move(old);
+        }
         row.habit = std::move(habit);
-        row.done = done.count(row.habit.id) > 0;
+        row.done = isDone;
         index_.emplace(row.habit.id, int(rows_.size()));
         rows_.push_back(std::move(row));
     }
@@ -142,11 +176,13 @@ void HabitOverviewList::setHabits(std::vector<HabitData> habits, std::vector<std
     // The keyboard stays on its habit while the habit is listed.
     keepCurrentRow(current < 0 ? -1 : rowOf(currentId) >= 0 ? rowOf(currentId) : std::min(current, paintedRowCount() - 1));
     if (!sameDate || !buttonWorks(currentRow(), currentPart_)) currentPart_ = HabitOverviewPart::checkin;
-    relayout();
+    reflow();
 }
 
 void HabitOverviewList::relayout() {
     parts_.known = false;
+    shelved_.clear();
+    shelvedIndex_.clear();
     for (const Row& row : rows_) row.forgetMeasures();
     reflow();
 }
@@ -218,6 +254,7 @@ int HabitOverviewList::measureRow(const Row& row, int width, bool beside, Row* i
     Row::Measure* measure = known != row.measures.end() ? &*known : nullptr;
     if (!measure) {
         measure = &row.measures[row.nextMeasure++ % row.measures.size()];
+        ++measured_;
         const QString name = QString::fromStdString(row.habit.name);
         if (row.nameAdvance < 0) row.nameAdvance = QFontMetrics(fonts_.name).horizontalAdvance(name);
         measure->lines = wrapLines(name, fonts_.name, nameWidth, row.nameAdvance);
@@ -253,6 +290,7 @@ const HabitOverviewList::Parts& HabitOverviewList::parts() const {
     if (parts_.known && parts_.checkinText == l.habitCheckin() && parts_.undoText == l.habitUndo()) return parts_;
     // Other texts (a scope of another language) or fonts: every row is measured again.
     for (const Row& row : rows_) row.forgetMeasures();
+    for (const Row& row : shelved_) row.forgetMeasures();
     beside_ = {-1, true};
     parts_.checkinText = l.habitCheckin();
     parts_.undoText = l.habitUndo();

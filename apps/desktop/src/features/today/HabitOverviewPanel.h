@@ -65,6 +65,9 @@ public:
     HabitOverviewPart currentPart() const { return currentPart_; }
     // Rows painted since the list was made: only rows in sight are painted.
     int paintedRows() const { return painted_; }
+    // Row measures taken since the list was made: a row is measured again only when its
+    // width, texts or fonts changed.
+    int measuredRows() const { return measured_; }
 
     int paintedRowCount() const override { return static_cast<int>(rows_.size()); }
     QString paintedRowName(int row) const override;
@@ -110,7 +113,8 @@ private:
             int nameHeight = 0;
             QStringList lines;
         };
-        mutable std::array<Measure, 3> measures;
+        // The rail's layouts ask up to eight widths while the window first shows.
+        mutable std::array<Measure, 8> measures;
         mutable std::size_t nextMeasure = 0;
         // What no width changes: the progress text's and the name's single-line advance.
         mutable int progressAdvance = -1;
@@ -159,13 +163,16 @@ private:
     bool open_ = false;
     mutable std::vector<Row> rows_;
     std::map<std::string, int> index_;
+    // The rows of before a reload emptied the list, by habit id: their measures still hold.
+    mutable std::vector<Row> shelved_;
+    std::map<std::string, int> shelvedIndex_;
     std::vector<QMetaObject::Connection> follows_;
     mutable std::vector<int> tops_;
     mutable int laidWidth_ = -1;
     // The last besideAt answer, by width; -1 while none.
     mutable std::pair<int, bool> beside_{-1, true};
     // Layouts ask the height at a few widths again and again.
-    mutable std::array<std::pair<int, int>, 3> heights_{{{-1, 0}, {-1, 0}, {-1, 0}}};
+    mutable std::array<std::pair<int, int>, 8> heights_{};
     mutable std::size_t nextHeight_ = 0;
     Fonts fonts_;
     mutable Parts parts_;
@@ -174,6 +181,7 @@ private:
     std::optional<QPoint> pressAt_;
     PaintedHit pressed_;
     int painted_ = 0;
+    mutable int measured_ = 0;
 };
 
 // The Today rail's "Habit overview": every active habit with its done mark on the selected

@@ -10,38 +10,63 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace zp {
 
 namespace {
 
+// A chip paints its own name: a label widget in each of a day's many chips would double the
+// widgets built at start-up, most of them below the first frame.
 class HabitMarkChip : public QWidget {
 public:
-    HabitMarkChip(const QString& key, const QString& name, QWidget* parent) : QWidget(parent) {
+    HabitMarkChip(const QString& key, const QString& name, QWidget* parent) : QWidget(parent), name_(name) {
         setObjectName(key);
-        label_ = new ShellLabel(name, &ThemeTokens::ink, this);
-        label_->setFont(shellFont(this, ShellFace::ui, 12));
-        label_->setLineHeight(1.45);
+        setFont(shellFont(this, ShellFace::ui, 12));
+        // Painted, so a screen reader learns the name only from here.
+        setAccessibleName(name);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
-    // The label sits in fixed margins, placed by hand: a layout in each of a day's many chips
-    // would cost a layout pass apiece.
-    QSize sizeHint() const override { return label_->sizeHint() + QSize(2 * marginX, 2 * marginY); }
+    // Kept: the flow asks every chip at each width it tries.
+    QSize sizeHint() const override {
+        if (!size_.isValid()) {
+            const QFontMetrics fm(font());
+            size_ = {fm.horizontalAdvance(name_) + 1 + 2 * marginX, lineHeight(fm) + 2 * marginY};
+        }
+        return size_;
+    }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    void resizeEvent(QResizeEvent*) override {
-        label_->setGeometry(rect().adjusted(marginX, marginY, -marginX, -marginY));
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() == QEvent::FontChange) {
+            size_ = {};
+            updateGeometry();
+        }
     }
 
     void paintEvent(QPaintEvent*) override {
         const ThemeTokens& t = ThemeTokens::of(this);
         paintChipBox(this, t.sunken, t.line);
+        QPainter p(this);
+        p.setFont(font());
+        p.setPen(t.ink);
+        p.drawText(rect().adjusted(marginX, marginY, -marginX, -marginY), Qt::AlignLeft | Qt::AlignVCenter, name_);
     }
 
 private:
+    // 1.45 times the font's pixel size, never less than the font's own height.
+    int lineHeight(const QFontMetrics& fm) const {
+        const double px = font().pixelSize() > 0 ? font().pixelSize() : font().pointSizeF() * 96.0 / 72.0;
+        return std::max(fm.height(), static_cast<int>(std::ceil(px * 1.45)));
+    }
+
     static constexpr int marginX = 8, marginY = 3;
-    ShellLabel* label_;
+    QString name_;
+    mutable QSize size_;
 };
 
 } // namespace
