@@ -7,13 +7,27 @@ namespace zp {
 FlowLayout::FlowLayout(QWidget* parent, int spacingInRun, int spacingBetweenRuns, bool centreRuns)
     : QLayout(parent), inRun_(spacingInRun), betweenRuns_(spacingBetweenRuns), centre_(centreRuns) {
     setContentsMargins(0, 0, 0, 0);
+    forgetSizes();
 }
 
 FlowLayout::~FlowLayout() {
     for (QLayoutItem* item : items_) delete item;
 }
 
-void FlowLayout::addItem(QLayoutItem* item) { items_.push_back(item); }
+void FlowLayout::addItem(QLayoutItem* item) {
+    items_.push_back(item);
+    forgetSizes();
+}
+
+void FlowLayout::invalidate() {
+    forgetSizes();
+    QLayout::invalidate();
+}
+
+void FlowLayout::forgetSizes() const {
+    hint_ = QSize();
+    heights_.fill({-1, 0});
+}
 
 QLayoutItem* FlowLayout::itemAt(int index) const {
     return index >= 0 && index < count() ? items_[std::size_t(index)] : nullptr;
@@ -23,10 +37,17 @@ QLayoutItem* FlowLayout::takeAt(int index) {
     if (index < 0 || index >= count()) return nullptr;
     QLayoutItem* item = items_[std::size_t(index)];
     items_.erase(items_.begin() + index);
+    forgetSizes();
     return item;
 }
 
-int FlowLayout::heightForWidth(int width) const { return arrange(QRect(0, 0, width, 0), false); }
+int FlowLayout::heightForWidth(int width) const {
+    for (const auto& [w, h] : heights_)
+        if (w == width) return h;
+    const int height = arrange(QRect(0, 0, width, 0), false);
+    heights_[nextHeight_++ % heights_.size()] = {width, height};
+    return height;
+}
 
 QSize FlowLayout::minimumSize() const {
     QSize size;
@@ -35,6 +56,7 @@ QSize FlowLayout::minimumSize() const {
 }
 
 QSize FlowLayout::sizeHint() const {
+    if (hint_.isValid()) return hint_;
     // One run as wide as all items; the height follows the width given.
     int w = 0, h = 0;
     for (QLayoutItem* item : items_) {
@@ -43,7 +65,8 @@ QSize FlowLayout::sizeHint() const {
         w += item->sizeHint().width();
         h = std::max(h, item->sizeHint().height());
     }
-    return {w, h};
+    hint_ = {w, h};
+    return hint_;
 }
 
 void FlowLayout::setGeometry(const QRect& rect) {

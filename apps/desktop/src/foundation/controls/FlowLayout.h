@@ -2,6 +2,8 @@
 
 #include <QLayout>
 
+#include <array>
+#include <utility>
 #include <vector>
 
 namespace zp {
@@ -22,16 +24,23 @@ public:
     QSize minimumSize() const override;
     QSize sizeHint() const override;
     void setGeometry(const QRect& rect) override;
+    void invalidate() override;
     // Items of a run share their top edge instead of being centred on the run's height.
     void setItemsAtTop(bool atTop) { atTop_ = atTop; invalidate(); }
 
 private:
     int arrange(const QRect& rect, bool apply) const;
+    void forgetSizes() const;
 
     std::vector<QLayoutItem*> items_;
     int inRun_, betweenRuns_;
     bool centre_;
     bool atTop_ = false;
+    // Layouts above ask the size and a few heights again and again while a page is laid out,
+    // and each answer walks every item; kept until an item or its size changes.
+    mutable QSize hint_;
+    mutable std::array<std::pair<int, int>, 4> heights_{};
+    mutable std::size_t nextHeight_ = 0;
 };
 
 } // namespace zp
