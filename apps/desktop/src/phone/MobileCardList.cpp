@@ -130,7 +130,7 @@ public:
         text_ = text;
         summed_ = -1;
         advance_ = -1;
-        cache_.fill({-1, 0});
+        cache_.clear();
         return true;
     }
     bool measured() const { return text_.isEmpty() || summed_ >= 0 || advance_ >= 0; }
@@ -151,10 +151,9 @@ private:
             advance_ = exactAdvance();
         }
         if (advance_ <= width) return 1;
-        for (const auto& [w, lines] : cache_)
-            if (w == width) return lines;
+        if (const auto kept = cache_.find(width)) return *kept;
         const int lines = layOut(width, nullptr, {});
-        cache_[next_++ % cache_.size()] = {width, lines};
+        cache_.keep(width, lines);
         return lines;
     }
     int exactAdvance() const {
@@ -201,8 +200,8 @@ private:
     QString text_;
     mutable double summed_ = -1;
     mutable int advance_ = -1;
-    mutable std::array<std::pair<int, int>, 4> cache_{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}};
-    mutable std::size_t next_ = 0;
+    // Line counts by width.
+    mutable HeightsByWidth<4> cache_;
 };
 
 
@@ -370,7 +369,7 @@ void MobileCardList::setCards(std::size_t count, const std::function<std::string
         announceCurrent();
     }
     placedWidth_ = -1;
-    totals_.fill({-1, 0});
+    totals_.clear();
     updateGeometry();
     update();
 }
@@ -430,7 +429,7 @@ bool MobileCardList::syncScale() const {
     fonts_ = &fontsAt(scale);
     for (const auto& row : rows_) row->present(MobileCard(row->card), true, *fonts_);
     placedWidth_ = -1;
-    totals_.fill({-1, 0});
+    totals_.clear();
     return true;
 }
 
@@ -488,12 +487,11 @@ int MobileCardList::heightForWidth(int width) const {
     syncScale();
     if (rows_.empty()) return 0;
     // Layouts ask at a few widths (with and without the scroll bar) again and again.
-    for (const auto& [w, h] : totals_)
-        if (w == width) return h;
+    if (const auto kept = totals_.find(width)) return *kept;
     int h = 0;
     for (const auto& row : rows_) h += row->heightAt(width, &measured_) + kCardSpacing;
     h -= kCardSpacing;
-    totals_[nextTotal_++ % totals_.size()] = {width, h};
+    totals_.keep(width, h);
     return h;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "apps/desktop/src/phone/MobileUi.h"
+#include "apps/desktop/src/foundation/controls/HeightsByWidth.h"
 #include "apps/desktop/src/foundation/controls/PaintedRowList.h"
 
 #include <QString>
 #include <QWidget>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -133,8 +133,7 @@ private:
     std::unordered_map<std::string, std::size_t> index_;
     mutable std::vector<int> tops_{0};
     mutable int placedWidth_ = -1;
-    mutable std::array<std::pair<int, int>, 3> totals_{{{-1, 0}, {-1, 0}, {-1, 0}}};
-    mutable std::size_t nextTotal_ = 0;
+    mutable HeightsByWidth<3> totals_;
     mutable std::size_t measured_ = 0;
     std::size_t painted_ = 0;
     mutable double scale_ = 1.0;

@@ -37,13 +37,6 @@ void guarded(QWidget* context, const char* tag, const std::function<void()>& ste
     GuardedAction(QString::fromLatin1(tag)).run(context, step);
 }
 
-QString rangeText(const AppLocalizations& l10n, const ProjectRow& p) {
-    const auto& s = p.effectiveStartDate;
-    const auto& e = p.effectiveEndDate;
-    if (!s && !e) return l10n.projectsNoDates();
-    return qs(s.value_or(*e)) + QStringLiteral(" → ") + qs(e.value_or(*s));
-}
-
 } // namespace
 
 QFont projectMonoFont(const QWidget* context, double size) { return shellFont(context, ShellFace::mono, size); }

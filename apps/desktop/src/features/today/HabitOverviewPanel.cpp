@@ -70,7 +70,6 @@ HabitOverviewList::HabitOverviewList(ProviderContainer& container, QWidget* pare
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    heights_.fill({-1, 0});
     syncFonts();
 }
 
@@ -190,7 +189,7 @@ void HabitOverviewList::relayout() {
 void HabitOverviewList::reflow() {
     laidWidth_ = -1;
     beside_ = {-1, true};
-    heights_.fill({-1, 0});
+    heights_.clear();
     updateGeometry();
     update();
 }
@@ -323,13 +322,12 @@ int HabitOverviewList::heightForWidth(int width) const {
     if (fonts_.scale != textScaleOf(this)) const_cast<HabitOverviewList*>(this)->syncFonts();
     if (rows_.empty()) return 0;
     if (width == laidWidth_ && tops_.size() == rows_.size() + 1) return tops_.back() - rowGap;
-    for (const auto& [w, h] : heights_)
-        if (w == width) return h;
+    if (const auto kept = heights_.find(width)) return *kept;
     int height = 0;
     const bool beside = besideAt(width);
     for (const Row& row : rows_) height += measureRow(row, width, beside, nullptr) + rowGap;
     height -= rowGap;
-    heights_[nextHeight_++ % heights_.size()] = {width, height};
+    heights_.keep(width, height);
     return height;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/desktop/src/state/HabitProviders.h"
+#include "apps/desktop/src/foundation/controls/HeightsByWidth.h"
 #include "apps/desktop/src/foundation/controls/PaintedRowList.h"
 #include "apps/desktop/src/features/today/TodayRailBits.h"
 #include "core_db/tables/HabitTables.h"
@@ -172,8 +173,7 @@ private:
     // The last besideAt answer, by width; -1 while none.
     mutable std::pair<int, bool> beside_{-1, true};
     // Layouts ask the height at a few widths again and again.
-    mutable std::array<std::pair<int, int>, 8> heights_{};
-    mutable std::size_t nextHeight_ = 0;
+    mutable HeightsByWidth<8> heights_;
     Fonts fonts_;
     mutable Parts parts_;
     HabitOverviewPart currentPart_ = HabitOverviewPart::checkin;

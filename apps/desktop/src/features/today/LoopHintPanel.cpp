@@ -11,7 +11,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
 
 namespace zp {
 
@@ -48,35 +47,6 @@ protected:
         p.setPen(underMouse() ? ThemeTokens::of(this).meta : ThemeTokens::of(this).faint);
         p.drawText(rect().adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
     }
-};
-
-// A stall hint's text: its layouts ask its height for the same few widths many times while the
-// rail settles, and each answer lays the wrapped text out, so each width is measured once.
-class StallText : public ShellLabel {
-public:
-    using ShellLabel::ShellLabel;
-    int heightForWidth(int width) const override {
-        for (const Measured& m : heights_)
-            if (m.width == width) return m.height;
-        const int height = ShellLabel::heightForWidth(width);
-        heights_[next_] = {width, height};
-        next_ = (next_ + 1) % heights_.size();
-        return height;
-    }
-
-protected:
-    void changeEvent(QEvent* event) override {
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) heights_.fill({});
-        ShellLabel::changeEvent(event);
-    }
-
-private:
-    struct Measured {
-        int width = -1;
-        int height = 0;
-    };
-    mutable std::array<Measured, 4> heights_{};
-    mutable std::size_t next_ = 0;
 };
 
 } // namespace
@@ -231,8 +201,7 @@ void StallHints::rebuild() {
         auto* lines = new QVBoxLayout(block);
         lines->setContentsMargins(0, 0, 0, 4);
         lines->setSpacing(0);
-        // The text is set once here; a new text comes with a new label.
-        auto* hint = new StallText(l.todayStallHint(QString::fromStdString(stall.name), int(stall.days)),
+        auto* hint = new ShellLabel(l.todayStallHint(QString::fromStdString(stall.name), int(stall.days)),
                                     &ThemeTokens::meta, block);
         hint->setObjectName(QStringLiteral("loop-hint-stall-text-") + id);
         hint->setFont(shellFont(this, ShellFace::ui, 11.5));

@@ -26,7 +26,7 @@ void FlowLayout::invalidate() {
 
 void FlowLayout::forgetSizes() const {
     hint_ = QSize();
-    heights_.fill({-1, 0});
+    heights_.clear();
 }
 
 QLayoutItem* FlowLayout::itemAt(int index) const {
@@ -42,10 +42,9 @@ QLayoutItem* FlowLayout::takeAt(int index) {
 }
 
 int FlowLayout::heightForWidth(int width) const {
-    for (const auto& [w, h] : heights_)
-        if (w == width) return h;
+    if (const auto kept = heights_.find(width)) return *kept;
     const int height = arrange(QRect(0, 0, width, 0), false);
-    heights_[nextHeight_++ % heights_.size()] = {width, height};
+    heights_.keep(width, height);
     return height;
 }
 

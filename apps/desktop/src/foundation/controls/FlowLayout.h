@@ -1,9 +1,9 @@
 #pragma once
 
+#include "apps/desktop/src/foundation/controls/HeightsByWidth.h"
+
 #include <QLayout>
 
-#include <array>
-#include <utility>
 #include <vector>
 
 namespace zp {
@@ -39,8 +39,7 @@ private:
     // Layouts above ask the size and a few heights again and again while a page is laid out,
     // and each answer walks every item; kept until an item or its size changes.
     mutable QSize hint_;
-    mutable std::array<std::pair<int, int>, 4> heights_{};
-    mutable std::size_t nextHeight_ = 0;
+    mutable HeightsByWidth<4> heights_;
 };
 
 } // namespace zp

@@ -202,7 +202,7 @@ QSize ShellLabel::minimumSizeHint() const {
     return {0, lineHeight()};
 }
 
-void ShellLabel::forgetHeights() { heightsKept_ = 0; }
+void ShellLabel::forgetHeights() { heights_.clear(); }
 
 int ShellLabel::heightForWidth(int width) const {
     if (!wrap_) return sizeHint().height();
@@ -211,18 +211,16 @@ int ShellLabel::heightForWidth(int width) const {
     const QFont current = font();
     if (!(current == heightsFont_)) {
         heightsFont_ = current;
-        heightsKept_ = 0;
+        heights_.clear();
     }
-    for (int i = 0; i < heightsKept_; ++i)
-        if (heights_[i].first == width) return heights_[i].second;
+    if (const auto kept = heights_.find(width)) return *kept;
     const QFontMetrics fm(current);
     const QRect box = fm.boundingRect(QRect(0, 0, std::max(1, width), 100000),
                                       wrapFlagsAt(textFlags(), fm, text_, std::max(1, width)), text_);
     const int lines = std::max(1, (box.height() + fm.height() / 2) / std::max(1, fm.height()));
     // Lines are drawn a line spacing apart, which a font's leading makes taller than its height.
     const int height = std::max(lines * lineHeight(), box.height());
-    const int slot = heightsKept_ < int(heights_.size()) ? heightsKept_++ : heightsNext_++ % int(heights_.size());
-    heights_[slot] = {width, height};
+    heights_.keep(width, height);
     return height;
 }
 

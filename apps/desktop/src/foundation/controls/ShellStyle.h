@@ -5,8 +5,7 @@
 #include <QFont>
 #include <QWidget>
 
-#include <array>
-#include <utility>
+#include "apps/desktop/src/foundation/controls/HeightsByWidth.h"
 
 class QAbstractScrollArea;
 class QScrollArea;
@@ -76,9 +75,7 @@ private:
     // Wrapped heights by width for the font they were measured in: one layout pass asks the
     // same few widths many times, and each answer lays the whole text out.
     mutable QFont heightsFont_;
-    mutable std::array<std::pair<int, int>, 4> heights_{};
-    mutable int heightsKept_ = 0;
-    mutable int heightsNext_ = 0;
+    mutable HeightsByWidth<4> heights_;
 };
 
 // Fills a widget with a vertical gradient from the sunken colour to the paper colour (which
