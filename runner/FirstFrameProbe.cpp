@@ -22,10 +22,14 @@ protected:
         QWidget* content = window_->centralWidget();
         if (!widget || !content || (widget != content && !content->isAncestorOf(widget))) return false;
         seen_ = true;
-        // Queued, so the whole frame is painted and flushed before the marker.
+        // Queued, so the whole frame is painted and flushed before the marker. What the frame
+        // queued behind it (cards below the fold, the next tiles) belongs to later frames: it is
+        // dropped, or the event loop would still run it before it returns, and the peak memory
+        // measured would be that of a later frame.
         QTimer::singleShot(0, [] {
             std::fputs("zenplot.first-frame\n", stdout);
             std::fflush(stdout);
+            QCoreApplication::removePostedEvents(nullptr);
             QCoreApplication::exit(0);
         });
         return false;
