@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config mold python3
+  build-essential cmake ninja-build ccache pkg-config mold lld python3
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libsqlite3-dev nlohmann-json3-dev libssl-dev
   libmicrohttpd-dev libqrencode-dev
