@@ -896,6 +896,37 @@ TEST(LoopHintPanel, StallHintsHideForTheDayAndReturnAfterMidnight) {
     EXPECT_NE(block(fiveDays), nullptr);
 }
 
+// Far down the rail the hints are below the first frame: they are made once the rail's view
+// has painted, then read and act as ever.
+TEST(LoopHintPanel, StallHintsWaitForTheRailsFirstPaint) {
+    RailFixture f(AppLocalizations::en());
+    f.window->window.resize(420, 300);
+    f.clock.setMillis(localMillis(2025, 5, 1, 9, 0));
+    const std::string id = ProjectStore(f.repos()).createProject("Shed");
+    f.clock.setMillis(localMillis(2025, 6, 1, 9, 0));
+    auto* tall = new QWidget;
+    tall->setFixedHeight(1500);
+    auto* panel = new LoopHintPanel(*f.container, f.window->body);
+    auto* hints = panel->findChild<StallHints*>("loop-hint-stalls");
+    ASSERT_NE(hints, nullptr);
+    const QString key = "loop-hint-stall-" + QString::fromStdString(id);
+    EXPECT_TRUE(hints->waiting());
+    EXPECT_EQ(hints->findChild<QWidget*>(key), nullptr);
+
+    auto* rail = f.show(new ToolRail({{QStringLiteral("Above"), tall, std::nullopt},
+                                      {QStringLiteral("Loop hint"), panel, std::nullopt}},
+                                     false, shell_metrics::toolRailWidth, f.window->body));
+    EXPECT_FALSE(hints->waiting());
+    auto* block = f.find(key);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(block->isVisibleTo(rail));
+    EXPECT_EQ(f.text("loop-hint-stall-text-" + QString::fromStdString(id)),
+              "\"Shed\" has had no progress for 31 days; push it one step when it comes to mind.");
+    EXPECT_GE(hints->height(), block->height());
+    f.click("loop-hint-stall-dismiss-" + QString::fromStdString(id));
+    EXPECT_EQ(f.find(key), nullptr);
+}
+
 // The rail sizes its cards by height for width; a wrapped hint must get all its lines.
 TEST(LoopHintPanel, AWrappedStallHintGetsItsLinesInTheRail) {
     RailFixture f;
