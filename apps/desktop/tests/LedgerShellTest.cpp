@@ -441,6 +441,47 @@ TEST(LedgerShellTest, AShellMadeInAWideWindowBuildsItsRailsOnce) {
     EXPECT_TRUE(card && card->isAncestorOf(body));
 }
 
+// Any width the whole text fits gives one line, whatever else was asked before; the one-line
+// width follows the text and the font.
+TEST(LedgerShellTest, AWrappedLabelFittingOnOneLineIsOneLineHighAtEveryWidth) {
+    ShellLabel label(QStringLiteral("Plan the week"), &ThemeTokens::ink);
+    label.setWordWrap(true);
+    label.setLineHeight(1.45);
+    label.setMaximumWidth(10000);
+    const int one = label.sizeHint().height();
+    for (int w : {label.sizeHint().width(), label.sizeHint().width() + 40, 5000}) EXPECT_EQ(label.heightForWidth(w), one) << w;
+
+    struct Case {
+        const char* what;
+        std::function<void(ShellLabel&)> change;
+    };
+    const std::vector<Case> cases{
+        {"longer text", [](ShellLabel& l) { l.setText(QStringLiteral("Plan the week, then the day, then the hour")); }},
+        {"larger font",
+         [](ShellLabel& l) {
+             QFont f = l.font();
+             f.setPointSizeF(f.pointSizeF() * 2);
+             l.setFont(f);
+         }},
+    };
+    for (const Case& c : cases) {
+        ShellLabel l(QStringLiteral("Plan the week"), &ThemeTokens::ink);
+        l.setWordWrap(true);
+        l.setMaximumWidth(10000);
+        const int oldWidth = l.sizeHint().width();
+        EXPECT_EQ(l.heightForWidth(oldWidth + 20), l.sizeHint().height()) << c.what;
+        c.change(l);
+        EXPECT_GT(l.sizeHint().width(), oldWidth) << c.what;
+        EXPECT_EQ(l.heightForWidth(l.sizeHint().width()), l.sizeHint().height()) << c.what;
+        // The old one-line width no longer holds the text.
+        if (std::string(c.what) == "longer text") EXPECT_GT(l.heightForWidth(oldWidth + 20), l.sizeHint().height());
+    }
+
+    // A line break is two lines at any width.
+    label.setText(QStringLiteral("Plan\nthe week"));
+    EXPECT_GE(label.heightForWidth(5000), 2 * one);
+}
+
 // Heights are kept by width; each change that moves the lines asks again at the same width.
 TEST(LedgerShellTest, AWrappedLabelMeasuresAgainAfterEachChangeThatMovesItsLines) {
     const QString shortText = QStringLiteral("Plan the week");

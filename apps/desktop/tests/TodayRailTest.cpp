@@ -180,6 +180,57 @@ TEST(HabitOverviewPanel, MarksFollowTheDatesCheckinsAndProgressTheWeek) {
     EXPECT_FALSE(marks->isVisible());
 }
 
+// The chips sit under the day grid, below the first frame, and a day of many habits has as
+// many: they are made once the page around them has painted, and look and act the same.
+TEST(TodayHabitMarks, ChipsWaitForTheFirstPaintThenShowEveryDoneHabitInOrder) {
+    RailFixture f(AppLocalizations::en());
+    std::vector<std::string> done;
+    for (int i = 0; i < 12; ++i) {
+        done.push_back(f.habit("Habit " + std::to_string(i)));
+        f.repos().habit.incrementCheckinAndBackfill(RailFixture::today, done.back());
+    }
+    const std::string later = f.habit("Later");
+    auto* marks = new TodayHabitMarks(*f.container, f.window->body);
+    auto key = [](const std::string& id) { return "today-habit-mark-" + QString::fromStdString(id); };
+    EXPECT_EQ(marks->chipsLeft(), done.size());
+    EXPECT_EQ(marks->findChild<QWidget*>(key(done[0])), nullptr);
+
+    f.show(marks);
+    EXPECT_EQ(marks->chipsLeft(), 0u);
+    auto* chips = f.find("today-habit-marks");
+    ASSERT_NE(chips, nullptr);
+    // In the active habits' order.
+    std::vector<std::string> order;
+    const auto active = f.container->read(activeHabitsProvider);
+    for (const HabitData& h : active.value())
+        if (std::find(done.begin(), done.end(), h.id) != done.end()) order.push_back(h.id);
+    ASSERT_EQ(order.size(), done.size());
+    std::vector<QWidget*> shown;
+    for (const std::string& id : order) {
+        QWidget* chip = chips->findChild<QWidget*>(key(id));
+        ASSERT_NE(chip, nullptr) << id;
+        EXPECT_TRUE(chip->isVisible()) << id;
+        EXPECT_GE(chip->width(), QFontMetrics(chip->font()).horizontalAdvance(chip->accessibleName()) + 16);
+        shown.push_back(chip);
+    }
+    // Each chip after the one before, on its line or a later one.
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+        const QPoint a = shown[i - 1]->pos(), b = shown[i]->pos();
+        EXPECT_TRUE(b.y() > a.y() || (b.y() == a.y() && b.x() > a.x())) << i;
+    }
+    EXPECT_GE(marks->height(), shown.back()->mapTo(marks, QPoint(0, shown.back()->height())).y());
+
+    // Once painted, a new check-in shows its chip at once.
+    f.repos().habit.incrementCheckinAndBackfill(RailFixture::today, later);
+    invalidateHabitCheckinProviders(*f.container);
+    settle();
+    EXPECT_EQ(marks->chipsLeft(), 0u);
+    QWidget* chip = f.find("today-habit-mark-" + QString::fromStdString(later));
+    ASSERT_NE(chip, nullptr);
+    EXPECT_TRUE(chip->isVisible());
+    EXPECT_EQ(chip->accessibleName(), "Later");
+}
+
 TEST(HabitOverviewPanel, CheckInAndUndoWriteTheSelectedPastDate) {
     RailFixture f(AppLocalizations::en());
     const std::string read = f.habit("Read");
@@ -845,6 +896,37 @@ TEST(LoopHintPanel, StallHintsHideForTheDayAndReturnAfterMidnight) {
     EXPECT_NE(block(fiveDays), nullptr);
 }
 
+// Far down the rail the hints are below the first frame: they are made once the rail's view
+// has painted, then read and act as ever.
+TEST(LoopHintPanel, StallHintsWaitForTheRailsFirstPaint) {
+    RailFixture f(AppLocalizations::en());
+    f.window->window.resize(420, 300);
+    f.clock.setMillis(localMillis(2025, 5, 1, 9, 0));
+    const std::string id = ProjectStore(f.repos()).createProject("Shed");
+    f.clock.setMillis(localMillis(2025, 6, 1, 9, 0));
+    auto* tall = new QWidget;
+    tall->setFixedHeight(1500);
+    auto* panel = new LoopHintPanel(*f.container, f.window->body);
+    auto* hints = panel->findChild<StallHints*>("loop-hint-stalls");
+    ASSERT_NE(hints, nullptr);
+    const QString key = "loop-hint-stall-" + QString::fromStdString(id);
+    EXPECT_TRUE(hints->waiting());
+    EXPECT_EQ(hints->findChild<QWidget*>(key), nullptr);
+
+    auto* rail = f.show(new ToolRail({{QStringLiteral("Above"), tall, std::nullopt},
+                                      {QStringLiteral("Loop hint"), panel, std::nullopt}},
+                                     false, shell_metrics::toolRailWidth, f.window->body));
+    EXPECT_FALSE(hints->waiting());
+    auto* block = f.find(key);
+    ASSERT_NE(block, nullptr);
+    EXPECT_TRUE(block->isVisibleTo(rail));
+    EXPECT_EQ(f.text("loop-hint-stall-text-" + QString::fromStdString(id)),
+              "\"Shed\" has had no progress for 31 days; push it one step when it comes to mind.");
+    EXPECT_GE(hints->height(), block->height());
+    f.click("loop-hint-stall-dismiss-" + QString::fromStdString(id));
+    EXPECT_EQ(f.find(key), nullptr);
+}
+
 // The rail sizes its cards by height for width; a wrapped hint must get all its lines.
 TEST(LoopHintPanel, AWrappedStallHintGetsItsLinesInTheRail) {
     RailFixture f;
@@ -1028,6 +1110,44 @@ namespace {
 // The rail's scroll bar stands beside the panels, not in their width: in English at the default
 // rail width a short habit name keeps one line beside its progress, "Check in" and "Undo" whether
 // the rail scrolls or not.
+// A wrapped label that notes every width it is asked its height at.
+class WidthsLabel : public ShellLabel {
+public:
+    using ShellLabel::ShellLabel;
+    int heightForWidth(int width) const override {
+        asked.push_back(width);
+        return ShellLabel::heightForWidth(width);
+    }
+    mutable std::vector<int> asked;
+};
+
+// Building the rail lays a panel out at the rail's width only: not first at a new widget's
+// made-up size, where each wrapped label and row would be measured at some 70 to 100 px.
+TEST(TodayRailFit, PanelsAreMeasuredOnlyAtTheRailsWidth) {
+    for (const bool scrolls : {false, true}) {
+        SCOPED_TRACE(scrolls ? "scrolls" : "fits");
+        RailFixture f(AppLocalizations::en());
+        f.window->window.resize(420, scrolls ? 300 : 2000);
+        auto* body = new QWidget;
+        auto* column = new QVBoxLayout(body);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* label = new WidthsLabel(QStringLiteral("A hint long enough to take two lines or more in the rail"),
+                                      &ThemeTokens::meta, body);
+        label->setWordWrap(true);
+        column->addWidget(label);
+        column->addSpacing(scrolls ? 600 : 0);
+        auto* rail = f.show(new ToolRail({{QStringLiteral("Hints"), body, std::nullopt}}, false,
+                                         shell_metrics::toolRailWidth, f.window->body));
+        const QScrollBar* bar = rail->findChild<QScrollArea*>("shell-rail-scroll")->verticalScrollBar();
+        ASSERT_EQ(bar->isVisibleTo(rail), scrolls);
+        ASSERT_FALSE(label->asked.empty());
+        EXPECT_GT(label->height(), label->sizeHint().height());
+        // The only narrower width: the moment the bar comes, before the rail makes room for it.
+        const int least = label->width() - bar->sizeHint().width();
+        for (int w : label->asked) EXPECT_GE(w, least);
+    }
+}
+
 TEST(TodayRailFit, PanelsKeepTheirWidthWhenTheRailScrolls) {
     int unscrolledWidth = -1;
     for (const bool scrolls : {false, true}) {

@@ -95,7 +95,9 @@ RailPanelChrome::RailPanelChrome(const ShellRailPanel& panel, QWidget* parent) :
     if (panel.body) {
         panel.body->setParent(this);
         column->addWidget(panel.body);
-        panel.body->show();
+        // A body the rail hid is shown again; any other shows with the card. Showing it here
+        // would lay it out first at a new widget's made-up size, every label and row in it.
+        if (panel.body->isHidden()) panel.body->show();
     }
     column->addStretch(1);
 }
@@ -104,7 +106,7 @@ void RailPanelChrome::adoptBody() {
     if (!body_ || body_->parentWidget() == this) return;
     body_->setParent(this);
     column_->insertWidget(1, body_);
-    body_->show();
+    if (body_->isHidden()) body_->show();
 }
 
 void RailPanelChrome::relabel(const ShellRailPanel& panel) {
@@ -291,6 +293,16 @@ void ToolRail::buildCurrent() {
             column->addWidget(card);
         }
         column->addStretch(1);
+        // The area and its list at the width they will have, so the area neither sizes the list
+        // to its hint (every label's one-line width) nor asks its height at a new widget's
+        // made-up width first.
+        const QMargins outer = layout()->contentsMargins();
+        const int innerWidth = std::max(0, width_ - outer.left() - kInnerRight);
+        const QSize inner(innerWidth, std::max(0, height() - outer.top() - outer.bottom()));
+        // The area places its viewport only once it gets its resize event, after this.
+        scroll->resize(inner);
+        scroll->viewport()->resize(inner);
+        list->resize(innerWidth, 0);
         setBareScrollContent(scroll, list);
         scroll->verticalScrollBar()->installEventFilter(this);
         content_ = scroll;

@@ -180,6 +180,7 @@ void HabitOverviewList::setHabits(std::vector<HabitData> habits, std::vector<std
 
 void HabitOverviewList::relayout() {
     parts_.known = false;
+    progressAdvances_.clear();
     shelved_.clear();
     shelvedIndex_.clear();
     for (const Row& row : rows_) row.forgetMeasures();
@@ -212,7 +213,13 @@ HabitOverviewList::Pieces HabitOverviewList::piecesOf(const Row& row) const {
     s.checkin = shared.checkin;
     const bool undo = row.count > 0;
     s.undo = undo ? shared.undo : QSize(0, 0);
-    if (row.progressAdvance < 0) row.progressAdvance = QFontMetrics(fonts_.mono).horizontalAdvance(row.progress);
+    if (row.progressAdvance < 0) {
+        // Most rows show one of a few texts ("1/1 日"): each is measured once.
+        auto it = progressAdvances_.constFind(row.progress);
+        if (it == progressAdvances_.constEnd())
+            it = progressAdvances_.insert(row.progress, QFontMetrics(fonts_.mono).horizontalAdvance(row.progress));
+        row.progressAdvance = *it;
+    }
     s.progress = QSize(row.progressAdvance + 1, shared.monoHeight);
     s.blockWidth = s.progress.width() + kButtonGap + s.checkin.width() + (undo ? kButtonGap + s.undo.width() : 0);
     s.blockHeight = std::max({s.progress.height(), s.checkin.height(), s.undo.height()});
@@ -290,6 +297,7 @@ const HabitOverviewList::Parts& HabitOverviewList::parts() const {
     // Other texts (a scope of another language) or fonts: every row is measured again.
     for (const Row& row : rows_) row.forgetMeasures();
     for (const Row& row : shelved_) row.forgetMeasures();
+    progressAdvances_.clear();
     beside_ = {-1, true};
     parts_.checkinText = l.habitCheckin();
     parts_.undoText = l.habitUndo();

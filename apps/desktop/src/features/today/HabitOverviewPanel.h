@@ -7,6 +7,7 @@
 #include "core_db/tables/HabitTables.h"
 
 #include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -176,6 +177,8 @@ private:
     mutable HeightsByWidth<8> heights_;
     Fonts fonts_;
     mutable Parts parts_;
+    // The progress texts' advances in the progress font, by text.
+    mutable QHash<QString, int> progressAdvances_;
     HabitOverviewPart currentPart_ = HabitOverviewPart::checkin;
     bool keyboardFocus_ = false;
     std::optional<QPoint> pressAt_;

@@ -8,6 +8,8 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QTimer>
+#include <QAbstractScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -175,6 +177,38 @@ void StallHints::changeEvent(QEvent* event) {
     if (event->type() == QEvent::LanguageChange) rebuild();
 }
 
+void StallHints::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!waiting_ || view_) return;
+    // The scroll view the rail sits in, else the window.
+    QWidget* view = window();
+    for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+        if (auto* scroll = qobject_cast<QAbstractScrollArea*>(p)) {
+            view = scroll->viewport();
+            break;
+        }
+    view_ = view;
+    view_->installEventFilter(this);
+}
+
+bool StallHints::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched == view_) painted();
+    return QWidget::eventFilter(watched, event);
+}
+
+void StallHints::paintEvent(QPaintEvent*) { painted(); }
+
+void StallHints::painted() {
+    if (!waiting_ || queued_) return;
+    queued_ = true;
+    if (view_) view_->removeEventFilter(this);
+    // Queued, so the frame being painted is finished first.
+    QTimer::singleShot(0, this, [this] {
+        waiting_ = false;
+        rebuild();
+    });
+}
+
 void StallHints::dismiss(const std::string& projectId) {
     std::set<std::string> dismissed = container_.read(stallDismissedProvider);
     dismissed.insert(dismissalOf(projectId, container_.read(todayProvider)).toStdString());
@@ -194,6 +228,7 @@ void StallHints::rebuild() {
     if (stalls.empty()) return;
     const AppLocalizations& l = l10nOf(this);
     column_->addSpacing(10);
+    if (waiting_) return;
     for (const ProjectStall& stall : stalls) {
         const QString id = QString::fromStdString(stall.id);
         auto* block = new QWidget(this);

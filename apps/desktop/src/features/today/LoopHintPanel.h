@@ -5,6 +5,7 @@
 #include "core_data/stores/ProjectStore.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QWidget>
 
 #include <set>
@@ -69,20 +70,32 @@ protected:
 };
 
 // The stalled projects not dismissed today, each with "Don't mention it today".
+// The hints are made once the view the rail sits in has painted (or they paint themselves):
+// the panel is far down the rail, below the first frame, and a long history has many stalled
+// projects.
 class StallHints : public QWidget {
     Q_OBJECT
 public:
     explicit StallHints(ProviderContainer& container, QWidget* parent = nullptr);
     void dismiss(const std::string& projectId);
+    // Whether the hints still wait for that first paint.
+    bool waiting() const { return waiting_; }
 
 protected:
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
+    void painted();
 
     ProviderContainer& container_;
     QVBoxLayout* column_;
+    QPointer<QWidget> view_;
+    bool waiting_ = true;
+    bool queued_ = false;
 };
 
 // The Today rail's "Loop hint": how far the selected day is closed on its four channels,

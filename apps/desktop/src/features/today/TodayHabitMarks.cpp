@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -77,6 +78,7 @@ TodayHabitMarks::TodayHabitMarks(ProviderContainer& container, QWidget* parent)
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     column_->setSpacing(0);
+    if (parent) parent->installEventFilter(this);
     container_.listen(activeHabitsProvider, this, [this] { rebuild(); });
     container_.listen(habitCheckinsProvider, this, [this] { rebuild(); });
     rebuild();
@@ -85,10 +87,31 @@ TodayHabitMarks::TodayHabitMarks(ProviderContainer& container, QWidget* parent)
 void TodayHabitMarks::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) rebuild();
+    if (event->type() == QEvent::ParentAboutToChange && parentWidget()) parentWidget()->removeEventFilter(this);
+    if (event->type() == QEvent::ParentChange && parentWidget() && waiting_) parentWidget()->installEventFilter(this);
+}
+
+bool TodayHabitMarks::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint && watched == parentWidget()) painted();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TodayHabitMarks::paintEvent(QPaintEvent*) { painted(); }
+
+void TodayHabitMarks::painted() {
+    if (!waiting_ || queued_) return;
+    queued_ = true;
+    if (parentWidget()) parentWidget()->removeEventFilter(this);
+    // Queued, so the frame being painted is finished first.
+    QTimer::singleShot(0, this, [this] {
+        waiting_ = false;
+        makeChips();
+    });
 }
 
 void TodayHabitMarks::rebuild() {
     clearRows(column_);
+    pending_.clear();
     const auto habitsValue = container_.read(activeHabitsProvider);
     const auto checkinsValue = container_.read(habitCheckinsProvider);
     std::vector<HabitData> habits;
@@ -106,13 +129,27 @@ void TodayHabitMarks::rebuild() {
     heading->setFont(shellFont(this, ShellFace::mono, 11));
     column_->addWidget(heading);
     column_->addSpacing(6);
-    auto* chips = new QWidget(this);
-    chips->setObjectName(QStringLiteral("today-habit-marks"));
-    auto* flow = new FlowLayout(chips, 6, 6);
+    chips_ = new QWidget(this);
+    chips_->setObjectName(QStringLiteral("today-habit-marks"));
+    new FlowLayout(chips_, 6, 6);
     for (const HabitData& habit : habits)
-        flow->addWidget(new HabitMarkChip(QStringLiteral("today-habit-mark-") + QString::fromStdString(habit.id),
-                                          QString::fromStdString(habit.name), chips));
-    column_->addWidget(chips);
+        pending_.emplace_back(QStringLiteral("today-habit-mark-") + QString::fromStdString(habit.id),
+                              QString::fromStdString(habit.name));
+    column_->addWidget(chips_);
+    if (!waiting_) makeChips();
+}
+
+void TodayHabitMarks::makeChips() {
+    if (!chips_ || pending_.empty()) return;
+    auto* flow = static_cast<FlowLayout*>(chips_->layout());
+    // Into a shown row a chip must be shown itself.
+    const bool shown = chips_->isVisible();
+    for (const auto& [key, name] : pending_) {
+        auto* chip = new HabitMarkChip(key, name, chips_);
+        flow->addWidget(chip);
+        if (shown) chip->show();
+    }
+    pending_.clear();
 }
 
 } // namespace zp

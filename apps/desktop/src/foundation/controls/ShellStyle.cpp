@@ -185,55 +185,79 @@ int ShellLabel::textFlags() const { return int(alignment_) | (wrap_ ? int(Qt::Te
 namespace {
 // A wrapped text breaks between words; only a word wider than the whole width (large text in a
 // narrow rail) is broken inside, rather than run out of the label.
-int wrapFlagsAt(int flags, const QFontMetrics& fm, const QString& text, int width) {
-    if (!(flags & Qt::TextWordWrap) || width <= 0 || fm.horizontalAdvance(text) <= width) return flags;
+int wrapFlagsAt(int flags, const QFontMetrics& fm, const QString& text, int width, int advance) {
+    if (!(flags & Qt::TextWordWrap) || width <= 0 || advance <= width) return flags;
     if (fm.boundingRect(QRect(0, 0, width, 100000), flags, text).width() <= width) return flags;
     return (flags & ~int(Qt::TextWordWrap)) | Qt::TextWrapAnywhere;
 }
+
+bool oneLineText(const QString& text) {
+    return !text.contains(QLatin1Char('\n')) && !text.contains(QChar::LineSeparator) &&
+           !text.contains(QChar::ParagraphSeparator);
+}
 } // namespace
 
-QSize ShellLabel::sizeHint() const {
-    const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(text_) + 1, lineHeight()};
+void ShellLabel::syncMeasures() const {
+    const QFont current = font();
+    if (current == measuresFont_) return;
+    measuresFont_ = current;
+    forgetHeights();
 }
+
+int ShellLabel::advance() const {
+    syncMeasures();
+    if (advance_ < 0) advance_ = QFontMetrics(measuresFont_).horizontalAdvance(text_);
+    return advance_;
+}
+
+QSize ShellLabel::sizeHint() const { return {advance() + 1, lineHeight()}; }
 
 QSize ShellLabel::minimumSizeHint() const {
     if (!wrap_) return sizeHint();
     return {0, lineHeight()};
 }
 
-void ShellLabel::forgetHeights() { heights_.clear(); }
+void ShellLabel::forgetHeights() const {
+    heights_.clear();
+    advance_ = oneLineHeight_ = -1;
+}
+
+int ShellLabel::measureAt(int width) const {
+    const QFontMetrics fm(measuresFont_);
+    const QRect box = fm.boundingRect(QRect(0, 0, std::max(1, width), 100000),
+                                      wrapFlagsAt(textFlags(), fm, text_, std::max(1, width), advance()), text_);
+    const int lines = std::max(1, (box.height() + fm.height() / 2) / std::max(1, fm.height()));
+    // Lines are drawn a line spacing apart, which a font's leading makes taller than its height.
+    return std::max(lines * lineHeight(), box.height());
+}
 
 int ShellLabel::heightForWidth(int width) const {
     if (!wrap_) return sizeHint().height();
     // A layout asks with the room it has, but gives a label no more than its maximum width.
     width = std::min(width, maximumWidth());
-    const QFont current = font();
-    if (!(current == heightsFont_)) {
-        heightsFont_ = current;
-        heights_.clear();
-    }
+    syncMeasures();
     if (const auto kept = heights_.find(width)) return *kept;
-    const QFontMetrics fm(current);
-    const QRect box = fm.boundingRect(QRect(0, 0, std::max(1, width), 100000),
-                                      wrapFlagsAt(textFlags(), fm, text_, std::max(1, width)), text_);
-    const int lines = std::max(1, (box.height() + fm.height() / 2) / std::max(1, fm.height()));
-    // Lines are drawn a line spacing apart, which a font's leading makes taller than its height.
-    const int height = std::max(lines * lineHeight(), box.height());
+    // Where the whole text fits on one line (a size hint's width, say), every width gives that
+    // line's height: laid out once, not again at each such width a layout asks.
+    if (width > advance() && oneLineText(text_)) {
+        if (oneLineHeight_ < 0) oneLineHeight_ = measureAt(advance() + 1);
+        return oneLineHeight_;
+    }
+    const int height = measureAt(width);
     heights_.keep(width, height);
     return height;
 }
 
 QRect ShellLabel::textRect() const {
     const QFontMetrics fm = fontMetrics();
-    return fm.boundingRect(rect(), wrapFlagsAt(textFlags(), fm, text_, width()), text_);
+    return fm.boundingRect(rect(), wrapFlagsAt(textFlags(), fm, text_, width(), advance()), text_);
 }
 
 void ShellLabel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setFont(font());
     p.setPen(ThemeTokens::of(this).*colour_);
-    p.drawText(rect(), wrapFlagsAt(textFlags(), QFontMetrics(font()), text_, width()), text_);
+    p.drawText(rect(), wrapFlagsAt(textFlags(), QFontMetrics(font()), text_, width(), advance()), text_);
 }
 
 void paintRailBackground(QWidget* widget, double paperFrom, Qt::Edge ruleEdge) {

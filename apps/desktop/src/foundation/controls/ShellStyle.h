@@ -65,17 +65,25 @@ protected:
 private:
     int lineHeight() const;
     int textFlags() const;
-    void forgetHeights();
+    // Starts the measures over when the font changed since they were taken.
+    void syncMeasures() const;
+    void forgetHeights() const;
+    // The text's one-line advance in the current font.
+    int advance() const;
+    int measureAt(int width) const;
 
     QString text_;
     TokenRole colour_;
     bool wrap_ = false;
     double lineHeightFactor_ = 0;
     Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
-    // Wrapped heights by width for the font they were measured in: one layout pass asks the
-    // same few widths many times, and each answer lays the whole text out.
-    mutable QFont heightsFont_;
+    // Wrapped heights by width, the one-line advance and that line's height, for the font they
+    // were measured in: one layout pass asks the same few widths and every size hint many
+    // times, and each answer lays the whole text out.
+    mutable QFont measuresFont_;
     mutable HeightsByWidth<4> heights_;
+    mutable int advance_ = -1;
+    mutable int oneLineHeight_ = -1;
 };
 
 // Fills a widget with a vertical gradient from the sunken colour to the paper colour (which
