@@ -196,7 +196,8 @@ double median(std::vector<double> v) {
 constexpr int firstBatches = 200;
 
 // A first sync into a fresh file: in batches of 500, each made just before it is applied (so
-// that memory shows what the batches hold), or all of it in one batch; only applying is timed.
+// that memory shows what the batches hold), or all of it in one batch; only applying is timed,
+// up to the end of the run.
 Took firstSync(bool inBatches, bool reportMemory) {
     Engine e(freshDatabase(inBatches ? "first-sync.db" : "first-sync-single.db"));
     OpGenerator gen(*e.db, 11);
@@ -212,11 +213,14 @@ Took firstSync(bool inBatches, bool reportMemory) {
         took.wall += seconds(std::chrono::steady_clock::now() - start);
         took.cpu += cpuSeconds() - cpuStart;
     };
+    // Every batch here is full: the run ends, as a peer's last batch that is not full ends
+    // it, with one that brings nothing, which copies the log back into the file.
     if (!inBatches) {
         std::vector<SyncOp> all;
         all.reserve(std::size_t(firstBatches) * SyncEngine::batchLimit);
         for (int b = 0; b < firstBatches; ++b) make(all);
         apply(all);
+        apply({});
         return took;
     }
     const long before = peakRssKb();
@@ -228,6 +232,7 @@ Took firstSync(bool inBatches, bool reportMemory) {
         apply(batch);
         if (b == 9) afterTen = peakRssKb();
     }
+    apply({});
     if (reportMemory)
         std::printf("peak RSS of the batched first sync: %ld kB before, %ld kB after 10 batches, %ld kB at the end\n",
                     before, afterTen, peakRssKb());

@@ -297,16 +297,30 @@ namespace {
 // batch that is not full, which ends the run. Each batch of a first sync inserts bookkeeping
 // all over sync_state's two key indexes: a cache that holds them keeps the next batch from
 // reading back the pages the last one wrote.
-// A batch also writes about as many pages as the log holds before SQLite copies it back into
-// the file (each copy syncs the disk twice): a first sync in batches of 500 would pay that on
-// nearly every batch. So the log may grow further while full batches come; the last batch
-// copies it back at once.
+// Each batch of a run also writes every page it touched to the log again, some 570 pages for
+// a batch of a first sync, and each copy of the log back into the file syncs the disk twice:
+// with SQLite's 1,000-page log that is nearly every batch, with 8,192 pages every 14th. So the
+// log may grow to 128 MB while full batches come (a copy then finds most pages written many
+// times over, and takes each once); the run's last batch copies it back at once and gives the
+// disk its room back.
 // Each operation's savepoint keeps the pages it changes in a statement journal, a temporary
 // file once it passes a few pages: over a first sync that is hundreds of MB written and read
 // back. While full batches come it stays in memory (a few MB a batch); no crash needs it.
+// The log copied back into the file and emptied, waiting for no one: while another connection
+// reads, as much as it can and the log stays as long as it is.
+void copyLogBack(Database& db) {
+    const SqlValue wait = db.selectFirst("PRAGMA busy_timeout")->at(0);
+    db.executeScript("PRAGMA busy_timeout = 0;");
+    try {
+        db.select("PRAGMA wal_checkpoint(TRUNCATE)");
+    } catch (const SqliteException&) {
+    }
+    db.executeScript("PRAGMA busy_timeout = " + std::to_string(asInt(wait)) + ";");
+}
+
 class BatchStorage {
 public:
-    static constexpr std::int64_t wideCache = -65536, longLog = 8192;
+    static constexpr std::int64_t wideCache = -65536, longLog = 32768;
 
     BatchStorage(Database& db, bool lastOfRun, std::optional<SyncBatchApplier::HeldStorage>& held,
                  bool& checkpointDue)
@@ -328,7 +342,7 @@ public:
             held_.reset();
             // Inside a run's transaction the log is copied back once that commits.
             if (db_.inTransaction()) checkpointDue_ = true;
-            else db_.executeScript("PRAGMA wal_checkpoint(PASSIVE);");
+            else copyLogBack(db_);
         } catch (...) {
         }
     }
@@ -371,7 +385,147 @@ SyncBatchApplier::BatchTable& SyncBatchApplier::batchTable(Batch& batch, const s
     table.logged = seen.logged ||
                    (seen.logged = db_.selectFirst("SELECT 1 FROM oplog WHERE entity_table = ?1 LIMIT 1", {name})
                                       .has_value());
+    if (runGoesOn_) startRunTable(name, table);
     return table;
+}
+
+// ---- what a run of full batches wrote ----
+
+namespace {
+
+// Never 0, which marks an empty slot.
+std::uint64_t hashOf(std::string_view text) { return std::hash<std::string_view>{}(text) | 1; }
+
+// The table a bookkeeping key of applied versions or field stamps is of; empty for others.
+std::string_view bookTable(std::string_view key) {
+    for (std::string_view root : {std::string_view("sync_applied|"), std::string_view("sync_fields|")})
+        if (key.substr(0, root.size()) == root) {
+            const std::string_view rest = key.substr(root.size());
+            const std::size_t bar = rest.find('|');
+            return bar == std::string_view::npos ? std::string_view() : rest.substr(0, bar);
+        }
+    return {};
+}
+
+// More rows than this added by others between two batches: the table is looked up again.
+constexpr std::int64_t addedLimit = 1000;
+
+// The rows of the table added since its newest row the last batch left, each passed to
+// added; false when that row no longer stands where it was, or too many came.
+template <class Newest, class F> bool readAdded(Database& db, const std::string& table, Newest& newest, F&& added) {
+    const std::vector<Row> rows = db.select("SELECT rowid, id FROM " + quoteIdentifier(table) +
+                                                " WHERE rowid >= ?1 ORDER BY rowid LIMIT ?2",
+                                            {newest.rowid, addedLimit + 1});
+    std::size_t from = 0;
+    if (newest.rowid > 0) {
+        const std::string* id = rows.empty() ? nullptr : std::get_if<std::string>(&rows[0].at(1));
+        if (!id || asInt(rows[0].at(0)) != newest.rowid || *id != newest.id) return false;
+        from = 1;
+    }
+    if (rows.size() > std::size_t(addedLimit)) return false;
+    for (std::size_t i = from; i < rows.size(); ++i) {
+        const std::string* id = std::get_if<std::string>(&rows[i].at(1));
+        if (!id) return false;
+        added(*id);
+        newest = {asInt(rows[i].at(0)), *id};
+    }
+    return true;
+}
+
+template <class Newest> void readNewest(Database& db, const std::string& table, Newest& newest) {
+    newest = {};
+    if (auto row = db.selectFirst("SELECT rowid, id FROM " + quoteIdentifier(table) + " ORDER BY rowid DESC LIMIT 1"))
+        if (auto id = std::get_if<std::string>(&row->at(1))) newest = {asInt(row->at(0)), *id};
+}
+
+} // namespace
+
+void SyncBatchApplier::HashSet::insert(std::uint64_t hash) {
+    if ((size_ + 1) * 2 > slots_.size()) {
+        std::vector<std::uint64_t> old(std::max<std::size_t>(64, slots_.size() * 2), 0);
+        old.swap(slots_);
+        size_ = 0;
+        for (std::uint64_t h : old)
+            if (h) insert(h);
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = (hash * 0x9E3779B97F4A7C15ull) >> 20 & mask;; i = (i + 1) & mask) {
+        if (slots_[i] == hash) return;
+        if (!slots_[i]) {
+            slots_[i] = hash;
+            ++size_;
+            return;
+        }
+    }
+}
+
+bool SyncBatchApplier::HashSet::contains(std::uint64_t hash) const {
+    if (slots_.empty()) return false;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = (hash * 0x9E3779B97F4A7C15ull) >> 20 & mask;; i = (i + 1) & mask) {
+        if (slots_[i] == hash) return true;
+        if (!slots_[i]) return false;
+    }
+}
+
+void SyncBatchApplier::startRunTable(const std::string& name, const BatchTable& table) {
+    auto [it, fresh] = run_.try_emplace(name);
+    if (!fresh) return;
+    RunTable& run = it->second;
+    run.rowsKnown = !table.rows;
+    run.booksKnown = !table.applied && !table.fields;
+    if (run.booksKnown && stateNewest_.rowid == 0) readNewest(db_, "sync_state", stateNewest_);
+}
+
+void SyncBatchApplier::checkRunTables() {
+    bool books = false;
+    for (auto& [name, run] : run_) {
+        books = books || run.booksKnown;
+        if (!run.rowsKnown) continue;
+        if (!readAdded(db_, name, run.newest, [&](const std::string& id) { run.rows.insert(hashOf(id)); })) {
+            run.rowsKnown = false;
+            run.rows.clear();
+        }
+    }
+    if (!books) return;
+    const bool held = readAdded(db_, "sync_state", stateNewest_, [&](const std::string& key) {
+        const std::string_view table = bookTable(key);
+        if (table.empty()) return;
+        if (auto it = run_.find(std::string(table)); it != run_.end() && it->second.booksKnown)
+            it->second.books.insert(hashOf(key));
+    });
+    if (held) return;
+    for (auto& [_, run] : run_) {
+        run.booksKnown = false;
+        run.books.clear();
+    }
+    stateNewest_ = {};
+}
+
+void SyncBatchApplier::noteRunBooks(SyncStateBuffer& state) {
+    if (run_.empty()) return;
+    // Keys come in no order, of a few tables.
+    std::string_view last;
+    RunTable* run = nullptr;
+    state.forEachWritten([&](const std::string& key) {
+        const std::string_view table = bookTable(key);
+        if (table.empty()) return;
+        if (table != last) {
+            auto it = run_.find(std::string(table));
+            run = it != run_.end() && it->second.booksKnown ? &it->second : nullptr;
+            last = table;
+        }
+        if (run) run->books.insert(hashOf(key));
+    });
+}
+
+void SyncBatchApplier::markRunTables(const Batch& batch) {
+    bool books = false;
+    for (auto& [name, run] : run_) {
+        books = books || run.booksKnown;
+        if (run.rowsKnown && batch.tables.count(name)) readNewest(db_, name, run.newest);
+    }
+    if (books) readNewest(db_, "sync_state", stateNewest_);
 }
 
 void SyncBatchApplier::prefetch(Batch& batch, const std::vector<const SyncOp*>& ops) {
@@ -383,6 +537,12 @@ void SyncBatchApplier::prefetch(Batch& batch, const std::vector<const SyncOp*>& 
     for (auto& [name, ids] : idsOf) {
         BatchTable& table = batchTable(batch, name);
         if (!table.rows) continue;
+        if (auto run = run_.find(name); run != run_.end() && run->second.rowsKnown) {
+            for (const std::string* id : ids)
+                if (run->second.rows.contains(hashOf(*id))) table.present.insert(*id);
+            table.prefetched = true;
+            continue;
+        }
         const std::string list = jsonTextList(ids);
         if (list.empty()) continue;
         for (const auto& row : db_.select("SELECT id FROM " + quoteIdentifier(name) + " WHERE id IN (SELECT value FROM json_each(?1))",
@@ -397,9 +557,15 @@ void SyncBatchApplier::prefetch(Batch& batch, const std::vector<const SyncOp*>& 
     for (const SyncOp* op : ops) {
         if (!OplogWriter::isSyncedTable(op->entityTable) || op->entityId.empty()) continue;
         const BatchTable& table = batchTable(batch, op->entityTable);
-        if (table.applied) keys.push_back(appliedKey(op->entityTable, op->entityId));
+        const auto run = run_.find(op->entityTable);
+        const RunTable* known = run != run_.end() && run->second.booksKnown ? &run->second : nullptr;
+        auto want = [&](std::string key) {
+            if (known && !known->books.contains(hashOf(key))) batch.state->markAbsent(std::move(key));
+            else keys.push_back(std::move(key));
+        };
+        if (table.applied) want(appliedKey(op->entityTable, op->entityId));
         if (table.fields && (!table.prefetched || table.present.count(op->entityId)))
-            keys.push_back(fieldsKey(op->entityTable, op->entityId));
+            want(fieldsKey(op->entityTable, op->entityId));
     }
     if (!keys.empty()) batch.state->preload(keys);
 }
@@ -409,6 +575,8 @@ RemoteApplyResult SyncBatchApplier::apply(const std::vector<SyncOp>& input, cons
     if (input.empty()) {
         // A run after full batches that brings nothing ends them all the same.
         if (heldStorage_) BatchStorage(db_, true, heldStorage_, checkpointDue_);
+        run_.clear();
+        stateNewest_ = {};
         return {};
     }
     std::vector<const SyncOp*> ops;
@@ -416,7 +584,8 @@ RemoteApplyResult SyncBatchApplier::apply(const std::vector<SyncOp>& input, cons
     for (const auto& op : input) ops.push_back(&op);
     std::stable_sort(ops.begin(), ops.end(), [](const SyncOp* a, const SyncOp* b) { return compareOpOrder(*a, *b); });
     BatchStorage storage(db_, input.size() < fullBatch, heldStorage_, checkpointDue_);
-    return writer_->writeLocal([&] {
+    runGoesOn_ = input.size() >= fullBatch;
+    RemoteApplyResult result = writer_->writeLocal([&] {
         SyncStateBuffer state(db_, localDeviceId());
         Batch batch{peerId, pendingAfter, localDeviceId(), &state, {}, {}, {}, 0};
         batch.lamportCeiling = lamportCeiling;
@@ -426,6 +595,7 @@ RemoteApplyResult SyncBatchApplier::apply(const std::vector<SyncOp>& input, cons
                                               "AND resolved = 0",
                                               {peerId}))
                 batch.undecided.insert(asText(row.at(0)) + "|" + asText(row.at(1)));
+        checkRunTables();
         prefetch(batch, ops);
         std::int64_t highest = 0;
         for (const SyncOp* op : ops) {
@@ -433,10 +603,17 @@ RemoteApplyResult SyncBatchApplier::apply(const std::vector<SyncOp>& input, cons
             applyOne(batch, *op, false);
         }
         if (batch.inserted > 0 && batch.deadLetters) retryDeadLetters(batch);
+        noteRunBooks(state);
         state.flush();
+        markRunTables(batch);
         if (highest > 0) writer_->observeLamport(highest);
         return batch.result;
     });
+    if (!runGoesOn_) {
+        run_.clear();
+        stateNewest_ = {};
+    }
+    return result;
 }
 
 // The local row an operation reaches: by the alias its id was matched to, by its id, or by a
@@ -558,6 +735,8 @@ std::vector<std::string> SyncBatchApplier::insertRemoteRow(Batch& batch, BatchTa
         }
         batch.state->write(fieldsKey(op.entityTable, op.entityId), std::move(stamps));
         if (!table.rows || table.prefetched) table.inserted.insert(op.entityId);
+        if (auto run = run_.find(op.entityTable); run != run_.end() && run->second.rowsKnown)
+            run->second.rows.insert(hashOf(op.entityId));
         ++batch.inserted;
         out.applied = 1;
     } else {
@@ -839,7 +1018,7 @@ void SyncBatchApplier::checkpointIfDue() {
     if (!checkpointDue_ || db_.inTransaction()) return;
     checkpointDue_ = false;
     try {
-        db_.executeScript("PRAGMA wal_checkpoint(PASSIVE);");
+        copyLogBack(db_);
     } catch (const SqliteException&) {
     }
 }

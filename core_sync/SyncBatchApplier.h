@@ -89,6 +89,41 @@ private:
         bool aliases = false, rows = false, applied = false, fields = false, logged = false;
     };
     std::map<std::string, SeenTable> seen_;
+    // What a run of full batches wrote into a table that held none of it when the run began:
+    // a later batch of the run takes its rows and bookkeeping from here instead of looking
+    // them up. It holds while nothing else adds rows there: each batch first reads what came
+    // after the newest row the last one left (rowids only grow), and a row that no longer
+    // stands where it was makes the table looked up again.
+    struct Newest {
+        std::int64_t rowid = 0; // 0: none
+        std::string id;
+    };
+    // Hashes of texts, open addressed: a first sync adds some 100,000 of each kind, and a
+    // node per hash cost more than the lookups it saves. Two texts of one hash only cost a
+    // lookup.
+    class HashSet {
+    public:
+        void insert(std::uint64_t hash);
+        bool contains(std::uint64_t hash) const;
+        void clear() { slots_.clear(), size_ = 0; }
+
+    private:
+        std::vector<std::uint64_t> slots_; // 0: empty
+        std::size_t size_ = 0;
+    };
+    struct RunTable {
+        bool rowsKnown = false, booksKnown = false;
+        // The ids inserted, and the applied-version and field-stamp keys stored.
+        HashSet rows, books;
+        Newest newest;
+    };
+    void startRunTable(const std::string& name, const BatchTable& table);
+    void checkRunTables();
+    void noteRunBooks(SyncStateBuffer& state);
+    void markRunTables(const Batch& batch);
+    std::map<std::string, RunTable> run_;
+    Newest stateNewest_; // of sync_state
+    bool runGoesOn_ = false; // the batch being applied is full: more follow
     // The connection's own settings, held while full batches keep coming.
     std::optional<HeldStorage> heldStorage_;
     bool checkpointDue_ = false; // the run's last batch ended inside a transaction

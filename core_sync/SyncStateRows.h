@@ -28,6 +28,13 @@ public:
     // Reads the stored rows of these keys at once; later reads of them look no further. Only
     // where nothing else writes sync_state while the buffer lives.
     void preload(const std::vector<std::string>& keys);
+    // The key is known to have no stored row: reads of it look no further.
+    void markAbsent(std::string key) { stored_.emplace(std::move(key), std::nullopt); }
+    // Each held key that flush() will write (not those dropped).
+    template <class F> void forEachWritten(F&& f) const {
+        for (const auto& [key, e] : held_)
+            if (e.value) f(key);
+    }
     // What is held for the key, not looking in the table: for keys under a prefix that has
     // nothing stored.
     std::optional<std::string> readHeld(const std::string& key) const;

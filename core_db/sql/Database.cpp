@@ -1,5 +1,6 @@
 #include "core_db/sql/Database.h"
 
+#include "core_db/sql/LogWriteVfs.h"
 #include "core_db/sql/SqliteException.h"
 
 #include <sqlite3.h>
@@ -210,7 +211,7 @@ void Database::ensureOpen() {
         removeLeftCreations(path_);
         sqlite3* raw = nullptr;
         int rc = sqlite3_open_v2(sqliteName(temp).c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 options_.vfs.empty() ? nullptr : options_.vfs.c_str());
+                                 options_.vfs.empty() ? logWriteVfsName() : options_.vfs.c_str());
         if (rc != SQLITE_OK) {
             sqlite3_close_v2(raw);
             removeWithLogs(temp);
@@ -253,7 +254,7 @@ void Database::ensureOpen() {
     sqlite3* raw = nullptr;
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const std::string name = sqliteName(path_);
-    int rc = sqlite3_open_v2(name.c_str(), &raw, flags, options_.vfs.empty() ? nullptr : options_.vfs.c_str());
+    int rc = sqlite3_open_v2(name.c_str(), &raw, flags, options_.vfs.empty() ? logWriteVfsName() : options_.vfs.c_str());
     if (rc != SQLITE_OK) {
         std::string msg = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
         int code = raw ? sqlite3_extended_errcode(raw) : rc;

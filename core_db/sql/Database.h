@@ -26,7 +26,7 @@ struct DeletePropagation {
 };
 
 struct DatabaseOptions {
-    std::string vfs; // empty: SQLite's default
+    std::string vfs; // empty: SQLite's default, under the layer that gathers log writes
 };
 
 // Re-runs a query whenever one of the tables it reads changes; alive while the handle lives.

@@ -171,6 +171,53 @@ TEST_F(SyncBatchApplierTest, WhatATableGainsBetweenBatchesIsSeenByTheNext) {
     EXPECT_EQ(db->selectFirst("SELECT value FROM settings WHERE key = 'theme'")->text("value"), "system");
 }
 
+// A run of full batches into an empty table remembers what it inserted and stored instead of
+// looking it up in later batches; what others add between two batches must still be found.
+// Each case starts from an empty file.
+TEST_F(SyncBatchApplierTest, ARunOfFullBatchesFindsWhatOthersAddedBetweenThem) {
+    struct Case {
+        const char* what;
+        std::function<void(SyncBatchApplierTest&)> between;
+        SyncOp next;
+        std::int64_t applied;
+        std::string title;
+    };
+    const std::string newest = "t" + std::to_string(SyncBatchApplier::fullBatch - 1);
+    const std::vector<Case> cases = {
+        {"a local row", [](SyncBatchApplierTest& t) { t.localTodo("x", "mine", start + 150); },
+         op("todo", "x", {{"title", "theirs"}}, 601, start + 200), 1, "theirs"},
+        {"a local row in the rowid of the newest row the batch left",
+         [&](SyncBatchApplierTest& t) {
+             db->execute("DELETE FROM todo WHERE id = ?1", {newest});
+             t.localTodo("x", "mine", start + 150);
+         },
+         op("todo", "x", {{"title", "theirs"}}, 601, start + 200), 1, "theirs"},
+        {"a row and its later stamp another apply wrote",
+         [&](SyncBatchApplierTest& t) {
+             SyncBatchApplier other{*db, t.writer};
+             other.apply({op("todo", "x", {{"title", "first"}}, 600, start + 100),
+                          op("todo", "x", {{"title", "served"}}, 601, start + 500)},
+                         "peer", {}, noCeiling);
+         },
+         op("todo", "x", {{"title", "older"}}, 602, start + 300), 0, "served"},
+        {"the batch's own row", [](SyncBatchApplierTest&) {},
+         op("todo", "t3", {{"title", "b"}}, 601, start + 200), 1, "b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->executeScript("DELETE FROM todo; DELETE FROM sync_state; DELETE FROM oplog; DELETE FROM sync_conflict;");
+        SyncBatchApplier run{*db, writer};
+        std::vector<SyncOp> full;
+        for (int i = 0; i < int(SyncBatchApplier::fullBatch); ++i)
+            full.push_back(op("todo", "t" + std::to_string(i), {{"title", "a"}}, i + 1, start + 100));
+        ASSERT_EQ(run.apply(full, "peer", {}, noCeiling).applied, std::int64_t(SyncBatchApplier::fullBatch));
+        c.between(*this);
+        EXPECT_EQ(run.apply({c.next}, "peer", {}, noCeiling), (RemoteApplyResult{c.applied, 0, 0, std::nullopt}));
+        EXPECT_EQ(title(c.next.entityId), c.title);
+        EXPECT_EQ(state("sync_applied|todo|" + c.next.entityId), std::to_string(c.next.lamport) + "|dev-b");
+    }
+}
+
 // A conflict waits while the local change is unsent; once the peer has it, the peer's later
 // value is written.
 TEST_F(SyncBatchApplierTest, ReweighingWritesTheRemoteValueOnceTheLocalChangeIsDelivered) {

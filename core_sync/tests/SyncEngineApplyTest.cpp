@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace zp {
 namespace {
 
@@ -412,7 +414,7 @@ TEST_F(SyncEngineApplyTest, ImplausibleLamportNumbersAreRefused) {
 
 // A first sync in full batches: each batch finds the rows it inserted itself among those the
 // table had, and the connection gets its cache, log and temporary-store settings back after the
-// run's last batch.
+// run's last batch, with the log emptied.
 TEST_F(SyncEngineApplyTest, FullBatchesFindTheirOwnRowsAndTheLastRestoresTheConnection) {
     auto pragma = [&](const char* name) { return db->selectFirst(std::string("PRAGMA ") + name)->at(0); };
     const SqlValue cache = pragma("cache_size"), interval = pragma("wal_autocheckpoint"), temp = pragma("temp_store");
@@ -436,6 +438,8 @@ TEST_F(SyncEngineApplyTest, FullBatchesFindTheirOwnRowsAndTheLastRestoresTheConn
     engine.applyRemoteOps(full, "peer");
     EXPECT_EQ(engine.applyRemoteOps({}, "peer"), RemoteApplyResult{});
     EXPECT_EQ(pragma("cache_size"), cache);
+    // The longer log of the run is copied back and gives its room back.
+    EXPECT_EQ(std::filesystem::file_size(db->path().string() + "-wal"), 0u);
 }
 
 // ---- op-log reads ----
