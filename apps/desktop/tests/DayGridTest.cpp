@@ -307,6 +307,36 @@ TEST(DayGridTiles, TilesOutOfSightComeWhenTheAreaIsPainted) {
     EXPECT_NE(f.grid->area()->findChild<DayGridTile*>(key), nullptr);
 }
 
+// Made before it is laid out, a grid counts nothing as on screen: a grid the page puts below
+// what a screen shows makes no tile at start, and makes them once scrolled to.
+TEST(DayGridTiles, AGridMadeBelowTheScreenMakesItsTilesOnlyWhenScrolledTo) {
+    GridFixture f;
+    std::vector<std::string> ids;
+    for (int i = 0; i < 6; ++i) ids.push_back(f.add(480 + 60 * i, 520 + 60 * i, "entry " + std::to_string(i)));
+    auto* scroll = f.window->add(new QScrollArea(f.window->body));
+    scroll->setFixedHeight(400);
+    scroll->setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* spacer = new QWidget(content);
+    spacer->setFixedHeight(3000);
+    column->addWidget(spacer);
+    f.grid = new DayGrid(*f.container, GridFixture::day, false, content);
+    column->addWidget(f.grid);
+    EXPECT_EQ(f.grid->area()->findChildren<DayGridTile*>().size(), 0u);
+    scroll->setWidget(content);
+    f.window->show();
+    if (f.grid->screen()->availableGeometry().height() > 2900) GTEST_SKIP() << "a screen taller than the spacer";
+    settle();
+    EXPECT_EQ(f.grid->area()->findChildren<DayGridTile*>().size(), 0u);
+    EXPECT_EQ(f.grid->tilesLeft(), ids.size());
+    scroll->ensureWidgetVisible(f.grid->area());
+    settle();
+    EXPECT_EQ(f.grid->tilesLeft(), 0u);
+    for (const std::string& id : ids)
+        EXPECT_NE(f.grid->area()->findChild<DayGridTile*>("day-grid-entry-" + QString::fromStdString(id)), nullptr) << id;
+}
+
 TEST(DayGridTiles, ScreenReadersHearTheTitleAndTheTime) {
     GridFixture f;
     const std::string id = f.add(390, 435, "晨跑");

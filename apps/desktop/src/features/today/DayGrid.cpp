@@ -397,6 +397,9 @@ void DayGrid::refresh() {
 }
 
 bool DayGrid::onScreen(const QRectF& rect) const {
+    // Made before it is laid out, the grid would count from the top of its view the tiles a
+    // whole screen can show, though the page puts it lower; its first resize makes them.
+    if (!placed_) return false;
     // From where the area sits in its scroll view (or window), what a whole screen can show.
     QWidget* view = window();
     for (QWidget* p = parentWidget(); p; p = p->parentWidget())
@@ -617,6 +620,7 @@ void DayGrid::paintEvent(QPaintEvent*) {
 }
 
 void DayGrid::resizeEvent(QResizeEvent*) {
+    placed_ = true;
     place();
     syncTiles();
 }

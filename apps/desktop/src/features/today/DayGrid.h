@@ -167,6 +167,8 @@ private:
     std::optional<QSize> badgeSize_;
     std::optional<ThemeTokens> picturesTokens_;
     bool batchQueued_ = false;
+    // Until its first resize the grid does not know where it stands: no tile counts as on screen.
+    bool placed_ = false;
 };
 
 } // namespace zp
