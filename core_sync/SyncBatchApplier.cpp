@@ -441,7 +441,7 @@ template <class Newest> void readNewest(Database& db, const std::string& table, 
 } // namespace
 
 void SyncBatchApplier::HashSet::insert(std::uint64_t hash) {
-    if ((size_ + 1) * 2 > slots_.size()) {
+    if ((size_ + 1) * 10 > slots_.size() * 7) { // filled to 70 %: probes stay short
         std::vector<std::uint64_t> old(std::max<std::size_t>(64, slots_.size() * 2), 0);
         old.swap(slots_);
         size_ = 0;
