@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 using namespace zp;
 
@@ -87,14 +89,28 @@ int main(int argc, char** argv) {
     std::printf("one scroll frame, middle of the pool: %.2f ms (goal < 16), %zu cards painted\n", millisOf(timer),
                 tab->list()->paintedRows());
 
-    // A change to one to-do: the list read again, one card measured again.
-    const Todo first = repos->todo.listOpen().front();
-    timer.restart();
-    repos->todo.setTitle(first.id, "Renamed");
-    container.invalidate(mobileTodosProvider);
-    QApplication::processEvents();
-    tab->repaint();
-    std::printf("one to-do renamed, list read and repainted: %.2f ms (goal < 16)\n", millisOf(timer));
+    // Changes to one to-do: the list read again, one card measured again. The write's own share
+    // (with what the change wakes before it returns) is printed beside it. More rounds with
+    // ZENPLOT_BENCH_RENAMES, for a profiler.
+    const int rounds = std::max(9, std::atoi(qgetenv("ZENPLOT_BENCH_RENAMES").constData()));
+    std::vector<std::string> ids;
+    for (const auto& todo : repos->todo.listOpen())
+        if (ids.size() < 5) ids.push_back(todo.id);
+    std::vector<double> renames, writes;
+    for (int i = 0; i < rounds; ++i) {
+        timer.restart();
+        repos->todo.setTitle(ids[static_cast<std::size_t>(i) % ids.size()], "Renamed " + std::to_string(i));
+        writes.push_back(millisOf(timer));
+        container.invalidate(mobileTodosProvider);
+        QApplication::processEvents();
+        tab->repaint();
+        renames.push_back(millisOf(timer));
+    }
+    std::sort(renames.begin(), renames.end());
+    std::sort(writes.begin(), writes.end());
+    std::printf("one to-do renamed, list read and repainted: %.2f ms (goal < 16; median of %d, worst %.2f; the write "
+                "with what it wakes %.2f)\n",
+                renames[renames.size() / 2], rounds, renames.back(), writes[writes.size() / 2]);
 
     // What the screen does for one frame, without the grab's walk over the widget tree.
     timer.restart();

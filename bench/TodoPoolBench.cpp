@@ -18,8 +18,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <malloc.h>
 #include <unistd.h>
 
 using namespace zp;
@@ -84,8 +86,10 @@ void run(int scale) {
 
     // Edits of rows on screen: the write with the rows re-read, then the frame that repaints
     // what changed (the backing store flushes the dirty region, as on screen).
+    // More rounds with ZENPLOT_BENCH_EDITS, for a profiler.
+    const int rounds = std::max(9, std::atoi(qgetenv("ZENPLOT_BENCH_EDITS").constData()));
     std::vector<double> edits, writes;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < rounds; ++i) {
         const std::string id = model.at(i % 5).todo().id;
         timer.restart();
         shell.page->renameTodo(id, QStringLiteral("Renamed %1").arg(i));
@@ -95,12 +99,17 @@ void run(int scale) {
     }
     std::sort(edits.begin(), edits.end());
     std::sort(writes.begin(), writes.end());
-    std::printf("  frame after a row edit:   %8.2f ms   (goal <= 16; median of 9, worst %.2f; write and re-read %.2f)\n",
-                edits[4], edits.back(), writes[4]);
+    std::printf("  frame after a row edit:   %8.2f ms   (goal <= 16; median of %d, worst %.2f; write and re-read %.2f)\n",
+                edits[edits.size() / 2], rounds, edits.back(), writes[writes.size() / 2]);
     timer.restart();
     (void)shell.window.grab();
     std::printf("  whole window redrawn:     %8.2f ms\n", millisOf(timer));
-    std::printf("  memory growth while open: %8.1f MB   (goal <= 10)\n", residentMb() - before);
+    const double grown = residentMb() - before;
+    // What of it the allocator only keeps for later (freed frames and grabs), given back here.
+    malloc_trim(0);
+    std::printf("  memory growth while open: %8.1f MB   (goal <= 10; %.1f MB once the allocator has given back its "
+                "free pages)\n",
+                grown, residentMb() - before);
 
     // Scrolling to the end of what was read brings the next batch.
     timer.restart();
@@ -127,7 +136,11 @@ int main(int argc, char** argv) {
         Shell warm;
         warm.open(container);
     }
-    run(1);
-    run(4);
+    // The scales to run, 1 and 4 unless given: build/bench/zenplot_todo_pool_bench [SCALE...]
+    std::vector<int> scales;
+    for (int i = 1; i < argc; ++i)
+        if (const int n = std::atoi(argv[i]); n > 0) scales.push_back(n);
+    if (scales.empty()) scales = {1, 4};
+    for (int scale : scales) run(scale);
     return 0;
 }

@@ -113,6 +113,7 @@ namespace zp {
 #define ZP_OWN_INDICES(X) \
     X(zpTodoPoolOrder) \
     X(zpTodoDueOrder) \
+    X(zpTodoLiveStatus) \
     X(zpGoalOpenKind)
 
 using SchemaEntity = std::variant<TableBase*, const IndexSchema*>;

@@ -43,9 +43,46 @@ Todo TodoRepository::toEntity(const TodoData& row) {
 }
 
 std::vector<Todo> TodoRepository::listWhere(const std::string& where, const Params& params) {
+    // The pool re-reads these lists after every write to a to-do, and they hold thousands of
+    // rows: only the entity's columns are read, each row's values taken straight into it.
+    static constexpr const char* columns[] = {"id",       "title",    "detail",       "est_minutes",
+                                              "due_date", "quadrant", "priority_abc", "status"};
+    const std::string sql =
+        "SELECT id, title, detail, est_minutes, due_date, quadrant, priority_abc, status FROM todo WHERE " + where +
+        " ORDER BY created_at ASC, id ASC";
+    auto text = [](SqlValue& v, const char* column) -> std::string {
+        if (isNull(v))
+            throw ZenPlotException(std::string("null read from the non-null column ") + column + " (" + column + ")");
+        if (auto* s = std::get_if<std::string>(&v)) return std::move(*s);
+        return toText(v, column);
+    };
+    auto optionalText = [&text](SqlValue& v, const char* column) -> std::optional<std::string> {
+        if (isNull(v)) return std::nullopt;
+        return text(v, column);
+    };
+    auto code = [](const std::optional<std::string>& c) {
+        return c ? std::optional<std::string_view>(*c) : std::nullopt;
+    };
     std::vector<Todo> out;
-    for (const auto& row : db_.todo().select({.where = where, .params = params, .orderBy = "created_at ASC, id ASC"}))
-        out.push_back(toEntity(row));
+    db_.forEachRow(sql, params, [&](std::vector<SqlValue>& v) {
+        // As a row record would: a value the entity cannot hold fails the read.
+        try {
+            const auto quadrant = optionalText(v[5], columns[5]);
+            const auto priority = optionalText(v[6], columns[6]);
+            const auto status = text(v[7], columns[7]);
+            out.push_back({.id = text(v[0], columns[0]),
+                           .title = text(v[1], columns[1]),
+                           .detail = text(v[2], columns[2]),
+                           .estMinutes = isNull(v[3]) ? std::nullopt
+                                                      : std::optional<std::int64_t>(toInteger(v[3], columns[3])),
+                           .dueDate = optionalText(v[4], columns[4]),
+                           .quadrant = fromCode<Quadrant>(code(quadrant)),
+                           .priorityAbc = fromCode<PriorityAbc>(code(priority)),
+                           .status = fromCode<TodoStatus>(status).value_or(TodoStatus::open)});
+        } catch (const ZenPlotException& e) {
+            throw ZenPlotException("cannot read a row of todo: " + std::string(e.what()));
+        }
+    });
     return out;
 }
 

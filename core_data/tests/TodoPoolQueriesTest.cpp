@@ -75,6 +75,22 @@ TEST_F(PoolQueries, ThePoolOrderIndexIsMadeAtOpenAndServesThePages) {
     EXPECT_EQ(db->select("SELECT name FROM sqlite_master WHERE name = 'zp_todo_pool_order'").size(), 1u);
 }
 
+// The open count after each write of the pool walks an index of the live rows and never seeks
+// the table (no column of it is read), instead of each open row.
+TEST_F(PoolQueries, TheOpenCountIsAnsweredFromAnIndex) {
+    std::string plan;
+    for (const auto& row :
+         db->select("EXPLAIN QUERY PLAN SELECT COUNT(*) AS n FROM todo WHERE deleted_at IS NULL AND status = 'open'"))
+        plan += row.text("detail") + "\n";
+    EXPECT_NE(plan.find("zp_todo_live_status"), std::string::npos) << plan;
+    const std::string kept = repos.todo.create("kept");
+    repos.todo.softDelete(repos.todo.create("gone"));
+    repos.todo.markDone(repos.todo.create("done"));
+    EXPECT_EQ(queries.countOpen(), 1);
+    repos.todo.softDelete(kept);
+    EXPECT_EQ(queries.countOpen(), 0);
+}
+
 // The rail's order: due date first (an empty one counts as none), the undated last, pool order
 // within; pages of any size walk it without a gap or a repeat, and only open live to-dos.
 TEST_F(PoolQueries, DueOrderPagesWalkTheOpenToDosByDueDateWithTheUndatedLast) {

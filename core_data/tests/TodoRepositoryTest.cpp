@@ -250,3 +250,33 @@ TEST_F(Todos, ClearingTheDueDateLogsOnlyARealChange) {
         }
     }
 }
+
+// The lists read the entity's columns alone; each field comes as the row holds it, and a value
+// it cannot hold fails the read as a row record's would.
+TEST_F(Todos, ListsGiveEveryFieldOfTheRowAndRefuseAValueTheyCannotHold) {
+    const std::string full = todos.create("Full", "2025-06-20", 25, "Q3");
+    db->execute("UPDATE todo SET detail = 'the why', priority_abc = 'B', project_id = NULL WHERE id = ?", {full});
+    clock.advanceMillis(1);
+    const std::string bare = todos.create("Bare");
+    todos.markDone(bare);
+    const Todo expectedFull{.id = full,
+                            .title = "Full",
+                            .detail = "the why",
+                            .estMinutes = 25,
+                            .dueDate = "2025-06-20",
+                            .quadrant = Quadrant::q3,
+                            .priorityAbc = PriorityAbc::b,
+                            .status = TodoStatus::open};
+    const Todo expectedBare{.id = bare, .title = "Bare", .status = TodoStatus::done};
+    EXPECT_EQ(todos.listOpen(), (std::vector<Todo>{expectedFull}));
+    EXPECT_EQ(todos.listWithDone(), (std::vector<Todo>{expectedFull, expectedBare}));
+
+    db->execute("UPDATE todo SET est_minutes = 'soon' WHERE id = ?", {full});
+    try {
+        (void)todos.listOpen();
+        ADD_FAILURE() << "read a text estimate";
+    } catch (const ZenPlotException& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot read a row of todo"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("est_minutes"), std::string::npos) << e.what();
+    }
+}

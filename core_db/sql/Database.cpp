@@ -373,6 +373,38 @@ std::vector<Row> Database::run(std::string_view sql, const Params& params, bool 
     return rows;
 }
 
+void Database::forEachRow(std::string_view sql, const Params& params,
+                          const std::function<void(std::vector<SqlValue>&)>& visit) {
+    ensureOpen();
+    throwIfAborted();
+    CachedStatement* cached = nullptr;
+    sqlite3_stmt* st = prepare(sql, cached);
+    struct Reset {
+        sqlite3_stmt* st;
+        bool cached;
+        ~Reset() {
+            if (cached) {
+                sqlite3_reset(st);
+                sqlite3_clear_bindings(st);
+            } else {
+                sqlite3_finalize(st);
+            }
+        }
+    } reset{st, cached != nullptr};
+
+    bind(db_, st, params, sql);
+    const int n = sqlite3_column_count(st);
+    std::vector<SqlValue> values(static_cast<std::size_t>(n));
+    while (true) {
+        int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) break;
+        if (rc != SQLITE_ROW) failStatement(rc, sql);
+        for (int i = 0; i < n; ++i) values[static_cast<std::size_t>(i)] = columnValue(st, i);
+        visit(values);
+    }
+    if (depth_ == 0 && !opening_) flushChanges();
+}
+
 int Database::execute(std::string_view sql, const Params& params) {
     run(sql, params, false);
     return sqlite3_changes(db_);

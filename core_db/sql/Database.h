@@ -57,6 +57,10 @@ public:
     void executeScript(std::string_view sql);
     std::vector<Row> select(std::string_view sql, const Params& params = {});
     std::optional<Row> selectFirst(std::string_view sql, const Params& params = {});
+    // The same read without a Row per result: visit gets each row's values in column order,
+    // to take what it keeps; for long lists whose columns the SQL text names.
+    void forEachRow(std::string_view sql, const Params& params,
+                    const std::function<void(std::vector<SqlValue>&)>& visit);
     std::int64_t lastInsertRowId();
 
     // BEGIN IMMEDIATE at depth 0, a savepoint below. A throw rolls back this level and

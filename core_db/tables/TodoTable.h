@@ -28,5 +28,8 @@ extern const IndexSchema idxTodoUpdatedAt;
 extern const IndexSchema zpTodoPoolOrder;
 // Our own too: the Today rail's order of the open to-dos (by due date, then pool order).
 extern const IndexSchema zpTodoDueOrder;
+// Our own too: the live to-dos by status, so the pool's open count after each write reads the
+// index alone instead of every open row of the table.
+extern const IndexSchema zpTodoLiveStatus;
 
 } // namespace zp

@@ -62,6 +62,8 @@ TEST(LearningMarkdownTest, BlocksOfTheSubset) {
         {QStringLiteral("#\u3000全角"), "H1{全角}"},
         {QStringLiteral("1.\u3000项"), "O{1. 项}"},
         {QStringLiteral("١. arabic digit"), "P{١. arabic digit}"},
+        {QStringLiteral("\u3000- item\n\u3000> said\n\t2. two\n\u3000![x](p.png)"), "B{item} Q{said} O{2. two} I[x](p.png)"},
+        {"a\rb\r\n\r\nc\r", "P{a\rb} P{c}"},
         {"text\n![alt](pic.png)\nmore", "P{text} I[alt](pic.png) P{more}"},
         {"![](  )", "I[]()"},
     };

@@ -11,6 +11,7 @@
 #include "apps/desktop/src/foundation/controls/SectionCard.h"
 #include "apps/desktop/src/foundation/controls/ShellStyle.h"
 #include "apps/desktop/src/features/today/DayGrid.h"
+#include "apps/desktop/src/features/today/DayGridTile.h"
 #include "apps/desktop/src/foundation/controls/ScrimDialog.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
@@ -19,6 +20,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -139,6 +141,23 @@ TEST(TodayPage, TheCardsBelowTheFoldAreBuiltRightAfterTheFirstFrame) {
     ASSERT_NE(later.page->body()->findChild<ReviewSection*>(), nullptr);
     EXPECT_TRUE(later.page->body()->findChild<ReviewSection*>()->isVisible());
     EXPECT_FALSE(later.find<SectionCard>("today-future-locked")->isVisible());
+}
+
+// A shell may make the page as its scroll area's child and set it as the area's widget only
+// after: the grid's tiles are placed before the page is under the viewport.
+TEST(TodayPage, APageMadeUnderAScrollAreaBeforeItIsItsWidgetShowsItsTiles) {
+    TodayPageFixture f;
+    f.repos().planItem.createScheduled(
+        {.date = TodayPageFixture::today, .plannedEnd = 600, .plannedStart = 540, .title = "Early"});
+    auto* paper = new QScrollArea(f.window->body);
+    paper->setWidgetResizable(true);
+    f.page = new TodayPage(*f.container, paper);
+    paper->setWidget(f.page);
+    f.window->add(paper);
+    f.window->show();
+    settle();
+    ASSERT_NE(f.page->grid(), nullptr);
+    EXPECT_EQ(f.page->grid()->findChildren<DayGridTile*>().size(), 1);
 }
 
 TEST(TodayPage, ANewDateUpdatesTheSameBodyAndTheMinimalModeReachesTheGrid) {

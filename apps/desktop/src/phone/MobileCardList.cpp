@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QStaticText>
 #include <QTextLayout>
 #include <QToolTip>
 
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace zp {
@@ -128,6 +130,7 @@ public:
     bool set(const QString& text) {
         if (text == text_ && measured()) return false;
         text_ = text;
+        line_.reset();
         summed_ = -1;
         advance_ = -1;
         cache_.clear();
@@ -165,7 +168,13 @@ private:
         const QFontMetrics fm(*font_);
         if (text_.isEmpty()) return 1;
         if (p && lineCount(width) == 1) {
-            p->drawText(QPointF(at.x(), at.y() + fm.ascent()), text_);
+            // Shaped once and kept: every frame of a list draws the same lines again.
+            if (!line_ || line_->text() != text_) {
+                line_.emplace(text_);
+                line_->setTextFormat(Qt::PlainText);
+                line_->setPerformanceHint(QStaticText::AggressiveCaching);
+            }
+            p->drawStaticText(QPointF(at.x(), at.y() + fm.ascent() - QFontMetricsF(*font_).ascent()), *line_);
             return 1;
         }
         QTextLayout layout(text_, *font_);
@@ -202,6 +211,7 @@ private:
     mutable int advance_ = -1;
     // Line counts by width.
     mutable HeightsByWidth<4> cache_;
+    mutable std::optional<QStaticText> line_;
 };
 
 
@@ -348,6 +358,8 @@ void MobileCardList::setCards(std::size_t count, const std::function<std::string
         rows_.clear();
         index_.clear();
         rows_.reserve(count);
+        // Years of done to-dos are tens of thousands of entries: the index grows once.
+        index_.reserve(count);
         for (std::size_t i = 0; i < count; ++i) {
             std::string id(idAt(i));
             std::unique_ptr<Row> row;
@@ -565,12 +577,8 @@ void MobileCardList::paintEvent(QPaintEvent* event) {
         const int top = tops_[i];
         const int h = row.heightAt(w, &measured_);
         ++painted_;
-        if (c.kind == MobileCard::Kind::card) {
-            p.setPen(QPen(t.line, 1));
-            p.setBrush(t.card);
-            p.drawRoundedRect(QRectF(0, top, w, h).adjusted(0.5, 0.5, -0.5, -0.5), hasCheck(c) ? 10 : 12,
-                              hasCheck(c) ? 10 : 12);
-        }
+        if (c.kind == MobileCard::Kind::card)
+            mobile_ui::paintKeptBox(p, QPoint(0, top), QSize(w, h), hasCheck(c) ? 10 : 12, QPen(t.line, 1), t.card);
         const bool focused = hasFocus() && static_cast<int>(i) == currentRow();
         const int lead = leadWidth(c);
         if (lead) {

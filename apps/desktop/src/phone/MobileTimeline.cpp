@@ -96,14 +96,19 @@ void MobileSlotTile::paintEvent(QPaintEvent*) {
     border.setAlphaF(0.25);
     QPen pen(border);
     pen.setWidthF(0.7);
-    p.setPen(pen);
-    p.setBrush(c.fill);
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.35, 0.35, -0.35, -0.35), 4, 4);
+    mobile_ui::paintKeptBox(p, QPoint(0, 0), size(), 4, pen, c.fill);
     p.setPen(c.text);
-    p.setFont(mobile_ui::font(this, sansFamilies(), 11));
+    const QFont font = mobile_ui::font(this, sansFamilies(), 11);
+    p.setFont(font);
     const QRect inner = rect().adjusted(4, 0, -4, 0);
-    p.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft,
-               p.fontMetrics().elidedText(text(), Qt::ElideRight, inner.width()));
+    // Cut once per text, width and face, not at each paint.
+    if (elidedWidth_ != inner.width() || elidedFont_ != font || elidedFrom_ != text()) {
+        elidedFrom_ = text();
+        elidedFont_ = font;
+        elidedWidth_ = inner.width();
+        elided_ = p.fontMetrics().elidedText(elidedFrom_, Qt::ElideRight, inner.width());
+    }
+    p.drawText(inner, Qt::AlignVCenter | Qt::AlignLeft, elided_);
 }
 
 MobileDayTimeline::MobileDayTimeline(std::vector<GridEntry> entries, int nowMinute, MinuteCallback onFreeSlot,

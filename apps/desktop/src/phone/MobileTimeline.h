@@ -5,8 +5,10 @@
 #include "core_data/repositories/ZenPlotRepositories.h"
 
 #include <QAbstractButton>
+#include <QFont>
 #include <QPen>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 #include <array>
@@ -49,6 +51,10 @@ protected:
 private:
     SlotSegment segment_;
     mobile_ui::LongPress* longPress_;
+    QString elidedFrom_;
+    QFont elidedFont_;
+    int elidedWidth_ = -1;
+    QString elided_;
 };
 
 // Today's grid over the fixed window 06:00..24:00: 44 px hour axis, 72 quarter targets, the

@@ -123,6 +123,7 @@ MobileCard MobileTodoList::makeCard(const Todo& todo) {
 void MobileTodoList::setTodos(const std::vector<Todo>& todos, bool force) {
     // Texts are built only for a to-do that is new or changed; the list keeps the others' cards.
     bool added = false;
+    shown_.reserve(todos.size());
     setCards(
         todos.size(), [&todos](std::size_t i) { return std::string_view(todos[i].id); },
         [this, &todos](std::size_t i) {

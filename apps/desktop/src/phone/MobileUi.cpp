@@ -28,6 +28,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -106,6 +108,33 @@ private:
 };
 
 } // namespace
+
+void paintKeptBox(QPainter& p, QPoint at, QSize size, qreal radius, const QPen& pen, const QColor& fill) {
+    const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+    const QString key = QStringLiteral("zp-mobile-box-%1x%2-%3-%4-%5-%6-%7")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(radius)
+                            .arg(pen.widthF())
+                            .arg(pen.color().rgba())
+                            .arg(fill.rgba())
+                            .arg(dpr);
+    QPixmap box;
+    if (!QPixmapCache::find(key, &box)) {
+        box = QPixmap(size * dpr);
+        box.setDevicePixelRatio(dpr);
+        box.fill(Qt::transparent);
+        QPainter bp(&box);
+        bp.setRenderHint(QPainter::Antialiasing);
+        bp.setPen(pen);
+        bp.setBrush(fill);
+        const qreal half = pen.widthF() / 2;
+        bp.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(half, half, -half, -half), radius, radius);
+        bp.end();
+        QPixmapCache::insert(key, box);
+    }
+    p.drawPixmap(at, box);
+}
 
 QWidget* drawnMark(QSize size, std::function<void(QPainter&, const ThemeTokens&)> draw, QWidget* parent) {
     return new DrawnMark(size, std::move(draw), parent);

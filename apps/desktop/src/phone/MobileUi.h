@@ -77,6 +77,11 @@ void refreshShortcut(QWidget* widget, std::function<void()> refresh);
 // A small mark of the given size that draw paints, with an antialiased painter and the theme's
 // colours at the time of the paint.
 QWidget* drawnMark(QSize size, std::function<void(QPainter&, const ThemeTokens&)> draw, QWidget* parent);
+
+// A rounded box with a border, inset by half its pen, drawn once per size, pen and fill into a
+// kept picture and painted from it at `at`: antialiasing a screen of cards or tiles again each
+// frame cost more than the rest of the frame.
+void paintKeptBox(QPainter& p, QPoint at, QSize size, qreal radius, const QPen& pen, const QColor& fill);
 enum class MobileIcon { trophy, checklistAdd, warning, lightbulb, thumbUp, trendingUp };
 // A painted icon of size px in the colour token, read at paint time (no emoji font assumed). Its
 // accessible name is empty: it only decorates the text beside it.

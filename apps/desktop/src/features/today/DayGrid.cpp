@@ -401,10 +401,12 @@ bool DayGrid::onScreen(const QRectF& rect) const {
     // whole screen can show, though the page puts it lower; its first resize makes them.
     if (!placed_) return false;
     // From where the area sits in its scroll view (or window), what a whole screen can show.
+    // Only a scroll view whose viewport holds the grid: a page made as the scroll area's child,
+    // before it is set as its widget, is not under the viewport yet.
     QWidget* view = window();
-    for (QWidget* p = parentWidget(); p; p = p->parentWidget())
-        if (auto* scroll = qobject_cast<QAbstractScrollArea*>(p)) {
-            view = scroll->viewport();
+    for (QWidget *child = const_cast<DayGrid*>(this), *p = parentWidget(); p; child = p, p = p->parentWidget())
+        if (auto* scroll = qobject_cast<QAbstractScrollArea*>(p); scroll && scroll->viewport() == child) {
+            view = child;
             break;
         }
     const double top = -area_->mapTo(view, QPoint(0, 0)).y();

@@ -86,20 +86,23 @@ QString stripLearningSectionSliceSuffix(const QString& title) {
 
 std::optional<std::vector<LearningMarkdownBlock>> cutLearningSection(const QString& text, const QString& sectionTitle,
                                                                      const std::optional<QUrl>& base) {
-    static const QRegularExpression lineBreak(QStringLiteral("\r?\n"));
     static const QRegularExpression heading(QStringLiteral("^(#{1,2})\\s+(.*)$"),
                                             QRegularExpression::UseUnicodePropertiesOption);
+    // Only a line that starts with "#" can be a heading; the pattern is tried on those alone.
+    const auto headingOf = [](const QString& line) {
+        return line.startsWith(QLatin1Char('#')) ? heading.match(line) : QRegularExpressionMatch();
+    };
     const QString title = stripLearningSectionSliceSuffix(sectionTitle);
     if (title.isEmpty()) return std::nullopt;
-    const QStringList lines = text.split(lineBreak);
+    const QStringList lines = splitLearningLines(text);
     qsizetype start = -1;
     for (qsizetype i = 0; i < lines.size() && start < 0; ++i) {
-        const auto m = heading.match(lines[i]);
+        const auto m = headingOf(lines[i]);
         if (m.hasMatch() && m.capturedLength(1) == 2 && m.captured(2).trimmed() == title) start = i + 1;
     }
     if (start < 0) return std::nullopt;
     qsizetype end = start;
-    while (end < lines.size() && !heading.match(lines[end]).hasMatch()) ++end;
+    while (end < lines.size() && !headingOf(lines[end]).hasMatch()) ++end;
     return parseLearningMarkdown(lines.mid(start, end - start).join(QLatin1Char('\n')), base);
 }
 

@@ -53,8 +53,15 @@ QString resolveLearningImageAddress(const QString& address, const std::optional<
     return resolved.isValid() ? resolved.toString() : address;
 }
 
+QStringList splitLearningLines(const QString& text) {
+    // A plain cut: a handout of a megabyte has tens of thousands of lines.
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].endsWith(QLatin1Char('\r'))) lines[i].chop(1);
+    return lines;
+}
+
 std::vector<LearningMarkdownBlock> parseLearningMarkdown(const QString& text, const std::optional<QUrl>& base) {
-    static const QRegularExpression lineBreak(QStringLiteral("\r?\n"));
     static const QRegularExpression image = pattern(R"(^\s*!\[([^\]]*)\]\(([^)]*)\)\s*$)");
     static const QRegularExpression heading = pattern(R"(^(#{1,6})\s+(.*)$)");
     static const QRegularExpression bullet = pattern(R"(^\s*[-*+]\s+(.*)$)");
@@ -63,28 +70,39 @@ std::vector<LearningMarkdownBlock> parseLearningMarkdown(const QString& text, co
 
     std::vector<LearningMarkdownBlock> out;
     OpenBlock open;
-    for (const QString& raw : text.split(lineBreak)) {
+    for (const QString& raw : splitLearningLines(text)) {
         const QString line = withoutTrailingSpace(raw);
         if (line.trimmed().isEmpty()) {
             flush(open, out);
             continue;
         }
-        if (auto m = image.match(line); m.hasMatch()) {
+        // Each pattern is tried only on a line whose first mark can start it: the patterns' \s
+        // is a part of what isSpace() skips, so no line they match is passed over.
+        qsizetype at = 0;
+        while (line[at].isSpace()) ++at;
+        const QChar first = line[at];
+        const auto firstIs = [first](const char* marks) {
+            for (const char* m = marks; *m; ++m)
+                if (first == QLatin1Char(*m)) return true;
+            return false;
+        };
+        const auto none = QRegularExpressionMatch();
+        if (auto m = firstIs("!") ? image.match(line) : none; m.hasMatch()) {
             flush(open, out);
             out.push_back({.kind = LearningMarkdownBlockKind::image,
                            .imageUrl = resolveLearningImageAddress(m.captured(2).trimmed(), base),
                            .alt = m.captured(1).trimmed()});
-        } else if (auto m = heading.match(line); m.hasMatch()) {
+        } else if (auto m = line[0] == QLatin1Char('#') ? heading.match(line) : none; m.hasMatch()) {
             flush(open, out);
             out.push_back({.kind = LearningMarkdownBlockKind::heading,
                            .level = static_cast<int>(std::min<qsizetype>(m.capturedLength(1), 3)),
                            .lines = {m.captured(2).trimmed()}});
-        } else if (auto m = bullet.match(line); m.hasMatch()) {
+        } else if (auto m = firstIs("-*+") ? bullet.match(line) : none; m.hasMatch()) {
             addTo(open, out, LearningMarkdownBlockKind::bulletList, m.captured(1).trimmed());
-        } else if (auto m = ordered.match(line); m.hasMatch()) {
+        } else if (auto m = firstIs("0123456789") ? ordered.match(line) : none; m.hasMatch()) {
             addTo(open, out, LearningMarkdownBlockKind::orderedList,
                   m.captured(1) + QLatin1Char(' ') + m.captured(2).trimmed());
-        } else if (auto m = quote.match(line); m.hasMatch()) {
+        } else if (auto m = firstIs(">") ? quote.match(line) : none; m.hasMatch()) {
             addTo(open, out, LearningMarkdownBlockKind::quote, m.captured(1).trimmed());
         } else {
             addTo(open, out, LearningMarkdownBlockKind::paragraph, line.trimmed());

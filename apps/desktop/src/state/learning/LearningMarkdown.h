@@ -26,6 +26,10 @@ struct LearningMarkdownBlock {
 // resolves relative image addresses.
 std::vector<LearningMarkdownBlock> parseLearningMarkdown(const QString& text, const std::optional<QUrl>& base = {});
 
+// The text's lines, cut at each line feed and the carriage return before it, as a split at
+// "\r?\n" would cut them (a lone carriage return stays in its line).
+QStringList splitLearningLines(const QString& text);
+
 // An image address as written, resolved against the base when it has none of its own.
 QString resolveLearningImageAddress(const QString& address, const std::optional<QUrl>& base);
 
