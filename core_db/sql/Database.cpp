@@ -333,6 +333,21 @@ std::shared_ptr<const std::vector<std::string>> columnNames(sqlite3_stmt* st,
     return names;
 }
 
+// Puts a statement back when its run ends, thrown or not: a cached one is reset for its next
+// run, any other finalized.
+struct StatementDone {
+    sqlite3_stmt* st;
+    bool cached;
+    ~StatementDone() {
+        if (cached) {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        } else {
+            sqlite3_finalize(st);
+        }
+    }
+};
+
 } // namespace
 
 std::vector<Row> Database::run(std::string_view sql, const Params& params, bool wantRows) {
@@ -340,18 +355,7 @@ std::vector<Row> Database::run(std::string_view sql, const Params& params, bool 
     throwIfAborted();
     CachedStatement* cached = nullptr;
     sqlite3_stmt* st = prepare(sql, cached);
-    struct Reset {
-        sqlite3_stmt* st;
-        bool cached;
-        ~Reset() {
-            if (cached) {
-                sqlite3_reset(st);
-                sqlite3_clear_bindings(st);
-            } else {
-                sqlite3_finalize(st);
-            }
-        }
-    } reset{st, cached != nullptr};
+    const StatementDone done{st, cached != nullptr};
 
     bind(db_, st, params, sql);
     std::vector<Row> rows;
@@ -379,18 +383,7 @@ void Database::forEachRow(std::string_view sql, const Params& params,
     throwIfAborted();
     CachedStatement* cached = nullptr;
     sqlite3_stmt* st = prepare(sql, cached);
-    struct Reset {
-        sqlite3_stmt* st;
-        bool cached;
-        ~Reset() {
-            if (cached) {
-                sqlite3_reset(st);
-                sqlite3_clear_bindings(st);
-            } else {
-                sqlite3_finalize(st);
-            }
-        }
-    } reset{st, cached != nullptr};
+    const StatementDone done{st, cached != nullptr};
 
     bind(db_, st, params, sql);
     const int n = sqlite3_column_count(st);

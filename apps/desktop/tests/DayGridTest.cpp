@@ -278,10 +278,11 @@ TEST(DayGridTiles, AnIdleDayMakesOneWidgetPerTile) {
     EXPECT_FALSE(f.tile("day-grid-entry-" + ids[10])->hasWidgets());
 }
 
-// Tiles out of sight wait until the area is painted: a grid scrolled out of view makes none
-// for a new entry until it is scrolled to.
-TEST(DayGridTiles, TilesOutOfSightComeWhenTheAreaIsPainted) {
-    GridFixture f;
+namespace {
+
+// A grid 3,000 px down the content of a 400 px high scroll area; the content is not yet the
+// area's widget.
+std::pair<QScrollArea*, QWidget*> gridBelowTheFold(GridFixture& f) {
     auto* scroll = f.window->add(new QScrollArea(f.window->body));
     scroll->setFixedHeight(400);
     scroll->setWidgetResizable(true);
@@ -292,6 +293,16 @@ TEST(DayGridTiles, TilesOutOfSightComeWhenTheAreaIsPainted) {
     column->addWidget(spacer);
     f.grid = new DayGrid(*f.container, GridFixture::day, false, content);
     column->addWidget(f.grid);
+    return {scroll, content};
+}
+
+} // namespace
+
+// Tiles out of sight wait until the area is painted: a grid scrolled out of view makes none
+// for a new entry until it is scrolled to.
+TEST(DayGridTiles, TilesOutOfSightComeWhenTheAreaIsPainted) {
+    GridFixture f;
+    auto [scroll, content] = gridBelowTheFold(f);
     scroll->setWidget(content);
     f.window->show();
     if (f.grid->screen()->availableGeometry().height() > 2900) GTEST_SKIP() << "a screen taller than the spacer";
@@ -313,16 +324,7 @@ TEST(DayGridTiles, AGridMadeBelowTheScreenMakesItsTilesOnlyWhenScrolledTo) {
     GridFixture f;
     std::vector<std::string> ids;
     for (int i = 0; i < 6; ++i) ids.push_back(f.add(480 + 60 * i, 520 + 60 * i, "entry " + std::to_string(i)));
-    auto* scroll = f.window->add(new QScrollArea(f.window->body));
-    scroll->setFixedHeight(400);
-    scroll->setWidgetResizable(true);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    auto* spacer = new QWidget(content);
-    spacer->setFixedHeight(3000);
-    column->addWidget(spacer);
-    f.grid = new DayGrid(*f.container, GridFixture::day, false, content);
-    column->addWidget(f.grid);
+    auto [scroll, content] = gridBelowTheFold(f);
     EXPECT_EQ(f.grid->area()->findChildren<DayGridTile*>().size(), 0u);
     scroll->setWidget(content);
     f.window->show();
