@@ -113,7 +113,7 @@ namespace zp {
 #define ZP_OWN_INDICES(X) \
     X(zpTodoPoolOrder) \
     X(zpTodoDueOrder) \
-    X(zpTodoLiveStatus) \
+    X(zpTodoOpenRows) \
     X(zpGoalOpenKind)
 
 using SchemaEntity = std::variant<TableBase*, const IndexSchema*>;

@@ -87,7 +87,8 @@ std::vector<Todo> TodoRepository::listWhere(const std::string& where, const Para
 }
 
 std::vector<Todo> TodoRepository::listOpen() {
-    return listWhere("deleted_at IS NULL AND status = ?", {std::string("open")});
+    // The status as a literal: only then can the planner read the open rows' own index.
+    return listWhere("deleted_at IS NULL AND status = 'open'", {});
 }
 
 std::vector<Todo> TodoRepository::listWithDone() {

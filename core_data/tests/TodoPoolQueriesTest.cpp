@@ -75,20 +75,45 @@ TEST_F(PoolQueries, ThePoolOrderIndexIsMadeAtOpenAndServesThePages) {
     EXPECT_EQ(db->select("SELECT name FROM sqlite_master WHERE name = 'zp_todo_pool_order'").size(), 1u);
 }
 
-// The open count after each write of the pool walks an index of the live rows and never seeks
+// The open count after each write of the pool walks an index of the open rows and never seeks
 // the table (no column of it is read), instead of each open row.
 TEST_F(PoolQueries, TheOpenCountIsAnsweredFromAnIndex) {
     std::string plan;
     for (const auto& row :
          db->select("EXPLAIN QUERY PLAN SELECT COUNT(*) AS n FROM todo WHERE deleted_at IS NULL AND status = 'open'"))
         plan += row.text("detail") + "\n";
-    EXPECT_NE(plan.find("zp_todo_live_status"), std::string::npos) << plan;
+    EXPECT_NE(plan.find("COVERING INDEX zp_todo_open_rows"), std::string::npos) << plan;
     const std::string kept = repos.todo.create("kept");
     repos.todo.softDelete(repos.todo.create("gone"));
     repos.todo.markDone(repos.todo.create("done"));
     EXPECT_EQ(queries.countOpen(), 1);
     repos.todo.softDelete(kept);
     EXPECT_EQ(queries.countOpen(), 0);
+}
+
+// The open list, re-read after every write to a to-do, comes from the open rows' own index
+// alone, in pool order, and follows what the writes change.
+TEST_F(PoolQueries, TheOpenListIsReadFromItsOwnIndexAndFollowsTheWrites) {
+    std::string plan;
+    for (const auto& row : db->select("EXPLAIN QUERY PLAN SELECT id, title, detail, est_minutes, due_date, quadrant, "
+                                      "priority_abc, status FROM todo WHERE deleted_at IS NULL AND status = 'open' "
+                                      "ORDER BY created_at ASC, id ASC"))
+        plan += row.text("detail") + "\n";
+    EXPECT_NE(plan.find("COVERING INDEX zp_todo_open_rows"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+
+    const std::string a = todo("a"), b = todo("b"), c = todo("c"), d = todo("d");
+    repos.todo.markDone(b);
+    repos.todo.softDelete(c);
+    repos.todo.setTitle(d, "d renamed");
+    auto open = [&] {
+        std::vector<std::string> out;
+        for (const Todo& t : repos.todo.listOpen()) out.push_back(t.id + ":" + t.title);
+        return out;
+    };
+    EXPECT_EQ(open(), (std::vector<std::string>{a + ":a", d + ":d renamed"}));
+    repos.todo.markUndone(b);
+    EXPECT_EQ(open(), (std::vector<std::string>{a + ":a", b + ":b", d + ":d renamed"}));
 }
 
 // The rail's order: due date first (an empty one counts as none), the undated last, pool order

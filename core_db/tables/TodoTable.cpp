@@ -16,7 +16,9 @@ const IndexSchema idxTodoUpdatedAt{"idx_todo_updated_at", "CREATE INDEX idx_todo
 const IndexSchema zpTodoPoolOrder{"zp_todo_pool_order", "CREATE INDEX zp_todo_pool_order ON todo (created_at, id)"};
 const IndexSchema zpTodoDueOrder{"zp_todo_due_order",
                                  "CREATE INDEX zp_todo_due_order ON todo (status, due_date, created_at, id)"};
-const IndexSchema zpTodoLiveStatus{"zp_todo_live_status",
-                                   "CREATE INDEX zp_todo_live_status ON todo (status) WHERE deleted_at IS NULL"};
+const IndexSchema zpTodoOpenRows{"zp_todo_open_rows",
+                                 "CREATE INDEX zp_todo_open_rows ON todo (status, created_at, id, title, detail, "
+                                 "est_minutes, due_date, quadrant, priority_abc, deleted_at) "
+                                 "WHERE deleted_at IS NULL AND status = 'open'"};
 
 } // namespace zp

@@ -28,8 +28,9 @@ extern const IndexSchema idxTodoUpdatedAt;
 extern const IndexSchema zpTodoPoolOrder;
 // Our own too: the Today rail's order of the open to-dos (by due date, then pool order).
 extern const IndexSchema zpTodoDueOrder;
-// Our own too: the live to-dos by status, so the pool's open count after each write reads the
-// index alone instead of every open row of the table.
-extern const IndexSchema zpTodoLiveStatus;
+// Our own too: the open to-dos in pool order with every column the open list reads, so the
+// list and the pool's open count, re-read after each write, read these few pages instead of
+// the open rows spread over the table.
+extern const IndexSchema zpTodoOpenRows;
 
 } // namespace zp
