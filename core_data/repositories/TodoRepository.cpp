@@ -44,7 +44,7 @@ Todo TodoRepository::toEntity(const TodoData& row) {
 
 std::vector<Todo> TodoRepository::listWhere(const std::string& where, const Params& params) {
     // The pool re-reads these lists after every write to a to-do, and they hold thousands of
-    // rows: only the entity's columns are read, each row's values taken straight into it.
+    // rows: only the entity's columns are read, with no Row made per result.
     static constexpr const char* columns[] = {"id",       "title",    "detail",       "est_minutes",
                                               "due_date", "quadrant", "priority_abc", "status"};
     const std::string sql =
@@ -60,28 +60,23 @@ std::vector<Todo> TodoRepository::listWhere(const std::string& where, const Para
         if (isNull(v)) return std::nullopt;
         return text(v, column);
     };
-    auto code = [](const std::optional<std::string>& c) {
-        return c ? std::optional<std::string_view>(*c) : std::nullopt;
-    };
     std::vector<Todo> out;
     db_.forEachRow(sql, params, [&](std::vector<SqlValue>& v) {
         // As a row record would: a value the entity cannot hold fails the read.
+        TodoData row;
         try {
-            const auto quadrant = optionalText(v[5], columns[5]);
-            const auto priority = optionalText(v[6], columns[6]);
-            const auto status = text(v[7], columns[7]);
-            out.push_back({.id = text(v[0], columns[0]),
-                           .title = text(v[1], columns[1]),
-                           .detail = text(v[2], columns[2]),
-                           .estMinutes = isNull(v[3]) ? std::nullopt
-                                                      : std::optional<std::int64_t>(toInteger(v[3], columns[3])),
-                           .dueDate = optionalText(v[4], columns[4]),
-                           .quadrant = fromCode<Quadrant>(code(quadrant)),
-                           .priorityAbc = fromCode<PriorityAbc>(code(priority)),
-                           .status = fromCode<TodoStatus>(status).value_or(TodoStatus::open)});
+            row.id = text(v[0], columns[0]);
+            row.title = text(v[1], columns[1]);
+            row.detail = text(v[2], columns[2]);
+            if (!isNull(v[3])) row.estMinutes = toInteger(v[3], columns[3]);
+            row.dueDate = optionalText(v[4], columns[4]);
+            row.quadrant = optionalText(v[5], columns[5]);
+            row.priorityAbc = optionalText(v[6], columns[6]);
+            row.status = text(v[7], columns[7]);
         } catch (const ZenPlotException& e) {
             throw ZenPlotException("cannot read a row of todo: " + std::string(e.what()));
         }
+        out.push_back(toEntity(row));
     });
     return out;
 }
