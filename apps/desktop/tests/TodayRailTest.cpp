@@ -1107,9 +1107,6 @@ TEST(TodayRailFit, HabitButtonsShowWholeInTheRailAtLargeText) {
 namespace zp::test {
 namespace {
 
-// The rail's scroll bar stands beside the panels, not in their width: in English at the default
-// rail width a short habit name keeps one line beside its progress, "Check in" and "Undo" whether
-// the rail scrolls or not.
 // A wrapped label that notes every width it is asked its height at.
 class WidthsLabel : public ShellLabel {
 public:
@@ -1148,6 +1145,9 @@ TEST(TodayRailFit, PanelsAreMeasuredOnlyAtTheRailsWidth) {
     }
 }
 
+// The rail's scroll bar stands beside the panels, not in their width: in English at the default
+// rail width a short habit name keeps one line beside its progress, "Check in" and "Undo" whether
+// the rail scrolls or not.
 TEST(TodayRailFit, PanelsKeepTheirWidthWhenTheRailScrolls) {
     int unscrolledWidth = -1;
     for (const bool scrolls : {false, true}) {
