@@ -117,12 +117,46 @@ int main(int argc, char** argv) {
     tab->repaint();
     std::printf("on-screen repaint of the tab: %.2f ms (goal < 16)\n", millisOf(timer));
 
-    // "Show completed": every done to-do of the years joins the list.
+    // "Show completed": the done to-dos of the years join the list, read as it is scrolled.
+    const long long listed = static_cast<long long>(repos->todo.listWithDone().size());
     timer.restart();
     container.set(mobileTodoShowDoneProvider, true);
     QApplication::processEvents();
     tab->repaint();
-    std::printf("show completed, %zu to-dos listed and painted: %.2f ms (goal < 300)\n", tab->list()->rowCount(),
-                millisOf(timer));
+    std::printf("show completed, %zu of %lld to-dos read and painted: %.2f ms (goal < 300)\n", tab->list()->rowCount(),
+                listed, millisOf(timer));
+
+    // Scrolling on with completed shown: each step to the end of what was read reads the next batch.
+    std::vector<double> steps;
+    for (int i = 0; i < 20; ++i) {
+        timer.restart();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        scroll->viewport()->repaint();
+        steps.push_back(millisOf(timer));
+    }
+    std::sort(steps.begin(), steps.end());
+    std::printf("scroll to the end of what was read, next batch read and painted: %.2f ms (goal < 16; median of %zu, "
+                "worst %.2f), %zu to-dos read\n",
+                steps[steps.size() / 2], steps.size(), steps.back(), tab->list()->rowCount());
+
+    // A tick in the middle of what was read, with completed shown: the counts and the rows read again.
+    std::vector<double> ticks;
+    for (int i = 0; i < 9; ++i) {
+        const QString id = tab->list()->idAt(tab->list()->rowCount() / 2);
+        const Todo* todo = tab->list()->todoOf(id);
+        if (!todo) break;
+        timer.restart();
+        mobileToggleTodoDone(container, *todo);
+        QApplication::processEvents();
+        tab->repaint();
+        ticks.push_back(millisOf(timer));
+    }
+    if (!ticks.empty()) {
+        std::sort(ticks.begin(), ticks.end());
+        std::printf("one to-do ticked with completed shown, read and repainted: %.2f ms (goal < 16; median of %zu, "
+                    "worst %.2f)\n",
+                    ticks[ticks.size() / 2], ticks.size(), ticks.back());
+    }
     return 0;
 }

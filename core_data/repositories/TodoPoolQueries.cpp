@@ -58,6 +58,10 @@ std::int64_t TodoPoolQueries::countOpen() {
     return db_.todo().count("deleted_at IS NULL AND status = 'open'");
 }
 
+std::int64_t TodoPoolQueries::countDone() {
+    return db_.todo().count("deleted_at IS NULL AND status = 'done'");
+}
+
 std::vector<PoolTodo> TodoPoolQueries::select(const std::string& condition, const std::vector<std::string>& text,
                                               std::optional<std::int64_t> createdAt, int limit) {
     Params params;

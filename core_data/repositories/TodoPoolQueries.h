@@ -52,6 +52,7 @@ public:
     explicit TodoPoolQueries(ZenPlotDatabase& db) : db_(db) {}
 
     std::int64_t countOpen();
+    std::int64_t countDone();
     // At most limit to-dos after the key (from the first without one).
     std::vector<PoolTodo> after(const std::optional<PoolKey>& key, int limit);
     // At most limit to-dos from the first up to and including the key.

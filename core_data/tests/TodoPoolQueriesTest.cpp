@@ -86,7 +86,11 @@ TEST_F(PoolQueries, TheOpenCountIsAnsweredFromAnIndex) {
     const std::string kept = repos.todo.create("kept");
     repos.todo.softDelete(repos.todo.create("gone"));
     repos.todo.markDone(repos.todo.create("done"));
+    const std::string doneGone = repos.todo.create("done, gone");
+    repos.todo.markDone(doneGone);
+    repos.todo.softDelete(doneGone);
     EXPECT_EQ(queries.countOpen(), 1);
+    EXPECT_EQ(queries.countDone(), 1);
     repos.todo.softDelete(kept);
     EXPECT_EQ(queries.countOpen(), 0);
 }

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -410,4 +412,92 @@ TEST_F(MobileTodoTest, TheKeyboardPicksTicksAndOpensCards) {
     QTest::keyClick(list(), Qt::Key_Menu);
     settle();
     EXPECT_TRUE(f->sheet("mobile-todo-action-sheet"));
+}
+
+namespace {
+
+// Open and done to-dos mixed, most of them done, as after years of use.
+std::vector<std::string> fillYears(MobileFixture& f, int count) {
+    std::vector<std::string> ids;
+    f.db->transaction([&] {
+        for (int i = 0; i < count; ++i) {
+            ids.push_back(f.repos().todo.create("To-do " + std::to_string(i)));
+            if (i % 5 != 0) f.repos().todo.markDone(ids.back());
+        }
+    });
+    return ids;
+}
+
+} // namespace
+
+TEST_F(MobileTodoTest, ShowingCompletedReadsWhatIsNearTheScreenAndScrollingReachesTheLast) {
+    constexpr int count = 600;
+    fillYears(*f, count);
+    open();
+    press("mobile-todo-show-done");
+    EXPECT_EQ(textOf(tab, "mobile-todo-summary"), "120 open · 480 done");
+    // A screen holds a dozen cards: a batch is read and measured, not the years.
+    EXPECT_GT(list()->rowCount(), 12u);
+    EXPECT_LT(list()->rowCount(), 200u);
+    EXPECT_LT(list()->measuredRows(), 200u + 120u);
+    auto* bar = f->find<QScrollArea>("mobile-todo-list")->verticalScrollBar();
+    for (int i = 0; i < 100 && list()->rowCount() < std::size_t(count); ++i) {
+        bar->setValue(bar->maximum());
+        settle();
+    }
+    const auto pool = this->pool();
+    ASSERT_EQ(list()->rowCount(), pool.size());
+    for (std::size_t i = 0; i < pool.size(); ++i) ASSERT_EQ(list()->idAt(i), id(pool[i].id)) << i;
+    // Scrolling back up reads nothing again.
+    const std::size_t measured = list()->measuredRows();
+    bar->setValue(0);
+    settle();
+    EXPECT_EQ(list()->measuredRows(), measured);
+}
+
+TEST_F(MobileTodoTest, AChangeInALongListOfCompletedUpdatesItsRowAndKeepsThePlace) {
+    fillYears(*f, 400);
+    f->container.set(mobileTodoShowDoneProvider, true);
+    open();
+    auto* bar = f->find<QScrollArea>("mobile-todo-list")->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    settle();
+    const std::size_t rows = list()->rowCount();
+    ASSERT_GT(rows, 100u);
+    ASSERT_LT(rows, 400u);
+    bar->setValue(bar->maximum() / 2);
+    settle();
+    const int place = bar->value();
+    std::size_t at = rows / 2;
+    while (list()->todoOf(list()->idAt(at))->status != TodoStatus::done) ++at;
+    const QString middle = list()->idAt(at);
+    const std::size_t measured = list()->measuredRows();
+    auto summary = [this] {
+        int open = 0, done = 0;
+        for (const auto& todo : pool()) ++(todo.status == TodoStatus::done ? done : open);
+        return QString::number(open) + " open · " + QString::number(done) + " done";
+    };
+
+    f->repos().todo.setTitle(middle.toStdString(), "Renamed in the middle");
+    settle();
+    EXPECT_EQ(list()->titleText(middle), "Renamed in the middle");
+    EXPECT_EQ(list()->measuredRows(), measured + 1);
+    pressCheck(middle.toStdString());
+    EXPECT_EQ(list()->metaText(middle), "Open");
+    EXPECT_EQ(list()->checkToolTip(middle), "Mark done");
+    EXPECT_EQ(textOf(tab, "mobile-todo-summary"), summary());
+    EXPECT_EQ(textOf(tab, "mobile-todo-summary"), "81 open · 319 done");
+    EXPECT_EQ(list()->measuredRows(), measured + 2);
+    // A delete takes its row out; the rows read, their order and the place stay.
+    const QString before = list()->idAt(at - 1);
+    f->repos().todo.softDelete(before.toStdString());
+    settle();
+    EXPECT_EQ(list()->rowCount(), rows - 1);
+    EXPECT_EQ(list()->idAt(at - 1), middle);
+    EXPECT_EQ(bar->value(), place);
+    EXPECT_EQ(textOf(tab, "mobile-todo-summary"), summary());
+    // Hidden again, the done ones leave and the open list is back.
+    press("mobile-todo-show-done");
+    EXPECT_EQ(list()->rowCount(), f->repos().todo.listOpen().size());
+    EXPECT_FALSE(tab->pages());
 }

@@ -346,12 +346,22 @@ void MobileCardList::setCards(std::size_t count, const std::function<std::string
     const int current = currentRow();
     const std::string currentId =
         current >= 0 && static_cast<std::size_t>(current) < rows_.size() ? rows_[current]->card.id : std::string();
-    bool sameOrder = count == rows_.size();
-    for (std::size_t i = 0; sameOrder && i < count; ++i) sameOrder = rows_[i]->card.id == idAt(i);
+    // The same entries in the same order, perhaps with more after them.
+    bool sameOrder = count >= rows_.size();
+    for (std::size_t i = 0; sameOrder && i < rows_.size(); ++i) sameOrder = rows_[i]->card.id == idAt(i);
     if (sameOrder) {
-        // The common case, one entry edited: rows and index stay.
-        for (std::size_t i = 0; i < count; ++i)
+        // The common cases, one entry edited or a batch read after the last: rows and index stay.
+        const std::size_t kept = rows_.size();
+        for (std::size_t i = 0; i < kept; ++i)
             if (force || changed(i)) rows_[i]->present(make(i), force, *fonts_);
+        rows_.reserve(count);
+        for (std::size_t i = kept; i < count; ++i) {
+            // The id before the card: make may move it out.
+            index_.emplace(std::string(idAt(i)), rows_.size());
+            auto row = std::make_unique<Row>(*fonts_);
+            row->present(make(i), force, *fonts_);
+            rows_.push_back(std::move(row));
+        }
     } else {
         std::vector<std::unique_ptr<Row>> old = std::move(rows_);
         std::unordered_map<std::string, std::size_t> oldIndex = std::move(index_);

@@ -100,17 +100,16 @@ MobileTodoActionSheet::MobileTodoActionSheet(ProviderContainer& container, Todo 
 MobileTodoDetailSheet::MobileTodoDetailSheet(ProviderContainer& container, Todo todo, QWidget* parent)
     : MobileSheet(QStringLiteral("mobile-todo-detail-sheet"), L10nScope::of(parent).mobileTodoDetailTitle(), parent),
       container_(container), given_(todo), shown_(std::move(todo)) {
-    container_.listen(mobileTodosProvider, this, [this] { rebuild(); });
+    // The to-do alone, as the list would hold it: the list itself may be years of done ones.
+    container_.listen(mobileTodoOfProvider(given_.id), this, [this] { rebuild(); });
     rebuild();
 }
 
 void MobileTodoDetailSheet::rebuild() {
     // The list's copy is fresher; once the to-do left the list the one opened with stays.
     shown_ = given_;
-    const auto list = container_.read(mobileTodosProvider).valueOrPrevious();
-    if (list)
-        for (const auto& t : *list)
-            if (t.id == given_.id) shown_ = t;
+    const auto listed = container_.read(mobileTodoOfProvider(given_.id)).valueOrPrevious();
+    if (listed && *listed) shown_ = **listed;
     const AppLocalizations& l = L10nScope::of(this);
     const ThemeTokens& t = ThemeTokens::of(this);
     auto* content = mobile_ui::replaceBody(content_, body(), this);

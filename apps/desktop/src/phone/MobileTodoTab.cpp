@@ -3,6 +3,8 @@
 #include "apps/desktop/src/foundation/l10n/L10nScope.h"
 #include "apps/desktop/src/phone/MobileUi.h"
 #include "apps/desktop/src/phone/state/MobileProviders.h"
+#include "apps/desktop/src/phone/state/MobileTodoPages.h"
+#include "apps/desktop/src/state/AppProviders.h"
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/foundation/theme/AppTheme.h"
 #include "apps/desktop/src/foundation/theme/ThemeTokens.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextLayout>
 #include <QVBoxLayout>
 
@@ -224,10 +227,48 @@ MobileTodoTab::MobileTodoTab(ProviderContainer& container, QWidget* parent) : QW
             [this](const Todo& todo) { showMobileTodoDetailSheet(container_, this, todo); });
     mobile_ui::pullToRefresh(scroll, [this] { refresh(); });
     mobile_ui::refreshShortcut(this, [this] { refresh(); });
-    container_.listen(mobileTodosProvider, this, [this] { rebuild(); });
-    container_.listen(mobileTodoShowDoneProvider, this, [this] { rebuild(); });
+    scroll_ = scroll;
+    QScrollBar* bar = scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this] { fetchNearEnd(); });
+    connect(bar, &QScrollBar::rangeChanged, this, [this] { fetchNearEnd(); });
+    container_.listen(mobileTodoShowDoneProvider, this, [this] {
+        follow();
+        rebuild();
+    });
     relabel();
+    follow();
     rebuild();
+}
+
+void MobileTodoTab::follow() {
+    const bool withDone = container_.read(mobileTodoShowDoneProvider);
+    if (withDone) {
+        // The open list is not followed meanwhile: each write would read it again for nothing.
+        disconnect(openList_);
+        openList_ = {};
+        if (!pages_) {
+            pages_ = new MobileTodoPages(*container_.read(databaseProvider), this);
+            connect(pages_, &MobileTodoPages::changed, this, [this] { rebuild(); });
+        }
+        pages_->start();
+        return;
+    }
+    if (pages_) {
+        delete pages_;
+        pages_ = nullptr;
+    }
+    // The open list mobileTodosProvider shows while the flag is off. The tab follows the pool
+    // itself: following mobileTodosProvider would read every done to-do the moment the flag is set.
+    if (!openList_) openList_ = container_.listen(todoPoolProvider, this, [this] { rebuild(); });
+}
+
+void MobileTodoTab::fetchNearEnd() {
+    if (!pages_ || !pages_->hasMore() || !list_->isVisible()) return;
+    const int viewport = scroll_->viewport()->height();
+    const int seen = scroll_->verticalScrollBar()->value() + viewport;
+    const int end = list_->y() + list_->heightForWidth(list_->width());
+    // A screen's height ahead, so a fling does not reach the end before the next batch.
+    if (end - seen < std::max(viewport, 400)) pages_->fetchMore();
 }
 
 void MobileTodoTab::changeEvent(QEvent* event) {
@@ -251,6 +292,10 @@ void MobileTodoTab::relabel() {
 }
 
 void MobileTodoTab::refresh() {
+    if (pages_) {
+        pages_->reload();
+        return;
+    }
     // The pool itself reads again, not only the phone's choice between its two lists.
     container_.invalidate(todoPoolProvider);
     container_.invalidate(todoPoolWithDoneProvider);
@@ -275,6 +320,20 @@ void MobileTodoTab::rebuild() {
     mobile_ui::setTextColor(empty_, t.meta);
     mobile_ui::setTextColor(error_, t.accentInk);
     mobile_ui::setTextColor(loading_, t.meta);
+    if (pages_) {
+        if (pages_->error()) {
+            error_->setText(l.mobileLoadFailed(*pages_->error()));
+            showState(error_);
+            return;
+        }
+        showState(nullptr);
+        showDone_->setChecked(true);
+        summary_->setText(l.mobileTodoSummary(static_cast<int>(pages_->openCount()),
+                                              static_cast<int>(pages_->doneCount())));
+        empty_->setVisible(pages_->todos().empty() && !pages_->hasMore());
+        list_->setTodos(pages_->todos(), std::exchange(staleTexts_, false));
+        return;
+    }
     const auto value = container_.read(mobileTodosProvider);
     if (value.hasError()) {
         error_->setText(l.mobileLoadFailed(value.errorText()));

@@ -19,10 +19,12 @@ class QButtonGroup;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace zp {
 
+class MobileTodoPages;
 class ProviderContainer;
 
 // The writes of the to-do screens; each marks the to-do list and today's entries stale.
@@ -68,7 +70,8 @@ private:
 
 // The to-do pool tab: open to-dos (and on request the done ones), each as a card of one
 // painted list. A change to one to-do measures its card alone; the list paints what is on
-// screen, however long it is.
+// screen, however long it is. With the done ones shown the list is read a batch at a time as
+// it is scrolled toward its end, and the summary from the two counts.
 class MobileTodoTab : public QWidget {
     Q_OBJECT
 public:
@@ -78,6 +81,8 @@ public:
     void refresh();
     void rebuild();
     MobileTodoList* list() const { return list_; }
+    // The open and done to-dos read so far while completed ones are shown; null otherwise.
+    MobileTodoPages* pages() const { return pages_; }
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -85,8 +90,15 @@ protected:
 private:
     void relabel();
     void showState(QLabel* only);
+    // Follows the open list, or reads the open and done ones in batches, as the flag says.
+    void follow();
+    // Reads the next batch when the end of what was read comes near the screen.
+    void fetchNearEnd();
 
     ProviderContainer& container_;
+    QScrollArea* scroll_ = nullptr;
+    MobileTodoPages* pages_ = nullptr;
+    QMetaObject::Connection openList_;
     QWidget* header_;
     QLabel* title_;
     QLabel* subtitle_;

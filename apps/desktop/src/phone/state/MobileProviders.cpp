@@ -4,6 +4,7 @@
 #include "apps/desktop/src/state/DataProviders.h"
 #include "apps/desktop/src/state/HabitProviders.h"
 #include "apps/desktop/src/state/LearningProviders.h"
+#include "core_data/repositories/TodoPoolQueries.h"
 #include "core_domain/Dates.h"
 
 #include <QRegularExpression>
@@ -36,6 +37,15 @@ const AsyncProvider<std::vector<Todo>> mobileTodosProvider{
         // again (years of done to-dos are many).
         return std::move(const_cast<std::vector<Todo>&>(pool.value()));
     })};
+
+const ProviderFamily<std::string, AsyncProvider<std::optional<Todo>>> mobileTodoOfProvider{
+    "mobileTodoOfProvider", [](Ref& ref, const std::string& id) {
+        const bool withDone = ref.watch(mobileTodoShowDoneProvider);
+        readAgainWhenChanged(ref, {"todo"});
+        auto found = TodoPoolQueries(*ref.watch(databaseProvider)).find(id);
+        if (!found || (!withDone && found->todo.status != TodoStatus::open)) return std::optional<Todo>();
+        return std::optional<Todo>(std::move(found->todo));
+    }};
 
 const AsyncProvider<std::vector<PlanItemData>> mobileTodayEntriesProvider{
     "mobileTodayEntriesProvider", AsyncCreate<std::vector<PlanItemData>>([](Ref& ref) {

@@ -28,6 +28,9 @@ std::string toText(const MobileDateRange& range);
 extern const StateProvider<bool> mobileTodoShowDoneProvider;
 // The desktop pool's open to-dos, or its open and done ones while the flag is on.
 extern const AsyncProvider<std::vector<Todo>> mobileTodosProvider;
+// The to-do of that id as mobileTodosProvider would list it, read alone; none when the list would
+// not hold it (deleted, cancelled, archived, or done while completed ones are hidden).
+extern const ProviderFamily<std::string, AsyncProvider<std::optional<Todo>>> mobileTodoOfProvider;
 extern const AsyncProvider<std::vector<PlanItemData>> mobileTodayEntriesProvider;
 extern const StateProvider<std::optional<MobileDateRange>> mobileRecordsRangeProvider;
 extern const AsyncProvider<std::vector<PlanItemData>> mobileHistoryEntriesProvider;
