@@ -501,3 +501,18 @@ TEST_F(MobileTodoTest, AChangeInALongListOfCompletedUpdatesItsRowAndKeepsThePlac
     EXPECT_EQ(list()->rowCount(), f->repos().todo.listOpen().size());
     EXPECT_FALSE(tab->pages());
 }
+
+TEST_F(MobileTodoTest, ARefreshThatCannotReadTheCompletedShowsTheLoadError) {
+    fillYears(*f, 10);
+    f->container.set(mobileTodoShowDoneProvider, true);
+    open();
+    ASSERT_EQ(list()->rowCount(), 10u);
+    f->db->close();
+    tab->refresh();
+    settle();
+    const QString error = textOf(tab, "mobile-todo-error");
+    EXPECT_TRUE(error.startsWith("Failed to load: ")) << error.toStdString();
+    EXPECT_GT(error.size(), QString("Failed to load: ").size());
+    EXPECT_FALSE(list()->isVisible());
+    EXPECT_FALSE(f->find<QWidget>("mobile-todo-summary")->isVisible());
+}
