@@ -1,5 +1,6 @@
 // The phone's to-do tab over 2,000 open to-dos (or five years of use at the scale given): its build and first paint at 390 x 844, a repaint
-// of the shown frame, a scroll frame and a change to one to-do. Times are printed, not checked.
+// of the shown frame, a scroll frame and a change to one to-do; then with completed shown, the switch, scrolling
+// on to the end of what was read, and a tick. Times are printed, not checked.
 #include "bench/FiveYearData.h"
 #include "bench/PageBench.h"
 #include "apps/desktop/src/foundation/l10n/L10nScope.h"

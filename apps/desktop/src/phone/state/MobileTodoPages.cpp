@@ -19,16 +19,6 @@ void MobileTodoPages::start() {
     reload();
 }
 
-void MobileTodoPages::stop() {
-    if (!active_) return;
-    active_ = false;
-    subscription_ = {};
-    todos_ = {};
-    last_.reset();
-    more_ = true;
-    error_.reset();
-}
-
 template <class F> bool MobileTodoPages::guarded(F&& read) {
     if (const std::exception_ptr failure = caught(std::forward<F>(read))) {
         error_ = thrownText(failure);

@@ -25,10 +25,8 @@ public:
 
     explicit MobileTodoPages(ZenPlotDatabase& db, QObject* parent = nullptr);
 
-    // Reading begins (counts and the first batch) and follows the table; stop drops the rows.
+    // Reading begins (counts and the first batch) and follows the table.
     void start();
-    void stop();
-    bool active() const { return active_; }
 
     const std::vector<Todo>& todos() const { return todos_; }
     std::int64_t openCount() const { return open_; }
