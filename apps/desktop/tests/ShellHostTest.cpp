@@ -400,7 +400,7 @@ TEST_F(ShellHostTest, StartUpPutsTheDaysRecurringTasksInItsPlanBeforeThePagesRea
     for (const ProviderBase* p : std::initializer_list<const ProviderBase*>{
              &planItemsProvider, &dayTodosProvider, &recurringMaterializeProvider, &recurringRulesProvider,
              &habitsForTodayProvider, &habitCheckinsProvider, &dayLogProvider, &activeHabitsProvider,
-             &weekOpenGoalTitlesProvider, &learningActivePlansProvider})
+             &weekOpenGoalTitlesProvider(weekOpenGoalTitlesBatch), &learningActivePlansProvider})
         EXPECT_LE(state.container->computations(*p), 1) << p->name();
     EXPECT_TRUE(find("page-today"));
 }
