@@ -402,5 +402,7 @@ TEST_F(ShellHostTest, StartUpPutsTheDaysRecurringTasksInItsPlanBeforeThePagesRea
              &habitsForTodayProvider, &habitCheckinsProvider, &dayLogProvider, &activeHabitsProvider,
              &weekOpenGoalTitlesProvider(weekOpenGoalTitlesBatch), &learningActivePlansProvider})
         EXPECT_LE(state.container->computations(*p), 1) << p->name();
+    // The day's done marks come with the week's check-in sums: the day's rows are not read apart.
+    EXPECT_EQ(state.container->computations(habitCheckinsProvider), 0);
     EXPECT_TRUE(find("page-today"));
 }
