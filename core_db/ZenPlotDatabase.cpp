@@ -4,6 +4,10 @@
 #include "core_db/Migrations.h"
 #include "core_db/StartupOpen.h"
 
+#include <set>
+#include <string>
+#include <vector>
+
 namespace zp {
 
 std::string schemaEntityName(const SchemaEntity& e) {
@@ -96,13 +100,22 @@ void ZenPlotDatabase::createOwnIndices() {
         ZP_OWN_INDICES(ZP_LIST)
 #undef ZP_LIST
     };
-    for (const IndexSchema* index : own) {
-        // Only speed is at stake: a file that cannot take the index (read-only, full) still opens.
-        try {
-            executeScript("CREATE INDEX IF NOT EXISTS " + index->sql.substr(plain.size()) + ";");
-        } catch (const std::exception& e) {
-            diagnostic("[db] index " + index->name + " not made: " + e.what());
-        }
+    // Only speed is at stake: a file that cannot take them (read-only, full) still opens.
+    try {
+        std::set<std::string> present;
+        for (const Row& row : select("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'zp\\_%' ESCAPE '\\'"))
+            present.insert(row.text("name"));
+        std::vector<const IndexSchema*> missing;
+        for (const IndexSchema* index : own)
+            if (!present.count(index->name)) missing.push_back(index);
+        if (missing.empty()) return;
+        // All in one transaction: a start that stops half-way leaves the file with all or none.
+        transaction([&] {
+            for (const IndexSchema* index : missing)
+                executeScript("CREATE INDEX IF NOT EXISTS " + index->sql.substr(plain.size()) + ";");
+        });
+    } catch (const std::exception& e) {
+        diagnostic(std::string("[db] own indices not made: ") + e.what());
     }
 }
 

@@ -114,7 +114,9 @@ namespace zp {
     X(zpTodoPoolOrder) \
     X(zpTodoDueOrder) \
     X(zpTodoOpenRows) \
-    X(zpGoalOpenKind)
+    X(zpGoalOpenKind) \
+    X(zpHabitCheckinLiveDay) \
+    X(zpGoalOpenOrder)
 
 using SchemaEntity = std::variant<TableBase*, const IndexSchema*>;
 std::string schemaEntityName(const SchemaEntity& e);

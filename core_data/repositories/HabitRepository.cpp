@@ -237,6 +237,24 @@ double HabitRepository::checkinCountInRange(const std::string& habitId, const st
     return sum;
 }
 
+std::vector<HabitRepository::CheckinSums> HabitRepository::checkinSumsInRange(const std::string& from,
+                                                                            const std::string& to,
+                                                                            const std::string& day) {
+    requireCalendarDate(from, "from");
+    requireCalendarDate(to, "to");
+    std::vector<CheckinSums> out;
+    // Only the columns of the live-day index, so the week of every habit is read from it alone.
+    db_.forEachRow("SELECT habit_id, total(value), total(CASE WHEN date = ?3 THEN value ELSE 0 END),"
+                   " max(date = ?3 AND status = 'done') FROM habit_checkin WHERE date >= ?1 AND date <= ?2 AND deleted_at IS NULL GROUP BY habit_id ORDER BY habit_id",
+                   {from, to, day}, [&out](std::vector<SqlValue>& values) {
+                       out.push_back({.habitId = std::get<std::string>(values[0]),
+                                      .range = std::get<double>(values[1]),
+                                      .day = std::get<double>(values[2]),
+                                      .doneOnDay = std::get<std::int64_t>(values[3]) != 0});
+                   });
+    return out;
+}
+
 std::vector<HabitCheckinData> HabitRepository::listCheckinsRange(const std::string& startDate,
                                                                  const std::string& endDate) {
     requireCalendarDate(startDate, "startDate");

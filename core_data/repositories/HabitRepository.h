@@ -91,6 +91,15 @@ public:
     double checkinCount(const std::string& date, const std::string& habitId);
     // 0 when from is after to.
     double checkinCountInRange(const std::string& habitId, const std::string& from, const std::string& to);
+    // Each habit with live check-ins from..to: their summed values, those of day alone, and
+    // whether day has a "done" one; by habit id.
+    struct CheckinSums {
+        std::string habitId;
+        double range = 0;
+        double day = 0;
+        bool doneOnDay = false;
+    };
+    std::vector<CheckinSums> checkinSumsInRange(const std::string& from, const std::string& to, const std::string& day);
     // Ordered by date, then created_at.
     std::vector<HabitCheckinData> listCheckinsRange(const std::string& startDate, const std::string& endDate);
     // One habit's rows of the range, in the same order; read through the (habit, date) key.

@@ -324,6 +324,31 @@ std::vector<GoalTitleRow> GoalStore::openGoalTitles(GoalKind kind) {
     return out;
 }
 
+GoalStore::TitlePage GoalStore::openGoalTitlesUpTo(GoalKind kind, std::size_t limit) {
+    static const std::string open = "SELECT id, title, created_at FROM goal WHERE deleted_at IS NULL AND kind = ?1 "
+                                    "AND status <> 'done' AND archived_at IS NULL";
+    const std::string kindCode(code(kind));
+    TitlePage page;
+    auto take = [&page](const std::vector<Row>& rows) {
+        for (const Row& row : rows) page.rows.push_back({row.text("id"), row.text("title"), row.integer("created_at")});
+    };
+    take(repos_.db.select(open + " ORDER BY created_at, id LIMIT ?2", {kindCode, std::int64_t(limit) + 1}));
+    if (page.rows.size() > limit) {
+        page.more = true;
+        // The database orders ids by their bytes, the list by code units: the goals of the same
+        // moment as the first one left out are all read, so the cut falls where the list puts it.
+        const std::int64_t boundary = page.rows.back().createdAt;
+        std::erase_if(page.rows, [boundary](const GoalTitleRow& r) { return r.createdAt == boundary; });
+        take(repos_.db.select(open + " AND created_at = ?2", {kindCode, boundary}));
+    }
+    std::stable_sort(page.rows.begin(), page.rows.end(), [](const GoalTitleRow& a, const GoalTitleRow& b) {
+        if (a.createdAt != b.createdAt) return a.createdAt < b.createdAt;
+        return textLess(a.id, b.id);
+    });
+    if (page.rows.size() > limit) page.rows.resize(limit);
+    return page;
+}
+
 std::vector<GoalRow> GoalStore::goalsOfPeriod(GoalKind kind, const GoalPeriod& period) {
     return rowsWhere("deleted_at IS NULL AND kind = ? AND period_start = ?",
                      {std::string(code(kind)), period.startMillis()});

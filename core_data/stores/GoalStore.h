@@ -171,6 +171,14 @@ public:
     std::vector<GoalRow> openGoals(GoalKind kind);
     // The same goals as openGoals, in the same order, with only what a list of titles needs.
     std::vector<GoalTitleRow> openGoalTitles(GoalKind kind);
+    // The first `limit` of openGoalTitles, and whether more follow; read from the open goals'
+    // order index, so the cost is that of the rows asked for.
+    struct TitlePage {
+        std::vector<GoalTitleRow> rows;
+        bool more = false;
+        bool operator==(const TitlePage&) const = default;
+    };
+    TitlePage openGoalTitlesUpTo(GoalKind kind, std::size_t limit);
     GoalWeekView weekView(const GoalPeriod& week);
     GoalExecutionStats statsOf(const std::string& goalId, const GoalPeriod& period);
     GoalMonthView monthView(const GoalPeriod& month);

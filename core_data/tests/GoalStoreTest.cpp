@@ -290,6 +290,33 @@ TEST_F(GoalStoreTest, OpenGoalsAreTheLiveOnesNotDoneNorArchivedOfAnyPeriod) {
     EXPECT_EQ(store.openGoalTitles(GoalKind::weekly), std::vector<GoalTitleRow>{});
 }
 
+// A rail reads the first of many open goals: each page is the head of the whole list, also where
+// goals of one moment have ids the database orders otherwise than the list does.
+TEST_F(GoalStoreTest, AFirstPageOfOpenTitlesIsTheHeadOfTheList) {
+    for (int i = 0; i < 4; ++i) make(GoalKind::weekly, "week " + std::to_string(i));
+    make(GoalKind::weekly, "closed", {.status = GoalStatus::done});
+    // U+1F600 before U+FF21 by code units, after it by bytes; "g-a" before both either way.
+    for (const char* id : {"g-\xEF\xBC\xA1", "g-\xF0\x9F\x98\x80", "g-a"}) plantGoal(id, "weekly");
+    unchecked("UPDATE goal SET created_at = 7 WHERE id LIKE 'g-%'");
+    const std::vector<GoalTitleRow> full = store.openGoalTitles(GoalKind::weekly);
+    ASSERT_EQ(full.size(), 7u);
+    ASSERT_EQ(full[1].id, "g-\xF0\x9F\x98\x80");
+    for (std::size_t limit = 0; limit <= full.size() + 1; ++limit) {
+        const GoalStore::TitlePage page = store.openGoalTitlesUpTo(GoalKind::weekly, limit);
+        const std::size_t n = std::min(limit, full.size());
+        EXPECT_EQ(page.rows, std::vector<GoalTitleRow>(full.begin(), full.begin() + std::ptrdiff_t(n))) << limit;
+        EXPECT_EQ(page.more, limit < full.size()) << limit;
+    }
+    std::string plan;
+    for (const auto& row : db->select("EXPLAIN QUERY PLAN SELECT id, title, created_at FROM goal WHERE deleted_at IS NULL "
+                                      "AND kind = ?1 AND status <> 'done' AND archived_at IS NULL "
+                                      "ORDER BY created_at, id LIMIT 9",
+                                      {std::string("weekly")}))
+        plan += row.text("detail") + "\n";
+    EXPECT_NE(plan.find("COVERING INDEX zp_goal_open_order"), std::string::npos) << plan;
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+}
+
 // Years of closed weekly goals stay out of the read the rails make at start.
 TEST_F(GoalStoreTest, OpenGoalsComeThroughTheOpenGoalIndex) {
     std::string plan;

@@ -441,3 +441,51 @@ TEST_F(Habits, RefusalsCarryTheirMessageAndChangeNothing) {
     EXPECT_THROW(habits.create("x", day, {.weeklyN = 8}), ZenPlotException);
     EXPECT_EQ(dump(), before);
 }
+
+// The week's sums per habit, read in one go from the live-day index, match what the rows add up
+// to, over a week that crosses a month; only a live "done" check-in marks the day done.
+TEST_F(Habits, WeekSumsMatchTheRowsAndMarkTheDaysDoneHabits) {
+    const std::string a = habits.create("A", "2025-06-01");
+    const std::string b = habits.create("B", "2025-06-01");
+    const std::string c = habits.create("C", "2025-06-01");
+    const std::string monday = "2025-06-30", sunday = "2025-07-06", date = "2025-07-01";
+    for (const CheckinUpsert& up : {CheckinUpsert{.habitId = a, .date = "2025-06-29", .value = 9.0}, // week before
+                                    CheckinUpsert{.habitId = a, .date = monday, .value = 1.5},
+                                    CheckinUpsert{.habitId = a, .date = date, .value = 2.0},
+                                    CheckinUpsert{.habitId = a, .date = sunday, .value = 1.0},
+                                    CheckinUpsert{.habitId = a, .date = "2025-07-07", .value = 5.0}, // week after
+                                    CheckinUpsert{.habitId = b, .date = date, .value = 3.0, .status = CheckinStatus::skip},
+                                    CheckinUpsert{.habitId = b, .date = "2025-07-03", .value = 1.0},
+                                    CheckinUpsert{.habitId = c, .date = date, .value = 4.0}}) {
+        habits.upsertCheckin(up);
+        clock.advanceMillis(1);
+    }
+    habits.deleteCheckin(habits.findCheckin(c, date)->id);
+
+    struct Sum {
+        double range = 0, day = 0;
+        bool done = false;
+        bool operator==(const Sum&) const = default;
+    };
+    std::map<std::string, Sum> fromRows, summed;
+    for (const auto& r : habits.listCheckinsRange(monday, sunday)) {
+        Sum& s = fromRows[r.habitId];
+        s.range += r.value;
+        if (r.date == date) s.day += r.value;
+        if (r.date == date && r.status == "done") s.done = true;
+    }
+    for (const auto& s : habits.checkinSumsInRange(monday, sunday, date))
+        EXPECT_TRUE(summed.emplace(s.habitId, Sum{s.range, s.day, s.doneOnDay}).second) << s.habitId;
+    EXPECT_EQ(summed, fromRows);
+    EXPECT_EQ(summed[a], (Sum{4.5, 2.0, true}));
+    EXPECT_EQ(summed[b], (Sum{4.0, 3.0, false}));
+    EXPECT_FALSE(summed.count(c)) << "a deleted check-in counts for nothing";
+
+    std::string plan;
+    for (const auto& row : db->select("EXPLAIN QUERY PLAN SELECT habit_id, total(value), max(status = 'done') "
+                                      "FROM habit_checkin WHERE date >= ?1 AND date <= ?2 AND deleted_at IS NULL "
+                                      "GROUP BY habit_id",
+                                      {monday, sunday}))
+        plan += row.text("detail") + "\n";
+    EXPECT_NE(plan.find("COVERING INDEX zp_habit_checkin_live_day"), std::string::npos) << plan;
+}

@@ -36,5 +36,12 @@ const IndexSchema idxGoalLinkTarget{
 const IndexSchema zpGoalOpenKind{
     "zp_goal_open_kind",
     "CREATE INDEX zp_goal_open_kind ON goal (kind) WHERE deleted_at IS NULL AND status <> 'done' AND archived_at IS NULL"};
+// The first open goals of a kind in list order and their titles, without a sort of all of them
+// nor a visit of their rows: a rail shows the first few of hundreds. The columns of its where
+// are in it too, so SQLite reads the index alone.
+const IndexSchema zpGoalOpenOrder{
+    "zp_goal_open_order",
+    "CREATE INDEX zp_goal_open_order ON goal (kind, created_at, id, title, status, archived_at, deleted_at) "
+    "WHERE deleted_at IS NULL AND status <> 'done' AND archived_at IS NULL"};
 
 } // namespace zp

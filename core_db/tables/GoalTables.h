@@ -49,5 +49,7 @@ extern const IndexSchema idxGoalLinkGoal;
 extern const IndexSchema idxGoalLinkTarget;
 // Our own: the open goals of a kind.
 extern const IndexSchema zpGoalOpenKind;
+// Our own: the open goals of a kind, oldest first, with their titles.
+extern const IndexSchema zpGoalOpenOrder;
 
 } // namespace zp

@@ -26,5 +26,8 @@ const IndexSchema idxHabitCheckinUpdatedAt{"idx_habit_checkin_updated_at",
                                          "CREATE INDEX idx_habit_checkin_updated_at ON habit_checkin (updated_at)"};
 const IndexSchema idxHabitScoreHabitDate{"idx_habit_score_habit_date",
                                        "CREATE INDEX idx_habit_score_habit_date ON habit_score (habit_id, date)"};
+const IndexSchema zpHabitCheckinLiveDay{
+    "zp_habit_checkin_live_day",
+    "CREATE INDEX zp_habit_checkin_live_day ON habit_checkin (date, habit_id, status, value, deleted_at) WHERE deleted_at IS NULL"};
 
 } // namespace zp

@@ -59,5 +59,8 @@ extern const IndexSchema idxHabitUpdatedAt;
 extern const IndexSchema idxHabitCheckinDate;
 extern const IndexSchema idxHabitCheckinUpdatedAt;
 extern const IndexSchema idxHabitScoreHabitDate;
+// Our own: the live check-ins by day with every column the day's and week's sums read
+// (deleted_at too, always NULL here, so the planner reads the index alone).
+extern const IndexSchema zpHabitCheckinLiveDay;
 
 } // namespace zp

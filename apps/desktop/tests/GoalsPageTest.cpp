@@ -355,6 +355,30 @@ TEST_F(PageTest, RailPanelListsOpenWeeklyGoalsOfAnyWeek) {
     EXPECT_TRUE(lines[1].endsWith(QChar(0x2026)));
 }
 
+// Hundreds of open goals: the panel reads a batch, and each scroll to the end reads the next,
+// until every goal is listed in list order; a change reads again as far as was read.
+TEST_F(PageTest, RailPanelReadsABatchAndTheRestAsTheListScrolls) {
+    const int total = 2 * weekOpenGoalTitlesBatch + 5;
+    for (int i = 0; i < total; ++i) f.goal(GoalKind::weekly, "Goal " + std::to_string(i));
+    auto* panel = open<WeekGoalRailPanel>();
+    WeekGoalListModel* rows = panel->model();
+    EXPECT_EQ(rows->rowCount(), weekOpenGoalTitlesBatch);
+    ASSERT_TRUE(panel->list());
+    for (int round = 0; round < 6 && rows->rowCount() < total; ++round) {
+        panel->list()->scrollToBottom();
+        settle();
+    }
+    ASSERT_EQ(rows->rowCount(), total);
+    const std::vector<GoalTitleRow> all = f.store().openGoalTitles(GoalKind::weekly);
+    for (int i = 0; i < total; ++i)
+        EXPECT_EQ(rows->index(i).data(WeekGoalListModel::KeyRole).toString(), key("week-goal-", all[std::size_t(i)].id));
+    const int read = panel->limit();
+    f.goal(GoalKind::weekly, "One more");
+    settle();
+    EXPECT_EQ(rows->rowCount(), total + 1);
+    EXPECT_EQ(panel->limit(), read);
+}
+
 // A change keeps the rows it does not touch: their indexes stay valid and the view is not reset.
 TEST(WeekGoalListModel, AChangeMovesOnlyTheRowsItTouches) {
     using Row = WeekGoalListModel::Row;
@@ -382,7 +406,8 @@ TEST(WeekGoalListModel, AChangeMovesOnlyTheRowsItTouches) {
 }
 
 TEST_F(PageTest, RailPanelShowsAFailedList) {
-    f.container.overrideWith(weekOpenGoalTitlesProvider, std::function<std::vector<GoalTitleRow>(Ref&)>([](Ref&) -> std::vector<GoalTitleRow> {
+    f.container.overrideWith(weekOpenGoalTitlesProvider(weekOpenGoalTitlesBatch),
+                             std::function<GoalStore::TitlePage(Ref&)>([](Ref&) -> GoalStore::TitlePage {
                                  throw std::runtime_error("disk full");
                              }));
     auto* panel = open<WeekGoalRailPanel>();

@@ -23,9 +23,15 @@ public:
     int lineHeight() const { return QFontMetrics(font_).height(); }
     int heightAt(int width) const { return (width < narrowBelow ? 2 : 1) * lineHeight(); }
     int remeasured = 0;
+    mutable int measured = 0;
 
 protected:
-    int rowHeight(int, int width) const override { return heightAt(width); }
+    // A row whose text says "tall" takes twice the height.
+    int rowHeight(int row, int width) const override {
+        ++measured;
+        const bool tall = model()->index(row, 0).data().toString().startsWith(QStringLiteral("tall"));
+        return (tall ? 2 : 1) * heightAt(width);
+    }
     bool syncFont() override {
         if (font() == font_) return false;
         font_ = font();
@@ -75,6 +81,24 @@ TEST(RailListView, IsAsTallAsItsFirstRowsAtTheWidthTheyGet) {
         model.setStringList(rowsOf(c.rows));
         EXPECT_EQ(list.heightForWidth(c.width), c.height) << c.rows << " rows at " << c.width;
     }
+}
+
+TEST(RailListView, KeepsItsHeightAtAWidthUntilARowChanges) {
+    QStringListModel model(rowsOf(3));
+    TwoWidthList list(&model, nullptr);
+    const int line = list.lineHeight();
+    // Layouts ask the same few widths over and over: each is measured once.
+    for (int round = 0; round < 4; ++round) {
+        EXPECT_EQ(list.heightForWidth(200), 3 * line);
+        EXPECT_EQ(list.heightForWidth(100), 3 * 2 * line);
+    }
+    EXPECT_EQ(list.measured, 2 * 3);
+    // A changed row's height counts at once, also at a width asked before.
+    model.setData(model.index(1), QStringLiteral("tall row"));
+    EXPECT_EQ(list.heightForWidth(200), 4 * line);
+    EXPECT_EQ(list.heightForWidth(100), 4 * 2 * line);
+    model.removeRows(0, 1);
+    EXPECT_EQ(list.heightForWidth(200), 3 * line);
 }
 
 TEST(RailListView, ANewWidthOrFontMeasuresTheRowsAgain) {

@@ -400,7 +400,9 @@ TEST_F(ShellHostTest, StartUpPutsTheDaysRecurringTasksInItsPlanBeforeThePagesRea
     for (const ProviderBase* p : std::initializer_list<const ProviderBase*>{
              &planItemsProvider, &dayTodosProvider, &recurringMaterializeProvider, &recurringRulesProvider,
              &habitsForTodayProvider, &habitCheckinsProvider, &dayLogProvider, &activeHabitsProvider,
-             &weekOpenGoalTitlesProvider, &learningActivePlansProvider})
+             &weekOpenGoalTitlesProvider(weekOpenGoalTitlesBatch), &learningActivePlansProvider})
         EXPECT_LE(state.container->computations(*p), 1) << p->name();
+    // The day's done marks come with the week's check-in sums: the day's rows are not read apart.
+    EXPECT_EQ(state.container->computations(habitCheckinsProvider), 0);
     EXPECT_TRUE(find("page-today"));
 }

@@ -262,10 +262,14 @@ TEST(HabitOverviewPanel, ShowsTheEmptyAndErrorNotes) {
     RailFixture f(AppLocalizations::en());
     auto* panel = f.show(new HabitOverviewPanel(*f.container, f.window->body));
     EXPECT_EQ(f.text("habit-overview-empty"), "No habits scheduled for this day");
-    f.container->overrideWith(habitCheckinsProvider, std::function<std::vector<HabitCheckinData>(Ref&)>(
-                                                         [](Ref&) -> std::vector<HabitCheckinData> {
-                                                             throw std::runtime_error("gone");
-                                                         }));
+    f.habit("Read");
+    settle();
+    ASSERT_EQ(f.rowKeys(panel), std::vector<std::string>{"habit-overview-list"});
+    const std::string date = f.container->read(selectedDateProvider);
+    f.container->overrideWith(habitWeekSumsProvider(date), std::function<HabitWeekSums(Ref&)>(
+                                                               [](Ref&) -> HabitWeekSums {
+                                                                   throw std::runtime_error("gone");
+                                                               }));
     settle();
     EXPECT_EQ(f.rowKeys(panel), std::vector<std::string>{"habit-overview-error"});
     EXPECT_EQ(f.text("habit-overview-error"), "Failed to load the habit overview");

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <algorithm>
+
 namespace zp {
 
 namespace {
@@ -54,10 +56,10 @@ const AsyncProvider<std::vector<GoalRow>> weekOpenGoalsProvider{
     "weekOpenGoalsProvider",
     AsyncCreate<std::vector<GoalRow>>([](Ref& ref) { return openGoals(ref, GoalKind::weekly); })};
 
-const AsyncProvider<std::vector<GoalTitleRow>> weekOpenGoalTitlesProvider{
-    "weekOpenGoalTitlesProvider", AsyncCreate<std::vector<GoalTitleRow>>([](Ref& ref) {
-        return storeReading(ref, {"goal"}).openGoalTitles(GoalKind::weekly);
-    })};
+const ProviderFamily<int, AsyncProvider<GoalStore::TitlePage>> weekOpenGoalTitlesProvider{
+    "weekOpenGoalTitlesProvider", [](Ref& ref, int limit) {
+        return storeReading(ref, {"goal"}).openGoalTitlesUpTo(GoalKind::weekly, std::size_t(std::max(0, limit)));
+    }};
 
 const Provider<std::function<int(const std::vector<GoalDraft>&)>> goalDraftSaverProvider{
     "goalDraftSaverProvider", [](Ref& ref) {

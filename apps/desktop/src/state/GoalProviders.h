@@ -23,8 +23,10 @@ extern const AsyncProvider<GoalWeekView> goalWeekViewProvider;
 extern const AsyncProvider<std::vector<GoalRow>> yearOpenGoalsProvider;
 extern const AsyncProvider<std::vector<GoalRow>> monthOpenGoalsProvider;
 extern const AsyncProvider<std::vector<GoalRow>> weekOpenGoalsProvider;
-// The same goals' ids and titles only, for the rail's list.
-extern const AsyncProvider<std::vector<GoalTitleRow>> weekOpenGoalTitlesProvider;
+// The first n of the same goals, ids and titles only, and whether more follow: the rail's
+// list reads as far as it has been scrolled, a batch at a time.
+extern const ProviderFamily<int, AsyncProvider<GoalStore::TitlePage>> weekOpenGoalTitlesProvider;
+inline constexpr int weekOpenGoalTitlesBatch = 48;
 // Saves drafts through the container's store; gives how many were saved.
 extern const Provider<std::function<int(const std::vector<GoalDraft>&)>> goalDraftSaverProvider;
 

@@ -89,11 +89,8 @@ const ProviderFamily<std::string, AsyncProvider<HabitWeekSums>> habitWeekSumsPro
         HabitWeekSums sums;
         sums.date = date;
         // The day lies inside its week, so one read of the week gives both.
-        for (const HabitCheckinData& row : habits.listCheckinsRange(monday, habit_dates::shiftIsoDate(monday, 6))) {
-            HabitWeekSums::Sums& s = sums.byHabit[row.habitId];
-            s.week += row.value;
-            if (row.date == date) s.day += row.value;
-        }
+        for (const auto& row : habits.checkinSumsInRange(monday, habit_dates::shiftIsoDate(monday, 6), date))
+            sums.byHabit[row.habitId] = {.day = row.day, .week = row.range, .done = row.doneOnDay};
         return sums;
     }};
 

@@ -49,6 +49,8 @@ struct HabitWeekSums {
     struct Sums {
         double day = 0;
         double week = 0;
+        // A "done" check-in on the date itself.
+        bool done = false;
         bool operator==(const Sums&) const = default;
     };
     std::string date;

@@ -62,6 +62,19 @@ int WeekGoalListModel::rowOf(const QString& key) const {
 
 void WeekGoalListModel::setRows(std::vector<Row> rows) { replaceRows(rows_, std::move(rows)); }
 
+bool WeekGoalListModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && canFetch_ && canFetch_();
+}
+
+void WeekGoalListModel::fetchMore(const QModelIndex& parent) {
+    if (canFetchMore(parent)) fetch_();
+}
+
+void WeekGoalListModel::setFetcher(std::function<bool()> canFetch, std::function<void()> fetch) {
+    canFetch_ = std::move(canFetch);
+    fetch_ = std::move(fetch);
+}
+
 WeekGoalDelegate::WeekGoalDelegate(QAbstractItemView* view) : QStyledItemDelegate(view), view_(view) {}
 
 bool WeekGoalDelegate::setFont(const QFont& font) {
@@ -129,13 +142,25 @@ WeekGoalRailPanel::WeekGoalRailPanel(ProviderContainer& container, QWidget* pare
     setObjectName(QStringLiteral("week-goal-panel"));
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
-    container_.listen(weekOpenGoalTitlesProvider, this, [this] { refresh(); });
+    model_->setFetcher([this] { return more_; },
+                       [this] {
+                           follow(limit_ + weekOpenGoalTitlesBatch);
+                           refresh();
+                       });
+    follow(weekOpenGoalTitlesBatch);
     refresh();
+}
+
+void WeekGoalRailPanel::follow(int limit) {
+    QObject::disconnect(follow_);
+    limit_ = limit;
+    follow_ = container_.listen(weekOpenGoalTitlesProvider(limit_), this, [this] { refresh(); });
 }
 
 void WeekGoalRailPanel::refresh() {
     const AppLocalizations& l10n = l10nOf(this);
-    const AsyncValue<std::vector<GoalTitleRow>> open = container_.read(weekOpenGoalTitlesProvider);
+    const AsyncValue<GoalStore::TitlePage> open = container_.read(weekOpenGoalTitlesProvider(limit_));
+    more_ = open.hasData() && open.value().more;
     QWidget* next = nullptr;
     if (open.hasError()) {
         auto* error = goalLabel(QStringLiteral("week-goal-error"),
@@ -145,12 +170,12 @@ void WeekGoalRailPanel::refresh() {
     } else if (!open.hasData()) {
         next = new GoalBusyRing(this);
         next->setObjectName(QStringLiteral("week-goal-loading"));
-    } else if (open.value().empty()) {
+    } else if (open.value().rows.empty()) {
         next = goalLabel(QStringLiteral("week-goal-empty"), goalsNoOpenGoals(this), GoalText::head, this);
     }
     std::vector<WeekGoalListModel::Row> rows;
     if (open.hasData())
-        for (const GoalTitleRow& goal : open.value())
+        for (const GoalTitleRow& goal : open.value().rows)
             rows.push_back({QStringLiteral("week-goal-") + QString::fromStdString(goal.id),
                             QString::fromStdString(goal.title)});
     model_->setRows(std::move(rows));

@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,15 @@ public:
     // -1 when no row has the key.
     int rowOf(const QString& key) const;
 
+    // The view asks for more rows once it shows the last one; fetch reads them.
+    bool canFetchMore(const QModelIndex& parent = {}) const override;
+    void fetchMore(const QModelIndex& parent = {}) override;
+    void setFetcher(std::function<bool()> canFetch, std::function<void()> fetch);
+
 private:
     std::vector<Row> rows_;
+    std::function<bool()> canFetch_;
+    std::function<void()> fetch_;
 };
 
 // Paints a title in the theme's ink; its lines are measured once per title, width and font.
@@ -91,7 +99,8 @@ private:
 };
 
 // Today's rail panel of open weekly goals of any week, oldest first; each title takes two
-// lines at most. The rows do nothing when tapped.
+// lines at most. The rows do nothing when tapped. It reads the first batch of goals and
+// another each time the list is scrolled to its end.
 class WeekGoalRailPanel : public QWidget {
     Q_OBJECT
 public:
@@ -100,14 +109,20 @@ public:
     WeekGoalListModel* model() const { return model_; }
     // The list, while there are goals to show.
     WeekGoalListView* list() const { return list_; }
+    // How many goals the panel reads: a batch more for each time the list reached its end.
+    int limit() const { return limit_; }
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
     void refresh();
+    void follow(int limit);
 
     ProviderContainer& container_;
+    int limit_ = 0;
+    bool more_ = false;
+    QMetaObject::Connection follow_;
     QVBoxLayout* column_;
     WeekGoalListModel* model_;
     WeekGoalListView* list_ = nullptr;

@@ -678,7 +678,6 @@ HabitOverviewPanel::HabitOverviewPanel(ProviderContainer& container, QWidget* pa
     list_->hide();
     auto follow = [this] { rebuild(); };
     container_.listen(activeHabitsProvider, this, follow);
-    container_.listen(habitCheckinsProvider, this, follow);
     container_.listen(selectedDateProvider, this, follow);
     container_.listen(todayProvider, this, follow);
     rebuild();
@@ -705,18 +704,24 @@ void HabitOverviewPanel::showNote(const QString& key, const QString& text, bool 
 
 void HabitOverviewPanel::rebuild() {
     const AppLocalizations& l = l10nOf(this);
+    const std::string date = container_.read(selectedDateProvider);
+    // The day's done marks come with the week's sums the rows show: one read of the week.
+    if (date != sumsDate_ || !sumsFollow_) {
+        QObject::disconnect(sumsFollow_);
+        sumsFollow_ = container_.listen(habitWeekSumsProvider(date), this, [this] { rebuild(); });
+        sumsDate_ = date;
+    }
     const auto habitsValue = container_.read(activeHabitsProvider);
-    const auto checkinsValue = container_.read(habitCheckinsProvider);
-    if (habitsValue.hasError() || checkinsValue.hasError())
+    const auto sumsValue = container_.read(habitWeekSumsProvider(date));
+    if (habitsValue.hasError() || sumsValue.hasError())
         return showNote(QStringLiteral("habit-overview-error"), l.todayHabitLoadFailed(), true);
-    if (!habitsValue.hasData() || !checkinsValue.hasData())
+    if (!habitsValue.hasData() || !sumsValue.hasData())
         return showNote(QStringLiteral("habit-overview-loading"), l.todayHabitLoading(), false);
     std::vector<HabitData> habits = habitsValue.value();
     if (habits.empty()) return showNote(QStringLiteral("habit-overview-empty"), l.todayHabitEmpty(), false);
     std::vector<std::string> done;
-    for (const HabitCheckinData& checkin : checkinsValue.value())
-        if (checkin.status == "done") done.push_back(checkin.habitId);
-    const std::string date = container_.read(selectedDateProvider);
+    for (const auto& [habitId, sums] : sumsValue.value().byHabit)
+        if (sums.done) done.push_back(habitId);
     const bool open = date <= container_.read(todayProvider);
     if (note_) {
         rows_->removeWidget(note_);

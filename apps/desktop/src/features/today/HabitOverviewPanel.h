@@ -207,6 +207,9 @@ private:
     QVBoxLayout* rows_;
     HabitOverviewList* list_;
     QPointer<QWidget> note_;
+    // Followed for the selected date: its done marks.
+    QMetaObject::Connection sumsFollow_;
+    std::string sumsDate_;
 };
 
 } // namespace zp

@@ -2,6 +2,7 @@
 
 #include "apps/desktop/src/foundation/l10n/L10nScope.h"
 #include "apps/desktop/src/state/DataProviders.h"
+#include "apps/desktop/src/state/HabitProviders.h"
 #include "apps/desktop/src/foundation/controls/FlowLayout.h"
 #include "apps/desktop/src/foundation/controls/ShellStyle.h"
 #include "apps/desktop/src/features/today/TodayRailBits.h"
@@ -80,7 +81,7 @@ TodayHabitMarks::TodayHabitMarks(ProviderContainer& container, QWidget* parent)
     column_->setSpacing(0);
     if (parent) parent->installEventFilter(this);
     container_.listen(activeHabitsProvider, this, [this] { rebuild(); });
-    container_.listen(habitCheckinsProvider, this, [this] { rebuild(); });
+    container_.listen(selectedDateProvider, this, [this] { rebuild(); });
     rebuild();
 }
 
@@ -112,14 +113,21 @@ void TodayHabitMarks::painted() {
 void TodayHabitMarks::rebuild() {
     clearRows(column_);
     pending_.clear();
+    const std::string date = container_.read(selectedDateProvider);
+    // The day's done marks come with the week's sums the habit overview reads for the day.
+    if (date != sumsDate_ || !sumsFollow_) {
+        QObject::disconnect(sumsFollow_);
+        sumsFollow_ = container_.listen(habitWeekSumsProvider(date), this, [this] { rebuild(); });
+        sumsDate_ = date;
+    }
     const auto habitsValue = container_.read(activeHabitsProvider);
-    const auto checkinsValue = container_.read(habitCheckinsProvider);
+    const auto sumsValue = container_.read(habitWeekSumsProvider(date));
     std::vector<HabitData> habits;
     std::set<std::string> done;
     if (habitsValue.hasData()) habits = habitsValue.value();
-    if (checkinsValue.hasData())
-        for (const HabitCheckinData& checkin : checkinsValue.value())
-            if (checkin.status == "done") done.insert(checkin.habitId);
+    if (sumsValue.hasData())
+        for (const auto& [habitId, sums] : sumsValue.value().byHabit)
+            if (sums.done) done.insert(habitId);
     std::erase_if(habits, [&](const HabitData& h) { return !done.count(h.id); });
     setVisible(!habits.empty());
     if (habits.empty()) return;

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,9 @@ private:
     std::vector<std::pair<QString, QString>> pending_;
     bool waiting_ = true;
     bool queued_ = false;
+    // Followed for the selected date: its done marks.
+    QMetaObject::Connection sumsFollow_;
+    std::string sumsDate_;
 };
 
 } // namespace zp

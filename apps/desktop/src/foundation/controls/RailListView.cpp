@@ -30,6 +30,7 @@ void RailListView::attach(QAbstractItemModel* model) {
     attached_ = true;
     followFont();
     auto regrow = [this] {
+        forgetHeights();
         remeasure();
         updateGeometry();
     };
@@ -39,6 +40,7 @@ void RailListView::attach(QAbstractItemModel* model) {
     // A changed row may take another number of lines; the list itself lays out only on
     // inserts, removals and resets.
     connect(model, &QAbstractItemModel::dataChanged, this, [this] {
+        forgetHeights();
         remeasure();
         scheduleDelayedItemsLayout();
         updateGeometry();
@@ -46,13 +48,16 @@ void RailListView::attach(QAbstractItemModel* model) {
 }
 
 int RailListView::heightForWidth(int width) const {
+    if (const auto kept = heights_.find(width)) return *kept;
     const int count = model()->rowCount();
     // A longer list shows its scroll bar, which takes from the rows' width.
     const int bar = count > shownRows_ ? verticalScrollBar()->sizeHint().width() : 0;
     const int inner = std::max(1, width - 2 * frameWidth() - bar);
     int height = 0;
     for (int i = 0; i < std::min(count, shownRows_); ++i) height += rowHeight(i, inner);
-    return height + 2 * frameWidth();
+    height += 2 * frameWidth();
+    heights_.keep(width, height);
+    return height;
 }
 
 QSize RailListView::sizeHint() const {
@@ -63,6 +68,7 @@ QSize RailListView::sizeHint() const {
 void RailListView::followFont() {
     // Until the view has its delegate, there is nothing to measure with.
     if (!attached_ || !syncFont()) return;
+    forgetHeights();
     remeasure();
     updateGeometry();
     scheduleDelayedItemsLayout();
@@ -70,6 +76,8 @@ void RailListView::followFont() {
 
 void RailListView::changeEvent(QEvent* event) {
     QListView::changeEvent(event);
+    // Texts of another language measure otherwise.
+    if (event->type() == QEvent::LanguageChange) forgetHeights();
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::StyleChange ||
         event->type() == QEvent::FontChange)
         followFont();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "apps/desktop/src/foundation/controls/HeightsByWidth.h"
+
 #include <QListView>
 
 namespace zp {
@@ -34,12 +36,18 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+    // What the rows measured is void (a row's content or a text changed): heights go.
+    void forgetHeights() { heights_.clear(); }
+
 private:
     void followFont();
 
     const int shownRows_;
     bool attached_ = false;
     int lastWidth_ = -1;
+    // The rail's layouts ask the same few widths many times while the window first shows, and
+    // each answer lays out the first rows' texts.
+    mutable HeightsByWidth<4> heights_;
 };
 
 } // namespace zp
