@@ -16,7 +16,7 @@ GanttMilestone task(std::string id, Opt start, Opt target) { return {std::move(i
 
 TEST(GanttModel, ParseDayTakesOnlyRealPaddedDays) {
     EXPECT_EQ(gantt::parseDay(std::string(" 2024-03-05 ")), QDate(2024, 3, 5));
-    for (const char* bad : {"2024-3-05", "2024-13-01", "2024-04-31", "2024/03/05", "24-03-05x", ""})
+    for (const char* bad : {"2024-3-05", "2024-13-01", "2024-04-31", "2024-0a-05", "2024/03/05", "24-03-05x", ""})
         EXPECT_EQ(gantt::parseDay(std::string(bad)), std::nullopt) << bad;
     EXPECT_EQ(gantt::parseDay(std::nullopt), std::nullopt);
 }

@@ -14,6 +14,23 @@ namespace gantt {
 
 std::optional<QDate> parseDay(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
+    // Stored dates are already bare "YYYY-MM-DD": read them without a trip through QString (the
+    // chart parses every date of every task on each layout).
+    if (const std::string& s = *text; s.size() == 10 && s[4] == '-' && s[7] == '-') {
+        int v[3] = {0, 0, 0};
+        bool digits = true;
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+            const char c = s[std::size_t(i)];
+            if (c < '0' || c > '9') digits = false;
+            int& part = v[i < 4 ? 0 : i < 7 ? 1 : 2];
+            part = part * 10 + (c - '0');
+        }
+        if (digits) {
+            const QDate day(v[0], v[1], v[2]);
+            if (!day.isValid()) return std::nullopt;
+            return day;
+        }
+    }
     const QString t = QString::fromStdString(*text).trimmed();
     if (t.size() != 10 || t[4] != u'-' || t[7] != u'-') return std::nullopt;
     for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
