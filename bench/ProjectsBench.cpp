@@ -180,12 +180,29 @@ int main(int argc, char** argv) {
     QMouseEvent press(QEvent::MouseButtonPress, at, chart->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
     QApplication::sendEvent(chart, &press);
     if (!chart->drag().active()) std::printf("(the press missed the handle)\n");
-    timer.restart();
-    const QPointF to = at + QPointF(26 * 2, 0);
-    QMouseEvent move(QEvent::MouseMove, to, chart->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
-    QApplication::sendEvent(chart, &move);
-    const double dragged = millisOf(timer) + paintViewport(chart, target);
-    std::printf("drag move to its painted preview: %.2f ms (goal <= 16)\n", dragged);
+    // Moves of two days out and back, each timed to the end of the frame the event loop then
+    // paints (what the move marked, with any layout it asked for), and once more with the whole
+    // viewport repainted after it.
+    std::vector<double> frames, whole;
+    QPointF to = at;
+    for (int i = 0; i < 18; ++i) {
+        to = at + QPointF(i % 2 == 0 ? 26 * 2 : 0, 0);
+        QMouseEvent move(QEvent::MouseMove, to, chart->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        timer.restart();
+        QApplication::sendEvent(chart, &move);
+        if (i < 9) {
+            QApplication::processEvents();
+            frames.push_back(millisOf(timer));
+        } else {
+            whole.push_back(millisOf(timer) + paintViewport(chart, target));
+            QApplication::processEvents();
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    std::sort(whole.begin(), whole.end());
+    std::printf("drag move to its painted preview: %.2f ms (goal <= 16; median of %zu, worst %.2f; with the whole "
+                "viewport repainted %.2f)\n",
+                frames[frames.size() / 2], frames.size(), frames.back(), whole[whole.size() / 2]);
     chart->drag().cancel();
     QMouseEvent release(QEvent::MouseButtonRelease, to, chart->mapToGlobal(to), Qt::LeftButton, Qt::NoButton, {});
     QApplication::sendEvent(chart, &release);

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -41,6 +42,9 @@ struct Shell {
     QWidget window;
     QScrollArea* scroll;
     TodoPoolPage* page = nullptr;
+    // The window's frames are drawn into one picture made up front: a grab would make a new
+    // window-sized one each time, and the allocator keeps what it freed as the page's memory.
+    QImage frame{1440, 900, QImage::Format_ARGB32_Premultiplied};
 
     Shell() {
         window.resize(1440, 900);
@@ -56,8 +60,9 @@ struct Shell {
         page = new TodoPoolPage(container, scroll);
         scroll->setWidget(page);
         window.show();
-        (void)window.grab();
+        draw();
     }
+    void draw() { window.render(&frame); }
 };
 
 void run(int scale) {
@@ -74,7 +79,7 @@ void run(int scale) {
     // The shell's window is up before the page opens: its backing store is not the page's.
     Shell shell;
     shell.window.show();
-    (void)shell.window.grab();
+    shell.draw();
     QApplication::processEvents();
     const double before = residentMb();
     timer.restart();
@@ -102,10 +107,10 @@ void run(int scale) {
     std::printf("  frame after a row edit:   %8.2f ms   (goal <= 16; median of %d, worst %.2f; write and re-read %.2f)\n",
                 edits[edits.size() / 2], rounds, edits.back(), writes[writes.size() / 2]);
     timer.restart();
-    (void)shell.window.grab();
+    shell.draw();
     std::printf("  whole window redrawn:     %8.2f ms\n", millisOf(timer));
     const double grown = residentMb() - before;
-    // What of it the allocator only keeps for later (freed frames and grabs), given back here.
+    // What of it the allocator only keeps for later (freed frames), given back here.
     malloc_trim(0);
     std::printf("  memory growth while open: %8.1f MB   (goal <= 10; %.1f MB once the allocator has given back its "
                 "free pages)\n",
@@ -117,7 +122,7 @@ void run(int scale) {
         QScrollBar* bar = shell.scroll->verticalScrollBar();
         bar->setValue(bar->maximum());
         QApplication::processEvents();
-        (void)shell.window.grab();
+        shell.draw();
     }
     std::printf("  20 scrolls to the end:    %8.2f ms   (%d rows read now; memory growth %.1f MB)\n", millisOf(timer),
                 model.rowCount(), residentMb() - before);

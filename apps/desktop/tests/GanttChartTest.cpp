@@ -1,6 +1,7 @@
 #include "apps/desktop/src/features/projects/GanttChart.h"
 #include "apps/desktop/tests/ControlsTestSupport.h"
 
+#include <QPaintEvent>
 #include <QTest>
 
 namespace zp::test {
@@ -15,7 +16,7 @@ GanttMilestone task(std::string id, Opt start, Opt target) { return {std::move(i
 
 TEST(GanttModel, ParseDayTakesOnlyRealPaddedDays) {
     EXPECT_EQ(gantt::parseDay(std::string(" 2024-03-05 ")), QDate(2024, 3, 5));
-    for (const char* bad : {"2024-3-05", "2024-13-01", "2024-04-31", "2024/03/05", "24-03-05x", ""})
+    for (const char* bad : {"2024-3-05", "2024-13-01", "2024-04-31", "2024-0a-05", "2024/03/05", "24-03-05x", ""})
         EXPECT_EQ(gantt::parseDay(std::string(bad)), std::nullopt) << bad;
     EXPECT_EQ(gantt::parseDay(std::nullopt), std::nullopt);
 }
@@ -90,6 +91,52 @@ TEST(GanttDragController, RoundsToWholeDaysAndStopsAtTheOtherEdge) {
     EXPECT_FALSE(drag.begin({project("p", {}, {}, {task("u", "2024-03-01", std::nullopt)})}, "u", GanttDragEdge::end));
 }
 
+struct MoveCase {
+    const char* what;
+    std::optional<GanttDayRange> before; // the preview the layout was made with
+    std::optional<GanttDayRange> after;
+    bool inPlace; // false: the range changes, so only a whole layout will do
+};
+
+TEST(GanttModel, MovingTheDraggedTaskPlacesItAsAWholeLayoutWould) {
+    const std::vector<GanttProject> projects{
+        project("p", "2024-03-01", "2024-03-20",
+                {task("a", "2024-03-02", "2024-03-04"), task("t", "2024-03-05", "2024-03-08"),
+                 task("n", std::nullopt, "2024-03-10")}),
+        project("q", std::nullopt, "2024-03-12", {task("b", "2024-03-11", "2024-03-12")})};
+    const QDate d(2024, 3, 1);
+    const std::vector<MoveCase> cases{
+        {"the end two days on", std::nullopt, GanttDayRange{d.addDays(4), d.addDays(9)}, true},
+        {"the start three days back", GanttDayRange{d.addDays(4), d.addDays(9)},
+         GanttDayRange{d.addDays(1), d.addDays(7)}, true},
+        {"back on the stored dates", GanttDayRange{d.addDays(4), d.addDays(9)}, std::nullopt, true},
+        {"no day moved", std::nullopt, GanttDayRange{d.addDays(4), d.addDays(7)}, true},
+        {"past the range's end", std::nullopt, GanttDayRange{d.addDays(4), d.addDays(25)}, false},
+        {"back inside a range it had widened", GanttDayRange{d.addDays(4), d.addDays(25)},
+         GanttDayRange{d.addDays(4), d.addDays(9)}, false},
+    };
+    for (const auto& c : cases) {
+        GanttLayout layout = layoutGantt(projects, 26, 132, std::string("t"), c.before);
+        const GanttLayout was = layout;
+        const auto changed = moveDraggedTask(layout, projects, 26, "t", c.after);
+        ASSERT_EQ(changed.has_value(), c.inPlace) << c.what;
+        if (!c.inPlace) continue;
+        const GanttLayout whole = layoutGantt(projects, 26, 132, std::string("t"), c.after);
+        ASSERT_EQ(layout.elements.size(), whole.elements.size()) << c.what;
+        QRectF moved;
+        for (std::size_t i = 0; i < whole.elements.size(); ++i) {
+            EXPECT_EQ(layout.elements[i].rect, whole.elements[i].rect)
+                << c.what << " " << whole.elements[i].key.toStdString();
+            if (was.elements[i].rect != whole.elements[i].rect)
+                moved = moved.united(was.elements[i].rect).united(whole.elements[i].rect);
+        }
+        EXPECT_EQ(*changed, moved) << c.what;
+        for (std::size_t i = 0; i < whole.elements.size(); ++i)
+            if (whole.elements[i].milestoneIndex != 1 || whole.elements[i].projectIndex != 0)
+                EXPECT_EQ(layout.elements[i].rect, was.elements[i].rect) << c.what; // only t's row moves
+    }
+}
+
 struct ChartFixture {
     std::unique_ptr<ControlWindow> window = std::make_unique<ControlWindow>(AppLocalizations::zh(), false, QSize(900, 400));
     GanttChart* chart = window->add(new GanttChart(window->body));
@@ -131,6 +178,49 @@ TEST(GanttChart, DraggingAHandleWidensTheRangeAndReportsOnce) {
 
     QTest::mouseClick(f.chart, Qt::LeftButton, {}, f.chart->rectOf("gantt-block-t").center());
     EXPECT_EQ(f.selections, std::vector<std::string>{"t"});
+}
+
+// Paint areas the chart is asked for and layout requests its parent gets.
+struct Repaints : QObject {
+    QObject* chart = nullptr;
+    std::vector<QRect> painted;
+    int layoutRequests = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == chart && event->type() == QEvent::Paint)
+            painted.push_back(static_cast<QPaintEvent*>(event)->rect());
+        if (watched != chart && event->type() == QEvent::LayoutRequest) ++layoutRequests;
+        return false;
+    }
+};
+
+TEST(GanttChart, ADragMoveRepaintsOnlyTheDraggedRowAndLaysOutNothingElse) {
+    ChartFixture f;
+    f.configure({project("p", "2024-03-01", "2024-03-20",
+                         {task("a", "2024-03-02", "2024-03-04"), task("t", "2024-03-05", "2024-03-08"),
+                          task("c", "2024-03-09", "2024-03-12"), task("d", "2024-03-13", "2024-03-16")})});
+    f.window->show();
+    QApplication::processEvents();
+    Repaints seen;
+    seen.chart = f.chart;
+    f.chart->installEventFilter(&seen);
+    f.chart->parentWidget()->installEventFilter(&seen);
+    const QRect block = f.chart->rectOf("gantt-block-t");
+    const QPoint at = f.chart->rectOf("gantt-handle-end-t").center();
+    QTest::mousePress(f.chart, Qt::LeftButton, {}, at);
+    QTest::mouseMove(f.chart, at + QPoint(26 * 2, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(f.chart->rectOf("gantt-block-t").width(), block.width() + 26 * 2);
+    ASSERT_FALSE(seen.painted.empty());
+    const QRect row(0, block.top() - 3 - 1, f.chart->width(), int(gantt::rowHeightTask) + 2);
+    for (const QRect& r : seen.painted) EXPECT_TRUE(row.contains(r)) << r.y() << " " << r.height();
+    EXPECT_EQ(seen.layoutRequests, 0);
+    // A move within the same day changes nothing on screen.
+    seen.painted.clear();
+    QTest::mouseMove(f.chart, at + QPoint(26 * 2 + 5, 0));
+    QApplication::processEvents();
+    EXPECT_TRUE(seen.painted.empty());
+    QTest::mouseRelease(f.chart, Qt::LeftButton, {}, at + QPoint(26 * 2 + 5, 0));
+    EXPECT_EQ(f.chart->rectOf("gantt-block-t"), block);
 }
 
 TEST(GanttChart, WithoutDatesShowsOnlyTheEmptyBox) {

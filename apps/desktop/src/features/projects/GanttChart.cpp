@@ -54,6 +54,15 @@ void GanttChart::rebuild() {
     update();
 }
 
+void GanttChart::showDragOf(const std::string& taskId) {
+    const auto changed =
+        moveDraggedTask(layout_, config_.projects, config_.dayWidth, taskId, drag_.preview(config_.dayWidth));
+    if (!changed) return rebuild();
+    if (changed->isEmpty()) return;
+    // A pixel around for the antialiased border.
+    update(changed->translated(-scroll_->value(), 0).toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
 // The model does not depend on the width; only the scroll bar does.
 void GanttChart::placeScroll() {
     const int room = std::max(0, width() - static_cast<int>(layout_.nameWidth));
@@ -207,7 +216,7 @@ void GanttChart::mousePressEvent(QMouseEvent* event) {
     pressedBlock_ = m.id;
     if (isHandle(hit->kind)) {
         const auto edge = hit->kind == GanttElement::Kind::handleStart ? GanttDragEdge::start : GanttDragEdge::end;
-        if (drag_.begin(config_.projects, m.id, edge)) rebuild();
+        if (drag_.begin(config_.projects, m.id, edge)) showDragOf(m.id);
     }
     event->accept();
 }
@@ -222,13 +231,13 @@ void GanttChart::mouseMoveEvent(QMouseEvent* event) {
     const double dx = event->position().x() - lastX_;
     lastX_ = event->position().x();
     if (dx != 0) moved_ = true;
-    if (drag_.milestoneId() && drag_.update(*drag_.milestoneId(), dx)) rebuild();
+    if (const auto id = drag_.milestoneId(); id && drag_.update(*id, dx)) showDragOf(*id);
 }
 
 void GanttChart::finishDrag() {
-    const bool recorded = drag_.active();
+    const auto dragged = drag_.milestoneId();
     const auto report = drag_.end(config_.projects, config_.dayWidth);
-    if (recorded) rebuild();
+    if (dragged) showDragOf(*dragged);
     // A copy: the owner hands the chart a new configuration from inside the call.
     const auto onRangeChanged = config_.onRangeChanged;
     if (report && onRangeChanged) {

@@ -57,6 +57,9 @@ protected:
 
 private:
     void rebuild();
+    // Shows the dragged task at its preview: only its row is laid out and repainted, unless the
+    // range moves with it.
+    void showDragOf(const std::string& taskId);
     void placeScroll();
     double nameWidth() const;
     QRectF toWidget(const GanttElement& element) const;

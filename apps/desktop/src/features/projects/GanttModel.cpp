@@ -14,6 +14,23 @@ namespace gantt {
 
 std::optional<QDate> parseDay(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
+    // Stored dates are already bare "YYYY-MM-DD": read them without a trip through QString (the
+    // chart parses every date of every task on each layout).
+    if (const std::string& s = *text; s.size() == 10 && s[4] == '-' && s[7] == '-') {
+        int v[3] = {0, 0, 0};
+        bool digits = true;
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+            const char c = s[std::size_t(i)];
+            if (c < '0' || c > '9') digits = false;
+            int& part = v[i < 4 ? 0 : i < 7 ? 1 : 2];
+            part = part * 10 + (c - '0');
+        }
+        if (digits) {
+            const QDate day(v[0], v[1], v[2]);
+            if (!day.isValid()) return std::nullopt;
+            return day;
+        }
+    }
     const QString t = QString::fromStdString(*text).trimmed();
     if (t.size() != 10 || t[4] != u'-' || t[7] != u'-') return std::nullopt;
     for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
@@ -125,16 +142,39 @@ void GanttDragController::cancel() {
     distance_ = 0;
 }
 
+namespace {
+
+// The range laid out: the projects' own, widened by a drag's preview (it only ever widens while a drag runs).
+std::optional<GanttDayRange> widened(std::optional<GanttDayRange> range, const std::optional<GanttDayRange>& preview) {
+    if (range && preview) {
+        range->first = std::min(range->first, preview->first);
+        range->last = std::max(range->last, preview->last);
+    }
+    return range;
+}
+
+// A task row's block from its first to its last day, and its handles over the block's ends.
+QRectF blockRect(const GanttLayout& layout, double dayWidth, double rowTop, const QDate& from, const QDate& to) {
+    const QDate first = layout.range->first;
+    auto offset = [&](const QDate& day) { return std::max<qint64>(0, first.daysTo(day)); };
+    const qint64 s = offset(from);
+    const qint64 e = std::max(s, offset(to));
+    const double width = std::max(8.0, static_cast<double>(e - s + 1) * dayWidth - 4);
+    return QRectF(layout.nameWidth + static_cast<double>(s) * dayWidth, rowTop + 3, width, 20);
+}
+QRectF startHandleRect(const QRectF& block) { return QRectF(block.left(), block.top(), gantt::handleWidth, 20); }
+QRectF endHandleRect(const QRectF& block) {
+    return QRectF(block.right() - gantt::handleWidth, block.top(), gantt::handleWidth, 20);
+}
+
+} // namespace
+
 GanttLayout layoutGantt(const std::vector<GanttProject>& projects, double dayWidth, double nameWidth,
                         const std::optional<std::string>& draggedId, const std::optional<GanttDayRange>& preview) {
     GanttLayout out;
-    out.range = gantt::visibleRange(projects);
+    out.dataRange = gantt::visibleRange(projects);
+    out.range = widened(out.dataRange, preview);
     if (!out.range) return out;
-    // The range only ever widens while a drag runs.
-    if (preview) {
-        out.range->first = std::min(out.range->first, preview->first);
-        out.range->last = std::max(out.range->last, preview->last);
-    }
     const QDate first = out.range->first;
     out.nameWidth = nameWidth;
     out.timelineWidth = static_cast<double>(first.daysTo(out.range->last) + 1) * dayWidth;
@@ -170,21 +210,57 @@ GanttLayout layoutGantt(const std::vector<GanttProject>& projects, double dayWid
                 from = preview->first;
                 to = preview->last;
             }
-            const qint64 s = offset(from);
-            const qint64 e = std::max(s, offset(to));
-            const double width = std::max(8.0, static_cast<double>(e - s + 1) * dayWidth - 4);
-            const QRectF block(left(s), y + 3, width, 20);
+            const QRectF block = blockRect(out, dayWidth, y, from, to);
             out.elements.push_back({GanttElement::Kind::block, gantt::blockKey(m.id), block, pi, mi});
             if (startDay)
-                out.elements.push_back({GanttElement::Kind::handleStart, gantt::handleStartKey(m.id),
-                                        QRectF(block.left(), y + 3, gantt::handleWidth, 20), pi, mi});
-            out.elements.push_back({GanttElement::Kind::handleEnd, gantt::handleEndKey(m.id),
-                                    QRectF(block.right() - gantt::handleWidth, y + 3, gantt::handleWidth, 20), pi, mi});
+                out.elements.push_back(
+                    {GanttElement::Kind::handleStart, gantt::handleStartKey(m.id), startHandleRect(block), pi, mi});
+            out.elements.push_back(
+                {GanttElement::Kind::handleEnd, gantt::handleEndKey(m.id), endHandleRect(block), pi, mi});
             y += gantt::rowHeightTask;
         }
     }
     out.height = y;
     return out;
+}
+
+std::optional<QRectF> moveDraggedTask(GanttLayout& layout, const std::vector<GanttProject>& projects, double dayWidth,
+                                      const std::string& taskId, const std::optional<GanttDayRange>& preview) {
+    if (!layout.range || widened(layout.dataRange, preview) != layout.range) return std::nullopt;
+    int pi = -1, mi = -1;
+    for (std::size_t p = 0; p < projects.size() && pi < 0; ++p)
+        for (std::size_t m = 0; m < projects[p].milestones.size(); ++m)
+            if (projects[p].milestones[m].id == taskId) {
+                pi = static_cast<int>(p);
+                mi = static_cast<int>(m);
+                break;
+            }
+    if (pi < 0) return QRectF();
+    const GanttMilestone& m = projects[std::size_t(pi)].milestones[std::size_t(mi)];
+    const auto target = gantt::parseDay(m.targetDate);
+    if (!target) return QRectF(); // not drawn
+    QDate from = gantt::parseDay(m.startDate).value_or(*target);
+    QDate to = *target;
+    if (preview) {
+        from = preview->first;
+        to = preview->last;
+    }
+    // The block comes first of the task's elements, its handles right after it.
+    auto it = std::find_if(layout.elements.begin(), layout.elements.end(), [&](const GanttElement& e) {
+        return e.projectIndex == pi && e.milestoneIndex == mi && e.kind == GanttElement::Kind::block;
+    });
+    if (it == layout.elements.end()) return std::nullopt; // a layout of other projects
+    const QRectF block = blockRect(layout, dayWidth, it->rect.top() - 3, from, to);
+    QRectF changed;
+    for (; it != layout.elements.end() && it->projectIndex == pi && it->milestoneIndex == mi; ++it) {
+        const QRectF now = it->kind == GanttElement::Kind::block         ? block
+                           : it->kind == GanttElement::Kind::handleStart ? startHandleRect(block)
+                                                                         : endHandleRect(block);
+        if (now == it->rect) continue;
+        changed = changed.united(it->rect).united(now);
+        it->rect = now;
+    }
+    return changed;
 }
 
 } // namespace zp

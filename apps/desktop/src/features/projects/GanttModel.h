@@ -117,6 +117,7 @@ struct GanttRow {
 
 struct GanttLayout {
     std::optional<GanttDayRange> range; // none: only the empty box
+    std::optional<GanttDayRange> dataRange; // the range before a drag's preview widened it
     double nameWidth = 0;
     double timelineWidth = 0;
     double height = 0;
@@ -126,5 +127,12 @@ struct GanttLayout {
 
 GanttLayout layoutGantt(const std::vector<GanttProject>& projects, double dayWidth, double nameWidth,
                         const std::optional<std::string>& draggedId, const std::optional<GanttDayRange>& preview);
+
+// Moves one task's block and handles in a layout made by layoutGantt to the preview (to its
+// stored dates without one), as a whole layout would place them, and leaves the rest alone.
+// Returns the area that changed in chart coordinates (empty when nothing moved), or none when
+// the range changes too, which moves every element: then only a whole layout will do.
+std::optional<QRectF> moveDraggedTask(GanttLayout& layout, const std::vector<GanttProject>& projects, double dayWidth,
+                                      const std::string& taskId, const std::optional<GanttDayRange>& preview);
 
 } // namespace zp
