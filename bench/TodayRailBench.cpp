@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
             if (round % 2) perHabit(), weekRead();
             else weekRead(), perHabit();
             add("sources: open weekly goals, every column", timed([&] { goalCount = c.read(weekOpenGoalsProvider).value().size(); }));
-            add("sources: open weekly goals, titles only", timed([&] { c.read(weekOpenGoalTitlesProvider); }));
+            add("sources: open weekly goals, the first batch of titles",
+                timed([&] { c.read(weekOpenGoalTitlesProvider(weekOpenGoalTitlesBatch)); }));
         }
         {
             ProviderContainer c;

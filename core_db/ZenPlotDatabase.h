@@ -114,6 +114,7 @@ namespace zp {
     X(zpTodoPoolOrder) \
     X(zpTodoDueOrder) \
     X(zpTodoOpenRows) \
+    X(zpTodoDoneLive) \
     X(zpGoalOpenKind) \
     X(zpHabitCheckinLiveDay) \
     X(zpGoalOpenOrder)

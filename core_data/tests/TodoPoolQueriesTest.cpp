@@ -75,14 +75,19 @@ TEST_F(PoolQueries, ThePoolOrderIndexIsMadeAtOpenAndServesThePages) {
     EXPECT_EQ(db->select("SELECT name FROM sqlite_master WHERE name = 'zp_todo_pool_order'").size(), 1u);
 }
 
-// The open count after each write of the pool walks an index of the open rows and never seeks
-// the table (no column of it is read), instead of each open row.
+// The open and done counts after each write of the pool walk indexes of those rows and never
+// seek the table (no column of it is read), instead of each open or done row.
 TEST_F(PoolQueries, TheOpenCountIsAnsweredFromAnIndex) {
     std::string plan;
     for (const auto& row :
          db->select("EXPLAIN QUERY PLAN SELECT COUNT(*) AS n FROM todo WHERE deleted_at IS NULL AND status = 'open'"))
         plan += row.text("detail") + "\n";
     EXPECT_NE(plan.find("COVERING INDEX zp_todo_open_rows"), std::string::npos) << plan;
+    plan.clear();
+    for (const auto& row :
+         db->select("EXPLAIN QUERY PLAN SELECT COUNT(*) AS n FROM todo WHERE deleted_at IS NULL AND status = 'done'"))
+        plan += row.text("detail") + "\n";
+    EXPECT_NE(plan.find("COVERING INDEX zp_todo_done_live"), std::string::npos) << plan;
     const std::string kept = repos.todo.create("kept");
     repos.todo.softDelete(repos.todo.create("gone"));
     repos.todo.markDone(repos.todo.create("done"));

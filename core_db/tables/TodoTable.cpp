@@ -20,5 +20,8 @@ const IndexSchema zpTodoOpenRows{"zp_todo_open_rows",
                                  "CREATE INDEX zp_todo_open_rows ON todo (status, created_at, id, title, detail, "
                                  "est_minutes, due_date, quadrant, priority_abc, deleted_at) "
                                  "WHERE deleted_at IS NULL AND status = 'open'"};
+const IndexSchema zpTodoDoneLive{"zp_todo_done_live",
+                                 "CREATE INDEX zp_todo_done_live ON todo (status, deleted_at) "
+                                 "WHERE deleted_at IS NULL AND status = 'done'"};
 
 } // namespace zp

@@ -32,5 +32,8 @@ extern const IndexSchema zpTodoDueOrder;
 // list and the pool's open count, re-read after each write, read these few pages instead of
 // the open rows spread over the table.
 extern const IndexSchema zpTodoOpenRows;
+// Our own too: the live done to-dos, so their count (the phone's list summary, re-read after
+// each write) walks these entries instead of seeking every done row for its deleted mark.
+extern const IndexSchema zpTodoDoneLive;
 
 } // namespace zp

@@ -14,7 +14,7 @@ TEST(Registry, HoldsEveryTableThenEveryIndexInOrder) {
     EXPECT_EQ(tables.back()->actualTableName(), "contact_event");
     EXPECT_EQ(db->allTables(), tables);
     auto entities = db->allSchemaEntities();
-    ASSERT_EQ(entities.size(), 78u + 6u); // and our own pool-order, due-order, open-rows, open-goal, live check-in and open-goal-order indices after the registry's
+    ASSERT_EQ(entities.size(), 78u + 7u); // and our own pool-order, due-order, open-rows, live done, open-goal, live check-in and open-goal-order indices after the registry's
     for (std::size_t i = 0; i < entities.size(); ++i)
         EXPECT_EQ(std::holds_alternative<TableBase*>(entities[i]), i < 27) << i;
     EXPECT_EQ(&db->planItem(), db->tableNamed("plan_item"));
