@@ -11,6 +11,7 @@
 #include <optional>
 
 class QLabel;
+class QPainter;
 
 namespace zp {
 
@@ -24,13 +25,14 @@ class UiTimer;
 class DayGridArrow : public QWidget {
     Q_OBJECT
 public:
-    DayGridArrow(bool up, QWidget* parent);
+    DayGridArrow(DayGrid* grid, bool up, QWidget* parent);
     bool isUp() const { return up_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    DayGrid* grid_;
     bool up_;
 };
 
@@ -44,7 +46,8 @@ class DayGridTile : public QWidget {
 public:
     DayGridTile(DayGrid* grid, QWidget* parent);
 
-    // The segment as the last layout placed it, drawn at rect.
+    // The segment as the last layout placed it, drawn at rect; segment must be one of the
+    // layout's own.
     void setSegment(const SlotLayout& layout, const SlotSegment& segment, const QRectF& rect, double gridWidth);
     const SlotSegment& segment() const { return segment_; }
     // A new rectangle only (a running resize).
@@ -84,10 +87,16 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    void refreshBody(const SlotLayout& layout, double gridWidth);
+    // Fill, frame and the edge bars, in tile coordinates.
+    void paintFace(QPainter& p, const QSize& size, const QColor& fill, bool bars) const;
+    // own is the layout's own segment of this tile.
+    void refreshBody(const SlotLayout& layout, const SlotSegment& own, double gridWidth);
     void makeWidgets();
     void syncWidgets();
-    void refreshArrows();
+    // True when an arrow was made or dropped.
+    bool refreshArrows();
+    // The selection as last drawn.
+    bool selectedShown_ = false;
     void startDrag();
     QPointF pointerInWindow(const QPointF& local) const;
 
@@ -103,6 +112,7 @@ private:
         std::optional<Quadrant> quadrant;
         std::optional<std::string> sourceTodo;
         bool sourceDone = false;
+        bool operator==(const Face&) const = default;
     };
     Face face_;
     LedgerCheckbox* tick_ = nullptr;
