@@ -137,11 +137,8 @@ DayGridArea::DayGridArea(DayGrid* grid, QWidget* parent) : QWidget(parent), grid
     setAcceptDrops(true);
     // Clicks on empty grid leave the focus where it was.
     setFocusPolicy(Qt::NoFocus);
-    // The bands are opaque, so the shading and lines over them come out the same drawn once
-    // into a picture; a day of hundreds of conflicts blends thousands of shades per paint.
     bands_ = new PaintLayer(QStringLiteral("day-grid-section-tint"), [this](QPainter& p, const QSize& size) {
-        if (!layout_) return;
-        p.drawPixmap(0, 0, backdrop(size, p.device()->devicePixelRatioF()));
+        if (layout_) paintBackdrop(p, QSizeF(size), *layout_, ThemeTokens::of(this));
     }, this);
     frame_ = new PaintLayer(QStringLiteral("day-grid-frame"), [this](QPainter& p, const QSize& size) {
         const ThemeTokens& t = ThemeTokens::of(this);
@@ -156,23 +153,7 @@ void DayGridArea::setSlotLayout(std::shared_ptr<const SlotLayout> layout) {
     const bool same = layout && layout_ && sameFrame(*layout, *layout_);
     layout_ = std::move(layout);
     if (same) return;
-    backdrop_ = QPixmap();
     bands_->update();
-}
-
-const QPixmap& DayGridArea::backdrop(const QSize& size, qreal dpr) {
-    const ThemeTokens& t = ThemeTokens::of(this);
-    if (!backdrop_.isNull() && backdropSize_ == size && backdrop_.devicePixelRatio() == dpr && backdropTokens_ == t)
-        return backdrop_;
-    backdrop_ = QPixmap((QSizeF(size) * dpr).toSize());
-    backdrop_.setDevicePixelRatio(dpr);
-    backdrop_.fill(Qt::transparent);
-    backdropSize_ = size;
-    backdropTokens_ = t;
-    QPainter p(&backdrop_);
-    for (const BandBox& b : bandBoxesOf(*layout_, t)) p.fillRect(QRectF(0, b.top, size.width(), b.height), b.color);
-    paintSlotGrid(p, QSizeF(size), *layout_, t);
-    return backdrop_;
 }
 
 void DayGridArea::resizeEvent(QResizeEvent*) {
@@ -270,6 +251,7 @@ DayGrid::DayGrid(ProviderContainer& container, std::string date, bool minimal, Q
     onThemeOrLanguageChange(this, [this] {
         pictures_.clear();
         faces_.clear();
+        facesSeen_.clear();
         badgeSize_.reset();
     });
     for (const ProviderBase* p : std::initializer_list<const ProviderBase*>{
@@ -473,6 +455,7 @@ void DayGrid::checkPictures() {
     if (picturesTokens_ == ThemeTokens::of(this)) return;
     pictures_.clear();
     faces_.clear();
+    facesSeen_.clear();
     picturesTokens_ = ThemeTokens::of(this);
 }
 
@@ -492,10 +475,15 @@ const QPixmap& DayGrid::arrowPicture(bool up, qreal dpr) {
     return it->second;
 }
 
-const QPixmap& DayGrid::facePicture(const FaceKey& key, qreal dpr, const std::function<void(QPainter&)>& paint) {
+const QPixmap* DayGrid::facePicture(const FaceKey& key, qreal dpr, const std::function<void(QPainter&)>& paint) {
     checkPictures();
     auto it = faces_.find(key);
-    if (it != faces_.end()) return it->second;
+    if (it != faces_.end()) return &it->second;
+    // A face seen once is drawn in place: the first frame shows hundreds of faces, most once.
+    if (facesSeen_.insert(key).second) {
+        if (facesSeen_.size() > 4096) facesSeen_.clear();
+        return nullptr;
+    }
     // Bounded: a day of odd lengths and widths must not keep a picture per tile forever.
     if (faces_.size() >= 512) faces_.clear();
     QPixmap out((QSizeF(double(key[0]), double(key[1])) * dpr).toSize());
@@ -504,7 +492,7 @@ const QPixmap& DayGrid::facePicture(const FaceKey& key, qreal dpr, const std::fu
     QPainter p(&out);
     paint(p);
     p.end();
-    return faces_.emplace(key, std::move(out)).first->second;
+    return &faces_.emplace(key, std::move(out)).first->second;
 }
 
 const QPixmap& DayGrid::tickPicture(bool done, bool active, qreal dpr) {

@@ -79,16 +79,11 @@ protected:
 
 private:
     void setDropping(bool on);
-    // Bands, conflict shading and quarter lines, drawn once per layout rows, size and theme.
-    const QPixmap& backdrop(const QSize& size, qreal dpr);
 
     DayGrid* grid_;
     std::shared_ptr<const SlotLayout> layout_;
     QWidget* bands_;
     QWidget* frame_;
-    QPixmap backdrop_;
-    QSize backdropSize_;
-    std::optional<ThemeTokens> backdropTokens_;
     bool dropping_ = false;
 };
 
@@ -126,7 +121,8 @@ public:
     // A tile's fill, frame and edge bars by what they depend on: size, where the bars stand,
     // fill, kind, arrows and bars, scale.
     using FaceKey = std::array<qint64, 14>;
-    const QPixmap& facePicture(const FaceKey& key, qreal dpr, const std::function<void(QPainter&)>& paint);
+    // None the first time a face is asked for: the caller draws it itself.
+    const QPixmap* facePicture(const FaceKey& key, qreal dpr, const std::function<void(QPainter&)>& paint);
     double gridWidth() const;
 
     void setMinimal(bool minimal);
@@ -182,6 +178,7 @@ private:
     void checkPictures();
     std::map<std::tuple<int, int, int>, QPixmap> pictures_;
     std::map<FaceKey, QPixmap> faces_;
+    std::set<FaceKey> facesSeen_;
     std::optional<QSize> badgeSize_;
     std::optional<ThemeTokens> picturesTokens_;
     bool batchQueued_ = false;

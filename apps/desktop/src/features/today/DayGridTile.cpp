@@ -356,9 +356,13 @@ void DayGridTile::paintEvent(QPaintEvent*) {
                                std::lround(devicePixelRatioF() * 100),
                                start.width(),
                                end.width()};
-    p.drawPixmap(0, 0, grid_->facePicture(key, devicePixelRatioF(), [&](QPainter& into) {
-        paintFace(into, size(), fill, bars);
-    }));
+    auto paint = [&](QPainter& into) { paintFace(into, size(), fill, bars); };
+    if (const QPixmap* face = grid_->facePicture(key, devicePixelRatioF(), paint)) {
+        p.drawPixmap(0, 0, *face);
+    } else {
+        paint(p);
+        p.setRenderHint(QPainter::Antialiasing, false);
+    }
     if (!segment_.head || tick_) return;
     // The same pictures the widgets would draw, from the grid's cache.
     const qreal dpr = devicePixelRatioF();
