@@ -562,7 +562,19 @@ void DayGrid::syncTiles(std::size_t extra) {
     tilesLeft_ = 0;
     if (layout) {
         const double width = gridWidth();
-        for (const SlotSegment& s : layout->segments) {
+        // Each tile's title room, from one walk of the containments rather than one per tile.
+        std::vector<std::optional<double>> limits(layout->segments.size());
+        if (width > 0) {
+            const double quarter = width / 4;
+            for (const auto& [inner, container] : layout->containedIn) {
+                const double left = layout->segments[container].col * quarter + SlotLayout::tileInset;
+                const double d = layout->segments[inner].col * quarter + SlotLayout::tileInset - left;
+                auto& limit = limits[container];
+                if (!limit || d < *limit) limit = d;
+            }
+        }
+        for (std::size_t i = 0; i < layout->segments.size(); ++i) {
+            const SlotSegment& s = layout->segments[i];
             const QString key = keyOfSegment(s);
             const QRectF rect = controller_.segmentRectFor(s, width);
             auto found = tiles_.find(key);
@@ -581,7 +593,7 @@ void DayGrid::syncTiles(std::size_t extra) {
             }
             seen.insert(key);
             DayGridTile* tile = found->second;
-            tile->setSegment(*layout, s, rect, width);
+            tile->setSegment(s, rect, width, limits[i]);
             order.push_back(tile);
         }
     }

@@ -100,8 +100,8 @@ bool sameSegment(const SlotSegment& a, const SlotSegment& b) {
 
 } // namespace
 
-void DayGridTile::setSegment(const SlotLayout& layout, const SlotSegment& segment, const QRectF& rect,
-                             double gridWidth) {
+void DayGridTile::setSegment(const SlotSegment& segment, const QRectF& rect, double gridWidth,
+                             std::optional<double> titleLimit) {
     // A refresh hands every tile its segment again; only a tile whose face changed repaints.
     const bool fresh = objectName().isEmpty();
     const bool sameSeg = !fresh && sameSegment(segment, segment_);
@@ -119,7 +119,7 @@ void DayGridTile::setSegment(const SlotLayout& layout, const SlotSegment& segmen
     const QSize sizeBefore = size();
     moveTo(rect);
     const bool arrowsChanged = refreshArrows();
-    if (segment.head) refreshBody(layout, segment, gridWidth);
+    if (segment.head) refreshBody(gridWidth > 0 ? titleLimit : std::nullopt);
     else face_ = Face();
     refreshSelection();
     if (arrowsChanged && ring_) ring_->raise();
@@ -178,7 +178,7 @@ bool DayGridTile::refreshArrows() {
     return changed;
 }
 
-void DayGridTile::refreshBody(const SlotLayout& layout, const SlotSegment& own, double gridWidth) {
+void DayGridTile::refreshBody(std::optional<double> titleLimit) {
     DayGridController& c = grid_->controller();
     const std::string id = segment_.entry.id;
     const PlanItemData* row = c.rowOf(id);
@@ -194,12 +194,11 @@ void DayGridTile::refreshBody(const SlotLayout& layout, const SlotSegment& own, 
     face.quadrant = row ? quadrantOfRow(*row) : std::nullopt;
 
     titleWidth_.reset();
-    if (gridWidth > 0)
-        if (auto limit = layout.titleLimitOf(own, gridWidth)) {
-            const double reserve = (face.quadrant ? 47 : 33) + (segment_.up ? 12 : 0) + 6;
-            const double room = *limit - reserve;
-            titleWidth_ = room > 8 ? int(room) : 0;
-        }
+    if (titleLimit) {
+        const double reserve = (face.quadrant ? 47 : 33) + (segment_.up ? 12 : 0) + 6;
+        const double room = *titleLimit - reserve;
+        titleWidth_ = room > 8 ? int(room) : 0;
+    }
     const bool showTitle = !titleWidth_ || *titleWidth_ > 0;
 
     // A row 22 px high from 4 px in, at least 260 px wide and cut off at the face's edge rather

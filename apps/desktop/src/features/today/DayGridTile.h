@@ -46,9 +46,10 @@ class DayGridTile : public QWidget {
 public:
     DayGridTile(DayGrid* grid, QWidget* parent);
 
-    // The segment as the last layout placed it, drawn at rect; segment must be one of the
-    // layout's own.
-    void setSegment(const SlotLayout& layout, const SlotSegment& segment, const QRectF& rect, double gridWidth);
+    // The segment as the last layout placed it, drawn at rect; titleLimit is the room its
+    // title has before a tile drawn inside it, if any.
+    void setSegment(const SlotSegment& segment, const QRectF& rect, double gridWidth,
+                    std::optional<double> titleLimit);
     const SlotSegment& segment() const { return segment_; }
     // A new rectangle only (a running resize).
     void moveTo(const QRectF& rect);
@@ -89,8 +90,7 @@ protected:
 private:
     // Fill, frame and the edge bars, in tile coordinates.
     void paintFace(QPainter& p, const QSize& size, const QColor& fill, bool bars) const;
-    // own is the layout's own segment of this tile.
-    void refreshBody(const SlotLayout& layout, const SlotSegment& own, double gridWidth);
+    void refreshBody(std::optional<double> titleLimit);
     void makeWidgets();
     void syncWidgets();
     // True when an arrow was made or dropped.
