@@ -255,19 +255,25 @@ void DayGridTile::syncWidgets() {
     const std::string id = segment_.entry.id;
     tick_->setValue(face_.done);
     DayGrid* grid = grid_;
-    if (!face_.active) tick_->setOnChanged({});
+    // Wired again only when what a click writes changed.
+    const auto wiring = std::make_tuple(face_.active, face_.sourceTodo, face_.sourceDone, id);
+    if (wired_ == wiring) {
+    } else if (!face_.active) tick_->setOnChanged({});
     else if (face_.sourceTodo)
         tick_->setOnChanged([grid, todo = *face_.sourceTodo, done = face_.sourceDone](bool) {
             grid->controller().toggleSourceTodo(todo, done);
         });
     else tick_->setOnChanged([grid, id](bool) { grid->controller().toggleStatus(id); });
+    wired_ = wiring;
     tick_->setGeometry(face_.tick);
 
     // Most entries have no quadrant; their tiles make no badge.
+    bool made = !widgetsStacked_;
     if (face_.quadrant && !badge_) {
         badge_ = new PriorityHoverBubble(std::nullopt, title, {}, 10, {}, this);
         badge_->show();
         setTabOrder(tick_, badge_);
+        made = true;
     }
     if (badge_) {
         badge_->setTitle(title);
@@ -287,7 +293,9 @@ void DayGridTile::syncWidgets() {
         title_->setGeometry(face_.title);
         title_->setText(face_.text);
     }
-    // Under the arrows and the rings.
+    // Under the arrows and the rings; a lower repaints, so only once they are made.
+    if (!made) return;
+    widgetsStacked_ = true;
     title_->lower();
     if (badge_) badge_->lower();
     tick_->lower();

@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include <optional>
+#include <string>
+#include <tuple>
 
 class QLabel;
 class QPainter;
@@ -97,6 +99,10 @@ private:
     bool refreshArrows();
     // The selection as last drawn.
     bool selectedShown_ = false;
+    // What the tick box was last wired to write: active, source to-do, its state, entry.
+    std::optional<std::tuple<bool, std::optional<std::string>, bool, std::string>> wired_;
+    // Whether the head's widgets were put under the arrows and rings yet.
+    bool widgetsStacked_ = false;
     void startDrag();
     QPointF pointerInWindow(const QPointF& local) const;
 
