@@ -253,6 +253,8 @@ DayGrid::DayGrid(ProviderContainer& container, std::string date, bool minimal, Q
         faces_.clear();
         facesSeen_.clear();
         badgeSize_.reset();
+        // Tiles repaint only when their face changed; new tokens change every face.
+        update();
     });
     for (const ProviderBase* p : std::initializer_list<const ProviderBase*>{
              &planItemsProvider, &todayProvider, &dayWindowProvider, &dayTodosProvider,
