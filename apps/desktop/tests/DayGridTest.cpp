@@ -186,18 +186,21 @@ TEST(DayGridTiles, AnIdleHeadDrawsWhatItsWidgetsWillShow) {
         bool done;
         std::optional<Quadrant> quadrant;
         bool future;
+        const char* title = "Reading notes";
     };
     for (const Case& c : {Case{"plain", false, false, std::nullopt, false},
                           Case{"done and graded", false, true, Quadrant::q1, false},
                           Case{"dark, graded", true, false, Quadrant::q3, false},
                           Case{"dark, done", true, true, std::nullopt, false},
-                          Case{"future, graded", false, false, Quadrant::q2, true}}) {
+                          Case{"future, graded", false, false, Quadrant::q2, true},
+                          Case{"chinese title", false, false, Quadrant::q1, false, "深度工作：写第四章的提纲和笔记"},
+                          Case{"dark, chinese title", true, true, std::nullopt, false, "读书笔记"}}) {
         SCOPED_TRACE(c.name);
         GridFixture f(AppLocalizations::zh(), c.dark);
         const std::string date = c.future ? "2025-06-05" : GridFixture::day;
         // The window's first focus lands on the first tile.
         f.store().createManual(date, 420, 450, -1, "first", GridFixture::day);
-        const std::string id = f.store().createManual(date, 600, 660, -1, "Reading notes", GridFixture::day);
+        const std::string id = f.store().createManual(date, 600, 660, -1, c.title, GridFixture::day);
         if (c.quadrant) f.repos().planItem.setQuadrant(id, *c.quadrant);
         f.container->set(selectedDateProvider, date);
         f.show(date);

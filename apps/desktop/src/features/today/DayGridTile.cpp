@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 
 #include <cmath>
 
@@ -376,9 +377,21 @@ void DayGridTile::paintEvent(QPaintEvent*) {
     p.drawPixmap(face_.tick.topLeft(), grid_->tickPicture(face_.done, face_.active, dpr));
     if (face_.quadrant) p.drawPixmap(face_.badge.topLeft(), grid_->badgePicture(*face_.quadrant, dpr));
     if (!face_.title.isNull()) {
-        p.setFont(fontOf(sansFamilies(), 11));
+        const QFont font = fontOf(sansFamilies(), 11);
+        p.setFont(font);
         p.setPen(t.ink2);
-        p.drawText(face_.title.adjusted(0, 0, 0, -1), Qt::AlignLeft | Qt::AlignVCenter, face_.text);
+        // Laid out once until the text or the font change, then placed as the label places it.
+        if (titleText_.text() != face_.text || titleFont_ != font) {
+            titleText_ = QStaticText(face_.text);
+            titleText_.setTextFormat(Qt::PlainText);
+            titleText_.setPerformanceHint(QStaticText::AggressiveCaching);
+            titleText_.prepare(QTransform(), font);
+            titleFont_ = font;
+        }
+        const QRect r = face_.title.adjusted(0, 0, 0, -1);
+        p.setClipRect(r);
+        p.drawStaticText(QPointF(r.left(), r.top() + (r.height() - titleText_.size().height()) / 2), titleText_);
+        p.setClipping(false);
     }
 }
 

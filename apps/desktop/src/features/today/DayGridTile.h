@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QPoint>
 #include <QPointer>
+#include <QStaticText>
 #include <QWidget>
 
 #include <optional>
@@ -139,6 +140,9 @@ private:
     QString elidedFrom_, elided_;
     int elidedRoom_ = -1;
     QFont elidedFont_;
+    // The drawn title, laid out once.
+    QStaticText titleText_;
+    QFont titleFont_;
 };
 
 } // namespace zp
