@@ -147,20 +147,30 @@ int main(int argc, char** argv) {
     std::printf("full repaint: mean %.2f ms, worst %.2f ms over %d (goal <= 16)\n", repaint.mean(), repaint.worst,
                 repaint.n);
 
+    // Each toggle is timed to the frame the window paints for it: what the toggle marked dirty,
+    // not a repaint of the whole grid.
+    const long long gridAreaPixels = (long long)grid->area()->width() * grid->area()->height();
     Stats toggle;
-    for (int i = 0; i < 10; ++i) {
-        const std::string id = ids.timed[200 + i];
-        timer.restart();
-        grid->controller().toggleStatus(id);
-        QApplication::processEvents();
-        grid->repaint();
-        toggle.add(millisOf(timer));
+    double toggleShare = 0;
+    {
+        PaintCounter toggled(grid);
+        for (int i = 0; i < 10; ++i) {
+            const std::string id = ids.timed[200 + i];
+            toggled.reset();
+            timer.restart();
+            grid->controller().toggleStatus(id);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            toggle.add(millisOf(timer));
+            toggleShare += gridAreaPixels ? double(toggled.pixels) / double(gridAreaPixels) : 0;
+        }
     }
     timer.restart();
     grid->repaint();
     std::printf("grid repaint alone: %.2f ms\n", millisOf(timer));
-    std::printf("status toggle to the next painted frame: mean %.2f ms, worst %.2f ms over %d (goal <= 16)\n",
-                toggle.mean(), toggle.worst, toggle.n);
+    std::printf("status toggle to the next painted frame: mean %.2f ms, worst %.2f ms over %d (goal <= 16); pixels "
+                "painted per toggle: %.1f %% of the grid area\n",
+                toggle.mean(), toggle.worst, toggle.n, 100 * toggleShare / toggle.n);
     settle();
 
     PaintCounter counter(grid);

@@ -2,6 +2,7 @@
 #include "apps/desktop/src/features/today/DayGridPainters.h"
 
 #include <QImage>
+#include <cmath>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,35 @@ TEST(DayGridPainting, ConflictShadesOnlyTheColumnsItTouches) {
     const int y = int(layout.rowTops[4] + 30);
     EXPECT_NE(image.pixelColor(150, y), QColor(Qt::white)) << "column 1 is shaded";
     EXPECT_EQ(image.pixelColor(250, y), QColor(Qt::white)) << "column 2 is not";
+}
+
+// A day stacked with overlaps: the backdrop fills each shaded quarter once, and must come out
+// as the bands with every conflict shaded over them in turn, at a width whose quarters fall
+// between pixels, in both themes.
+TEST(DayGridPainting, TheBackdropMatchesShadingEachConflictInTurn) {
+    std::vector<GridEntry> entries;
+    for (int i = 0; i < 60; ++i) {
+        const int start = 420 + (i % 12) * 50 + (i / 12) * 5;
+        entries.push_back(entry("e" + std::to_string(i), start, start + 25 + (i % 5) * 20));
+    }
+    const SlotLayout layout = layoutSlots(DayWindow(), entries);
+    ASSERT_GT(layout.conflicts.size(), 20u);
+    for (const ThemeTokens& t : {ThemeTokens::lightFor(AppAccent::ink), ThemeTokens::darkFor(AppAccent::ink)}) {
+        const QSize size(1041, int(std::ceil(layout.totalHeight())));
+        QImage expected(size, QImage::Format_ARGB32_Premultiplied), drawn(size, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter p(&expected);
+            for (const BandBox& b : bandBoxesOf(layout, t)) p.fillRect(QRectF(0, b.top, size.width(), b.height), b.color);
+            paintSlotGrid(p, QSizeF(size), layout, t);
+        }
+        {
+            QPainter p(&drawn);
+            paintBackdrop(p, QSizeF(size), layout, t);
+        }
+        EXPECT_EQ(drawn, expected);
+    }
 }
 
 TEST(DayGridPainting, RulerFollowsTallRowsAndPaintsNothingWhenEmpty) {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -185,18 +186,21 @@ TEST(DayGridTiles, AnIdleHeadDrawsWhatItsWidgetsWillShow) {
         bool done;
         std::optional<Quadrant> quadrant;
         bool future;
+        const char* title = "Reading notes";
     };
     for (const Case& c : {Case{"plain", false, false, std::nullopt, false},
                           Case{"done and graded", false, true, Quadrant::q1, false},
                           Case{"dark, graded", true, false, Quadrant::q3, false},
                           Case{"dark, done", true, true, std::nullopt, false},
-                          Case{"future, graded", false, false, Quadrant::q2, true}}) {
+                          Case{"future, graded", false, false, Quadrant::q2, true},
+                          Case{"chinese title", false, false, Quadrant::q1, false, "深度工作：写第四章的提纲和笔记"},
+                          Case{"dark, chinese title", true, true, std::nullopt, false, "读书笔记"}}) {
         SCOPED_TRACE(c.name);
         GridFixture f(AppLocalizations::zh(), c.dark);
         const std::string date = c.future ? "2025-06-05" : GridFixture::day;
         // The window's first focus lands on the first tile.
         f.store().createManual(date, 420, 450, -1, "first", GridFixture::day);
-        const std::string id = f.store().createManual(date, 600, 660, -1, "Reading notes", GridFixture::day);
+        const std::string id = f.store().createManual(date, 600, 660, -1, c.title, GridFixture::day);
         if (c.quadrant) f.repos().planItem.setQuadrant(id, *c.quadrant);
         f.container->set(selectedDateProvider, date);
         f.show(date);
@@ -276,6 +280,102 @@ TEST(DayGridTiles, AnIdleDayMakesOneWidgetPerTile) {
     focused->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(focused->hasWidgets());
     EXPECT_FALSE(f.tile("day-grid-entry-" + ids[10])->hasWidgets());
+}
+
+namespace {
+
+// Counts the paint events each widget gets, and where a layer was asked to paint.
+struct PaintLog : QObject {
+    std::map<QObject*, int> events;
+    std::map<QObject*, QRegion> regions;
+    void watch(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) {
+            ++events[o];
+            regions[o] += static_cast<QPaintEvent*>(e)->region();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+// A tick changes the face of its own tiles only: no other tile, nor the grid under them, is
+// painted again, though the day is read again.
+TEST(DayGridTiles, ATickRepaintsOnlyTheTilesOfItsEntry) {
+    GridFixture f;
+    f.add(420, 450, "first");
+    const std::string id = f.add(570, 675, "Long read");
+    std::vector<std::string> others;
+    for (int hour = 12; hour < 16; ++hour)
+        for (int lane = 0; lane < 3; ++lane) others.push_back(f.add(hour * 60 + lane * 5, hour * 60 + 40));
+    f.show();
+    settle();
+    PaintLog log;
+    std::vector<DayGridTile*> own, rest;
+    for (DayGridTile* t : f.grid->tiles()) {
+        log.watch(t);
+        (t->segment().entry.id == id ? own : rest).push_back(t);
+    }
+    ASSERT_EQ(own.size(), 3u);
+    QRegion ownArea;
+    for (DayGridTile* t : own) ownArea += t->geometry();
+    for (QWidget* layer : f.grid->area()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!qobject_cast<DayGridTile*>(layer)) log.watch(layer);
+    log.watch(f.grid->area());
+
+    f.controller().toggleStatus(id);
+    settle();
+    ASSERT_EQ(f.row(id).status, "done");
+    for (DayGridTile* t : own) EXPECT_GE(log.events[t], 1) << t->objectName().toStdString();
+    for (DayGridTile* t : rest) EXPECT_EQ(log.events[t], 0) << t->objectName().toStdString();
+    for (const auto& [widget, region] : log.regions) {
+        auto* w = static_cast<QWidget*>(widget);
+        if (qobject_cast<DayGridTile*>(w)) continue;
+        const QRegion inArea = region.translated(w->mapTo(f.grid->area(), QPoint()));
+        EXPECT_TRUE((inArea - ownArea).isEmpty()) << w->objectName().toStdString() << " painted beyond the ticked tiles";
+    }
+}
+
+// The faces and arrows kept as pictures follow a live theme switch: after it, each tile looks
+// as on a grid shown in that theme from the start.
+TEST(DayGridTiles, ALiveThemeSwitchRedrawsTheKeptPictures) {
+    auto build = [](GridFixture& f) {
+        f.add(420, 450, "first");
+        const std::string id = f.add(570, 675, "Long read");
+        f.add(780, 810, "short");
+        f.show();
+        settle();
+        return id;
+    };
+    auto faces = [](GridFixture& f, const std::string& id) {
+        std::vector<QImage> out;
+        for (const std::string& key : {"day-grid-entry-" + id, "day-grid-entry-" + id + "-seg-4",
+                                       "day-grid-entry-" + id + "-seg-5"}) {
+            DayGridTile* t = f.tile(key);
+            EXPECT_NE(t, nullptr) << key;
+            if (t) out.push_back(t->grab().toImage());
+        }
+        return out;
+    };
+    GridFixture live;
+    const std::string id = build(live);
+    // Twice, so the second paint comes from the kept pictures.
+    faces(live, id);
+    const std::vector<QImage> light = faces(live, id);
+    AppTheme::install(&live.window->window, AppTheme::buildDark(DensityProfile::comfortable, AppAccent::ink));
+    settle();
+    const std::vector<QImage> switched = faces(live, id);
+
+    GridFixture dark(AppLocalizations::zh(), true);
+    const std::string darkId = build(dark);
+    const std::vector<QImage> fresh = faces(dark, darkId);
+    ASSERT_EQ(switched.size(), fresh.size());
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE(switched[i], light[i]);
+        EXPECT_EQ(switched[i], fresh[i]);
+    }
 }
 
 namespace {

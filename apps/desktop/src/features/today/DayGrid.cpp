@@ -74,6 +74,10 @@ protected:
 
 } // namespace
 
+bool sameFrame(const SlotLayout& a, const SlotLayout& b) {
+    return a.window == b.window && a.rowHeights == b.rowHeights && a.rowTops == b.rowTops && a.conflicts == b.conflicts;
+}
+
 DayGridRuler::DayGridRuler(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("day-grid-ruler"));
     // The hour labels carry the faint colour in their own palettes, so a theme switch lays them out again.
@@ -86,7 +90,10 @@ int DayGridRuler::leastWidth() {
 
 void DayGridRuler::setSlotLayout(std::shared_ptr<const SlotLayout> layout) {
     if (layout == layout_) return;
+    // Rows and ticks only: a change to the tiles alone leaves the labels where they are.
+    const bool same = layout && layout_ && sameFrame(*layout, *layout_);
     layout_ = std::move(layout);
+    if (same) return;
     place();
     update();
 }
@@ -131,12 +138,7 @@ DayGridArea::DayGridArea(DayGrid* grid, QWidget* parent) : QWidget(parent), grid
     // Clicks on empty grid leave the focus where it was.
     setFocusPolicy(Qt::NoFocus);
     bands_ = new PaintLayer(QStringLiteral("day-grid-section-tint"), [this](QPainter& p, const QSize& size) {
-        if (!layout_) return;
-        for (const BandBox& b : bandBoxesOf(*layout_, ThemeTokens::of(this)))
-            p.fillRect(QRectF(0, b.top, size.width(), b.height), b.color);
-    }, this);
-    lines_ = new PaintLayer(QStringLiteral("day-grid-lines"), [this](QPainter& p, const QSize& size) {
-        if (layout_) paintSlotGrid(p, QSizeF(size), *layout_, ThemeTokens::of(this));
+        if (layout_) paintBackdrop(p, QSizeF(size), *layout_, ThemeTokens::of(this));
     }, this);
     frame_ = new PaintLayer(QStringLiteral("day-grid-frame"), [this](QPainter& p, const QSize& size) {
         const ThemeTokens& t = ThemeTokens::of(this);
@@ -148,13 +150,14 @@ DayGridArea::DayGridArea(DayGrid* grid, QWidget* parent) : QWidget(parent), grid
 
 void DayGridArea::setSlotLayout(std::shared_ptr<const SlotLayout> layout) {
     if (layout == layout_) return;
+    const bool same = layout && layout_ && sameFrame(*layout, *layout_);
     layout_ = std::move(layout);
+    if (same) return;
     bands_->update();
-    lines_->update();
 }
 
 void DayGridArea::resizeEvent(QResizeEvent*) {
-    for (QWidget* layer : {bands_, lines_, frame_}) layer->setGeometry(rect());
+    for (QWidget* layer : {bands_, frame_}) layer->setGeometry(rect());
     frame_->raise();
 }
 
@@ -247,7 +250,11 @@ DayGrid::DayGrid(ProviderContainer& container, std::string date, bool minimal, Q
     // The tiles' pictures and the badge's size follow the fonts and the language too.
     onThemeOrLanguageChange(this, [this] {
         pictures_.clear();
+        faces_.clear();
+        facesSeen_.clear();
         badgeSize_.reset();
+        // Tiles repaint only when their face changed; new tokens change every face.
+        update();
     });
     for (const ProviderBase* p : std::initializer_list<const ProviderBase*>{
              &planItemsProvider, &todayProvider, &dayWindowProvider, &dayTodosProvider,
@@ -445,12 +452,53 @@ QPixmap pictureOf(QWidget* widget, qreal dpr) {
 
 } // namespace
 
-const QPixmap& DayGrid::tickPicture(bool done, bool active, qreal dpr) {
+void DayGrid::checkPictures() {
     // A theme switch blends the tokens over several frames; each step draws anew.
-    if (picturesTokens_ != ThemeTokens::of(this)) {
-        pictures_.clear();
-        picturesTokens_ = ThemeTokens::of(this);
+    if (picturesTokens_ == ThemeTokens::of(this)) return;
+    pictures_.clear();
+    faces_.clear();
+    facesSeen_.clear();
+    picturesTokens_ = ThemeTokens::of(this);
+}
+
+const QPixmap& DayGrid::arrowPicture(bool up, qreal dpr) {
+    checkPictures();
+    const auto key = std::make_tuple(3, up ? 1 : 0, int(std::lround(dpr * 100)));
+    auto it = pictures_.find(key);
+    if (it == pictures_.end()) {
+        QPixmap out((QSizeF(12, 20) * dpr).toSize());
+        out.setDevicePixelRatio(dpr);
+        out.fill(Qt::transparent);
+        QPainter p(&out);
+        paintContinueArrow(p, up, ThemeTokens::of(this).ink);
+        p.end();
+        it = pictures_.emplace(key, std::move(out)).first;
     }
+    return it->second;
+}
+
+const QPixmap* DayGrid::facePicture(const FaceKey& key, qreal dpr, const std::function<void(QPainter&)>& paint) {
+    checkPictures();
+    auto it = faces_.find(key);
+    if (it != faces_.end()) return &it->second;
+    // A face seen once is drawn in place: the first frame shows hundreds of faces, most once.
+    if (facesSeen_.insert(key).second) {
+        if (facesSeen_.size() > 4096) facesSeen_.clear();
+        return nullptr;
+    }
+    // Bounded: a day of odd lengths and widths must not keep a picture per tile forever.
+    if (faces_.size() >= 512) faces_.clear();
+    QPixmap out((QSizeF(double(key[0]), double(key[1])) * dpr).toSize());
+    out.setDevicePixelRatio(dpr);
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    paint(p);
+    p.end();
+    return &faces_.emplace(key, std::move(out)).first->second;
+}
+
+const QPixmap& DayGrid::tickPicture(bool done, bool active, qreal dpr) {
+    checkPictures();
     const auto key = std::make_tuple(done ? 1 : 0, active ? 1 : 0, int(std::lround(dpr * 100)));
     auto it = pictures_.find(key);
     if (it == pictures_.end()) {
@@ -464,10 +512,7 @@ const QPixmap& DayGrid::tickPicture(bool done, bool active, qreal dpr) {
 }
 
 const QPixmap& DayGrid::badgePicture(Quadrant quadrant, qreal dpr) {
-    if (picturesTokens_ != ThemeTokens::of(this)) {
-        pictures_.clear();
-        picturesTokens_ = ThemeTokens::of(this);
-    }
+    checkPictures();
     const auto key = std::make_tuple(2, int(quadrant), int(std::lround(dpr * 100)));
     auto it = pictures_.find(key);
     if (it == pictures_.end()) {
@@ -519,7 +564,19 @@ void DayGrid::syncTiles(std::size_t extra) {
     tilesLeft_ = 0;
     if (layout) {
         const double width = gridWidth();
-        for (const SlotSegment& s : layout->segments) {
+        // Each tile's title room, from one walk of the containments rather than one per tile.
+        std::vector<std::optional<double>> limits(layout->segments.size());
+        if (width > 0) {
+            const double quarter = width / 4;
+            for (const auto& [inner, container] : layout->containedIn) {
+                const double left = layout->segments[container].col * quarter + SlotLayout::tileInset;
+                const double d = layout->segments[inner].col * quarter + SlotLayout::tileInset - left;
+                auto& limit = limits[container];
+                if (!limit || d < *limit) limit = d;
+            }
+        }
+        for (std::size_t i = 0; i < layout->segments.size(); ++i) {
+            const SlotSegment& s = layout->segments[i];
             const QString key = keyOfSegment(s);
             const QRectF rect = controller_.segmentRectFor(s, width);
             auto found = tiles_.find(key);
@@ -538,15 +595,41 @@ void DayGrid::syncTiles(std::size_t extra) {
             }
             seen.insert(key);
             DayGridTile* tile = found->second;
-            tile->setSegment(*layout, s, rect, width);
+            tile->setSegment(s, rect, width, limits[i]);
             order.push_back(tile);
         }
     }
     // Tiles stack in segment order; raising them all repaints the whole area, so only when
-    // that order changed.
-    const bool restack = created || order != stackOrder_;
-    if (restack) {
-        for (DayGridTile* t : order) t->raise();
+    // the order of the tiles already made changed. New tiles (the batches made after the first
+    // frame) go under the next tile in order, which repaints only themselves.
+    bool restack = false;
+    if (order != stackOrder_) {
+        std::set<DayGridTile*> fresh(order.begin(), order.end());
+        for (DayGridTile* t : stackOrder_) fresh.erase(t);
+        std::vector<DayGridTile*> kept;
+        for (DayGridTile* t : order)
+            if (!fresh.count(t)) kept.push_back(t);
+        const std::set<DayGridTile*> now(order.begin(), order.end());
+        std::vector<DayGridTile*> before;
+        for (DayGridTile* t : stackOrder_)
+            if (now.count(t)) before.push_back(t);
+        if (kept == before && !fresh.empty()) {
+            // The last tile goes under the handles, the hint and the frame, whichever is lowest.
+            QWidget* above = area_->frameLayer();
+            for (QObject* child : area_->children())
+                if (qobject_cast<DayGridHandle*>(child) || child == hint_ || child == above) {
+                    above = static_cast<QWidget*>(child);
+                    break;
+                }
+            // Back to front, so each new tile finds the one after it already in place.
+            for (auto it = order.rbegin(); it != order.rend(); ++it) {
+                if (fresh.count(*it)) (*it)->stackUnder(above);
+                above = *it;
+            }
+        } else if (kept != before) {
+            restack = true;
+            for (DayGridTile* t : order) t->raise();
+        }
         stackOrder_ = order;
     }
     for (auto it = tiles_.begin(); it != tiles_.end();) {

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,12 +28,15 @@ class DayGridTile;
 class ProviderBase;
 class ProviderContainer;
 
+// Whether two layouts draw the same rows, bands and conflict shading under their tiles.
+bool sameFrame(const SlotLayout& a, const SlotLayout& b);
+
 // The ruler beside the grid: hour labels, ticks and the marks at 06, 12 and 18.
 class DayGridRuler : public QWidget {
     Q_OBJECT
 public:
     explicit DayGridRuler(QWidget* parent);
-    // Repaints only for another layout object.
+    // Repaints only for a layout with other rows.
     void setSlotLayout(std::shared_ptr<const SlotLayout> layout);
     // Where the hour labels begin: clear of the segment marks and a gap.
     static constexpr int labelLeft = 8 + 4;
@@ -78,7 +83,6 @@ private:
     DayGrid* grid_;
     std::shared_ptr<const SlotLayout> layout_;
     QWidget* bands_;
-    QWidget* lines_;
     QWidget* frame_;
     bool dropping_ = false;
 };
@@ -112,6 +116,13 @@ public:
     const QPixmap& tickPicture(bool done, bool active, qreal dpr);
     const QPixmap& badgePicture(Quadrant quadrant, qreal dpr);
     QSize badgeSize();
+    // The continue arrow in the ink of the theme.
+    const QPixmap& arrowPicture(bool up, qreal dpr);
+    // A tile's fill, frame and edge bars by what they depend on: size, where the bars stand,
+    // fill, kind, arrows and bars, scale.
+    using FaceKey = std::array<qint64, 14>;
+    // None the first time a face is asked for: the caller draws it itself.
+    const QPixmap* facePicture(const FaceKey& key, qreal dpr, const std::function<void(QPainter&)>& paint);
     double gridWidth() const;
 
     void setMinimal(bool minimal);
@@ -163,7 +174,11 @@ private:
     std::optional<std::string> hovered_;
     std::set<const ProviderBase*> followed_;
     std::size_t tilesLeft_ = 0;
+    // Clears the pictures when the theme's tokens moved (a switch blends over several frames).
+    void checkPictures();
     std::map<std::tuple<int, int, int>, QPixmap> pictures_;
+    std::map<FaceKey, QPixmap> faces_;
+    std::set<FaceKey> facesSeen_;
     std::optional<QSize> badgeSize_;
     std::optional<ThemeTokens> picturesTokens_;
     bool batchQueued_ = false;

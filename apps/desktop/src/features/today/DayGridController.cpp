@@ -74,6 +74,8 @@ bool DayGridController::refresh() {
         return false;
     }
     rows_ = rows.value();
+    rowIndex_.clear();
+    for (std::size_t i = 0; i < rows_.size(); ++i) rowIndex_.emplace(rows_[i].id, i);
     future_ = date_ > today_;
     std::vector<PlanItemData> widened;
     entries_ = gridEntriesOf(shownRowsOf(rows_, widened), date_, date_ == today_ ? currentMinuteOfDay() : -1, today_, window_);
@@ -82,9 +84,8 @@ bool DayGridController::refresh() {
 }
 
 const PlanItemData* DayGridController::rowOf(const std::string& id) const {
-    for (const auto& r : rows_)
-        if (r.id == id) return &r;
-    return nullptr;
+    const auto it = rowIndex_.find(id);
+    return it == rowIndex_.end() ? nullptr : &rows_[it->second];
 }
 
 int DayGridController::minuteAt(double y) const {

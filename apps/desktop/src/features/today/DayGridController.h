@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace zp {
@@ -151,6 +152,8 @@ private:
     DayWindow window_;
     std::string today_;
     std::vector<PlanItemData> rows_;
+    // Index into rows_ by id: every tile asks for its row on each refresh.
+    std::unordered_map<std::string, std::size_t> rowIndex_;
     std::vector<GridEntry> entries_;
     std::shared_ptr<const SlotLayout> layout_;
     bool hasData_ = false;

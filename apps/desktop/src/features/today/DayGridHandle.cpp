@@ -87,6 +87,8 @@ void DayGridHandle::paintEdgeBar(QPainter& p, bool start, const QRectF& tileRect
     paintBar(p, edgeBarIn(start, handle.size()).translated(QPointF(handle.topLeft()) - tileOrigin), bar);
 }
 
+QRect DayGridHandle::edgeRect(bool start, const QRectF& tileRect) { return edgeRectOf(start, tileRect); }
+
 void DayGridHandle::paintEvent(QPaintEvent*) {
     const ThemeTokens& t = ThemeTokens::of(this);
     QPainter p(this);

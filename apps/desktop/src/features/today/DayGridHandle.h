@@ -35,6 +35,8 @@ public:
     // entry is hovered or selected.
     static void paintEdgeBar(QPainter& p, bool start, const QRectF& tileRect, const QPointF& tileOrigin,
                              bool lit, const QColor& ink);
+    // The pixel rectangle of an edge handle of the tile at tileRect.
+    static QRect edgeRect(bool start, const QRectF& tileRect);
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -2,9 +2,12 @@
 
 #include "apps/desktop/src/foundation/l10n/AppLocalizations.h"
 
+#include <QImage>
 #include <QPainter>
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace zp {
 
@@ -54,6 +57,53 @@ void paintSlotGrid(QPainter& p, const QSizeF& size, const SlotLayout& layout, co
         p.fillRect(QRectF(QPointF(span.first * w / 4, layout.rowTops[c.row]),
                           QPointF(span.end * w / 4, layout.rowTops[c.row + 1])),
                    shade);
+    }
+    p.setPen(QPen(t.lineSoft, 1));
+    for (double y : layout.rowTops) p.drawLine(QPointF(0, y), QPointF(w, y));
+    for (int j = 0; j <= 4; ++j) p.drawLine(QPointF(j * w / 4, 0), QPointF(j * w / 4, layout.totalHeight()));
+}
+
+void paintBackdrop(QPainter& p, const QSizeF& size, const SlotLayout& layout, const ThemeTokens& t) {
+    const double w = size.width();
+    const std::vector<BandBox> bands = bandBoxesOf(layout, t);
+    for (const BandBox& b : bands) p.fillRect(QRectF(0, b.top, w, b.height), b.color);
+    QColor shade = t.ink;
+    shade.setAlphaF(0.05f);
+    // How many conflicts shade each quarter of each row: a busy day stacks hundreds.
+    std::map<std::pair<int, int>, int> counts;
+    for (const auto& c : layout.conflicts) {
+        if (c.row < 0 || c.row >= layout.rows()) continue;
+        const ColumnSpan span = conflictColumnsOf(c, layout.window);
+        for (int col = span.first; col < span.end; ++col) ++counts[{c.row, col}];
+    }
+    // The bands are opaque and even within a row, so k shades over one come out as one colour;
+    // it is blended by a painter as the shades one by one would be.
+    static std::map<std::tuple<QRgb, QRgb, int>, QColor> blended;
+    auto colourOf = [&](const QColor& under, int k) {
+        const auto key = std::make_tuple(under.rgba(), shade.rgba(), k);
+        auto it = blended.find(key);
+        if (it != blended.end()) return it->second;
+        if (blended.size() > 4096) blended.clear();
+        QImage one(1, 1, QImage::Format_ARGB32_Premultiplied);
+        one.fill(under);
+        {
+            QPainter q(&one);
+            for (int i = 0; i < k; ++i) q.fillRect(QRectF(0, 0, 1, 1), shade);
+        }
+        return blended.emplace(key, one.pixelColor(0, 0)).first->second;
+    };
+    for (const auto& [cell, k] : counts) {
+        const auto [row, col] = cell;
+        const double top = layout.rowTops[row], bottom = layout.rowTops[row + 1];
+        const BandBox* band = nullptr;
+        for (const BandBox& b : bands)
+            if (top >= b.top - 1e-9 && bottom <= b.top + b.height + 1e-9) band = &b;
+        const QRectF cellRect(QPointF(col * w / 4, top), QPointF((col + 1) * w / 4, bottom));
+        if (!band || band->color.alpha() != 255) {
+            for (int i = 0; i < k; ++i) p.fillRect(cellRect, shade);
+            continue;
+        }
+        p.fillRect(cellRect, colourOf(band->color, k));
     }
     p.setPen(QPen(t.lineSoft, 1));
     for (double y : layout.rowTops) p.drawLine(QPointF(0, y), QPointF(w, y));

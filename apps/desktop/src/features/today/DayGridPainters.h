@@ -39,6 +39,9 @@ ColumnSpan conflictColumnsOf(const LaneConflict& conflict, const DayWindow& wind
 
 // Conflict shading under the quarter-hour lines, over the whole grid area.
 void paintSlotGrid(QPainter& painter, const QSizeF& size, const SlotLayout& layout, const ThemeTokens& tokens);
+// The bands with the conflict shading and lines over them: the same pixels as the bands, then
+// paintSlotGrid, with each shaded quarter of a row filled once.
+void paintBackdrop(QPainter& painter, const QSizeF& size, const SlotLayout& layout, const ThemeTokens& tokens);
 
 // Where the ruler's ticks go: an hour tick at every row top (the total height included) and a
 // half-hour tick in the middle of each row.

@@ -22,19 +22,20 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStaticText>
 
 #include <cmath>
 
 namespace zp {
 
-DayGridArrow::DayGridArrow(bool up, QWidget* parent) : QWidget(parent), up_(up) {
+DayGridArrow::DayGridArrow(DayGrid* grid, bool up, QWidget* parent) : QWidget(parent), grid_(grid), up_(up) {
     setFixedSize(12, 20);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void DayGridArrow::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    paintContinueArrow(p, up_, ThemeTokens::of(this).ink);
+    p.drawPixmap(0, 0, grid_->arrowPicture(up_, devicePixelRatioF()));
 }
 
 namespace {
@@ -64,16 +65,24 @@ DayGridTile::DayGridTile(DayGrid* grid, QWidget* parent)
 
 void DayGridTile::refreshSelection() {
     const bool selected = grid_->selectedId() == segment_.entry.id;
+    bool raise = false;
     if (selected && !ring_) {
         ring_ = new SelectionRing(this);
         ring_->setObjectName(QStringLiteral("day-grid-selected-ring-") + QString::fromStdString(segment_.entry.id));
+        raise = true;
     }
     if (ring_) {
         ring_->setGeometry(rect());
-        ring_->setVisible(selected && segment_.head);
-        ring_->raise();
+        const bool shown = selected && segment_.head;
+        if (shown != ring_->isVisible()) ring_->setVisible(shown), raise = true;
+        // A raise repaints the ring: only when it was made or shown.
+        if (raise) ring_->raise();
     }
-    update();
+    // The fill follows the selection; a tile whose selection stayed keeps its pixels.
+    if (selected != selectedShown_) {
+        selectedShown_ = selected;
+        update();
+    }
 }
 
 QColor DayGridTile::fill() const {
@@ -81,24 +90,45 @@ QColor DayGridTile::fill() const {
     return fillOfSlot(segment_.entry, ThemeTokens::of(this), grid_->hoveredId() == id, grid_->selectedId() == id);
 }
 
-void DayGridTile::setSegment(const SlotLayout& layout, const SlotSegment& segment, const QRectF& rect,
-                             double gridWidth) {
+namespace {
+
+bool sameSegment(const SlotSegment& a, const SlotSegment& b) {
+    return std::tie(a.entry, a.row, a.rowStartMinute, a.startMinute, a.endMinute, a.col, a.span, a.lane, a.head,
+                    a.overflow, a.up, a.down) == std::tie(b.entry, b.row, b.rowStartMinute, b.startMinute,
+                                                           b.endMinute, b.col, b.span, b.lane, b.head, b.overflow,
+                                                           b.up, b.down);
+}
+
+} // namespace
+
+void DayGridTile::setSegment(const SlotSegment& segment, const QRectF& rect, double gridWidth,
+                             std::optional<double> titleLimit) {
+    // A refresh hands every tile its segment again; only a tile whose face changed repaints.
+    const bool fresh = objectName().isEmpty();
+    const bool sameSeg = !fresh && sameSegment(segment, segment_);
+    const QRectF rectBefore = rectF_;
+    const Face faceBefore = face_;
     segment_ = segment;
     const QString id = QString::fromStdString(segment.entry.id);
-    setObjectName(segment.head ? QStringLiteral("day-grid-entry-") + id
-                               : QStringLiteral("day-grid-entry-%1-seg-%2").arg(id).arg(segment.row));
+    if (!sameSeg) {
+        setObjectName(segment.head ? QStringLiteral("day-grid-entry-") + id
+                                   : QStringLiteral("day-grid-entry-%1-seg-%2").arg(id).arg(segment.row));
+        // Only the head takes the focus: by Tab or by a tap that selects it.
+        setFocusPolicy(segment.head ? Qt::TabFocus : Qt::NoFocus);
+        if (!segment.head) delete focusRing_.data();
+    }
+    const QSize sizeBefore = size();
     moveTo(rect);
-    // Only the head takes the focus: by Tab or by a tap that selects it.
-    setFocusPolicy(segment.head ? Qt::TabFocus : Qt::NoFocus);
-    if (!segment.head) delete focusRing_.data();
-    refreshArrows();
-    if (segment.head) refreshBody(layout, gridWidth);
+    const bool arrowsChanged = refreshArrows();
+    if (segment.head) refreshBody(gridWidth > 0 ? titleLimit : std::nullopt);
+    else face_ = Face();
     refreshSelection();
+    if (arrowsChanged && ring_) ring_->raise();
 
     DayGridController& c = grid_->controller();
     const AppLocalizations& l = l10nOf(this);
     // Screen readers hear the title and the time.
-    if (segment.head)
+    if (segment.head && !sameSeg)
         setAccessibleName(QString::fromStdString(segment.entry.title + " " + formatMinute(segment.entry.startMinute) +
                                                  "–" + formatMinute(segment.entry.endMinute)));
     const PlanItemData* row = c.rowOf(segment.entry.id);
@@ -113,7 +143,7 @@ void DayGridTile::setSegment(const SlotLayout& layout, const SlotSegment& segmen
     content.showNote = !c.isMinimal();
     content.progress = c.learningProgressLabel(segment.entry, l);
     card_->setContent(content);
-    update();
+    if (fresh || !sameSeg || rect != rectBefore || size() != sizeBefore || !(face_ == faceBefore)) update();
 }
 
 void DayGridTile::moveTo(const QRectF& rect) {
@@ -122,28 +152,34 @@ void DayGridTile::moveTo(const QRectF& rect) {
                       std::max(0, int(std::lround(rect.width()))), std::max(0, int(std::lround(rect.height())))));
 }
 
-void DayGridTile::refreshArrows() {
+bool DayGridTile::refreshArrows() {
     const QString id = QString::fromStdString(segment_.entry.id);
+    bool changed = false;
     auto sync = [&](QPointer<DayGridArrow>& arrow, bool wanted, bool up) {
         if (!wanted) {
+            if (arrow) changed = true;
             delete arrow.data();
             return;
         }
-        if (!arrow) {
-            arrow = new DayGridArrow(up, this);
-            arrow->show();
-        }
-        arrow->setObjectName(QStringLiteral("day-grid-continue-%1-%2-%3")
+        const QString name = QStringLiteral("day-grid-continue-%1-%2-%3")
                                  .arg(up ? QStringLiteral("up") : QStringLiteral("down"), id)
-                                 .arg(segment_.row));
+                                 .arg(segment_.row);
+        if (!arrow) {
+            arrow = new DayGridArrow(grid_, up, this);
+            arrow->show();
+            changed = true;
+        }
+        if (arrow->objectName() != name) arrow->setObjectName(name);
         arrow->move(up ? QPoint(2, 0) : QPoint(width() - 2 - 12, height() - 20));
-        arrow->raise();
+        // Over the head's widgets, which stay lowered; a raise repaints, so only a new arrow.
+        if (changed) arrow->raise();
     };
     sync(upArrow_, segment_.up, true);
     sync(downArrow_, segment_.down, false);
+    return changed;
 }
 
-void DayGridTile::refreshBody(const SlotLayout& layout, double gridWidth) {
+void DayGridTile::refreshBody(std::optional<double> titleLimit) {
     DayGridController& c = grid_->controller();
     const std::string id = segment_.entry.id;
     const PlanItemData* row = c.rowOf(id);
@@ -159,15 +195,11 @@ void DayGridTile::refreshBody(const SlotLayout& layout, double gridWidth) {
     face.quadrant = row ? quadrantOfRow(*row) : std::nullopt;
 
     titleWidth_.reset();
-    const auto own = std::find_if(layout.segments.begin(), layout.segments.end(), [&](const SlotSegment& s) {
-        return s.entry.id == id && s.row == segment_.row;
-    });
-    if (gridWidth > 0 && own != layout.segments.end())
-        if (auto limit = layout.titleLimitOf(*own, gridWidth)) {
-            const double reserve = (face.quadrant ? 47 : 33) + (segment_.up ? 12 : 0) + 6;
-            const double room = *limit - reserve;
-            titleWidth_ = room > 8 ? int(room) : 0;
-        }
+    if (titleLimit) {
+        const double reserve = (face.quadrant ? 47 : 33) + (segment_.up ? 12 : 0) + 6;
+        const double room = *titleLimit - reserve;
+        titleWidth_ = room > 8 ? int(room) : 0;
+    }
     const bool showTitle = !titleWidth_ || *titleWidth_ > 0;
 
     // A row 22 px high from 4 px in, at least 260 px wide and cut off at the face's edge rather
@@ -224,19 +256,25 @@ void DayGridTile::syncWidgets() {
     const std::string id = segment_.entry.id;
     tick_->setValue(face_.done);
     DayGrid* grid = grid_;
-    if (!face_.active) tick_->setOnChanged({});
+    // Wired again only when what a click writes changed.
+    const auto wiring = std::make_tuple(face_.active, face_.sourceTodo, face_.sourceDone, id);
+    if (wired_ == wiring) {
+    } else if (!face_.active) tick_->setOnChanged({});
     else if (face_.sourceTodo)
         tick_->setOnChanged([grid, todo = *face_.sourceTodo, done = face_.sourceDone](bool) {
             grid->controller().toggleSourceTodo(todo, done);
         });
     else tick_->setOnChanged([grid, id](bool) { grid->controller().toggleStatus(id); });
+    wired_ = wiring;
     tick_->setGeometry(face_.tick);
 
     // Most entries have no quadrant; their tiles make no badge.
+    bool made = !widgetsStacked_;
     if (face_.quadrant && !badge_) {
         badge_ = new PriorityHoverBubble(std::nullopt, title, {}, 10, {}, this);
         badge_->show();
         setTabOrder(tick_, badge_);
+        made = true;
     }
     if (badge_) {
         badge_->setTitle(title);
@@ -256,7 +294,9 @@ void DayGridTile::syncWidgets() {
         title_->setGeometry(face_.title);
         title_->setText(face_.text);
     }
-    // Under the arrows and the rings.
+    // Under the arrows and the rings; a lower repaints, so only once they are made.
+    if (!made) return;
+    widgetsStacked_ = true;
     title_->lower();
     if (badge_) badge_->lower();
     tick_->lower();
@@ -277,15 +317,14 @@ QLabel* DayGridTile::titleLabel() {
     return title_;
 }
 
-void DayGridTile::paintEvent(QPaintEvent*) {
+void DayGridTile::paintFace(QPainter& p, const QSize& size, const QColor& fill, bool bars) const {
     const ThemeTokens& t = ThemeTokens::of(this);
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(rect());
+    const QRectF r(QPointF(0, 0), QSizeF(size));
     QPainterPath face;
     face.addRoundedRect(r, 4, 4);
     p.setClipPath(face);
-    p.fillRect(r, fill());
+    p.fillRect(r, fill);
     const QColor frame = frameOfSlot(segment_.entry.kind, t);
     p.fillRect(QRectF(0, 0, r.width(), 1), t.line);
     p.fillRect(QRectF(0, r.height() - 1, r.width(), 1), t.line);
@@ -295,10 +334,42 @@ void DayGridTile::paintEvent(QPaintEvent*) {
     else p.fillRect(QRectF(r.width() - 1, 0, 1, r.height()), t.line);
     p.setClipping(false);
     // The edge bars of the handles the entry has no widgets for.
-    if ((!segment_.up || !segment_.down) && !grid_->handlesShown(segment_.entry.id)) {
+    if (bars) {
         const QPointF origin = geometry().topLeft();
         if (!segment_.up) DayGridHandle::paintEdgeBar(p, true, rectF_, origin, false, t.ink);
         if (!segment_.down) DayGridHandle::paintEdgeBar(p, false, rectF_, origin, false, t.ink);
+    }
+}
+
+void DayGridTile::paintEvent(QPaintEvent*) {
+    const ThemeTokens& t = ThemeTokens::of(this);
+    QPainter p(this);
+    const QColor fill = this->fill();
+    const bool bars = (!segment_.up || !segment_.down) && !grid_->handlesShown(segment_.entry.id);
+    // Tiles of one kind, length and state look alike: their face is drawn once, then copied.
+    const QPoint origin = geometry().topLeft();
+    const QRect start = bars ? DayGridHandle::edgeRect(true, rectF_).translated(-origin) : QRect();
+    const QRect end = bars ? DayGridHandle::edgeRect(false, rectF_).translated(-origin) : QRect();
+    const DayGrid::FaceKey key{width(),
+                               height(),
+                               start.x(),
+                               start.y(),
+                               start.height(),
+                               end.x(),
+                               end.y(),
+                               end.height(),
+                               qint64(fill.rgba64()),
+                               int(segment_.entry.kind),
+                               (segment_.up ? 1 : 0) | (segment_.down ? 2 : 0) | (bars ? 4 : 0),
+                               std::lround(devicePixelRatioF() * 100),
+                               start.width(),
+                               end.width()};
+    auto paint = [&](QPainter& into) { paintFace(into, size(), fill, bars); };
+    if (const QPixmap* face = grid_->facePicture(key, devicePixelRatioF(), paint)) {
+        p.drawPixmap(0, 0, *face);
+    } else {
+        paint(p);
+        p.setRenderHint(QPainter::Antialiasing, false);
     }
     if (!segment_.head || tick_) return;
     // The same pictures the widgets would draw, from the grid's cache.
@@ -306,9 +377,21 @@ void DayGridTile::paintEvent(QPaintEvent*) {
     p.drawPixmap(face_.tick.topLeft(), grid_->tickPicture(face_.done, face_.active, dpr));
     if (face_.quadrant) p.drawPixmap(face_.badge.topLeft(), grid_->badgePicture(*face_.quadrant, dpr));
     if (!face_.title.isNull()) {
-        p.setFont(fontOf(sansFamilies(), 11));
+        const QFont font = fontOf(sansFamilies(), 11);
+        p.setFont(font);
         p.setPen(t.ink2);
-        p.drawText(face_.title.adjusted(0, 0, 0, -1), Qt::AlignLeft | Qt::AlignVCenter, face_.text);
+        // Laid out once until the text or the font change, then placed as the label places it.
+        if (titleText_.text() != face_.text || titleFont_ != font) {
+            titleText_ = QStaticText(face_.text);
+            titleText_.setTextFormat(Qt::PlainText);
+            titleText_.setPerformanceHint(QStaticText::AggressiveCaching);
+            titleText_.prepare(QTransform(), font);
+            titleFont_ = font;
+        }
+        const QRect r = face_.title.adjusted(0, 0, 0, -1);
+        p.setClipRect(r);
+        p.drawStaticText(QPointF(r.left(), r.top() + (r.height() - titleText_.size().height()) / 2), titleText_);
+        p.setClipping(false);
     }
 }
 

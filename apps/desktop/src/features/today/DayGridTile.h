@@ -6,11 +6,15 @@
 #include <QFont>
 #include <QPoint>
 #include <QPointer>
+#include <QStaticText>
 #include <QWidget>
 
 #include <optional>
+#include <string>
+#include <tuple>
 
 class QLabel;
+class QPainter;
 
 namespace zp {
 
@@ -24,13 +28,14 @@ class UiTimer;
 class DayGridArrow : public QWidget {
     Q_OBJECT
 public:
-    DayGridArrow(bool up, QWidget* parent);
+    DayGridArrow(DayGrid* grid, bool up, QWidget* parent);
     bool isUp() const { return up_; }
 
 protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    DayGrid* grid_;
     bool up_;
 };
 
@@ -44,8 +49,10 @@ class DayGridTile : public QWidget {
 public:
     DayGridTile(DayGrid* grid, QWidget* parent);
 
-    // The segment as the last layout placed it, drawn at rect.
-    void setSegment(const SlotLayout& layout, const SlotSegment& segment, const QRectF& rect, double gridWidth);
+    // The segment as the last layout placed it, drawn at rect; titleLimit is the room its
+    // title has before a tile drawn inside it, if any.
+    void setSegment(const SlotSegment& segment, const QRectF& rect, double gridWidth,
+                    std::optional<double> titleLimit);
     const SlotSegment& segment() const { return segment_; }
     // A new rectangle only (a running resize).
     void moveTo(const QRectF& rect);
@@ -84,10 +91,19 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
-    void refreshBody(const SlotLayout& layout, double gridWidth);
+    // Fill, frame and the edge bars, in tile coordinates.
+    void paintFace(QPainter& p, const QSize& size, const QColor& fill, bool bars) const;
+    void refreshBody(std::optional<double> titleLimit);
     void makeWidgets();
     void syncWidgets();
-    void refreshArrows();
+    // True when an arrow was made or dropped.
+    bool refreshArrows();
+    // The selection as last drawn.
+    bool selectedShown_ = false;
+    // What the tick box was last wired to write: active, source to-do, its state, entry.
+    std::optional<std::tuple<bool, std::optional<std::string>, bool, std::string>> wired_;
+    // Whether the head's widgets were put under the arrows and rings yet.
+    bool widgetsStacked_ = false;
     void startDrag();
     QPointF pointerInWindow(const QPointF& local) const;
 
@@ -103,6 +119,7 @@ private:
         std::optional<Quadrant> quadrant;
         std::optional<std::string> sourceTodo;
         bool sourceDone = false;
+        bool operator==(const Face&) const = default;
     };
     Face face_;
     LedgerCheckbox* tick_ = nullptr;
@@ -123,6 +140,9 @@ private:
     QString elidedFrom_, elided_;
     int elidedRoom_ = -1;
     QFont elidedFont_;
+    // The drawn title, laid out once.
+    QStaticText titleText_;
+    QFont titleFont_;
 };
 
 } // namespace zp
