@@ -543,7 +543,8 @@ void SyncBatchApplier::prefetch(Batch& batch, const std::vector<const SyncOp*>& 
             table.prefetched = true;
             continue;
         }
-        const std::string list = jsonTextList(ids);
+        std::sort(ids.begin(), ids.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+        const std::string list = jsonTextList(ids); // in key order, as the bookkeeping below
         if (list.empty()) continue;
         for (const auto& row : db_.select("SELECT id FROM " + quoteIdentifier(name) + " WHERE id IN (SELECT value FROM json_each(?1))",
                                           {list}))
