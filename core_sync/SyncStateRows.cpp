@@ -30,6 +30,7 @@ SyncStateBuffer::SyncStateBuffer(Database& db, std::string device) : db_(db), de
 std::optional<std::string> SyncStateBuffer::read(const std::string& key) {
     if (auto it = held_.find(key); it != held_.end()) return it->second.value;
     if (auto it = stored_.find(key); it != stored_.end()) return it->second;
+    if (knownAbsent_ && knownAbsent_(key)) return std::nullopt;
     return readSyncState(db_, key);
 }
 
