@@ -543,7 +543,8 @@ void SyncBatchApplier::prefetch(Batch& batch, const std::vector<const SyncOp*>& 
             table.prefetched = true;
             continue;
         }
-        const std::string list = jsonTextList(ids);
+        std::sort(ids.begin(), ids.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+        const std::string list = jsonTextList(ids); // in key order, as the bookkeeping below
         if (list.empty()) continue;
         for (const auto& row : db_.select("SELECT id FROM " + quoteIdentifier(name) + " WHERE id IN (SELECT value FROM json_each(?1))",
                                           {list}))
@@ -553,15 +554,21 @@ void SyncBatchApplier::prefetch(Batch& batch, const std::vector<const SyncOp*>& 
     // Only where the table has bookkeeping stored at all. Every operation reads its applied
     // version; field stamps are read only for a row that is here, and an alias's row reads its
     // own when it comes to it.
+    // A key of a table whose bookkeeping the run knows, and not among it, has no stored row:
+    // it is neither looked up now nor read later (a first sync has some 100,000 of them).
+    auto knownAbsent = [this](std::string_view key) {
+        const std::string_view table = bookTable(key);
+        if (table.empty()) return false;
+        const auto run = run_.find(table);
+        return run != run_.end() && run->second.booksKnown && !run->second.books.contains(hashOf(key));
+    };
+    batch.state->setKnownAbsent(knownAbsent);
     std::vector<std::string> keys;
     for (const SyncOp* op : ops) {
         if (!OplogWriter::isSyncedTable(op->entityTable) || op->entityId.empty()) continue;
         const BatchTable& table = batchTable(batch, op->entityTable);
-        const auto run = run_.find(op->entityTable);
-        const RunTable* known = run != run_.end() && run->second.booksKnown ? &run->second : nullptr;
         auto want = [&](std::string key) {
-            if (known && !known->books.contains(hashOf(key))) batch.state->markAbsent(std::move(key));
-            else keys.push_back(std::move(key));
+            if (!knownAbsent(key)) keys.push_back(std::move(key));
         };
         if (table.applied) want(appliedKey(op->entityTable, op->entityId));
         if (table.fields && (!table.prefetched || table.present.count(op->entityId)))

@@ -121,7 +121,7 @@ private:
     void checkRunTables();
     void noteRunBooks(SyncStateBuffer& state);
     void markRunTables(const Batch& batch);
-    std::map<std::string, RunTable> run_;
+    std::map<std::string, RunTable, std::less<>> run_;
     Newest stateNewest_; // of sync_state
     bool runGoesOn_ = false; // the batch being applied is full: more follow
     // The connection's own settings, held while full batches keep coming.

@@ -30,6 +30,7 @@ SyncStateBuffer::SyncStateBuffer(Database& db, std::string device) : db_(db), de
 std::optional<std::string> SyncStateBuffer::read(const std::string& key) {
     if (auto it = held_.find(key); it != held_.end()) return it->second.value;
     if (auto it = stored_.find(key); it != stored_.end()) return it->second;
+    if (knownAbsent_ && knownAbsent_(key)) return std::nullopt;
     return readSyncState(db_, key);
 }
 
@@ -37,6 +38,9 @@ void SyncStateBuffer::preload(const std::vector<std::string>& keys) {
     std::vector<const std::string*> list;
     list.reserve(keys.size());
     for (const auto& key : keys) list.push_back(&key);
+    // In key order the lookups walk the index from page to page: a batch's keys come in the
+    // order of its operations, spread over the whole index, and took twice as long.
+    std::sort(list.begin(), list.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
     const std::string text = jsonTextList(list);
     if (text.empty()) return; // a key that is not UTF-8: each read looks for itself
     for (const auto& key : keys) stored_.emplace(key, std::nullopt);

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <unordered_map>
 #include <optional>
 #include <string>
@@ -28,8 +30,8 @@ public:
     // Reads the stored rows of these keys at once; later reads of them look no further. Only
     // where nothing else writes sync_state while the buffer lives.
     void preload(const std::vector<std::string>& keys);
-    // The key is known to have no stored row: reads of it look no further.
-    void markAbsent(std::string key) { stored_.emplace(std::move(key), std::nullopt); }
+    // Tells keys the caller knows have no stored row: reads of them look no further.
+    void setKnownAbsent(std::function<bool(std::string_view key)> absent) { knownAbsent_ = std::move(absent); }
     // Each held key that flush() will write (not those dropped).
     template <class F> void forEachWritten(F&& f) const {
         for (const auto& [key, e] : held_)
@@ -62,6 +64,7 @@ private:
     };
     using Held = std::unordered_map<std::string, Entry>;
     std::unordered_map<std::string, std::optional<std::string>> stored_; // preloaded
+    std::function<bool(std::string_view)> knownAbsent_;
     void set(Held::iterator it, bool added, Entry next);
 
     Database& db_;

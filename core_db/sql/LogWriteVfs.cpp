@@ -7,6 +7,11 @@
 #include <mutex>
 #include <vector>
 
+#ifdef __linux__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace zp {
 
 namespace {
@@ -23,6 +28,8 @@ struct LayerFile {
     std::vector<char>* gathered; // a log's; none for other files
     sqlite3_int64 at;            // where what is gathered goes
     bool commitHeaderLast;       // the last write was a commit frame's header
+    int hintFd;                  // the log opened once more, to start its write-back; -1: none
+    sqlite3_int64 backFrom, backTo; // written and not yet sent on to the disk
 };
 
 sqlite3_vfs layer{};
@@ -38,6 +45,27 @@ const sqlite3_io_methods& real(sqlite3_file* file) { return *realOf(file)->pMeth
 // SQLite's own file system writes at most 128 KB at once.
 constexpr std::size_t writePiece = std::size_t(1) << 16;
 
+// A log the size of many large commits is otherwise written out all at once, by the sync
+// before it is copied back into the file: some 460 MB at the end of a first sync. Past this much
+// written in a row, the disk starts on it at once and the program does not wait for it. Small
+// commits are left to the copy back as before.
+constexpr sqlite3_int64 writeBackAfter = sqlite3_int64(1) << 18;
+
+void startWriteBack(LayerFile* f, std::size_t written) {
+#ifdef __linux__
+    if (f->hintFd < 0) return;
+    // A commit's first header goes alone, just before its content; anything else not after
+    // the last write is the log started again.
+    if (f->at < f->backTo || f->at > f->backTo + frameHeaderSize) f->backFrom = f->at;
+    f->backTo = f->at + static_cast<sqlite3_int64>(written);
+    if (f->backTo - f->backFrom < writeBackAfter) return;
+    ::sync_file_range(f->hintFd, f->backFrom, f->backTo - f->backFrom, SYNC_FILE_RANGE_WRITE);
+    f->backFrom = f->backTo;
+#else
+    (void)f, (void)written;
+#endif
+}
+
 int writeGathered(LayerFile* f) {
     f->commitHeaderLast = false;
     if (!f->gathered || f->gathered->empty()) return SQLITE_OK;
@@ -48,6 +76,7 @@ int writeGathered(LayerFile* f) {
         rc = f->real->pMethods->xWrite(f->real, gathered.data() + from, static_cast<int>(n),
                                        f->at + static_cast<sqlite3_int64>(from));
     }
+    if (rc == SQLITE_OK) startWriteBack(f, gathered.size());
     f->gathered->clear();
     return rc;
 }
@@ -58,6 +87,10 @@ int layerClose(sqlite3_file* file) {
     const int rc = f->real->pMethods->xClose(f->real);
     delete f->gathered;
     f->gathered = nullptr;
+#ifdef __linux__
+    if (f->hintFd >= 0) ::close(f->hintFd);
+#endif
+    f->hintFd = -1;
     return written != SQLITE_OK ? written : rc;
 }
 
@@ -172,13 +205,22 @@ int layerOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags
     f->gathered = nullptr;
     f->at = 0;
     f->commitHeaderLast = false;
+    f->hintFd = -1;
+    f->backFrom = f->backTo = 0;
     sqlite3_vfs* below = under();
     if (below->szOsFile > realRoom) return SQLITE_CANTOPEN;
     const int rc = below->xOpen(below, name, f->real, flags, outFlags);
     if (rc != SQLITE_OK && !f->real->pMethods) return rc;
     // A file system that takes no shared memory has the layer's methods, which then refuse it.
     f->base.pMethods = &layerMethods;
-    if (rc == SQLITE_OK && (flags & SQLITE_OPEN_WAL)) f->gathered = new std::vector<char>();
+    if (rc == SQLITE_OK && (flags & SQLITE_OPEN_WAL)) {
+        f->gathered = new std::vector<char>();
+#ifdef __linux__
+        // Read only, for the write-back hint; SQLite locks the database and its shared memory,
+        // never the log, so closing this lets go of no lock.
+        if (name) f->hintFd = ::open(name, O_RDONLY | O_CLOEXEC);
+#endif
+    }
     return rc;
 }
 

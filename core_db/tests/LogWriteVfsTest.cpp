@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <string>
 
 using namespace zp;
@@ -76,5 +77,25 @@ TEST_F(LogWriteVfsTest, AFailedWriteOfTheGatheredPagesFailsTheCommit) {
     writeRows(db, 2000);
     EXPECT_EQ(rowsSeenElsewhere(db.path()), 4000);
 }
+
+#ifdef __linux__
+// The log is opened a second time to hand its written pages on to the disk early; closing the
+// database closes that too, and a large commit still reads back whole.
+TEST_F(LogWriteVfsTest, ClosingTheDatabaseLeavesNoDescriptorOfTheLogOpen) {
+    auto openDescriptors = [] {
+        auto n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+        return n;
+    };
+    const int before = openDescriptors();
+    for (int round = 0; round < 3; ++round) {
+        Database db(dir.file("log.db"));
+        db.executeScript("CREATE TABLE IF NOT EXISTS t (id INTEGER PRIMARY KEY, v TEXT);");
+        writeRows(db, round * 2000); // past the size that starts the write-back
+        EXPECT_EQ(rowsSeenElsewhere(db.path()), (round + 1) * 2000);
+    }
+    EXPECT_EQ(openDescriptors(), before);
+}
+#endif
 
 } // namespace

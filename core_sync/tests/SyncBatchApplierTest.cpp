@@ -218,6 +218,50 @@ TEST_F(SyncBatchApplierTest, ARunOfFullBatchesFindsWhatOthersAddedBetweenThem) {
     }
 }
 
+// A run of full batches broken off after its second batch (the program ended; a new applier
+// knows nothing of the run) and taken up again from there ends with the rows and the
+// bookkeeping one unbroken run leaves; later batches change rows of earlier ones, and one
+// batch writes a row twice out of order.
+TEST_F(SyncBatchApplierTest, ARunTakenUpAgainAfterABatchEndsAsTheUnbrokenRun) {
+    const int full = int(SyncBatchApplier::fullBatch);
+    std::vector<std::vector<SyncOp>> batches(4);
+    std::int64_t lamport = 0;
+    for (int b = 0; b < 3; ++b) {
+        for (int i = 0; i < full - 2; ++i) {
+            ++lamport;
+            batches[b].push_back(op("todo", "t" + std::to_string(b * full + i), {{"title", "a"}}, lamport, start + lamport));
+        }
+        // The first row of the run changed in every batch, the last row of the batch before
+        // too; the later write comes first.
+        const std::string earlier = b ? "t" + std::to_string((b - 1) * full + full - 3) : "t1";
+        batches[b].push_back(op("todo", "t0", {{"title", "late " + std::to_string(b)}}, lamport + 2, start + lamport + 2));
+        batches[b].push_back(op("todo", earlier, {{"detail", "d" + std::to_string(b)}}, lamport + 1, start + lamport + 1));
+        lamport += 2;
+    }
+    batches[3] = {op("todo", "t0", {{"title", "last"}}, lamport + 1, start + lamport + 1),
+                  op("todo", "t5", {{"title", "older"}}, 3, start + 3)}; // older than what t5 holds
+    auto rows = [&] {
+        std::vector<std::string> out;
+        for (const auto& r : db->select("SELECT id, title, detail, updated_at, rev FROM todo ORDER BY id"))
+            out.push_back(describe(r.at(0)) + describe(r.at(1)) + describe(r.at(2)) + describe(r.at(3)) + describe(r.at(4)));
+        for (const auto& r : db->select("SELECT id, value, rev FROM sync_state WHERE id LIKE 'sync_%' ORDER BY id"))
+            out.push_back(describe(r.at(0)) + describe(r.at(1)) + describe(r.at(2)));
+        return out;
+    };
+    auto run = [&](int breakAfter) {
+        db->executeScript("DELETE FROM todo; DELETE FROM sync_state; DELETE FROM oplog; DELETE FROM sync_conflict;");
+        auto applier = std::make_unique<SyncBatchApplier>(*db, writer);
+        for (int b = 0; b < 4; ++b) {
+            applier->apply(batches[b], "peer", {}, noCeiling);
+            if (b + 1 == breakAfter) applier = std::make_unique<SyncBatchApplier>(*db, writer);
+        }
+        return rows();
+    };
+    const std::vector<std::string> unbroken = run(0);
+    ASSERT_EQ(title("t0"), "last");
+    EXPECT_EQ(run(2), unbroken);
+}
+
 // A conflict waits while the local change is unsent; once the peer has it, the peer's later
 // value is written.
 TEST_F(SyncBatchApplierTest, ReweighingWritesTheRemoteValueOnceTheLocalChangeIsDelivered) {
