@@ -337,6 +337,57 @@ TEST(DayGridTiles, ATickRepaintsOnlyTheTilesOfItsEntry) {
     }
 }
 
+// A write to one entry reads the whole day again, but only that entry's tiles are handed their
+// segment again; every other tile stays the same object with the same face and card.
+TEST(DayGridTiles, ARowChangeSetsOnlyTheTilesOfItsEntry) {
+    GridFixture f;
+    const std::string ticked = f.add(570, 675, "Long read");
+    const std::string ranked = f.add(420, 450, "first");
+    for (int hour = 12; hour < 16; ++hour)
+        for (int lane = 0; lane < 3; ++lane) f.add(hour * 60 + lane * 5, hour * 60 + 40);
+    f.show();
+    settle();
+    const std::vector<DayGridTile*> before = f.grid->tiles();
+    const QString levelBefore = f.tile("day-grid-entry-" + ranked)->hoverCard()->content().levelLabel;
+    std::map<DayGridTile*, QImage> faces;
+    for (DayGridTile* t : before) faces[t] = t->grab().toImage();
+    auto tilesOf = [&](const std::string& id) {
+        std::size_t n = 0;
+        for (DayGridTile* t : before) n += t->segment().entry.id == id;
+        return n;
+    };
+
+    f.controller().toggleStatus(ticked);
+    settle();
+    ASSERT_EQ(f.row(ticked).status, "done");
+    EXPECT_EQ(f.grid->tilesSetLastSync(), tilesOf(ticked));
+    EXPECT_TRUE(f.tile("day-grid-entry-" + ticked)->tickBox()->value());
+    // The layout kept over the tick is the one the day would be laid out in afresh.
+    const SlotLayout fresh = layoutSlots(f.controller().window(), f.controller().entries());
+    const auto& kept = f.controller().layout()->segments;
+    ASSERT_EQ(kept.size(), fresh.segments.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(toText(kept[i]), toText(fresh.segments[i]));
+        EXPECT_EQ(kept[i].entry, fresh.segments[i].entry) << toText(kept[i]);
+    }
+
+    // The entry with a new quadrant shows its badge; the ticked one keeps its tick.
+    f.controller().setQuadrant(ranked, Quadrant::q1);
+    settle();
+    EXPECT_EQ(f.grid->tilesSetLastSync(), tilesOf(ranked));
+    DayGridTile* rankedHead = f.tile("day-grid-entry-" + ranked);
+    EXPECT_FALSE(rankedHead->badgeRect().isEmpty());
+    EXPECT_NE(rankedHead->hoverCard()->content().levelLabel, levelBefore);
+    EXPECT_TRUE(f.tile("day-grid-entry-" + ticked)->tickBox()->value());
+
+    EXPECT_EQ(f.grid->tiles(), before);
+    for (DayGridTile* t : before) {
+        const std::string& id = t->segment().entry.id;
+        if (id != ticked && id != ranked) EXPECT_EQ(t->grab().toImage(), faces[t]) << t->objectName().toStdString();
+        else if (t->isHead()) EXPECT_NE(t->grab().toImage(), faces[t]) << t->objectName().toStdString();
+    }
+}
+
 // The faces and arrows kept as pictures follow a live theme switch: after it, each tile looks
 // as on a grid shown in that theme from the start.
 TEST(DayGridTiles, ALiveThemeSwitchRedrawsTheKeptPictures) {

@@ -267,7 +267,9 @@ DayGrid::~DayGrid() = default;
 
 void DayGrid::follow(const ProviderBase& provider) {
     if (!followed_.insert(&provider).second) return;
-    connect(container_.notifier(provider), &ProviderNotifier::changed, this, [this] { refresh(); });
+    // The rows' notice alone leaves the to-dos, learning plans and today as they were.
+    const bool rows = &provider == &planItemsProvider;
+    connect(container_.notifier(provider), &ProviderNotifier::changed, this, [this, rows] { refresh(rows); });
 }
 
 void DayGrid::setMinimal(bool minimal) {
@@ -394,13 +396,13 @@ void DayGrid::syncHandles(bool restack, const std::string* only) {
         if (freshEdge || fresh.count(h)) h->stackUnder(frame);
 }
 
-void DayGrid::refresh() {
+void DayGrid::refresh(bool rowsOnly) {
     // Reading the providers keeps them alive and followed.
     container_.read(dayTodosProvider);
     container_.read(learningActivePlansProvider);
     controller_.refresh();
     place();
-    syncTiles();
+    syncTiles(0, rowsOnly);
 }
 
 bool DayGrid::onScreen(const QRectF& rect) const {
@@ -556,12 +558,13 @@ void DayGrid::place() {
     area_->setSlotLayout(layout);
 }
 
-void DayGrid::syncTiles(std::size_t extra) {
+void DayGrid::syncTiles(std::size_t extra, bool rowsOnly) {
     const auto layout = controller_.layout();
     std::set<QString> seen;
     std::vector<DayGridTile*> order;
     bool created = false;
     tilesLeft_ = 0;
+    tilesSet_ = 0;
     if (layout) {
         const double width = gridWidth();
         // Each tile's title room, from one walk of the containments rather than one per tile.
@@ -595,7 +598,11 @@ void DayGrid::syncTiles(std::size_t extra) {
             }
             seen.insert(key);
             DayGridTile* tile = found->second;
-            tile->setSegment(s, rect, width, limits[i]);
+            // A tick reads the whole day again; the other tiles keep what they show.
+            if (!rowsOnly || !tile->holds(s, rect, width, limits[i], controller_.rowOf(s.entry.id))) {
+                tile->setSegment(s, rect, width, limits[i]);
+                ++tilesSet_;
+            }
             order.push_back(tile);
         }
     }

@@ -109,6 +109,8 @@ public:
     // Tiles of the day not made yet: those below what the screen showed, made a batch per
     // turn of the event loop once the area has been painted.
     std::size_t tilesLeft() const { return tilesLeft_; }
+    // How many tiles the last sync handed their segment again.
+    std::size_t tilesSetLastSync() const { return tilesSet_; }
     // The area was painted: make the tiles left, a batch per turn.
     void areaPainted();
     // A tick box and a priority badge as their widgets draw them, for the tiles that draw their
@@ -136,8 +138,9 @@ public:
     // Sets the hovered entry; with only, nothing happens unless only is the hovered one.
     void setHovered(const std::optional<std::string>& id, const std::optional<std::string>& only = std::nullopt);
 
-    // Reads the day again and updates the tiles in place.
-    void refresh();
+    // Reads the day again and updates the tiles in place. With rowsOnly, only the day's rows
+    // may have changed: tiles whose inputs and row are the same are left be.
+    void refresh(bool rowsOnly = false);
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -148,7 +151,7 @@ protected:
 private:
     void place();
     // Makes the tiles on screen and up to extra others; keeps the rest for later.
-    void syncTiles(std::size_t extra = 0);
+    void syncTiles(std::size_t extra = 0, bool rowsOnly = false);
     void makeAllTiles();
     void makeNextTiles();
     bool onScreen(const QRectF& rect) const;
@@ -174,6 +177,7 @@ private:
     std::optional<std::string> hovered_;
     std::set<const ProviderBase*> followed_;
     std::size_t tilesLeft_ = 0;
+    std::size_t tilesSet_ = 0;
     // Clears the pictures when the theme's tokens moved (a switch blends over several frames).
     void checkPictures();
     std::map<std::tuple<int, int, int>, QPixmap> pictures_;

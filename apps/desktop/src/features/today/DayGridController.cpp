@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 namespace zp {
 
@@ -56,6 +58,24 @@ const std::vector<PlanItemData>& shownRowsOf(const std::vector<PlanItemData>& ro
     return widened;
 }
 
+// Where the slots go depends only on the window and each entry's id and minutes.
+bool sameTimes(const std::vector<GridEntry>& a, const std::vector<GridEntry>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const GridEntry& x, const GridEntry& y) {
+        return x.startMinute == y.startMinute && x.endMinute == y.endMinute && x.id == y.id;
+    });
+}
+
+// The same placement with each segment's entry as read now: a tick or a new title needs no
+// new layout.
+std::shared_ptr<const SlotLayout> relabelled(const SlotLayout& layout, const std::vector<GridEntry>& entries) {
+    std::unordered_map<std::string_view, const GridEntry*> byId;
+    byId.reserve(entries.size());
+    for (const GridEntry& e : entries) byId.emplace(e.id, &e);
+    auto next = std::make_shared<SlotLayout>(layout);
+    for (SlotSegment& s : next->segments) s.entry = *byId.at(s.entry.id);
+    return next;
+}
+
 } // namespace
 
 void DayGridController::setDate(std::string date) {
@@ -78,8 +98,12 @@ bool DayGridController::refresh() {
     for (std::size_t i = 0; i < rows_.size(); ++i) rowIndex_.emplace(rows_[i].id, i);
     future_ = date_ > today_;
     std::vector<PlanItemData> widened;
-    entries_ = gridEntriesOf(shownRowsOf(rows_, widened), date_, date_ == today_ ? currentMinuteOfDay() : -1, today_, window_);
-    layout_ = std::make_shared<const SlotLayout>(layoutSlots(window_, entries_));
+    std::vector<GridEntry> entries =
+        gridEntriesOf(shownRowsOf(rows_, widened), date_, date_ == today_ ? currentMinuteOfDay() : -1, today_, window_);
+    layout_ = layout_ && layout_->window == window_ && sameTimes(entries_, entries)
+                  ? relabelled(*layout_, entries)
+                  : std::make_shared<const SlotLayout>(layoutSlots(window_, entries));
+    entries_ = std::move(entries);
     return true;
 }
 

@@ -143,7 +143,18 @@ void DayGridTile::setSegment(const SlotSegment& segment, const QRectF& rect, dou
     content.showNote = !c.isMinimal();
     content.progress = c.learningProgressLabel(segment.entry, l);
     card_->setContent(content);
+    widthSeen_ = gridWidth;
+    limitSeen_ = titleLimit;
+    if (row) rowSeen_ = *row;
+    else rowSeen_.reset();
     if (fresh || !sameSeg || rect != rectBefore || size() != sizeBefore || !(face_ == faceBefore)) update();
+}
+
+bool DayGridTile::holds(const SlotSegment& segment, const QRectF& rect, double gridWidth,
+                        std::optional<double> titleLimit, const PlanItemData* row) const {
+    if (objectName().isEmpty() || rect != rectF_ || gridWidth != widthSeen_ || titleLimit != limitSeen_) return false;
+    if (row ? !rowSeen_ || !(*rowSeen_ == *row) : rowSeen_.has_value()) return false;
+    return sameSegment(segment, segment_);
 }
 
 void DayGridTile::moveTo(const QRectF& rect) {

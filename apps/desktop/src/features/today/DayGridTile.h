@@ -1,6 +1,7 @@
 #pragma once
 
 #include "apps/desktop/src/features/today/SlotLayout.h"
+#include "core_db/tables/PlanItemTable.h"
 #include "core_domain/Enums.h"
 
 #include <QFont>
@@ -54,6 +55,10 @@ public:
     void setSegment(const SlotSegment& segment, const QRectF& rect, double gridWidth,
                     std::optional<double> titleLimit);
     const SlotSegment& segment() const { return segment_; }
+    // Whether the last setSegment had these same inputs and row, so a refresh that changed
+    // only other rows can leave the tile be.
+    bool holds(const SlotSegment& segment, const QRectF& rect, double gridWidth, std::optional<double> titleLimit,
+               const PlanItemData* row) const;
     // A new rectangle only (a running resize).
     void moveTo(const QRectF& rect);
     bool isHead() const { return segment_.head; }
@@ -109,6 +114,10 @@ private:
 
     DayGrid* grid_;
     SlotSegment segment_;
+    // The inputs of the last setSegment beyond the segment and rect.
+    double widthSeen_ = -1;
+    std::optional<double> limitSeen_;
+    std::optional<PlanItemData> rowSeen_;
     // Where the last layout placed the tile, before rounding.
     QRectF rectF_;
     // What the head shows, and where, in the tile's coordinates.
