@@ -546,11 +546,18 @@ TEST(DayGridScheduling, RightClickMinutes) {
 TEST(DayGridScheduling, CancelAnywhereWritesNothing) {
     GridFixture f;
     f.show();
-    // A real right click on the area opens the menu.
+    // A real right click on the area opens the menu, once the click is over: the menu's own loop
+    // inside the press would outlive the grip the press went to (dropped as the hover ends).
     f.dialogs->slotMenus.push_back(std::nullopt);
+    Qt::MouseButtons heldAtMenu = Qt::RightButton;
+    f.dialogs->onSlotMenu = [&] { heldAtMenu = QGuiApplication::mouseButtons(); };
     // A whole click: a press alone leaves the button held in QTest's pointer for later tests.
     QTest::mouseClick(f.grid->area(), Qt::RightButton, {}, QPoint(50, int(rowTop(9) + 22)));
+    EXPECT_TRUE(f.dialogs->calls.empty());
+    settle();
     EXPECT_EQ(f.dialogs->calls, std::vector<QString>{"slotMenu"});
+    EXPECT_EQ(heldAtMenu, Qt::NoButton);
+    f.dialogs->onSlotMenu = nullptr;
 
     f.dialogs->slotMenus.push_back(SlotMenuChoice(SlotMenuManual{}));
     f.dialogs->slotRanges.push_back(std::nullopt);

@@ -89,6 +89,8 @@ public:
     std::vector<std::pair<int, int>> planItemDetailRanges;
     std::deque<std::optional<SlotFillEdit>> slotFills;
     std::deque<std::optional<SlotMenuChoice>> slotMenus;
+    // Runs as the slot menu opens, for what a test checks at that moment.
+    std::function<void()> onSlotMenu;
     std::deque<std::optional<TodoPlanResult>> todoPlans;
     std::vector<ReminderSelection> todoPlanReminders;
     std::deque<std::optional<QString>> slotTitles;
@@ -113,6 +115,7 @@ public:
     std::optional<SlotMenuChoice> slotMenu(QWidget*, const std::vector<HabitData>&, const std::set<std::string>&, int,
                                            const std::vector<Todo>&) override {
         calls.push_back("slotMenu");
+        if (onSlotMenu) onSlotMenu();
         return take(slotMenus, std::optional<SlotMenuChoice>());
     }
     std::optional<TodoPlanResult> todoPlan(QWidget*, const QString&, const ReminderSelection& initialReminder,

@@ -173,8 +173,12 @@ void DayGridArea::paintEvent(QPaintEvent*) {
 void DayGridArea::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) {
         event->accept();
-        DayGridController& c = grid_->controller();
-        c.onContextMenu(c.minuteAt(event->position().y()));
+        // The menu runs a loop of its own. Run from inside the press, the widget the press is
+        // being delivered to (a tile's grip, dropped when the scrim ends its hover) can be gone
+        // when the loop returns, and Qt would go on delivering to it.
+        const int minute = grid_->controller().minuteAt(event->position().y());
+        QMetaObject::invokeMethod(
+            this, [this, minute] { grid_->controller().onContextMenu(minute); }, Qt::QueuedConnection);
         return;
     }
     if (event->button() == Qt::LeftButton) {
